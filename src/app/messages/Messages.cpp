@@ -1,0 +1,63 @@
+#include "app/messages/Messages.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+int ShowMessage(const QString &text, int style, const QString &title)
+{
+    MessageBoxComponent *box = MessageBoxComponent::installed();
+    if (!box)
+        return MsgStyle::buttons(style) == MsgStyle::YesNo || MsgStyle::buttons(style) == MsgStyle::YesNoCancel
+                   ? MsgResult::Yes
+                   : MsgResult::Ok;
+    quintptr owner = 0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (QWindow *active = QGuiApplication::focusWindow())
+            owner = quintptr(active->winId());
+    }
+    return box->show(owner, text, style, title, 0, 0);
+}
+
+void reportFailure(const Failure &failure, const QString &titlePrefix, int style)
+{
+    ShowMessage(failure.description(), style, titlePrefix + QString::number(failure.number()));
+}
+
+void reportFailureTitled(const Failure &failure, const QString &title, int style)
+{
+    ShowMessage(failure.description(), style, title);
+}
+
+Failure currentFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure &f) {
+        return f;
+    } catch (const std::bad_alloc &) {
+        return Failure(7, QStringLiteral("Out of memory"));
+    } catch (const std::exception &e) {
+        return Failure(FailureNo::Internal, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return Failure(FailureNo::Internal, QStringLiteral("Internal error"));
+    }
+}
+
+bool trapFailure(const QString &titlePrefix, const std::function<void()> &body, int style)
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        reportFailure(currentFailure(std::current_exception()), titlePrefix, style);
+        return false;
+    }
+}
+
+void ignoreFailure(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}

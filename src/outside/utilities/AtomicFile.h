@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every file another program may read is written whole under a temporary name and
+// renamed into place, so a reader never sees half a file and a failed write leaves
+// the old content.
+namespace AtomicFile {
+bool write(const QString &path, const QByteArray &data, QString *error = nullptr);
+}

@@ -1,0 +1,55 @@
+#include "outside/utilities/SystemUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+QString SystemUtil::dataFolder(const QString &defaultFolder)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return normalizeFolder(defaultFolder);
+    return normalizeFolder(base + QStringLiteral("/ORVO_SW"));
+}
+
+QString SystemUtil::registryRead(const QString &, const QString &, const QString &defaultValue)
+{
+    return defaultValue;
+}
+
+bool SystemUtil::createFolderPath(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    return QDir().mkpath(folder);
+}
+
+QString SystemUtil::normalizeFolder(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString SystemUtil::installationLanguage(const QString &, const QString &fallback)
+{
+    const QLocale::Language language = QLocale::system().language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return fallback;
+    return QLocale::languageToString(language);
+}
+
+QString SystemUtil::programFolder()
+{
+    return normalizeFolder(QCoreApplication::applicationDirPath());
+}
+
+QString NormalizeFolderPath(const QString &folder)
+{
+    const QString trimmed = folder.trimmed();
+    if (trimmed.size() > 1 && !trimmed.endsWith(QLatin1Char('/')))
+        return trimmed + QLatin1Char('/');
+    return trimmed;
+}

@@ -1,0 +1,54 @@
+#include "outside/utilities/TextUtil.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+QStringList TextUtil::split(const QString &text, const QString &separator)
+{
+    if (text.isEmpty())
+        return {};
+    if (separator.isEmpty())
+        return {text};
+    return text.split(separator, Qt::KeepEmptyParts);
+}
+
+QString TextUtil::formatNormalized(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0"); // never "-0"
+    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString TextUtil::normalizeDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    const qsizetype lastDot = t.lastIndexOf(QLatin1Char('.'));
+    const qsizetype lastComma = t.lastIndexOf(QLatin1Char(','));
+    if (lastDot >= 0 && lastComma >= 0) {
+        // Both present: the later one is the decimal separator, the other groups digits.
+        if (lastComma > lastDot) {
+            t.remove(QLatin1Char('.'));
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        } else {
+            t.remove(QLatin1Char(','));
+        }
+    } else if (lastComma >= 0) {
+        if (t.count(QLatin1Char(',')) == 1)
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return t;
+}
+
+double TextUtil::toDouble(const QString &text, bool *ok)
+{
+    bool converted = false;
+    double v = QLocale::c().toDouble(normalizeDecimal(text), &converted);
+    if (converted && !std::isfinite(v))
+        converted = false;
+    if (ok)
+        *ok = converted;
+    return converted ? v : 0.0;
+}

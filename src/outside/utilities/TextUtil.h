@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace TextUtil {
+
+// Splits at every occurrence of the separator; an empty text gives an empty list.
+QStringList split(const QString &text, const QString &separator);
+
+// The "normalised" number text of shared files: "." as decimal separator, no grouping,
+// no exponent, the shortest text that reads back as the same double.
+QString formatNormalized(double value);
+
+// Turns a number text written with "." or "," as decimal separator into the normalised
+// form (grouping characters and blanks removed). Texts that are not numbers are returned
+// trimmed so that the conversion after it fails as it should.
+QString normalizeDecimal(const QString &text);
+
+// normalizeDecimal followed by the conversion; ok is false for anything but a finite number.
+double toDouble(const QString &text, bool *ok = nullptr);
+
+} // namespace TextUtil

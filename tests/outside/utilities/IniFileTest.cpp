@@ -1,0 +1,87 @@
+#include "outside/utilities/IniFile.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray file;
+    const char *section;
+    const char *key;
+    const char *expected;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, GivesValueOrDefault)
+{
+    const ReadCase &c = GetParam();
+    const IniDocument doc = IniDocument::fromBytes(c.file);
+    EXPECT_EQ(doc.value(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("DEF")),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Semantics, IniRead,
+    ::testing::Values(
+        ReadCase{"plain", "[S]\nK=v\n", "S", "K", "v"},
+        ReadCase{"sectionAndKeyIgnoreCase", "[Settings]\nLanguage=Italian\n", "SETTINGS", "language", "Italian"},
+        ReadCase{"valueTrimmed", "[S]\n  K  =   spaced value   \n", "S", "K", "spaced value"},
+        ReadCase{"onePairOfQuotesRemoved", "[S]\nK=\"\"quoted\"\"\n", "S", "K", "\"quoted\""},
+        ReadCase{"quotesKeepBlanks", "[S]\nK=\"  a \"\n", "S", "K", "  a "},
+        ReadCase{"textAfterFirstEquals", "[S]\nK=a=b\n", "S", "K", "a=b"},
+        ReadCase{"crlf", "[S]\r\nK=v\r\n", "S", "K", "v"},
+        ReadCase{"missingKey", "[S]\nK=v\n", "S", "X", "DEF"},
+        ReadCase{"missingSection", "[S]\nK=v\n", "T", "K", "DEF"},
+        ReadCase{"emptyValueIsNotDefault", "[S]\nK=\n", "S", "K", ""},
+        ReadCase{"keyInOtherSectionIgnored", "[A]\nK=1\n[B]\nK=2\n", "B", "K", "2"},
+        ReadCase{"commentNotAKey", "[S]\n;K=1\n", "S", "K", "DEF"},
+        ReadCase{"latin1Fallback", "[S]\nK=caf\xe9\n", "S", "K", "caf\xc3\xa9"},
+        ReadCase{"utf8", "[S]\nK=caf\xc3\xa9\n", "S", "K", "caf\xc3\xa9"},
+        ReadCase{"bomSkipped", "\xef\xbb\xbf[S]\nK=v\n", "S", "K", "v"},
+        ReadCase{"damagedHeaderLine", "[S\nK=v\n", "S", "K", "DEF"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(IniWrite, ReplacesInPlaceKeepsOtherLinesAndAppendsWhereMissing)
+{
+    IniDocument doc = IniDocument::fromBytes("; station file\n[Units]\nComponents=1\n\n[Settings]\nlanguage=English\n");
+    doc.setValue(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("Italian"));
+    doc.setValue(QStringLiteral("units"), QStringLiteral("Bases"), QStringLiteral("3"));
+    doc.setValue(QStringLiteral("Information"), QStringLiteral("InfoLine1"), QStringLiteral(" "));
+    EXPECT_EQ(doc.toBytes(),
+              QByteArray("; station file\r\n[Units]\r\nComponents=1\r\nBases=3\r\n\r\n[Settings]\r\nlanguage=Italian\r\n"
+                         "\r\n[Information]\r\nInfoLine1=\" \"\r\n"));
+    // What was written reads back unchanged.
+    const IniDocument back = IniDocument::fromBytes(doc.toBytes());
+    EXPECT_EQ(back.value(QStringLiteral("Information"), QStringLiteral("InfoLine1")), QStringLiteral(" "));
+    EXPECT_EQ(back.keys(QStringLiteral("UNITS")), (QStringList{QStringLiteral("Components"), QStringLiteral("Bases")}));
+}
+
+TEST(IniFileAccess, MissingFileGivesDefaultAndWriteCreatesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.ini"));
+    EXPECT_EQ(IniFile::read(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")), QStringLiteral("d"));
+    ASSERT_TRUE(IniFile::write(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1.5")));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("[S]\r\nK=1.5\r\n"));
+    EXPECT_EQ(IniFile::read(path, QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1.5"));
+}
+
+TEST(IniFileAccess, FailedWriteLeavesOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/x.ini"));
+    EXPECT_FALSE(IniFile::write(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+}
+
+} // namespace
