@@ -1,0 +1,45 @@
+#pragma once
+
+#include "outside/driver/DriverComponent.h"
+
+#include <QList>
+
+// What one line of one can received.
+struct DriverReportLine
+{
+    double QuantityCC = 0.0;   // poured
+    double RequiredCC = 0.0;   // asked for
+    DriverComponent cComponent; // the colorant as it was when dosed
+    bool UseScale = false;
+    bool IsToDose = false;     // the machine holds the colorant and was asked for some
+    bool TotalDosed = false;   // all of it was poured
+    bool PartialDosed = false; // some, not all, was poured
+};
+
+class DriverReportCan
+{
+public:
+    int Count() const { return int(m_lines.size()); }
+    // Line 1..Count.
+    const DriverReportLine &Item(int line) const;
+    void append(const DriverReportLine &line) { m_lines.append(line); }
+    // Every line that was to be dosed was dosed completely.
+    bool isComplete() const;
+
+private:
+    QList<DriverReportLine> m_lines;
+};
+
+// The dose report of the last Dose: one entry per can, in can order.
+class DriverReport
+{
+public:
+    int Count() const { return int(m_cans.size()); }
+    // Can 1..Count.
+    const DriverReportCan &Item(int can) const;
+    void append(const DriverReportCan &can) { m_cans.append(can); }
+    void clear() { m_cans.clear(); }
+
+private:
+    QList<DriverReportCan> m_cans;
+};

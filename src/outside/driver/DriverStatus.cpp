@@ -1,0 +1,37 @@
+#include "outside/driver/DriverStatus.h"
+
+void DriverStatus::UpdateFromDevice()
+{
+    Alarm = m_alarm;
+    AlarmCupMovement = m_cupMovement;
+    AlarmElevatorMovement = m_elevatorMovement;
+    PailOn = m_pailOn;
+    CupOff = m_cupOff;
+}
+
+void DriverStatus::ResetAlarm()
+{
+    if (m_stuck)
+        return;
+    m_alarm = m_cupMovement = m_elevatorMovement = false;
+}
+
+void DriverStatus::simulateAlarm(bool alarm, bool cupMovement, bool elevatorMovement, bool stuck)
+{
+    m_alarm = alarm;
+    m_cupMovement = cupMovement;
+    m_elevatorMovement = elevatorMovement;
+    m_stuck = stuck;
+}
+
+int DriverStatus::readyCode() const
+{
+    int code = 0;
+    if (m_alarm || m_cupMovement || m_elevatorMovement)
+        code += 1;
+    if (!m_pailOn)
+        code += 2;
+    if (!m_cupOff)
+        code += 4;
+    return code;
+}

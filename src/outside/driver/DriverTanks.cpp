@@ -1,0 +1,168 @@
+#include "outside/driver/DriverTanks.h"
+
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/IniFile.h"
+#include "outside/utilities/TextUtil.h"
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+
+QString sectionOf(int circuit)
+{
+    return QStringLiteral("Tank%1").arg(circuit, 2, 10, QLatin1Char('0'));
+}
+
+double readNumber(const IniDocument &doc, const QString &section, const QString &key, double fallback)
+{
+    bool ok = false;
+    const double value = TextUtil::toDouble(doc.value(section, key), &ok);
+    return ok ? value : fallback;
+}
+
+bool readBool(const IniDocument &doc, const QString &section, const QString &key)
+{
+    return doc.value(section, key).toInt() != 0;
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+} // namespace
+
+DriverTank &DriverTanks::Item(int circuit)
+{
+    if (!ExistKey(circuit)) {
+        m_blank = DriverTank(0, m_components);
+        return m_blank;
+    }
+    return m_tanks[circuit - 1];
+}
+
+const DriverTank &DriverTanks::Item(int circuit) const
+{
+    return const_cast<DriverTanks *>(this)->Item(circuit);
+}
+
+QList<int> DriverTanks::circuitsFor(const QString &code) const
+{
+    QList<int> circuits;
+    for (const DriverTank &tank : m_tanks) {
+        const DriverComponent *component = tank.cComponent();
+        if (!tank.IsDisabled && component && component->Code.compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            circuits.append(tank.Circuit());
+    }
+    return circuits;
+}
+
+bool DriverTanks::SomeTankToPurge() const
+{
+    for (const DriverTank &tank : m_tanks) {
+        if (tank.IsInPurgeAlarm())
+            return true;
+    }
+    return false;
+}
+
+int DriverTanks::ResetAllPurgeAlertBecauseSmallDispensing()
+{
+    int reset = 0;
+    const QDateTime now = Clock::instance().now();
+    for (DriverTank &tank : m_tanks) {
+        if (!tank.SmallDispensing())
+            continue;
+        tank.setSmallDispensing(false);
+        tank.setLastRefresh(now);
+        ++reset;
+    }
+    if (reset > 0)
+        saveState();
+    return reset;
+}
+
+bool DriverTanks::saveData(QString *error)
+{
+    for (DriverTank &tank : m_tanks)
+        tank.m_purge.commit();
+    return write(true, error);
+}
+
+bool DriverTanks::saveState(QString *error) const
+{
+    return write(false, error);
+}
+
+bool DriverTanks::write(bool commitPurge, QString *error) const
+{
+    IniDocument doc;
+    doc.setValue(kGeneral, QStringLiteral("Version"), QStringLiteral("1"));
+    doc.setValue(kGeneral, QStringLiteral("Count"), QString::number(m_tanks.size()));
+    for (const DriverTank &tank : m_tanks) {
+        const QString s = sectionOf(tank.Circuit());
+        doc.setValue(s, QStringLiteral("Component"), tank.ComponentCode());
+        doc.setValue(s, QStringLiteral("Capacity"), TextUtil::formatNormalized(tank.Capacity));
+        doc.setValue(s, QStringLiteral("CurrentLevel"), TextUtil::formatNormalized(tank.CurrentLevel()));
+        doc.setValue(s, QStringLiteral("AdviseLevel"), TextUtil::formatNormalized(tank.AdviseLevel));
+        doc.setValue(s, QStringLiteral("MinimumLevel"), TextUtil::formatNormalized(tank.MinimumLevel));
+        doc.setValue(s, QStringLiteral("IsEmpty"), boolText(tank.IsEmpty()));
+        doc.setValue(s, QStringLiteral("IsDisabled"), boolText(tank.IsDisabled));
+        doc.setValue(s, QStringLiteral("LastRefresh"), tank.LastRefresh().toString(Qt::ISODateWithMs));
+        doc.setValue(s, QStringLiteral("SmallDispensing"), boolText(tank.SmallDispensing()));
+        const DriverPurge &p = tank.m_purge;
+        const DriverPurge::Stored stored = commitPurge
+            ? DriverPurge::Stored{p.isAdvSettings, p.Ml, p.PreTimes, p.IdleHours, p.SmallDoseCC}
+            : p.m_stored;
+        doc.setValue(s, QStringLiteral("PurgeAdvSettings"), boolText(stored.isAdvSettings));
+        doc.setValue(s, QStringLiteral("PurgeMl"), TextUtil::formatNormalized(stored.Ml));
+        doc.setValue(s, QStringLiteral("PurgePreTimes"), QString::number(stored.PreTimes));
+        doc.setValue(s, QStringLiteral("PurgeIdleHours"), TextUtil::formatNormalized(stored.IdleHours));
+        doc.setValue(s, QStringLiteral("SmallDoseCC"), TextUtil::formatNormalized(stored.SmallDoseCC));
+    }
+    return doc.save(m_fileName, error);
+}
+
+bool DriverTanks::LoadData(QString *)
+{
+    const IniDocument doc = IniDocument::load(m_fileName);
+    const int count = qBound(0, doc.value(kGeneral, QStringLiteral("Count")).toInt(), 99);
+    m_tanks.clear();
+    for (int circuit = 1; circuit <= count; ++circuit) {
+        const QString s = sectionOf(circuit);
+        DriverTank tank(circuit, m_components);
+        tank.Capacity = qMax(0.0, readNumber(doc, s, QStringLiteral("Capacity"), 2500.0));
+        tank.AdviseLevel = readNumber(doc, s, QStringLiteral("AdviseLevel"), 500.0);
+        tank.MinimumLevel = readNumber(doc, s, QStringLiteral("MinimumLevel"), 200.0);
+        tank.setComponentCode(doc.value(s, QStringLiteral("Component")));
+        tank.m_level = qBound(0.0, readNumber(doc, s, QStringLiteral("CurrentLevel"), 0.0), tank.Capacity);
+        tank.m_empty = readBool(doc, s, QStringLiteral("IsEmpty"));
+        tank.IsDisabled = readBool(doc, s, QStringLiteral("IsDisabled"));
+        tank.m_lastRefresh = QDateTime::fromString(doc.value(s, QStringLiteral("LastRefresh")), Qt::ISODateWithMs);
+        tank.m_smallDispensing = readBool(doc, s, QStringLiteral("SmallDispensing"));
+        DriverPurge &p = tank.m_purge;
+        p.isAdvSettings = readBool(doc, s, QStringLiteral("PurgeAdvSettings"));
+        p.Ml = qMax(0.0, readNumber(doc, s, QStringLiteral("PurgeMl"), 2.0));
+        p.PreTimes = qMax(1, doc.value(s, QStringLiteral("PurgePreTimes"), QStringLiteral("1")).toInt());
+        p.IdleHours = qMax(0.0, readNumber(doc, s, QStringLiteral("PurgeIdleHours"), 24.0));
+        p.SmallDoseCC = qMax(0.0, readNumber(doc, s, QStringLiteral("SmallDoseCC"), 0.5));
+        p.commit();
+        m_tanks.append(tank);
+    }
+    return true;
+}
+
+void DriverTanks::reset(int count)
+{
+    m_tanks.clear();
+    for (int circuit = 1; circuit <= count; ++circuit)
+        m_tanks.append(DriverTank(circuit, m_components));
+}
+
+void DriverTanks::followCodeChange(const QString &oldCode, const QString &newCode)
+{
+    for (DriverTank &tank : m_tanks) {
+        if (tank.ComponentCode().compare(oldCode, Qt::CaseInsensitive) == 0)
+            tank.setComponentCode(newCode);
+    }
+}

@@ -1,0 +1,588 @@
+#include "outside/driver/SimulatedDriver.h"
+
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/DriverWindows.h"
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/IniFile.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// Longest stretch of simulated time between two looks at the stop request.
+constexpr int kSliceMs = 50;
+// Quantities closer than this count as equal (float dust from slicing).
+constexpr double kEpsilon = 0.0005;
+
+const QString kSource = QStringLiteral("Driver");
+
+struct DefaultColorant
+{
+    const char *code;
+    const char *description;
+    qint32 color; // 0xBBGGRR
+    double specificWeight;
+};
+
+// The colorant set of a fresh machine; the station replaces it with its database's list.
+constexpr DefaultColorant kDefaultColorants[] = {
+    {"AXX", "Yellow oxide", 0x2A8CD6, 1.60},
+    {"B", "Black", 0x202020, 1.35},
+    {"C", "Yellow", 0x00D7FF, 1.25},
+    {"D", "Phthalo green", 0x507800, 1.30},
+    {"E", "Phthalo blue", 0x8C3C00, 1.22},
+    {"F", "Red oxide", 0x1E3C9E, 1.75},
+    {"I", "Magenta", 0x6E1EB4, 1.18},
+    {"KX", "White", 0xF8F8F8, 1.95},
+    {"L", "Raw umber", 0x335066, 1.70},
+    {"OR", "Orange", 0x0080FF, 1.28},
+    {"R", "Deep red", 0x2020D0, 1.24},
+    {"T", "Violet", 0x8C2860, 1.20},
+    {"V", "Bright red", 0x3030E0, 1.26},
+    {"YE", "Bright yellow", 0x00F0FF, 1.26},
+};
+constexpr int kDefaultCircuits = 16;
+
+QString circuitText(int circuit)
+{
+    return QStringLiteral("Circuit: %1").arg(circuit);
+}
+
+} // namespace
+
+SimulatedDriver::SimulatedDriver(DriverFamily family) : m_family(family)
+{
+    m_components.setCodeChangedHandler([this](const QString &oldCode, const QString &newCode) {
+        m_tanks.followCodeChange(oldCode, newCode);
+    });
+    m_formula.setDoser([this](DriverFormula &formula) { return doseFormula(formula); });
+    m_formula.setComponentLookup([this](const QString &code) {
+        const DriverComponent *component = m_components.find(code);
+        return component ? *component : DriverComponent();
+    });
+}
+
+SimulatedDriver::~SimulatedDriver()
+{
+    if (m_connected)
+        CloseConnection();
+}
+
+QString SimulatedDriver::typeName() const
+{
+    return m_family == DriverFamily::Tessaro ? QStringLiteral("ZOR_MLTessaro") : QStringLiteral("ZOR_MLCorvel");
+}
+
+QString SimulatedDriver::folderNameFor(DriverFamily family)
+{
+    return family == DriverFamily::Tessaro ? QStringLiteral("TESSA") : QStringLiteral("Corvel_Uxa");
+}
+
+bool SimulatedDriver::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool SimulatedDriver::StartConnection(const QString &dataFolder)
+{
+    m_error.clear();
+    if (m_connected)
+        CloseConnection();
+    const QString folder = dataFolder.trimmed();
+    if (folder.isEmpty())
+        return fail(QStringLiteral("No driver data folder was given"));
+    QDir dir(folder);
+    for (const QString &sub : {QStringLiteral("Settings"), QStringLiteral("CAL"), QStringLiteral("Local"), QStringLiteral("Log")}) {
+        if (!dir.mkpath(sub))
+            return fail(QStringLiteral("Cannot create the folder %1").arg(dir.filePath(sub)));
+    }
+    m_folder = dir.absolutePath();
+    m_log.setFolder(dir.filePath(QStringLiteral("Log")));
+    m_components.setFileName(dir.filePath(QStringLiteral("Settings/Components.ini")));
+    m_tanks.setFileName(dir.filePath(QStringLiteral("Settings/Tanks.ini")));
+    m_parameters.setFileName(dir.filePath(QStringLiteral("Settings/Parameters.ini")));
+
+    // The station switches to demonstration mode before connecting; keep that wish.
+    const bool demoRequested = m_parameters.DemoMode;
+    const bool fresh = !QFileInfo::exists(m_tanks.fileName()) && !QFileInfo::exists(m_components.fileName());
+    if (fresh) {
+        buildDefaultMachine();
+        QString error;
+        if (!m_components.saveData(&error) || !m_tanks.saveData(&error) || !m_parameters.saveData(&error))
+            return fail(QStringLiteral("Cannot write the machine settings: %1").arg(error));
+    } else {
+        m_components.LoadData();
+        m_tanks.LoadData();
+        m_parameters.LoadData();
+    }
+    m_parameters.DemoMode = m_parameters.DemoMode || demoRequested;
+    if (m_parameters.EBoardVersion.isEmpty())
+        m_parameters.EBoardVersion = m_family == DriverFamily::Tessaro ? QStringLiteral("2,15") : QStringLiteral("3,04");
+
+    m_dictionary.reset();
+    const QString dictionaryPath = cDrvLanguage().DbLanguagePath;
+    if (!dictionaryPath.isEmpty() && QFileInfo::exists(dictionaryPath)) {
+        m_dictionary = std::make_unique<Dictionary>();
+        if (m_dictionary->open(dictionaryPath))
+            m_dictionary->setLanguage(cDrvLanguage().CurrentLanguage);
+        else
+            m_dictionary.reset();
+    }
+
+    m_status.UpdateFromDevice();
+    m_standBy = false;
+    m_connected = true;
+    AddLog(kSource, QStringLiteral("Connected"),
+           typeName() + (m_parameters.DemoMode ? QStringLiteral(" (demo)") : QString()));
+    return true;
+}
+
+void SimulatedDriver::CloseConnection()
+{
+    if (!m_connected)
+        return;
+    m_stopRequested = true;
+    m_tanks.saveState();
+    AddLog(kSource, QStringLiteral("Disconnected"), typeName());
+    m_connected = false;
+    m_dictionary.reset();
+}
+
+void SimulatedDriver::buildDefaultMachine()
+{
+    m_components.clear();
+    qint32 id = 1;
+    for (const DefaultColorant &c : kDefaultColorants) {
+        const QString code = QString::fromLatin1(c.code);
+        m_components.Add(code, c.specificWeight);
+        DriverComponent &component = m_components.Item(code);
+        component.ID = id++;
+        component.Description = QString::fromLatin1(c.description);
+        component.Color = c.color;
+    }
+    m_tanks.reset(kDefaultCircuits);
+    const QDateTime now = Clock::instance().now();
+    for (int circuit = 1; circuit <= kDefaultCircuits; ++circuit) {
+        DriverTank &tank = m_tanks.Item(circuit);
+        if (circuit <= m_components.Count()) {
+            const DriverComponent &component = m_components.Item(circuit);
+            tank.setComponentCode(component.Code);
+            // White goes fastest, so it gets the big canister.
+            tank.Capacity = component.Code == QLatin1String("KX") ? 3000.0 : 2500.0;
+        }
+        tank.AdviseLevel = tank.Capacity / 5.0;
+        tank.MinimumLevel = 200.0;
+        tank.setCurrentLevel(tank.Capacity);
+        tank.setLastRefresh(now);
+    }
+    m_parameters.LastCapCleaning = Clock::instance().today();
+    m_parameters.LastCapWetting = Clock::instance().today();
+}
+
+bool SimulatedDriver::AddLog(const QString &source, const QString &event, const QString &text, const QString &detail)
+{
+    QString error;
+    if (!m_log.append(source, event, text, detail, &error)) {
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedDriver::startOperation()
+{
+    if (!m_connected || m_busy)
+        return false;
+    m_busy = true;
+    m_stopRequested = false;
+    return true;
+}
+
+void SimulatedDriver::endOperation()
+{
+    m_busy = false;
+    m_stopRequested = false;
+    m_tanks.saveState();
+    Q_EMIT tanksChanged();
+}
+
+bool SimulatedDriver::runFor(double milliseconds)
+{
+    // At least once per step, so that an abort waiting in the event queue is seen even
+    // when the simulation takes no time at all.
+    QCoreApplication::processEvents();
+    if (m_stopRequested)
+        return false;
+    qint64 remaining = qRound64(milliseconds);
+    while (remaining > 0) {
+        const int slice = int(qMin<qint64>(remaining, kSliceMs));
+        Clock::instance().pause(slice);
+        remaining -= slice;
+        if (m_stopRequested)
+            return false;
+    }
+    return true;
+}
+
+SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
+{
+    Pour result;
+    DriverTank &tank = m_tanks.Item(circuit);
+    const double msPerCC = m_parameters.MsPerCC;
+    const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
+    while (cc - result.poured > kEpsilon && tank.AvailableLevel() > 0) {
+        const double step = qMin(sliceCC, cc - result.poured);
+        if (!runFor(step * msPerCC)) {
+            result.stopped = true;
+            break;
+        }
+        result.poured += tank.draw(step);
+    }
+    return result;
+}
+
+SimulatedDriver::Pour SimulatedDriver::pourColorant(const QString &code, double cc)
+{
+    Pour total;
+    for (int circuit : m_tanks.circuitsFor(code)) {
+        const Pour part = pourFromTank(circuit, cc - total.poured);
+        total.poured += part.poured;
+        if (part.stopped) {
+            total.stopped = true;
+            break;
+        }
+        if (cc - total.poured <= kEpsilon)
+            break;
+    }
+    return total;
+}
+
+bool SimulatedDriver::doseFormula(DriverFormula &formula)
+{
+    DriverReport &report = formula.report();
+    report.clear();
+    if (!startOperation()) {
+        m_error = m_connected ? QStringLiteral("The machine is busy") : QStringLiteral("The machine is not connected");
+        return false;
+    }
+    m_status.UpdateFromDevice();
+    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement) {
+        m_status.ResetAlarm();
+        m_status.UpdateFromDevice();
+    }
+    const bool alarm = m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement;
+
+    QHash<int, double> pouredByCircuit;
+    bool stopped = alarm;
+    const int cans = qMax(1, formula.Pails);
+    for (int can = 1; can <= cans; ++can) {
+        DriverReportCan canReport;
+        if (!stopped) {
+            if (!m_printLabel.printFor(DriverPrintLabel::BeforeEachCan, can, report))
+                AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
+            stopped = !runFor(m_parameters.MsPerCan);
+        }
+        for (int line = 1; line <= formula.Count(); ++line) {
+            const DriverFormulaItem &item = formula.Item(line);
+            DriverReportLine entry;
+            entry.RequiredCC = item.QuantityCC;
+            const DriverComponent *known = m_components.find(item.cComponent.Code);
+            entry.cComponent = known ? *known : item.cComponent;
+            const QList<int> circuits = m_tanks.circuitsFor(item.cComponent.Code);
+            entry.IsToDose = item.QuantityCC > 0 && !circuits.isEmpty();
+            if (entry.IsToDose && !stopped) {
+                Q_EMIT lineStarting(can, line);
+                stopped = m_stopRequested;
+            }
+            if (entry.IsToDose && !stopped) {
+                for (int circuit : circuits) {
+                    const double before = m_tanks.Item(circuit).CurrentLevel();
+                    const Pour pour = pourFromTank(circuit, item.QuantityCC - entry.QuantityCC);
+                    pouredByCircuit[circuit] += before - m_tanks.Item(circuit).CurrentLevel();
+                    entry.QuantityCC += pour.poured;
+                    if (pour.stopped) {
+                        stopped = true;
+                        break;
+                    }
+                    if (item.QuantityCC - entry.QuantityCC <= kEpsilon)
+                        break;
+                }
+                entry.TotalDosed = item.QuantityCC - entry.QuantityCC <= kEpsilon;
+                if (entry.TotalDosed)
+                    entry.QuantityCC = item.QuantityCC;
+                entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kEpsilon;
+            }
+            canReport.append(entry);
+        }
+        report.append(canReport);
+        if (!stopped) {
+            if (!m_printLabel.printFor(DriverPrintLabel::AfterEachCan, can, report))
+                AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
+            DriverWindows *windows = DriverWindows::installed();
+            if (can < cans && ShowRemoveCanMessage && windows && !windows->confirmCanRemoved(*this, can, cans))
+                stopped = true;
+        }
+    }
+
+    int complete = 0;
+    for (int can = 1; can <= report.Count(); ++can)
+        complete += report.Item(can).isComplete() ? 1 : 0;
+    noteDispensed(pouredByCircuit);
+    for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit)
+        m_tanks.Item(circuit).IsMarked = false;
+    if (alarm)
+        AddLog(kSource, QStringLiteral("DoseRefused"), QStringLiteral("Machine alarm"));
+    else if (stopped)
+        AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
+    else if (complete < cans)
+        AddLog(kSource, QStringLiteral("DoseIncomplete"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
+    writeQbxDispensed(cans, complete);
+    endOperation();
+    return !stopped && complete == cans;
+}
+
+void SimulatedDriver::noteDispensed(const QHash<int, double> &pouredByCircuit)
+{
+    const QDateTime now = Clock::instance().now();
+    for (auto it = pouredByCircuit.cbegin(); it != pouredByCircuit.cend(); ++it) {
+        if (it.value() <= kEpsilon)
+            continue;
+        DriverTank &tank = m_tanks.Item(it.key());
+        // A few drops do not move the colorant standing in the nozzle.
+        if (it.value() + kEpsilon >= tank.cPurge(1).SmallDoseCC) {
+            tank.setLastRefresh(now);
+            tank.setSmallDispensing(false);
+        } else {
+            tank.setSmallDispensing(true);
+        }
+    }
+}
+
+void SimulatedDriver::writeQbxDispensed(int cans, int complete)
+{
+    if (!QBXManagementEnabled || QBXDispensedIniFile.isEmpty())
+        return;
+    IniDocument doc = IniDocument::load(QBXDispensedIniFile);
+    const QString section = QStringLiteral("Dispensed");
+    doc.setValue(section, QStringLiteral("Date"), Clock::instance().now().toString(Qt::ISODate));
+    doc.setValue(section, QStringLiteral("Cans"), QString::number(cans));
+    doc.setValue(section, QStringLiteral("Complete"), QString::number(complete));
+    doc.setValue(section, QStringLiteral("Result"), complete == cans ? QStringLiteral("0") : QStringLiteral("1"));
+    QString error;
+    if (!doc.save(QBXDispensedIniFile, &error))
+        AddLog(kSource, QStringLiteral("QBXNotWritten"), error);
+}
+
+int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double> &quantities)
+{
+    if (circuits.isEmpty() || circuits.size() != quantities.size())
+        return DoseBadArguments;
+    for (double quantity : quantities) {
+        if (!std::isfinite(quantity) || quantity < 0)
+            return DoseBadArguments;
+    }
+    if (IsReadyToDispense() != 0 || m_busy)
+        return DoseNotReady;
+    for (int circuit : circuits) {
+        if (!m_tanks.ExistKey(circuit) || m_tanks.Item(circuit).IsDisabled || !m_tanks.Item(circuit).hasComponent())
+            return DoseUnknownCircuit;
+    }
+    if (!startOperation())
+        return DoseNotReady;
+    QHash<int, double> pouredByCircuit;
+    bool stopped = false;
+    bool incomplete = false;
+    for (int i = 0; i < circuits.size() && !stopped; ++i) {
+        Q_EMIT lineStarting(1, i + 1);
+        if (m_stopRequested) {
+            stopped = true;
+            break;
+        }
+        const Pour pour = pourFromTank(circuits[i], quantities[i]);
+        pouredByCircuit[circuits[i]] += pour.poured;
+        stopped = pour.stopped;
+        incomplete = incomplete || quantities[i] - pour.poured > kEpsilon;
+    }
+    noteDispensed(pouredByCircuit);
+    const int outcome = stopped ? DoseStopped : incomplete ? DoseIncomplete : DoseDone;
+    if (outcome != DoseDone)
+        AddLog(kSource, QStringLiteral("SilentDose"), QStringLiteral("Result: %1").arg(outcome));
+    endOperation();
+    return outcome;
+}
+
+bool SimulatedDriver::purgeTank(int circuit, int mode)
+{
+    DriverTank &tank = m_tanks.Item(circuit);
+    const DriverPurge &purge = tank.cPurge(1);
+    const double quantity = mode == 1 ? purge.quantity() : purge.storedQuantity();
+    const Pour pour = pourFromTank(circuit, quantity);
+    const bool full = !pour.stopped && quantity - pour.poured <= kEpsilon;
+    if (full) {
+        tank.setLastRefresh(Clock::instance().now());
+        tank.setSmallDispensing(false);
+    }
+    AddLog(kSource, QStringLiteral("Purge"),
+           circuitText(circuit) + QStringLiteral("; cc: ") + TextUtil::formatNormalized(pour.poured),
+           full ? QString() : QStringLiteral("incomplete"));
+    return full;
+}
+
+bool SimulatedDriver::PurgeOne(int circuit, int mode)
+{
+    if (!m_tanks.ExistKey(circuit) || m_tanks.Item(circuit).IsDisabled || !m_tanks.Item(circuit).hasComponent())
+        return false;
+    if (!startOperation())
+        return false;
+    const bool ok = purgeTank(circuit, mode);
+    endOperation();
+    return ok;
+}
+
+bool SimulatedDriver::PurgeAll(bool onlyInAlarm, bool silent, int mode)
+{
+    if (!startOperation())
+        return false;
+    bool ok = true;
+    for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit) {
+        const DriverTank &tank = m_tanks.Item(circuit);
+        if (tank.IsDisabled || !tank.hasComponent() || tank.IsEmpty())
+            continue;
+        if (onlyInAlarm && !tank.IsInPurgeAlarm())
+            continue;
+        ok = purgeTank(circuit, mode) && ok;
+        if (m_stopRequested) {
+            ok = false;
+            break;
+        }
+    }
+    endOperation();
+    if (!silent && m_parameters.ShowCapMessageAfterPurges)
+        CleanCupperMaintenance();
+    return ok;
+}
+
+bool SimulatedDriver::AgitateForSeconds(int seconds)
+{
+    if (seconds < 0 || !startOperation())
+        return false;
+    const bool ok = runFor(double(seconds) * m_parameters.MsPerAgitationSecond);
+    AddLog(kSource, QStringLiteral("Agitate"), QStringLiteral("Seconds: %1").arg(seconds), ok ? QString() : QStringLiteral("stopped"));
+    endOperation();
+    return ok;
+}
+
+QStringList SimulatedDriver::dueMaintenance() const
+{
+    QStringList tasks;
+    for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit) {
+        const DriverTank &tank = m_tanks.Item(circuit);
+        if (tank.IsInPurgeAlarm())
+            tasks << text(20, QStringLiteral("Purge circuit %1 (%2)")).arg(circuit).arg(tank.ComponentCode());
+    }
+    const QDate today = Clock::instance().today();
+    const QDate last = m_parameters.LastCapCleaning;
+    if (m_parameters.CapCleaningDays > 0 && (!last.isValid() || last.daysTo(today) >= m_parameters.CapCleaningDays))
+        tasks << text(21, QStringLiteral("Cap cleaning"));
+    return tasks;
+}
+
+bool SimulatedDriver::CheckMaintenance(bool onRequest, bool manualAllowed)
+{
+    if (!m_connected)
+        return false;
+    const QStringList tasks = dueMaintenance();
+    if (tasks.isEmpty())
+        return false;
+    AddLog(kSource, QStringLiteral("Maintenance"), tasks.join(QStringLiteral("; ")),
+           onRequest ? QStringLiteral("on request") : QString());
+    DriverWindows *windows = DriverWindows::installed();
+    if (windows && windows->proposeMaintenance(*this, tasks, manualAllowed)) {
+        if (m_tanks.SomeTankToPurge())
+            PurgeAll(true, true, 0);
+        const QDate last = m_parameters.LastCapCleaning;
+        if (m_parameters.CapCleaningDays > 0
+            && (!last.isValid() || last.daysTo(Clock::instance().today()) >= m_parameters.CapCleaningDays))
+            performCapMaintenance(true);
+    }
+    return true;
+}
+
+double SimulatedDriver::PailWeight(const QString &)
+{
+    if (!startOperation())
+        return 0.0;
+    const bool ok = runFor(m_parameters.MsPerWeighing);
+    m_status.UpdateFromDevice();
+    const double weight = ok && m_status.PailOn ? m_parameters.SimulatedPailWeight : 0.0;
+    endOperation();
+    return weight;
+}
+
+QString SimulatedDriver::EBoardVersion() const
+{
+    return m_parameters.EBoardVersion;
+}
+
+bool SimulatedDriver::performCapMaintenance(bool cleaning)
+{
+    if (!startOperation())
+        return false;
+    const bool ok = runFor(m_parameters.MsPerCan);
+    if (ok) {
+        (cleaning ? m_parameters.LastCapCleaning : m_parameters.LastCapWetting) = Clock::instance().today();
+        m_parameters.saveData();
+    }
+    AddLog(kSource, cleaning ? QStringLiteral("CapCleaning") : QStringLiteral("CapWetting"),
+           ok ? QStringLiteral("done") : QStringLiteral("stopped"));
+    endOperation();
+    return ok;
+}
+
+bool SimulatedDriver::GoDispense(bool agitate)
+{
+    if (!m_connected)
+        return false;
+    m_standBy = false;
+    AddLog(kSource, QStringLiteral("Mode"), QStringLiteral("Dispense"));
+    return agitate ? AgitateForSeconds(5) : true;
+}
+
+bool SimulatedDriver::GoStandBy()
+{
+    if (!m_connected || m_busy)
+        return false;
+    m_standBy = true;
+    AddLog(kSource, QStringLiteral("Mode"), QStringLiteral("StandBy"));
+    return true;
+}
+
+bool SimulatedDriver::StopDosage()
+{
+    if (m_busy)
+        m_stopRequested = true;
+    return true;
+}
+
+int SimulatedDriver::IsReadyToDispense()
+{
+    if (!m_connected || m_standBy)
+        return 8;
+    m_status.UpdateFromDevice();
+    return m_status.readyCode();
+}
+
+QString SimulatedDriver::text(qint32 id, const QString &defaultText) const
+{
+    if (!m_dictionary)
+        return defaultText;
+    if (m_dictionary->language() != cDrvLanguage().CurrentLanguage)
+        m_dictionary->setLanguage(cDrvLanguage().CurrentLanguage);
+    return m_dictionary->translate(id, defaultText);
+}

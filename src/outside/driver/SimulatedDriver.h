@@ -1,0 +1,101 @@
+#pragma once
+
+#include "outside/driver/ActivityLog.h"
+#include "outside/driver/Driver.h"
+
+#include <QHash>
+
+#include <memory>
+
+class Dictionary;
+
+// A dispenser of either family without hardware behind it: it keeps its colorants,
+// tanks, parameters and log in its data folder, lowers the levels as it pours, runs
+// out, raises purge alarms and takes simulated time (cParameters' Ms* values) while
+// letting window events run. Demo mode behaves the same; it only tells the station
+// that no machine is attached.
+class SimulatedDriver : public Driver
+{
+    Q_OBJECT
+public:
+    explicit SimulatedDriver(DriverFamily family);
+    ~SimulatedDriver() override;
+
+    QString typeName() const override;
+    DriverFamily family() const override { return m_family; }
+
+    bool StartConnection(const QString &dataFolder) override;
+    void CloseConnection() override;
+    bool isConnected() const override { return m_connected; }
+    QString dataFolder() const override { return m_folder; }
+    QString lastError() const override { return m_error; }
+
+    bool AddLog(const QString &source, const QString &event, const QString &text,
+                const QString &detail = {}) override;
+
+    DriverFormula &cFormula() override { return m_formula; }
+    DriverPrintLabel &cPrintLabel() override { return m_printLabel; }
+    DriverTanks &cTanks() override { return m_tanks; }
+    DriverComponents &cComponents() override { return m_components; }
+    DriverParameters &cParameters() override { return m_parameters; }
+    DriverStatus &DrvStatus() override { return m_status; }
+
+    bool PurgeAll(bool onlyInAlarm, bool silent = false, int mode = 0) override;
+    bool PurgeOne(int circuit, int mode = 0) override;
+    bool AgitateForSeconds(int seconds) override;
+    bool CheckMaintenance(bool onRequest, bool manualAllowed) override;
+    double PailWeight(const QString &prompt) override;
+    QString EBoardVersion() const override;
+    bool performCapMaintenance(bool cleaning) override;
+
+    int DoseFormula(const QList<int> &circuits, const QList<double> &quantities) override;
+    bool GoDispense(bool agitate) override;
+    bool GoStandBy() override;
+    bool StopDosage() override;
+    int IsReadyToDispense() override;
+    bool isBusy() const override { return m_busy; }
+
+    QString text(qint32 id, const QString &defaultText) const override;
+
+    // "TESSA" or "Corvel_Uxa": the driver's folder under DataPath/Driver/.
+    static QString folderNameFor(DriverFamily family);
+    // Writes the machine a fresh data folder gets: 16 circuits, 14 colorants, full tanks.
+    void buildDefaultMachine();
+
+private:
+    struct Pour
+    {
+        double poured = 0.0;
+        bool stopped = false;
+    };
+    bool doseFormula(DriverFormula &formula);
+    // Pours from one tank, in slices of simulated time; stops when asked.
+    Pour pourFromTank(int circuit, double cc);
+    // Pours a colorant from its tanks in circuit order.
+    Pour pourColorant(const QString &code, double cc);
+    // Lets simulated time pass; false when a stop was requested meanwhile.
+    bool runFor(double milliseconds);
+    bool purgeTank(int circuit, int mode);
+    void noteDispensed(const QHash<int, double> &pouredByCircuit);
+    void writeQbxDispensed(int cans, int complete);
+    QStringList dueMaintenance() const;
+    bool startOperation();
+    void endOperation();
+    bool fail(const QString &message);
+
+    DriverFamily m_family;
+    DriverComponents m_components;
+    DriverTanks m_tanks{&m_components};
+    DriverFormula m_formula;
+    DriverPrintLabel m_printLabel;
+    DriverParameters m_parameters;
+    DriverStatus m_status;
+    ActivityLog m_log;
+    std::unique_ptr<Dictionary> m_dictionary;
+    QString m_folder;
+    QString m_error;
+    bool m_connected = false;
+    bool m_busy = false;
+    bool m_stopRequested = false;
+    bool m_standBy = false;
+};
