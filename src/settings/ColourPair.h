@@ -16,11 +16,7 @@ public:
     quint32 ForeColor = DefaultForeColor;
     quint32 BackColor = DefaultBackColor;
 
-    void resetToDefaults()
-    {
-        ForeColor = DefaultForeColor;
-        BackColor = DefaultBackColor;
-    }
+    void resetToDefaults() { *this = ColourPair(); }
 
     QColor foreColour() const { return toColour(ForeColor); }
     QColor backColour() const { return toColour(BackColor); }
