@@ -1,0 +1,46 @@
+#pragma once
+
+// Internal to the formula database component: opening the SQLite files and reading and
+// writing the reference data and the settings.
+
+#include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbSchema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace FormulaDbStore {
+
+QString nextConnectionName(const QString &prefix);
+
+// Opens (and for the custom files creates) a database file under the named connection and
+// brings its schema up to date. On failure the connection is removed again and error says why
+// in words an operator can pass on ("... is missing", "... is damaged: ...").
+bool open(const QString &connectionName, const QString &path, FormulaDbSchema::File file, QString *error);
+void close(const QString &connectionName);
+
+// Reads levels, key fields, units, colorants, products, bases and cans of an opened Main.db.
+bool loadContext(QSqlDatabase &db, FormulaDbContext &ctx, QString *error);
+// Applies the shop's own prices of CustomPrices.db over those of Main.db.
+void loadPriceOverrides(QSqlDatabase &prices, FormulaDbContext &ctx);
+bool savePrice(QSqlDatabase &prices, int kind, qint32 itemId, const FormulaDbPrices &price, QString *error);
+
+// Fills the settings: defaults from Main.db's info, then what the custom files hold.
+void loadSettings(FormulaDbSettingsData &settings, QSqlDatabase *main, QSqlDatabase &customData,
+                  QSqlDatabase &customPrices);
+bool saveSettings(const FormulaDbSettingsData &settings, QString *error);
+
+QStringList defaultCustomKeyNames();
+
+QString infoValue(QSqlDatabase &db, const QString &key, const QString &defaultValue = {});
+
+// Packed colorant lines "<id>:<cc>;<id>:<cc>".
+QString packLines(const QList<QPair<qint32, double>> &lines);
+QList<QPair<qint32, double>> unpackLines(const QString &text);
+
+// Texts joined by the unit separator, the form of the "extra" and "notes" columns.
+QString joinTexts(const QStringList &texts);
+QStringList splitTexts(const QString &text);
+
+} // namespace FormulaDbStore
