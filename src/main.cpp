@@ -1,4 +1,72 @@
-int main()
+#include "app/dialogs/InfoTexts.h"
+#include "app/messages/Messages.h"
+#include "app/startup/Application.h"
+#include "app/startup/CommandLine.h"
+#include "app/startup/Startup.h"
+#include "app/startup/ui/WindowStartupUi.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/message_box/ui/QtMessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
 {
-    return 0;
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mixora"));
+    QApplication::setApplicationVersion(InfoTexts::programVersion());
+
+    const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
+    if (commandLine.version) {
+        std::printf("Mixora %s\n", qPrintable(InfoTexts::programVersion()));
+        return 0;
+    }
+    if (commandLine.help) {
+        std::printf("%s", qPrintable(CommandLine::helpText()));
+        return 0;
+    }
+
+    // A second copy ends at once and silently: the first one owns the station.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    QLockFile instanceLock(QDir(runtime).filePath(QStringLiteral("mixora.lock")));
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0))
+        return 0;
+
+    QtMessageBox messageBox;
+    MessageBoxComponent::install(&messageBox);
+    WindowStartupUi startupUi;
+    StartupUi::install(&startupUi);
+
+    Application app;
+    Startup startup(app, commandLine);
+    switch (startup.run()) {
+    case Startup::Outcome::DataFolderError:
+        std::fprintf(stderr, "%s\n", qPrintable(startup.errorText()));
+        // Very silent mode runs without an operator: nobody would close the box.
+        if (!app.switches.verySilent)
+            ShowMessage(startup.errorText(), MsgStyle::Critical, QStringLiteral("Mixora"));
+        return 1;
+    case Startup::Outcome::EndSilently:
+        return 2;
+    case Startup::Outcome::ShowMainWindow:
+        break;
+    }
+    StartupUi::install(nullptr);
+
+    Frm_Main window(app);
+    if (app.switches.invisibleMain)
+        window.showMinimized();
+    else
+        window.showMaximized();
+    window.activateWindow();
+    const int code = QApplication::exec();
+    MessageBoxComponent::install(nullptr);
+    return code;
 }

@@ -1,0 +1,268 @@
+#include "app/startup/Startup.h"
+
+#include "app/messages/Messages.h"
+#include "app/messages/Translate.h"
+#include "app/rights/Permissions.h"
+#include "app/rights/SetupPermissions.h"
+#include "app/startup/Application.h"
+#include "app/startup/DriverChoice.h"
+#include "app/startup/PreviousInstallImport.h"
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/SystemUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+
+// The folder the station's Windows installer used; here only the fallback of the lookup.
+const QString kDefaultSharedFolder = QStringLiteral("/var/lib/ORVO_SW/");
+
+bool canWriteIn(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-test-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
+
+Startup::Startup(Application &app, const CommandLine &commandLine) : m_app(app), m_commandLine(commandLine)
+{
+    m_programPath = SystemUtil::programFolder();
+}
+
+Startup::Outcome Startup::run()
+{
+    Application::setCurrent(&m_app);
+
+    // Steps 2-4: switches and folders.
+    const QDate today = Clock::instance().today();
+    m_app.state.ReportDateFrom = today;
+    m_app.state.ReportDateTo = today;
+    m_app.switches.invisibleMain = m_commandLine.invisibleMain;
+    m_app.switches.verySilent = m_commandLine.verySilent;
+    m_app.switches.touchScreen = m_commandLine.touchScreen;
+    m_app.switches.InstanceNumber = std::max<qint16>(m_commandLine.instanceNumber, 0);
+    m_app.paths.ProgramPath = SystemUtil::normalizeFolder(m_programPath);
+    m_app.paths.SharedDataPath = SystemUtil::dataFolder(kDefaultSharedFolder);
+    m_app.paths.DataPath = m_commandLine.dataPath.isEmpty() ? SystemUtil::dataFolder(kDefaultSharedFolder)
+                                                            : m_commandLine.dataPath;
+    m_app.paths.derive();
+
+    // Step 5.
+    if (!fixFolders())
+        return Outcome::DataFolderError;
+    seedSharedData();
+
+    // Steps 6-8.
+    loadSettingsAndDictionary();
+    // Step 9.
+    startCanHandlingManager();
+
+    // Step 10.
+    PreviousInstallImport import(m_app.paths.SharedDataPath, m_app.paths.MainPath);
+    if (m_candidatesSet)
+        import.setCandidates(m_importCandidates);
+    if (import.run()) {
+        m_app.config->LoadFromINI();
+        m_app.config->UseTouchScreen = m_app.switches.touchScreen;
+        m_app.dictionary->setLanguage(m_app.config->Language);
+    }
+
+    // Step 11.
+    m_app.dbSettings = std::make_unique<FormulaDbSettings>();
+    m_app.db = std::make_unique<FormulaDbConnection>();
+    m_app.login = std::make_unique<LoginComponent>();
+
+    // Steps 12-13.
+    createMarkers();
+    // Step 14.
+    connectDatabase();
+
+    // Steps 15-16.
+    if (!chooseAndCreateDriver()) {
+        m_app.releaseComponents();
+        return Outcome::EndSilently;
+    }
+    configureDriver();
+    // Step 17.
+    openComponentDictionaries();
+    // Step 18: the named configurations join when they are built.
+
+    // Steps 19-21.
+    const QString driverFolder = m_app.paths.DataPath + QStringLiteral("Driver/") + m_app.state.DriverFolderName;
+    bool connected = false;
+    ignoreFailure([&] { connected = m_app.driver->StartConnection(driverFolder); });
+    if (!connected) {
+        m_app.releaseComponents();
+        return Outcome::EndSilently;
+    }
+    m_app.state.PurgePending = false;
+    SetupPermissions(*m_app.login, m_app.paths.AppDataPath);
+    RunMaintenanceCheck(m_app);
+    return Outcome::ShowMainWindow;
+}
+
+bool Startup::fixFolders()
+{
+    // The folder is made with its parents: a new data folder has no MAIN yet.
+    const QString appData = m_app.paths.AppDataPath;
+    if (!SystemUtil::createFolderPath(appData) || !canWriteIn(appData)) {
+        m_error = Translate(9501, QStringLiteral("The data folder %1 cannot be created or written. "
+                                                 "Check the DATAPATH switch and the folder's permissions."))
+                      .arg(QDir::toNativeSeparators(appData));
+        return false;
+    }
+    return true;
+}
+
+// A new installation gets the shipped dictionaries and default files in the shared data
+// folder; files there that are older than the shipped ones are brought up to date.
+void Startup::seedSharedData()
+{
+    const QString shipped = m_app.paths.ProgramPath + QStringLiteral("Translation");
+    const QString target = m_app.paths.SharedDataPath + QStringLiteral("Translation");
+    if (!QFileInfo(shipped).isDir())
+        return;
+    QDir().mkpath(target);
+    QDirIterator it(shipped, {QStringLiteral("*.db")}, QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo source(it.next());
+        const QFileInfo dest(QDir(target).filePath(source.fileName()));
+        if (dest.exists() && dest.lastModified() >= source.lastModified())
+            continue;
+        const QString temp = dest.filePath() + QStringLiteral(".new");
+        QFile::remove(temp);
+        if (QFile::copy(source.filePath(), temp)) {
+            QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::remove(dest.filePath());
+            QFile::rename(temp, dest.filePath());
+        }
+    }
+}
+
+void Startup::loadSettingsAndDictionary()
+{
+    m_app.dictionary = std::make_unique<Dictionary>();
+    Translation::setDictionary(m_app.dictionary.get());
+    m_app.config = std::make_unique<Class_Config>();
+    ConfigPaths paths;
+    paths.IniPath = m_app.paths.IniPath;
+    paths.StoreIniPath = m_app.paths.StoreIniPath;
+    paths.SharedDataPath = m_app.paths.SharedDataPath;
+    paths.invisibleMainSwitch = m_app.switches.invisibleMain;
+    paths.verySilentSwitch = m_app.switches.verySilent;
+    m_app.config->setPaths(paths);
+    m_app.config->LoadFromINI();
+    m_app.config->UseTouchScreen = m_app.switches.touchScreen;
+    m_app.dictionary->open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db"));
+    m_app.dictionary->setLanguage(m_app.config->Language);
+}
+
+void Startup::startCanHandlingManager()
+{
+    Class_Config &config = *m_app.config;
+    const QString manager = m_app.paths.ProgramPath + QStringLiteral("../QBX/ORVO_QBXManager");
+    if (QFileInfo(manager).isFile()) {
+        config.QBXManagementEnabled = true;
+        config.QBXDispensedIniFile = m_app.paths.SharedDataPath + QStringLiteral("QBX/Queue/Dispensed.cqi");
+        config.QBXCommandsINIFile = m_app.paths.SharedDataPath + QStringLiteral("QBX/Queue/Command.tci");
+        SystemUtil::createFolderPath(m_app.paths.SharedDataPath + QStringLiteral("QBX/Queue"));
+        QProcess::startDetached(QDir::cleanPath(manager), {});
+    } else {
+        config.QBXManagementEnabled = false;
+        config.QBXDispensedIniFile.clear();
+        config.QBXCommandsINIFile.clear();
+    }
+}
+
+void Startup::createMarkers()
+{
+    const Class_Config &config = *m_app.config;
+    const QString cmdFolder = NormalizeFolderPath(config.ExtCmdPath);
+    m_app.markers.setProcessingPaths(cmdFolder + config.ExtCmdProcessFileName, cmdFolder + config.ExtCmdInputFileName);
+    m_app.markers.SetProcessingMarker(true);
+
+    SystemUtil::createFolderPath(m_app.paths.TmpPath);
+    m_app.markers.setBusyMarkerPath(m_app.paths.TmpPath + QLatin1Char('/')
+                                    + QString::number(m_app.switches.InstanceNumber) + QStringLiteral(".bsy"));
+    m_app.markers.SetBusyMarker(true);
+}
+
+void Startup::connectDatabase()
+{
+    m_app.dbSettings->setCustomFolder(m_app.paths.MainPath + QStringLiteral("/Custom"));
+    m_app.db->setDatabaseFolder(m_app.paths.DataPath + QStringLiteral("DB/"));
+    m_app.db->attachSettings(m_app.dbSettings.get());
+    m_app.db->connect(true);
+    m_app.db->setTouchScreen(m_app.config->UseTouchScreen);
+}
+
+bool Startup::chooseAndCreateDriver()
+{
+    DriverChoiceInput input;
+    input.programPath = m_app.paths.ProgramPath;
+    input.machineType = m_app.config->eMachineType;
+    DriverChoiceResult result = ChooseDriver(input, installedDriverCreator(m_app.paths.ProgramPath));
+    m_app.state.TessaPresent = result.tessaPresent;
+    m_app.state.CorvelPresent = result.corvelPresent;
+    m_app.config->eMachineType = result.machineType;
+    m_app.driver = std::move(result.driver);
+    if (!m_app.driver)
+        return false;
+    if (m_app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
+        m_app.driver->setShortcut(m_app.config->Shortcut);
+    return true;
+}
+
+void Startup::configureDriver()
+{
+    Driver &driver = *m_app.driver;
+    const Class_Config &config = *m_app.config;
+    const QString translation = m_app.paths.SharedDataPath + QStringLiteral("Translation/");
+    driver.cDrvLanguage().DbLanguagePath = translation + (config.eMachineType == 2 ? QStringLiteral("Diz_CorvelUxaML.db")
+                                                                                   : QStringLiteral("Diz_TessaML.db"));
+    driver.cDrvLanguage().DrvScaleDbLanguagePath = translation + QStringLiteral("Diz_DrvScale.db");
+    driver.cDrvLanguage().CurrentLanguage = config.Language;
+    driver.setIsTouchScreen(config.UseTouchScreen);
+    // A station without a machine runs the driver in its demonstration mode.
+    driver.cParameters().DemoMode = config.eMachineType == 1;
+    m_app.state.DriverFolderName = config.eMachineType == 2 ? QStringLiteral("Corvel_Uxa") : QStringLiteral("TESSA");
+}
+
+void Startup::openComponentDictionaries()
+{
+    const QString mainDictionary = m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db");
+    m_app.db->dictionary().open(mainDictionary);
+    m_app.db->dictionary().setLanguage(m_app.config->Language);
+    m_app.login->dictionary().open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_DrvLogin.db"));
+    m_app.login->dictionary().setLanguage(m_app.config->Language);
+    m_app.login->setTouchScreen(m_app.config->UseTouchScreen);
+}
+
+void RunMaintenanceCheck(Application &app)
+{
+    trapFailure(ErrorTitle::Maintenance, [&] {
+        const Class_Config &config = *app.config;
+        if (config.eMachineType == 1 || !config.AskStartPurge)
+            return;
+        app.state.PurgePending = false;
+        app.state.LastMaintenanceCheckDate = Clock::instance().today();
+        const bool manualCommands = app.login && app.login->hasPermission(Permission::ShowManualCommands);
+        const bool found = app.driver->CheckMaintenance(false, manualCommands);
+        if (config.AllowIgnoreStartUpPurge || !found)
+            return;
+        if (app.driver->cTanks().SomeTankToPurge())
+            app.state.PurgePending = true;
+    });
+}

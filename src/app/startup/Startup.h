@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/startup/CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Application;
+class Driver;
+
+// The start-up sequence: from the command line to the moment the main window may be shown.
+// Runs on the user-interface thread before any window exists.
+class Startup
+{
+public:
+    enum class Outcome {
+        ShowMainWindow, // everything is ready
+        EndSilently,    // the driver did not connect: end without a message
+        DataFolderError // the data folders cannot be created or written (message shown)
+    };
+
+    Startup(Application &app, const CommandLine &commandLine);
+
+    // Where the program's own files are (the executable's folder by default).
+    void setProgramPath(const QString &folder) { m_programPath = folder; }
+    // Older-installation candidates for the import offer (tests replace them).
+    void setImportCandidates(const QStringList &folders) { m_importCandidates = folders; m_candidatesSet = true; }
+
+    Outcome run();
+    QString errorText() const { return m_error; }
+
+private:
+    bool fixFolders();
+    void seedSharedData();
+    void loadSettingsAndDictionary();
+    void startCanHandlingManager();
+    void createMarkers();
+    void connectDatabase();
+    bool chooseAndCreateDriver();
+    void configureDriver();
+    void openComponentDictionaries();
+
+    Application &m_app;
+    CommandLine m_commandLine;
+    QString m_programPath;
+    QStringList m_importCandidates;
+    bool m_candidatesSet = false;
+    QString m_error;
+};
+
+// The maintenance check, at start-up and from the main window's daily timer.
+void RunMaintenanceCheck(Application &app);
