@@ -124,6 +124,7 @@ bool FormulaDbConnection::openStandard(const QString &folderName)
     m_selected = folderName;
     m_ctx = ctx;
     m_settings->data()->context = m_ctx;
+    attachAdvancedSearch();
     return true;
 }
 
@@ -187,6 +188,7 @@ void FormulaDbConnection::closeAll()
         FormulaDbStore::close(*name);
         name->clear();
     }
+    m_advAttached = false;
     m_selected.clear();
     m_customSubFolder.clear();
     m_ctx.reset();
@@ -254,6 +256,7 @@ bool FormulaDbConnection::refreshCustomDatabase(bool reopen)
             QString error;
             if (FormulaDbStore::loadContext(db, *ctx, &error)) {
                 ctx->info.folder = m_selected;
+                ctx->info.advancedSearchBuilt = m_advAttached;
                 ctx->settings = m_settings->data();
                 m_ctx = ctx;
                 m_settings->data()->context = m_ctx;

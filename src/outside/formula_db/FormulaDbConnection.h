@@ -80,6 +80,65 @@ public:
     QList<FormulaDb::Can> cansOfBase(qint32 baseId) const;
     QList<FormulaDb::Unit> units() const;
 
+    // Selection paths. Chooses the entry with that id on the level (1..N-1); the levels above
+    // must be chosen and the entry must sit under the one chosen on the level above. Deeper
+    // levels of the path are dropped. False (path unchanged) otherwise.
+    bool chooseLevel(SelectionPath &path, int level, qint64 id) const;
+    // The same by code (or, when no code matches, by description), ignoring case.
+    bool chooseLevelByText(SelectionPath &path, int level, const QString &text) const;
+    // Matches the formula's selection entries with the database (by id, else by code or
+    // description, level by level). When every level matches, the formula takes the database's
+    // entries (and the names derived from them) and the answer is true; otherwise the formula's
+    // selections are cleared.
+    bool resolveSelections(Formula &formula) const;
+
+    // Grid support: rows of level `level` under `parent`, sorted by code or description (ties
+    // by id). Level N lists the formulas. A parent path must hold levels 1..level-1; for level N
+    // a shorter path (down to level 1) lists every formula under it when the advanced search is
+    // built (sorted by code). filter: rows whose sort column starts with it (ignoring case), or
+    // with contains, whose code or description holds it anywhere.
+    using RowQuery = FormulaDb::RowQuery;
+    int levelRowCount(const SelectionPath &parent, int level, const RowQuery &query = {}) const;
+    QList<FormulaDb::LevelRow> levelRows(const SelectionPath &parent, int level, int offset, int limit,
+                                         const RowQuery &query = {}) const;
+    // 0-based position, in the unfiltered sorted list, of the first row whose sort column starts
+    // with prefix; -1 when none does.
+    int levelFirstMatch(const SelectionPath &parent, int level, const QString &prefix,
+                        FormulaDb::SortBy sort = FormulaDb::SortBy::Code) const;
+    // Custom formulas, sorted by their first key (ties by id); filter on the first key (prefix)
+    // or, with contains, on any key.
+    int customRowCount(const RowQuery &query = {}) const;
+    QList<FormulaDb::CustomRow> customRows(int offset, int limit, const RowQuery &query = {}) const;
+    int customFirstMatch(const QString &prefix) const;
+
+    // Advanced search over codes, names and selection texts of every standard formula, kept
+    // in "AdvSearch.db" beside Main.db. progress gets 0..100 and may answer false to cancel.
+    bool createAdvancedSearch(const std::function<bool(int percent)> &progress = {});
+    // Formulas whose texts hold every word of text (word prefixes, accents ignored), at most
+    // limit of them; truncated tells whether there are more.
+    QList<FormulaDb::SearchHit> advancedSearch(const QString &text, int limit = 200,
+                                               bool *truncated = nullptr) const;
+
+    // Editors of the reference data. Colorants, cans and units are written to Main.db; prices
+    // (kind 0 colorants, 1 bases, 2 cans) to the shop's CustomPrices.db. An id of 0 adds a new
+    // colorant or can. False (with lastError) when the file refused or the record is invalid.
+    bool saveColorant(FormulaDb::Colorant &colorant);
+    // Refused while a formula uses the colorant.
+    bool removeColorant(qint32 id);
+    bool saveCan(FormulaDb::Can &can);
+    bool saveUnit(const FormulaDb::Unit &unit);
+    bool setPrices(int kind, qint32 itemId, double price1, double price2, double cost);
+    struct Prices
+    {
+        double price1 = 0.0;
+        double price2 = 0.0;
+        double cost = 0.0;
+    };
+    Prices prices(int kind, qint32 itemId) const;
+
+    // Failures met by the objects the connection hands out (for lastError).
+    void noteError(const QString &text) const { m_lastError = text; }
+
     // The one-line message display of the formula panels.
     QString message() const { return m_message; }
     void showMessage(const QString &text);
@@ -103,6 +162,11 @@ private:
     QString customFolderFor(const QString &folderName) const;
     QString selectionFile() const;
     bool setError(const QString &text);
+    void attachAdvancedSearch();
+    QString advancedSearchPath() const;
+    bool advancedSearchBuilt() const;
+    struct RowSource;
+    bool rowSource(const SelectionPath &parent, int level, FormulaDb::SortBy sort, RowSource *source) const;
 
     QString m_databaseFolder;
     FormulaDbSettings *m_settings = nullptr;
@@ -110,7 +174,7 @@ private:
     Dictionary m_dictionary;
     bool m_touchScreen = false;
     QString m_message;
-    QString m_lastError;
+    mutable QString m_lastError;
 
     QString m_selected; // folder name of the connected standard database
     // The custom files belong to the chosen standard database, even when it failed to open.
@@ -118,5 +182,6 @@ private:
     QString m_mainConnection;
     QString m_customConnection;
     QString m_pricesConnection;
+    bool m_advAttached = false;
     std::shared_ptr<FormulaDbContext> m_ctx;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,21 @@ inline quint32 toOleColor(const QColor &color)
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }
 constexpr quint32 OleWhite = 16777215;
+
+// OLE Automation dates: days since 1899-12-30, the time of day as the fraction.
+inline double toOleDate(const QDateTime &dateTime)
+{
+    static const QDate epoch(1899, 12, 30);
+    const QTime t = dateTime.time();
+    return double(epoch.daysTo(dateTime.date())) + double(t.msecsSinceStartOfDay()) / 86400000.0;
+}
+inline QDateTime fromOleDate(double oleDate)
+{
+    static const QDate epoch(1899, 12, 30);
+    const qint64 days = qint64(oleDate);
+    const double fraction = oleDate - double(days);
+    return QDateTime(epoch.addDays(days), QTime(0, 0).addMSecs(int(fraction * 86400000.0 + 0.5)));
+}
 
 // Measurement unit. factor: cc (or grams, for a weight unit) per unit. A unit with a larger
 // unit shows quantities as "<count> <larger symbol> <rest>", the larger unit being largerSize
@@ -156,5 +172,14 @@ struct SearchHit
 };
 
 enum class SortBy { Code, Description };
+
+// What a selection grid asks for: the sort column and an optional filter (a prefix of the sort
+// column, or with contains a text anywhere in code or description).
+struct RowQuery
+{
+    SortBy sort = SortBy::Code;
+    QString filter;
+    bool contains = false;
+};
 
 } // namespace FormulaDb

@@ -1,0 +1,202 @@
+// FormulaDbConnection: the editors of colorants, cans, units and prices. Each write goes to
+// its file first; the in-memory reference data follow only when the file took it.
+
+#include "outside/formula_db/FormulaDbConnection.h"
+
+#include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool execOrNote(QSqlQuery &q, QString *error)
+{
+    if (q.exec())
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool FormulaDbConnection::saveColorant(FormulaDb::Colorant &colorant)
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    colorant.code = colorant.code.trimmed();
+    if (colorant.code.isEmpty())
+        return setError(QStringLiteral("A colorant needs a code."));
+    if (colorant.specificWeight <= 0.0)
+        return setError(QStringLiteral("The specific weight of colorant %1 must be above 0.").arg(colorant.code));
+    const FormulaDb::Colorant *sameCode = m_ctx->colorantByCodeText(colorant.code);
+    if (sameCode && sameCode->id != colorant.id)
+        return setError(QStringLiteral("Another colorant already has the code %1.").arg(colorant.code));
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    QString error;
+    const bool adding = colorant.id <= 0 || !m_ctx->colorant(colorant.id);
+    if (adding) {
+        q.prepare(QStringLiteral("INSERT INTO colorants (id, position, code, description, color, specific_weight, names)"
+                                 " VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM colorants), ?, ?, ?, ?, ?)"));
+        q.addBindValue(colorant.id > 0 ? QVariant(colorant.id) : QVariant());
+    } else {
+        q.prepare(QStringLiteral("UPDATE colorants SET code = ?, description = ?, color = ?, specific_weight = ?,"
+                                 " names = ? WHERE id = ?"));
+    }
+    q.addBindValue(colorant.code);
+    q.addBindValue(colorant.description);
+    q.addBindValue(qint64(colorant.color));
+    q.addBindValue(colorant.specificWeight);
+    q.addBindValue(FormulaDbStore::joinTexts(colorant.names));
+    if (!adding)
+        q.addBindValue(colorant.id);
+    if (!execOrNote(q, &error))
+        return setError(QStringLiteral("The colorant could not be saved: %1").arg(error));
+    if (adding) {
+        colorant.id = q.lastInsertId().toInt();
+        m_ctx->colorants << colorant;
+    } else {
+        m_ctx->colorants[m_ctx->colorantById.value(colorant.id)] = colorant;
+    }
+    m_ctx->reindex();
+    m_lastError.clear();
+    return true;
+}
+
+bool FormulaDbConnection::removeColorant(qint32 id)
+{
+    if (!isConnected() || !m_ctx->colorant(id))
+        return setError(QStringLiteral("There is no colorant %1.").arg(id));
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    QString error;
+    // Lines are packed as "<id>:<cc>;...", so a use starts the text or follows a ";".
+    q.prepare(QStringLiteral("SELECT 1 FROM formulas WHERE lines LIKE ? OR lines LIKE ? LIMIT 1"));
+    q.addBindValue(QStringLiteral("%1:%").arg(id));
+    q.addBindValue(QStringLiteral("%;%1:%").arg(id));
+    if (!execOrNote(q, &error))
+        return setError(error);
+    if (q.next())
+        return setError(QStringLiteral("Colorant %1 is used by formulas and cannot be removed.")
+                            .arg(m_ctx->colorant(id)->code));
+    q.prepare(QStringLiteral("DELETE FROM colorants WHERE id = ?"));
+    q.addBindValue(id);
+    if (!execOrNote(q, &error))
+        return setError(QStringLiteral("The colorant could not be removed: %1").arg(error));
+    m_ctx->colorants.removeAt(m_ctx->colorantById.value(id));
+    m_ctx->reindex();
+    m_lastError.clear();
+    return true;
+}
+
+bool FormulaDbConnection::saveCan(FormulaDb::Can &can)
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    if (can.capacityCc <= 0.0 || can.baseQuantityCc <= 0.0 || can.baseQuantityCc > can.capacityCc)
+        return setError(QStringLiteral("A can needs a capacity and a base quantity above 0, the base quantity"
+                                       " not above the capacity."));
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    QString error;
+    const bool adding = can.id <= 0 || !m_ctx->can(can.id);
+    if (adding) {
+        q.prepare(QStringLiteral("INSERT INTO cans (id, position, code, description, capacity_cc, base_quantity_cc)"
+                                 " VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM cans), ?, ?, ?, ?)"));
+        q.addBindValue(can.id > 0 ? QVariant(can.id) : QVariant());
+    } else {
+        q.prepare(QStringLiteral("UPDATE cans SET code = ?, description = ?, capacity_cc = ?, base_quantity_cc = ?"
+                                 " WHERE id = ?"));
+    }
+    q.addBindValue(can.code);
+    q.addBindValue(can.description);
+    q.addBindValue(can.capacityCc);
+    q.addBindValue(can.baseQuantityCc);
+    if (!adding)
+        q.addBindValue(can.id);
+    if (!execOrNote(q, &error))
+        return setError(QStringLiteral("The can could not be saved: %1").arg(error));
+    FormulaDb::Can stored = can;
+    stored.barcode.clear();
+    if (adding) {
+        can.id = q.lastInsertId().toInt();
+        stored.id = can.id;
+        m_ctx->cans << stored;
+    } else {
+        m_ctx->cans[m_ctx->canById.value(can.id)] = stored;
+        // The bases' can lists show the new code, description and capacity.
+        for (QList<FormulaDb::Can> &list : m_ctx->cansOfBase)
+            for (FormulaDb::Can &c : list)
+                if (c.id == can.id) {
+                    c.code = can.code;
+                    c.description = can.description;
+                    c.capacityCc = can.capacityCc;
+                }
+    }
+    m_ctx->reindex();
+    m_lastError.clear();
+    return true;
+}
+
+bool FormulaDbConnection::saveUnit(const FormulaDb::Unit &unit)
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    if (unit.factor <= 0.0 || unit.decimals < 0)
+        return setError(QStringLiteral("A unit needs a factor above 0 and no negative decimal places."));
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO units (id, code, description, symbol, decimals, factor, is_weight,"
+                             " is_fractional, fraction_number, fraction_symbol, larger_symbol, larger_size)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(unit.id);
+    q.addBindValue(unit.code);
+    q.addBindValue(unit.description);
+    q.addBindValue(unit.symbol);
+    q.addBindValue(unit.decimals);
+    q.addBindValue(unit.factor);
+    q.addBindValue(unit.isWeight ? 1 : 0);
+    q.addBindValue(unit.isFractional ? 1 : 0);
+    q.addBindValue(unit.fractionNumber);
+    q.addBindValue(unit.fractionSymbol);
+    q.addBindValue(unit.largerSymbol);
+    q.addBindValue(unit.largerSize);
+    QString error;
+    if (!execOrNote(q, &error))
+        return setError(QStringLiteral("The unit could not be saved: %1").arg(error));
+    bool replaced = false;
+    for (FormulaDb::Unit &u : m_ctx->units)
+        if (u.id == unit.id) {
+            u = unit;
+            replaced = true;
+        }
+    if (!replaced)
+        m_ctx->units << unit;
+    m_lastError.clear();
+    return true;
+}
+
+bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, double price2, double cost)
+{
+    if (!m_ctx || m_pricesConnection.isEmpty())
+        return setError(QStringLiteral("The custom price file is not open."));
+    if (kind < 0 || kind > 2)
+        return setError(QStringLiteral("Unknown price kind %1.").arg(kind));
+    if (price1 < 0.0 || price2 < 0.0 || cost < 0.0)
+        return setError(QStringLiteral("Prices cannot be negative."));
+    QSqlDatabase db = QSqlDatabase::database(m_pricesConnection, false);
+    const FormulaDbPrices p{price1, price2, cost};
+    QString error;
+    if (!FormulaDbStore::savePrice(db, kind, itemId, p, &error))
+        return setError(QStringLiteral("The prices could not be saved: %1").arg(error));
+    (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).insert(itemId, p);
+    m_lastError.clear();
+    return true;
+}
+
+FormulaDbConnection::Prices FormulaDbConnection::prices(int kind, qint32 itemId) const
+{
+    if (!m_ctx || kind < 0 || kind > 2)
+        return {};
+    const FormulaDbPrices p =
+        (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).value(itemId);
+    return {p.price1, p.price2, p.cost};
+}
