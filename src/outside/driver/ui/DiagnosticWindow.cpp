@@ -1,0 +1,99 @@
+#include "outside/driver/ui/DiagnosticWindow.h"
+
+#include "outside/driver/Driver.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+} // namespace
+
+DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
+    : DriverDialog(driver, driver.text(500, QStringLiteral("Autodiagnostic")), parent)
+{
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("Lbl_State"));
+    m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *simulation = new QGroupBox(tr2(501, QStringLiteral("Simulated sensors")), this);
+    m_pail = new QCheckBox(tr2(502, QStringLiteral("Can in place")), simulation);
+    m_pail->setObjectName(QStringLiteral("Check_Pail"));
+    m_cup = new QCheckBox(tr2(503, QStringLiteral("Cap open")), simulation);
+    m_cup->setObjectName(QStringLiteral("Check_Cup"));
+    m_alarm = new QCheckBox(tr2(504, QStringLiteral("Board alarm")), simulation);
+    m_alarm->setObjectName(QStringLiteral("Check_Alarm"));
+    driver.DrvStatus().UpdateFromDevice();
+    m_pail->setChecked(driver.DrvStatus().PailOn);
+    m_cup->setChecked(driver.DrvStatus().CupOff);
+    m_alarm->setChecked(driver.DrvStatus().Alarm);
+    auto *simLayout = new QVBoxLayout(simulation);
+    for (QCheckBox *box : {m_pail, m_cup, m_alarm})
+        simLayout->addWidget(box);
+    connect(m_pail, &QCheckBox::toggled, this, [this](bool on) {
+        m_driver.DrvStatus().simulatePail(on);
+        readDevice();
+    });
+    connect(m_cup, &QCheckBox::toggled, this, [this](bool on) {
+        m_driver.DrvStatus().simulateCup(on);
+        readDevice();
+    });
+    connect(m_alarm, &QCheckBox::toggled, this, [this](bool on) {
+        m_driver.DrvStatus().simulateAlarm(on, false, false);
+        readDevice();
+    });
+
+    auto *read = makeButton(QStringLiteral("Cmd_Read"), 505, QStringLiteral("Read"));
+    auto *reset = makeButton(QStringLiteral("Cmd_ResetAlarm"), 506, QStringLiteral("Reset alarm"));
+    auto *close = makeButton(QStringLiteral("Cmd_Close"), 119, QStringLiteral("Close"));
+    connect(read, &QPushButton::clicked, this, &DiagnosticWindow::readDevice);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        m_driver.DrvStatus().ResetAlarm();
+        m_driver.AddLog(QStringLiteral("Driver"), QStringLiteral("ResetAlarm"), QString());
+        readDevice();
+        m_alarm->setChecked(m_driver.DrvStatus().Alarm);
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_state);
+    layout->addWidget(simulation);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(read);
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    readDevice();
+}
+
+void DiagnosticWindow::readDevice()
+{
+    DriverStatus &s = m_driver.DrvStatus();
+    s.UpdateFromDevice();
+    int inAlarm = 0;
+    int low = 0;
+    for (int c = 1; c <= m_driver.cTanks().Count(); ++c) {
+        const DriverTank &tank = m_driver.cTanks().Item(c);
+        inAlarm += tank.IsInPurgeAlarm() ? 1 : 0;
+        low += tank.hasComponent() && tank.IsBelowAdvise() ? 1 : 0;
+    }
+    QStringList lines;
+    lines << QStringLiteral("%1 %2%3").arg(m_driver.typeName(), m_driver.EBoardVersion(),
+                                           m_driver.cParameters().DemoMode ? QStringLiteral(" (demo)") : QString());
+    lines << QStringLiteral("Connected: %1").arg(yesNo(m_driver.isConnected()));
+    lines << QStringLiteral("Ready code: %1").arg(m_driver.IsReadyToDispense());
+    lines << QStringLiteral("Alarm: %1, cap movement: %2, elevator movement: %3")
+                 .arg(yesNo(s.Alarm), yesNo(s.AlarmCupMovement), yesNo(s.AlarmElevatorMovement));
+    lines << QStringLiteral("Can in place: %1, cap open: %2").arg(yesNo(s.PailOn), yesNo(s.CupOff));
+    lines << QStringLiteral("Circuits in purge alarm: %1, below warning level: %2").arg(inAlarm).arg(low);
+    m_state->setText(lines.join(QLatin1Char('\n')));
+}
