@@ -1,0 +1,55 @@
+#include "outside/login/ui/LoginDialogLook.h"
+
+#include "app/messages/Messages.h"
+#include "outside/login/LoginSetup.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+constexpr int TouchPointSize = 16;
+constexpr int TouchButtonHeight = 56;
+constexpr int TouchButtonWidth = 120;
+} // namespace
+
+void LoginDialogLook::apply(QDialog *dialog, const LoginSetup &setup)
+{
+    QFont font = dialog->font();
+    if (!setup.dictionary().fontName().isEmpty())
+        font.setFamily(setup.dictionary().fontName());
+    if (setup.touchScreen()) {
+        font.setPointSize(std::max(font.pointSize(), TouchPointSize));
+        const auto buttons = dialog->findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons) {
+            if (qobject_cast<QPushButton *>(button))
+                button->setMinimumSize(TouchButtonWidth, TouchButtonHeight);
+        }
+    }
+    dialog->setFont(font);
+}
+
+QDialogButtonBox *LoginDialogLook::okCancel(QDialog *dialog, const LoginSetup &setup)
+{
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setText(setup.text(LoginText::Ok));
+    box->button(QDialogButtonBox::Cancel)->setText(setup.text(LoginText::Cancel));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+bool LoginDialogLook::report(const LoginSetup &setup, const LoginResult &result)
+{
+    if (!result.ok)
+        ShowMessage(result.error, MsgStyle::Exclamation, setup.text(LoginText::Title));
+    return result.ok;
+}
+
+bool LoginDialogLook::confirm(const LoginSetup &setup, const QString &question)
+{
+    return ShowMessage(question, MsgStyle::YesNo + MsgStyle::Question, setup.text(LoginText::Title)) == MsgResult::Yes;
+}
