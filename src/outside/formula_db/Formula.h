@@ -2,6 +2,7 @@
 
 #include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/formula_db/FormulaInCan.h"
+#include "outside/formula_db/FormulaPrice.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 class FormulaDbConnection;
-class FormulaPrice;
 class SelectionPath;
 struct FormulaData;
 

@@ -44,11 +44,11 @@ bool FormulaDbConnection::saveColorant(FormulaDb::Colorant &colorant)
         q.prepare(QStringLiteral("UPDATE colorants SET code = ?, description = ?, color = ?, specific_weight = ?,"
                                  " names = ? WHERE id = ?"));
     }
-    q.addBindValue(colorant.code);
-    q.addBindValue(colorant.description);
+    q.addBindValue(FormulaDbStore::text(colorant.code));
+    q.addBindValue(FormulaDbStore::text(colorant.description));
     q.addBindValue(qint64(colorant.color));
     q.addBindValue(colorant.specificWeight);
-    q.addBindValue(FormulaDbStore::joinTexts(colorant.names));
+    q.addBindValue(FormulaDbStore::text(FormulaDbStore::joinTexts(colorant.names)));
     if (!adding)
         q.addBindValue(colorant.id);
     if (!execOrNote(q, &error))
@@ -107,8 +107,8 @@ bool FormulaDbConnection::saveCan(FormulaDb::Can &can)
         q.prepare(QStringLiteral("UPDATE cans SET code = ?, description = ?, capacity_cc = ?, base_quantity_cc = ?"
                                  " WHERE id = ?"));
     }
-    q.addBindValue(can.code);
-    q.addBindValue(can.description);
+    q.addBindValue(FormulaDbStore::text(can.code));
+    q.addBindValue(FormulaDbStore::text(can.description));
     q.addBindValue(can.capacityCc);
     q.addBindValue(can.baseQuantityCc);
     if (!adding)
@@ -148,16 +148,16 @@ bool FormulaDbConnection::saveUnit(const FormulaDb::Unit &unit)
                              " is_fractional, fraction_number, fraction_symbol, larger_symbol, larger_size)"
                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(unit.id);
-    q.addBindValue(unit.code);
-    q.addBindValue(unit.description);
-    q.addBindValue(unit.symbol);
+    q.addBindValue(FormulaDbStore::text(unit.code));
+    q.addBindValue(FormulaDbStore::text(unit.description));
+    q.addBindValue(FormulaDbStore::text(unit.symbol));
     q.addBindValue(unit.decimals);
     q.addBindValue(unit.factor);
     q.addBindValue(unit.isWeight ? 1 : 0);
     q.addBindValue(unit.isFractional ? 1 : 0);
     q.addBindValue(unit.fractionNumber);
-    q.addBindValue(unit.fractionSymbol);
-    q.addBindValue(unit.largerSymbol);
+    q.addBindValue(FormulaDbStore::text(unit.fractionSymbol));
+    q.addBindValue(FormulaDbStore::text(unit.largerSymbol));
     q.addBindValue(unit.largerSize);
     QString error;
     if (!execOrNote(q, &error))

@@ -78,7 +78,7 @@ bool writeSettings(const QString &path, FormulaDbSchema::File file, const QList<
             if (!ok)
                 break;
             q.addBindValue(kv.first);
-            q.addBindValue(kv.second);
+            q.addBindValue(FormulaDbStore::text(kv.second));
             ok = q.exec();
         }
         if (ok)

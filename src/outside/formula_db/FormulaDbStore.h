@@ -14,6 +14,12 @@ namespace FormulaDbStore {
 
 QString nextConnectionName(const QString &prefix);
 
+// A text to bind: a null QString would bind as NULL, which the NOT NULL text columns refuse.
+inline QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 // Opens (and for the custom files creates) a database file under the named connection and
 // brings its schema up to date. On failure the connection is removed again and error says why
 // in words an operator can pass on ("... is missing", "... is damaged: ...").

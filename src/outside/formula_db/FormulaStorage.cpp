@@ -274,12 +274,12 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
         q.prepare(QStringLiteral("INSERT INTO custom_formulas (key1, keys, base_id, base_code, can_id, can_description,"
                                  " color, created, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const FormulaInCan &in = toSave.d->inCan;
-    q.addBindValue(toSave.key(1).trimmed());
-    q.addBindValue(FormulaDbStore::joinTexts(toSave.d->keys));
+    q.addBindValue(FormulaDbStore::text(toSave.key(1).trimmed()));
+    q.addBindValue(FormulaDbStore::text(FormulaDbStore::joinTexts(toSave.d->keys)));
     q.addBindValue(in.hasBase() ? in.base().id : 0);
-    q.addBindValue(in.hasBase() ? in.base().code : QString());
+    q.addBindValue(FormulaDbStore::text(in.hasBase() ? in.base().code : QString()));
     q.addBindValue(in.hasCan() ? in.can().id : 0);
-    q.addBindValue(in.hasCan() ? in.can().description : QString());
+    q.addBindValue(FormulaDbStore::text(in.hasCan() ? in.can().description : QString()));
     q.addBindValue(qint64(toSave.d->color));
     q.addBindValue(toSave.d->created);
     q.addBindValue(QString::fromUtf8(data));

@@ -1,0 +1,160 @@
+#include "FormulaDbFixture.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+QStringList codes(const QList<FormulaDb::LevelRow> &rows)
+{
+    QStringList out;
+    for (const FormulaDb::LevelRow &r : rows)
+        out << r.code;
+    return out;
+}
+
+QStringList keys(const QList<FormulaDb::SearchHit> &hits)
+{
+    QStringList out;
+    for (const FormulaDb::SearchHit &h : hits)
+        out << h.key;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FormulaDbFixture, LevelRowsAreSortedPagedAndFiltered)
+{
+    EXPECT_EQ(codes(connection.levelRows(SelectionPath(), 1, 0, 10)), (texts({"FE", "IM"})));
+    EXPECT_EQ(codes(connection.levelRows(path({12}), 2, 0, 10)), (texts({"OB", "SR"})));
+
+    const SelectionPath leaf = path({12, 40});
+    EXPECT_EQ(connection.levelRowCount(leaf, 3), 4);
+    EXPECT_EQ(codes(connection.levelRows(leaf, 3, 0, 2)), (texts({"AB-1", "OB-0001"})));
+    EXPECT_EQ(codes(connection.levelRows(leaf, 3, 2, 2)), (texts({"OB-0500", "OB-0917"})));
+    EXPECT_TRUE(connection.levelRows(leaf, 3, 4, 2).isEmpty());
+    const QList<FormulaDb::LevelRow> first = connection.levelRows(leaf, 3, 0, 1);
+    EXPECT_EQ(first.at(0).id, 920);
+    EXPECT_TRUE(first.at(0).hasColor);
+    EXPECT_FALSE(connection.levelRows(path({12}), 2, 0, 1).at(0).hasColor);
+
+    const FormulaDb::RowQuery byDescription{FormulaDb::SortBy::Description, QString(), false};
+    EXPECT_EQ(codes(connection.levelRows(leaf, 3, 0, 10, byDescription)),
+              (texts({"AB-1", "OB-0500", "OB-0001", "OB-0917"}))); // Arctic, Azure, Deep Navy, Sky Blue
+
+    const FormulaDb::RowQuery prefix{FormulaDb::SortBy::Code, QStringLiteral("ob-0"), false};
+    EXPECT_EQ(connection.levelRowCount(leaf, 3, prefix), 3);
+    EXPECT_EQ(codes(connection.levelRows(leaf, 3, 1, 5, prefix)), (texts({"OB-0500", "OB-0917"})));
+    const FormulaDb::RowQuery contains{FormulaDb::SortBy::Code, QStringLiteral("navy"), true};
+    EXPECT_EQ(codes(connection.levelRows(leaf, 3, 0, 5, contains)), texts({"OB-0001"}));
+    const FormulaDb::RowQuery wildcard{FormulaDb::SortBy::Code, QStringLiteral("_"), true};
+    EXPECT_EQ(connection.levelRowCount(leaf, 3, wildcard), 0); // "_" is a character, not a wildcard
+
+    EXPECT_EQ(connection.levelFirstMatch(leaf, 3, QStringLiteral("ob-05")), 2);
+    EXPECT_EQ(connection.levelFirstMatch(leaf, 3, QStringLiteral("OB")), 1);
+    EXPECT_EQ(connection.levelFirstMatch(leaf, 3, QStringLiteral("ZZ")), -1);
+    EXPECT_EQ(connection.levelFirstMatch(leaf, 3, QStringLiteral("sky"), FormulaDb::SortBy::Description), 3);
+
+    // A parent path that does not fit the level gives nothing.
+    EXPECT_EQ(connection.levelRowCount(path({12}), 1), 0);
+    EXPECT_EQ(connection.levelRowCount(leaf, 4), 0);
+    // Formulas under a shorter path need the advanced search.
+    EXPECT_EQ(connection.levelRowCount(path({12}), 3), 0);
+}
+
+TEST_F(FormulaDbFixture, AdvancedSearchKeysLoadTheirFormula)
+{
+    QList<int> progress;
+    ASSERT_TRUE(connection.createAdvancedSearch([&](int p) {
+        progress << p;
+        return true;
+    })) << connection.lastError().toStdString();
+    EXPECT_TRUE(connection.databaseInfo().advancedSearchBuilt);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db.tmp")));
+
+    // Accents and case are ignored; every word must match the start of a word.
+    const QList<FormulaDb::SearchHit> hits = connection.advancedSearch(QStringLiteral("sky CAFE"));
+    EXPECT_EQ(keys(hits), (texts({"12;40;917", "13;50;950"})));
+    EXPECT_EQ(hits.at(0).code, QStringLiteral("OB-0917"));
+    EXPECT_EQ(hits.at(0).description, QStringLiteral("Sky Blue Café"));
+    EXPECT_TRUE(hits.at(1).selection.contains(QStringLiteral("Floor Epoxy")));
+    EXPECT_EQ(keys(connection.advancedSearch(QStringLiteral("floor sky"))), texts({"13;50;950"}));
+    EXPECT_EQ(keys(connection.advancedSearch(QStringLiteral("ob 0001"))), texts({"12;40;918"}));
+    EXPECT_TRUE(connection.advancedSearch(QStringLiteral("kitchen")).isEmpty());
+    EXPECT_TRUE(connection.advancedSearch(QStringLiteral(" -;\" ")).isEmpty());
+    // The operator's text is words, never query syntax.
+    EXPECT_EQ(connection.advancedSearch(QStringLiteral("\"sky*")).size(), 2);
+    EXPECT_TRUE(connection.advancedSearch(QStringLiteral("sky NEAR(")).isEmpty());
+    EXPECT_TRUE(connection.lastError().isEmpty()) << connection.lastError().toStdString();
+
+    bool truncated = false;
+    EXPECT_EQ(connection.advancedSearch(QStringLiteral("ob"), 2, &truncated).size(), 2);
+    EXPECT_TRUE(truncated);
+    connection.advancedSearch(QStringLiteral("ob"), 10, &truncated);
+    EXPECT_FALSE(truncated);
+
+    // Each key splits into the level ids and the formula id, which load that formula.
+    for (const FormulaDb::SearchHit &hit : hits) {
+        const QStringList parts = hit.key.split(QLatin1Char(';'));
+        ASSERT_EQ(parts.size(), connection.databaseInfo().levelCount);
+        SelectionPath p;
+        for (int level = 1; level < parts.size(); ++level)
+            ASSERT_TRUE(connection.chooseLevel(p, level, parts.at(level - 1).toLongLong()));
+        Formula f;
+        EXPECT_TRUE(f.loadStandard(connection, p, parts.last().toLongLong()));
+        EXPECT_EQ(f.id(), hit.formulaId);
+    }
+
+    // With the search built, a shorter path lists every formula under it, by code.
+    EXPECT_EQ(connection.levelRowCount(path({12}), 3), 5);
+    EXPECT_EQ(codes(connection.levelRows(path({12}), 3, 3, 10)), (texts({"OB-0917", "SR-0001"})));
+    EXPECT_EQ(connection.levelFirstMatch(path({12}), 3, QStringLiteral("sr")), 4);
+
+    // A new connection finds the index built.
+    FormulaDbConnection next;
+    next.setDatabaseFolder(dbFolder());
+    ASSERT_TRUE(next.connect(true));
+    EXPECT_TRUE(next.databaseInfo().advancedSearchBuilt);
+    EXPECT_EQ(next.advancedSearch(QStringLiteral("azure")).size(), 1);
+}
+
+TEST_F(FormulaDbFixture, AnAdvancedSearchOfAnotherDatabaseVersionIsNotBuilt)
+{
+    ASSERT_TRUE(connection.createAdvancedSearch());
+    connection.connect(false);
+    // Main.db replaced by a newer issue: its stamp differs.
+    ASSERT_TRUE(TinyDatabase::write(dbFolder() + QStringLiteral("TINY/Main.db")));
+    {
+        FormulaDbConnection writer;
+        writer.setDatabaseFolder(dbFolder());
+        ASSERT_TRUE(writer.connect(true));
+        QSqlQuery(QSqlDatabase::database(writer.mainConnectionName()))
+            .exec(QStringLiteral("UPDATE info SET value = 't2' WHERE key = 'stamp'"));
+    }
+    ASSERT_TRUE(connection.connect(true));
+    EXPECT_FALSE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_TRUE(connection.advancedSearch(QStringLiteral("sky")).isEmpty());
+}
+
+TEST_F(FormulaDbFixture, ACancelledBuildLeavesNoIndex)
+{
+    EXPECT_FALSE(connection.createAdvancedSearch([](int p) { return p < 1; }));
+    EXPECT_TRUE(connection.lastError().contains(QStringLiteral("cancelled")));
+    EXPECT_FALSE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db")));
+    EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db.tmp")));
+}
