@@ -173,8 +173,9 @@ bool LoginComponent::changeLevelPassword()
     const bool hadPassword = level->hasPassword();
     const QString hash = level->passwordHash;
     const qint32 number = level->number;
-    const NewPasswordRequest request {m_setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name,
-                                      {}, hadPassword};
+    const NewPasswordRequest request {
+        m_setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name, {}, hadPassword
+    };
     const auto answer = askNewPassword(*dialogs, request);
     if (!answer)
         return false;

@@ -31,8 +31,9 @@ const QList<QStringList> &migrations()
             QStringLiteral("CREATE TABLE levels (number INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
                            " change_password INTEGER NOT NULL DEFAULT 0, password_hash TEXT NOT NULL DEFAULT '')"),
             // kind 0: a station permission, kind 1: one of the component's own rights
-            QStringLiteral("CREATE TABLE level_rights (level INTEGER NOT NULL REFERENCES levels(number) ON DELETE CASCADE,"
-                           " kind INTEGER NOT NULL, number INTEGER NOT NULL, PRIMARY KEY (level, kind, number))"),
+            QStringLiteral(
+                "CREATE TABLE level_rights (level INTEGER NOT NULL REFERENCES levels(number) ON DELETE CASCADE,"
+                " kind INTEGER NOT NULL, number INTEGER NOT NULL, PRIMARY KEY (level, kind, number))"),
             QStringLiteral("CREATE TABLE operators (name TEXT PRIMARY KEY COLLATE NOCASE,"
                            " level INTEGER NOT NULL REFERENCES levels(number), password_hash TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
@@ -276,7 +277,8 @@ bool LoginStore::load(QString *error)
         return fail({});
     while (q.next()) {
         const qint32 number = q.value(0).toInt();
-        auto it = std::find_if(levels.begin(), levels.end(), [number](const LoginLevel &l) { return l.number == number; });
+        auto it
+            = std::find_if(levels.begin(), levels.end(), [number](const LoginLevel &l) { return l.number == number; });
         if (it == levels.end())
             continue;
         const int right = q.value(2).toInt();
@@ -337,7 +339,8 @@ LoginResult LoginStore::write(const std::function<bool(QSqlQuery &)> &body)
 
 const LoginLevel *LoginStore::level(qint32 number) const
 {
-    auto it = std::find_if(m_levels.cbegin(), m_levels.cend(), [number](const LoginLevel &l) { return l.number == number; });
+    auto it = std::find_if(
+        m_levels.cbegin(), m_levels.cend(), [number](const LoginLevel &l) { return l.number == number; });
     return it == m_levels.cend() ? nullptr : &*it;
 }
 
@@ -425,7 +428,8 @@ LoginResult LoginStore::deleteLevel(qint32 number)
         return failure(LoginText::StartLevelNotDeleted);
     if (m_levels.size() == 1)
         return failure(LoginText::LastLevelNotDeleted);
-    if (std::any_of(m_operators.cbegin(), m_operators.cend(), [number](const LoginOperator &o) { return o.level == number; }))
+    if (std::any_of(
+            m_operators.cbegin(), m_operators.cend(), [number](const LoginOperator &o) { return o.level == number; }))
         return failure(LoginText::LevelHasOperators);
     return write([&](QSqlQuery &q) {
         return exec(q, QStringLiteral("DELETE FROM level_rights WHERE level = ?"), {number})
@@ -498,10 +502,13 @@ LoginResult LoginStore::deleteOperator(const QString &name)
     if (!op)
         return failure(LoginText::NoSuchOperator);
     const QString stored = op->name;
-    return write([&](QSqlQuery &q) { return exec(q, QStringLiteral("DELETE FROM operators WHERE name = ?"), {stored}); });
+    return write(
+        [&](QSqlQuery &q) { return exec(q, QStringLiteral("DELETE FROM operators WHERE name = ?"), { stored }); });
 }
 
 LoginResult LoginStore::setOperatorsInUse(bool inUse)
 {
-    return write([&](QSqlQuery &q) { return writeSetting(q, kOperatorsInUse, inUse ? QStringLiteral("-1") : QStringLiteral("0")); });
+    return write([&](QSqlQuery &q) {
+        return writeSetting(q, kOperatorsInUse, inUse ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
 }

@@ -179,9 +179,9 @@ TEST_F(LoginComponentTest, LoginByOperator)
     {
         QString name, password;
     };
-    for (const Case &c : {Case {QStringLiteral("Anna"), QStringLiteral("anna-secret")},
-                          Case {QStringLiteral("Anna"), QString()}, Case {QStringLiteral("Nobody"), QStringLiteral("Anna-Secret")},
-                          Case {QString(), QString()}}) {
+    for (const Case &c :
+        { Case { QStringLiteral("Anna"), QStringLiteral("anna-secret") }, Case { QStringLiteral("Anna"), QString() },
+            Case { QStringLiteral("Nobody"), QStringLiteral("Anna-Secret") }, Case { QString(), QString() } }) {
         dialogs.op(c.name, c.password);
         EXPECT_FALSE(login.loginByOperator()) << c.name.toStdString() << "/" << c.password.toStdString();
     }

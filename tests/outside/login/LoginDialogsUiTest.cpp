@@ -150,7 +150,8 @@ TEST_F(LoginDialogsUiTest, NewPasswordAsksTheOldOneOnlyWhenRequested)
         EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("noteLabel"))->text(), QStringLiteral("Choose one."));
         press(d, QDialogButtonBox::Cancel);
     });
-    EXPECT_FALSE(dialogs.askNewPassword(setup, {QStringLiteral("Set the first password"), QStringLiteral("Choose one."), false}));
+    EXPECT_FALSE(dialogs.askNewPassword(
+        setup, { QStringLiteral("Set the first password"), QStringLiteral("Choose one."), false }));
 }
 
 TEST_F(LoginDialogsUiTest, TouchScreenMakesTypeAndButtonsLarger)

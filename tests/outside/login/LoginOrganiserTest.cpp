@@ -78,7 +78,8 @@ TEST_F(LoginOrganiserTest, LevelManagerCannotLockTheShopOut)
     LoginOrganiser admin = as(LoginStore::AdministratorLevel);
     LoginLevel level = *store.level(3);
     level.ownRights.remove(int(OwnRight::ManageLevels));
-    EXPECT_EQ(admin.updateLevel(level).error, QStringLiteral("At least one level must keep the right to manage levels."));
+    EXPECT_EQ(
+        admin.updateLevel(level).error, QStringLiteral("At least one level must keep the right to manage levels."));
     EXPECT_TRUE(store.level(3)->hasOwnRight(OwnRight::ManageLevels));
 
     // Once another level holds the right, this one may give it up.

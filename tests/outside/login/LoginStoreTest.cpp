@@ -120,22 +120,29 @@ TEST_F(LoginStoreTest, LevelRules)
         QString error;
     };
     const Case cases[] = {
-        {"empty name", [&] { return store.addLevel(QStringLiteral("  ")); }, QStringLiteral("The name cannot be empty.")},
-        {"taken name", [&] { return store.addLevel(QStringLiteral("supervisor")); },
-         QStringLiteral("Another level already has this name.")},
-        {"rename onto another", [&] {
-             LoginLevel l = *store.level(2);
-             l.name = QStringLiteral("ADMINISTRATOR");
-             return store.updateLevel(l);
-         },
-         QStringLiteral("Another level already has this name.")},
-        {"update missing", [&] { return store.updateLevel(LoginLevel {9, QStringLiteral("X"), {}, {}, false, {}}); },
-         QStringLiteral("The level does not exist.")},
-        {"delete start level", [&] { return store.deleteLevel(1); }, QStringLiteral("The start level cannot be deleted.")},
-        {"delete missing", [&] { return store.deleteLevel(7); }, QStringLiteral("The level does not exist.")},
-        {"short password", [&] { return store.setLevelPassword(2, QStringLiteral("abc")); },
-         QStringLiteral("The password must have at least 4 characters.")},
-        {"start at missing level", [&] { return store.setStartLevel(8); }, QStringLiteral("The level does not exist.")},
+        { "empty name", [&] { return store.addLevel(QStringLiteral("  ")); },
+            QStringLiteral("The name cannot be empty.") },
+        { "taken name", [&] { return store.addLevel(QStringLiteral("supervisor")); },
+            QStringLiteral("Another level already has this name.") },
+        { "rename onto another",
+            [&] {
+                LoginLevel l = *store.level(2);
+                l.name = QStringLiteral("ADMINISTRATOR");
+                return store.updateLevel(l);
+            },
+            QStringLiteral("Another level already has this name.") },
+        { "update missing",
+            [&] {
+                return store.updateLevel(LoginLevel { 9, QStringLiteral("X"), {}, {}, false, {} });
+            },
+            QStringLiteral("The level does not exist.") },
+        { "delete start level", [&] { return store.deleteLevel(1); },
+            QStringLiteral("The start level cannot be deleted.") },
+        { "delete missing", [&] { return store.deleteLevel(7); }, QStringLiteral("The level does not exist.") },
+        { "short password", [&] { return store.setLevelPassword(2, QStringLiteral("abc")); },
+            QStringLiteral("The password must have at least 4 characters.") },
+        { "start at missing level", [&] { return store.setStartLevel(8); },
+            QStringLiteral("The level does not exist.") },
     };
     for (const Case &c : cases) {
         const LoginResult r = c.change();
@@ -176,11 +183,14 @@ TEST_F(LoginStoreTest, OperatorRules)
               QStringLiteral("The level does not exist."));
     EXPECT_EQ(store.addOperator(QStringLiteral("Dario"), 1, QString()).error,
               QStringLiteral("The password must have at least 4 characters."));
-    EXPECT_EQ(store.setOperatorLevel(QStringLiteral("Nobody"), 1).error, QStringLiteral("The operator does not exist."));
+    EXPECT_EQ(
+        store.setOperatorLevel(QStringLiteral("Nobody"), 1).error, QStringLiteral("The operator does not exist."));
 
     ASSERT_TRUE(store.setOperatorPassword(QStringLiteral("carla"), QStringLiteral("Carla-2")).ok);
-    EXPECT_TRUE(PasswordHash::verify(store.findOperator(QStringLiteral("Carla"))->passwordHash, QStringLiteral("Carla-2")));
-    EXPECT_FALSE(PasswordHash::verify(store.findOperator(QStringLiteral("Carla"))->passwordHash, QStringLiteral("Carla-1")));
+    EXPECT_TRUE(
+        PasswordHash::verify(store.findOperator(QStringLiteral("Carla"))->passwordHash, QStringLiteral("Carla-2")));
+    EXPECT_FALSE(
+        PasswordHash::verify(store.findOperator(QStringLiteral("Carla"))->passwordHash, QStringLiteral("Carla-1")));
     ASSERT_TRUE(store.deleteOperator(QStringLiteral("CARLA")).ok);
     EXPECT_TRUE(store.operators().isEmpty());
 }

@@ -25,8 +25,14 @@ public:
     QList<NewPasswordRequest> passwordRequests;
     int organiseCalls = 0;
 
-    void level(qint32 number, const QString &password = {}) { levelAnswers.enqueue(LevelLoginAnswer {number, password}); }
-    void op(const QString &name, const QString &password) { operatorAnswers.enqueue(OperatorLoginAnswer {name, password}); }
+    void level(qint32 number, const QString &password = {})
+    {
+        levelAnswers.enqueue(LevelLoginAnswer { number, password });
+    }
+    void op(const QString &name, const QString &password)
+    {
+        operatorAnswers.enqueue(OperatorLoginAnswer { name, password });
+    }
     void newPassword(const QString &password, const QString &repeated, const QString &old = {})
     {
         passwordAnswers.enqueue(NewPasswordAnswer {old, password, repeated});

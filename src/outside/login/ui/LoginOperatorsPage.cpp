@@ -147,8 +147,8 @@ void LoginOperatorsPage::setPassword()
     if (name.isEmpty())
         return;
     const LoginSetup &setup = m_organiser.setup();
-    NewPasswordDialog dialog(setup, {setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {}, false},
-                             this);
+    NewPasswordDialog dialog(
+        setup, { setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {}, false }, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();

@@ -9,7 +9,8 @@ public:
     std::optional<LevelLoginAnswer> askLevelLogin(const LoginSetup &setup, const QList<LevelChoice> &levels,
                                                   qint32 current) override;
     std::optional<OperatorLoginAnswer> askOperatorLogin(const LoginSetup &setup, const QStringList &names) override;
-    std::optional<NewPasswordAnswer> askNewPassword(const LoginSetup &setup, const NewPasswordRequest &request) override;
+    std::optional<NewPasswordAnswer> askNewPassword(
+        const LoginSetup &setup, const NewPasswordRequest &request) override;
     void organise(LoginOrganiser &organiser) override;
 };
 
