@@ -5,6 +5,8 @@
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
 #include "mainwindow/ui/Frm_Main.h"
+#include "outside/driver/ui/WidgetDriverWindows.h"
+#include "outside/login/ui/QtLoginDialogs.h"
 #include "outside/message_box/ui/QtMessageBox.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
     MessageBoxComponent::install(&messageBox);
     WindowStartupUi startupUi;
     StartupUi::install(&startupUi);
+    installDriverWindows();
+    installLoginDialogs();
 
     Application app;
     Startup startup(app, commandLine);

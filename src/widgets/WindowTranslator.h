@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QWidget;
 class Dictionary;
 
