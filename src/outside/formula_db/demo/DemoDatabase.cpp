@@ -470,6 +470,8 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
                         baseType = b.type;
                         baseId = b.id;
                     }
+                // The dearest lines (enamel, epoxy) carry more binder and take 15 % more colorant
+                // for the same shade.
                 const double factor = kProducts[p].priceFactor > 2.0 ? 1.15 : 1.0;
                 QList<QPair<qint32, double>> lines;
                 QList<double> amounts;
