@@ -32,7 +32,8 @@
 //                                   S<n>=<id>     the selection of level <n> has id <id>
 //                                   L>=<k>        the formula has at least <k> colorant lines
 //                                 substitutions: replaced_colorant_id, in_grams (0/1) and
-//                                 elements "<colorant id>:<amount>;..." (amount per can, cc or g)
+//                                 elements "<colorant id>:<factor>;..." (cc, or g with in_grams,
+//                                 of the element per cc or g of the replaced colorant)
 // CustomData.db (custom folder): settings(key, value), custom_formulas.
 // CustomPrices.db (custom folder): settings(key, value), prices(kind, item_id, price1, price2, cost)
 //   with kind 0 colorants, 1 bases, 2 cans; these override the prices of Main.db.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class Application;
+class DispenseRulesEngine;
+class Formula;
+
+// Decides just before dosing whether the formula may be dispensed: first against the
+// machine's canisters, then against the database's dispense rules, whose substitution
+// rules may rewrite the formula's colorant lines. Shows the boxes the operator answers.
+bool CheckDispenseRules(Application &app, Formula &formula);
+
+namespace DispenseRulesCheck {
+// The query text of the formula's lines ("<id>;<cc>@<g>;...").
+QString linesQuery(const Formula &formula);
+// "|<id>;<id>[;<extra>]" or "" (see the rules engine).
+QString selectionQuery(const Formula &formula, int levelCount);
+// The engine kept for the rest of the run; null until a check opened one.
+DispenseRulesEngine *engine();
+// Drops the kept engine (another database was selected, or a test starts afresh).
+void resetEngine();
+} // namespace DispenseRulesCheck

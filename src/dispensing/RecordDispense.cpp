@@ -1,0 +1,287 @@
+#include "dispensing/RecordDispense.h"
+
+#include "app/messages/Messages.h"
+#include "app/messages/Translate.h"
+#include "app/startup/Application.h"
+#include "dispensing/DispenseTexts.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/NumberUtil.h"
+#include "outside/utilities/TextUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace DispenseRecord {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString number3(double value)
+{
+    return DispenseTexts::defaultNumber(NumberUtil::roundTo(value, 3));
+}
+
+QString reportFolder(const Application &app)
+{
+    return app.paths.DataPath + QStringLiteral("Report/");
+}
+
+// Nothing was asked for, so there is no relative difference to report; 0 keeps the field
+// a plain number that every reader and index can handle (a division would give inf/NaN).
+double percentOf(double difference, double required)
+{
+    return required != 0.0 ? difference * 100.0 / required : 0.0;
+}
+
+QHash<qint32, QString> colorantCodes(const Application &app)
+{
+    QHash<qint32, QString> codes;
+    if (app.db)
+        for (const FormulaDb::Colorant &c : app.db->colorants())
+            codes.insert(c.id, c.code);
+    return codes;
+}
+
+struct BarcodeLine
+{
+    QString barcode;
+    double number = 0.0;
+};
+
+QList<BarcodeLine> readBarcodeList(const QString &path)
+{
+    QList<BarcodeLine> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int bar = line.indexOf(QLatin1Char('|'));
+        BarcodeLine entry;
+        entry.barcode = (bar < 0 ? line : line.left(bar)).trimmed();
+        if (bar >= 0)
+            entry.number = TextUtil::toDouble(line.mid(bar + 1).trimmed());
+        out.append(entry);
+    }
+    return out;
+}
+
+} // namespace
+
+ReportHeader buildHeader(Application &app, const Formula &formula, const DriverFormula *driverFormula,
+                         bool DatabaseFormula, int *cansDispensed)
+{
+    ReportHeader header;
+    header.formula = formula;
+    header.jobNumber = formula.jobNumber();
+    header.customer = app.config ? app.config->CurrentCustomer : QString();
+    const QDateTime now = Clock::instance().now();
+    const double oleNow = FormulaDb::toOleDate(now);
+    header.date = qint32(oleNow);
+    header.time = oleNow - double(header.date);
+    header.manualFormula = !DatabaseFormula;
+    if (app.login) {
+        header.operatorName = app.login->operatorName();
+        header.levelName = app.login->levelName();
+    }
+    *cansDispensed = 0;
+
+    if (driverFormula) {
+        const DriverReport &report = driverFormula->cReport();
+        for (int c = 1; c <= report.Count(); ++c) {
+            const DriverReportCan &reportCan = report.Item(c);
+            ReportCan can;
+            can.number = c;
+            bool complete = true;
+            bool dosed = false;
+            for (int j = 1; j <= reportCan.Count(); ++j) {
+                const DriverReportLine &r = reportCan.Item(j);
+                const DriverFormulaItem &item = driverFormula->Item(j);
+                ReportLine line;
+                line.can = c;
+                line.line = j;
+                line.colorantId = item.cComponent.ID;
+                line.requiredCc = item.QuantityCC;
+                line.requiredGrams = item.QuantityCC * item.cComponent.SpecificWeight;
+                line.dispensedCc = r.QuantityCC;
+                line.dispensedGrams = r.QuantityCC * r.cComponent.SpecificWeight;
+                line.difference = line.dispensedCc - line.requiredCc;
+                line.differencePercent = percentOf(line.difference, line.requiredCc);
+                line.byScale = r.UseScale;
+                line.toDose = r.IsToDose;
+                line.leftUndosed = r.IsToDose && !r.TotalDosed;
+                if (r.IsToDose && !r.TotalDosed)
+                    complete = false;
+                if (r.IsToDose && (r.TotalDosed || r.PartialDosed))
+                    dosed = true;
+                can.lines.append(line);
+            }
+            if (dosed)
+                header.cans.append(can);
+            if (complete)
+                ++*cansDispensed;
+        }
+    } else {
+        const QList<FormulaDb::ColorantLine> &lines = formula.inCan().lines();
+        for (int c = 1; c <= formula.numberOfCans(); ++c) {
+            ReportCan can;
+            can.number = c;
+            for (int j = 0; j < lines.size(); ++j) {
+                ReportLine line;
+                line.can = c;
+                line.line = j + 1;
+                line.colorantId = lines.at(j).colorantId;
+                line.requiredCc = line.dispensedCc = lines.at(j).cc;
+                line.requiredGrams = line.dispensedGrams = lines.at(j).grams;
+                can.lines.append(line);
+            }
+            header.cans.append(can);
+            ++*cansDispensed;
+        }
+    }
+    return header;
+}
+
+QByteArray lastDispenseText(const ReportHeader &header, const QHash<qint32, QString> &codes)
+{
+    const QLocale locale;
+    const QDateTime when = FormulaDb::fromOleDate(double(header.date) + header.time);
+    QString text = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                   + locale.toString(when.time(), QStringLiteral("HH:mm:ss")) + kCrLf;
+    text += DispenseTexts::joinedNames(header.formula) + kCrLf;
+    text += QStringLiteral("CAN;CODE;REQUIRED_ML;DISPENSED_ML;REQUIRED_G;DISPENSED_G") + kCrLf;
+    for (const ReportCan &can : header.cans)
+        for (const ReportLine &l : can.lines)
+            text += QString::number(can.number) + QLatin1Char(';') + codes.value(l.colorantId) + QLatin1Char(';')
+                    + number3(l.requiredCc) + QLatin1Char(';') + number3(l.dispensedCc) + QLatin1Char(';')
+                    + number3(l.requiredGrams) + QLatin1Char(';') + number3(l.dispensedGrams) + kCrLf;
+    return text.toUtf8();
+}
+
+QString dispensedLogText(const ReportCan &can, int canCount, const QHash<qint32, QString> &codes)
+{
+    QString p;
+    for (const ReportLine &l : can.lines)
+        p += codes.value(l.colorantId) + QLatin1Char(';') + number3(l.dispensedCc) + QLatin1Char(';')
+             + number3(l.dispensedGrams) + QLatin1Char(';');
+    return QLatin1Char('{') + QString::number(can.number) + QLatin1Char(';') + QString::number(canCount)
+           + QStringLiteral("}{") + p + QLatin1Char('}');
+}
+
+bool WriteLastDispenseFile(Application &app, const ReportHeader &header, const QHash<qint32, QString> &codes)
+{
+    for (const ReportCan &can : header.cans)
+        if (app.driver)
+            app.driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("Dispensed"),
+                               dispensedLogText(can, int(header.cans.size()), codes), QString());
+    if (app.driver)
+        app.driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("EndFormula"), QString());
+
+    const QString folder = reportFolder(app);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("LastDispense.txt");
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile file(tmp);
+    const QByteArray bytes = lastDispenseText(header, codes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        QFile::remove(tmp);
+        return false; // the previous file stays as it was
+    }
+    file.close();
+    if (QFile::exists(path)) {
+        QFile::remove(path);
+        NumberUtil::pause(15);
+    }
+    return QFile::rename(tmp, path);
+}
+
+void SendSaleDocument(Application &app, const ReportStore &store, const ReportHeader &header,
+                      const QHash<qint32, QString> &codes)
+{
+    ReportAdvExporter exporter(store.folder());
+    if (!exporter.isEnabled())
+        return;
+    const Formula &formula = header.formula;
+    const FormulaInCan &inCan = formula.inCan();
+    SaleDocument doc(QStringLiteral("Mixora_POS"));
+    doc.setField(QStringLiteral("documentBarcode"), formula.barcode());
+    doc.setField(QStringLiteral("formulaBarcode"), formula.barcode());
+    doc.setField(QStringLiteral("jobNumber"), header.jobNumber);
+    doc.setField(QStringLiteral("customer"), header.customer);
+    doc.setField(QStringLiteral("numberOfCans"), formula.numberOfCans());
+    doc.setField(QStringLiteral("canRecords"), int(header.cans.size()));
+    doc.setField(QStringLiteral("dateTime"), double(header.date) + header.time);
+    doc.setField(QStringLiteral("flag"), 0);
+    if (inCan.hasCan()) {
+        doc.setField(QStringLiteral("canCapacity"), inCan.can().capacityCc);
+        const qint32 unitId = app.config ? app.config->UnitIDBase : 0;
+        const FormulaDb::Unit unit = app.db ? app.db->settings().unit(unitId) : FormulaDb::Unit();
+        doc.setField(QStringLiteral("unitFactor"), unit.factor);
+        doc.setField(QStringLiteral("unitName"), unit.symbol.isEmpty() ? unit.description : unit.symbol);
+        doc.setField(QStringLiteral("baseQuantity"), inCan.baseQuantityCc());
+    }
+    if (inCan.hasBase())
+        doc.setField(QStringLiteral("baseCode"), inCan.base().code);
+    for (const FormulaDb::SelectionEntry &entry : formula.selections())
+        doc.addSelection(entry.text());
+    const QList<BarcodeLine> barcodes =
+        readBarcodeList(app.paths.SharedDataPath + QStringLiteral("TmpBarcode/BarcodeListForCustomReport.txt"));
+    for (const ReportCan &can : header.cans) {
+        const BarcodeLine entry = can.number >= 1 && can.number <= barcodes.size() ? barcodes.at(can.number - 1)
+                                                                                   : BarcodeLine();
+        doc.addCan(entry.barcode, entry.number);
+        for (const ReportLine &l : can.lines)
+            doc.addLine(codes.value(l.colorantId), l.requiredCc, l.dispensedCc, l.requiredGrams, l.dispensedGrams);
+    }
+    for (const QString &name : formula.names())
+        if (!name.isEmpty())
+            doc.addName(name);
+    exporter.send(doc);
+}
+
+} // namespace DispenseRecord
+
+bool RecordDispense(Application &app, const Formula &formula, const DriverFormula *driverFormula,
+                    bool DatabaseFormula, int &cansDispensed)
+{
+    bool saved = false;
+    cansDispensed = 0;
+    try {
+        ReportStore store;
+        store.open(app.paths.DataPath + QStringLiteral("Report/"));
+        ReportHeader header = DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed);
+        if (!header.cans.isEmpty()) {
+            saved = store.save(header);
+            if (!saved) {
+                // A dose that reached the machine must not vanish from the history without
+                // the operator knowing: the store keeps it aside and retries on its next open.
+                ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
+                                + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
+                                + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
+                            MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            } else if (!store.statusText().isEmpty() && app.db) {
+                store.storeReferenceLists(app.db->databaseName(), app.db->colorants(), app.db->bases());
+            }
+        }
+        const QHash<qint32, QString> codes = DispenseRecord::colorantCodes(app);
+        DispenseRecord::WriteLastDispenseFile(app, header, codes);
+        ignoreFailure([&] { DispenseRecord::SendSaleDocument(app, store, header, codes); });
+        if (app.driver && app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
+            app.driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing();
+    } catch (...) {
+        // Ends quietly with the result reached so far.
+    }
+    return saved;
+}

@@ -1,0 +1,77 @@
+#include "dispensing/Sub_UpdateDriver.h"
+
+#include "app/messages/Messages.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+
+#include <QSet>
+
+void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
+{
+    try {
+        DriverComponents &components = driver.cComponents();
+        const QList<FormulaDb::Colorant> colorants = db.colorants();
+        QSet<QString> databaseCodes;
+        for (const FormulaDb::Colorant &c : colorants)
+            databaseCodes.insert(c.code.toUpper());
+
+        QSet<QString> seen;
+        bool listChanged = false;
+        bool tanksChanged = false;
+        bool added = false;
+        for (const FormulaDb::Colorant &colorant : colorants) {
+            if (!components.ExistKey(colorant.code)) {
+                const int position = components.ExistID(colorant.id);
+                if (position > 0 && !databaseCodes.contains(components.Item(position).Code.toUpper())) {
+                    if (!components.ChangeCode(position, colorant.code))
+                        throw Failure(FailureNo::InvalidArgument,
+                                      QStringLiteral("The colorant %1 cannot be renamed").arg(colorant.code));
+                    tanksChanged = true;
+                } else {
+                    if (!components.Add(colorant.code, colorant.specificWeight))
+                        throw Failure(FailureNo::InvalidArgument,
+                                      QStringLiteral("The colorant %1 cannot be added").arg(colorant.code));
+                    added = true;
+                }
+                listChanged = true;
+            }
+            seen.insert(colorant.code.toUpper());
+
+            DriverComponent &item = components.Item(colorant.code);
+            item.ID = colorant.id;
+            item.Color = qint32(colorant.color);
+            item.Description = colorant.description;
+            item.SpecificWeight = colorant.specificWeight;
+            item.Note = colorant.names.join(QStringLiteral("\r\n"));
+            item.MaxTollerance.Absolute = 1;
+            item.MaxTollerance.Percent = 1;
+            item.MinTollerance.Absolute = 1;
+            item.MinTollerance.Percent = 1;
+        }
+
+        // The entry after a removed one moves into its place, so the walk stays there.
+        const int entries = components.Count();
+        int position = 1;
+        for (int step = 0; step < entries; ++step) {
+            if (seen.contains(components.Item(position).Code.toUpper())) {
+                ++position;
+                continue;
+            }
+            components.Remove(position);
+            listChanged = true;
+            tanksChanged = true;
+        }
+
+        QString error;
+        if (listChanged && !components.saveData(&error))
+            throw Failure(FailureNo::PathFileAccess, error);
+        if (tanksChanged) {
+            if (!driver.cTanks().saveData(&error))
+                throw Failure(FailureNo::PathFileAccess, error);
+        } else if (added) {
+            driver.cTanks().LoadData(&error);
+        }
+    } catch (...) {
+        reportFailureTitled(currentFailure(std::current_exception()), QString(), MsgStyle::Exclamation);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The recently used customers, most recent first, kept in Report/LastCustomers.ini of the
+// data folder (section "LastCustomers", keys "1".."n"). A name appears once.
+class CustomerList
+{
+public:
+    static QString filePath(const QString &dataPath);
+
+    // Reads keys 1..maxCustomers, stopping at the first empty one; repeated names are skipped.
+    void load(const QString &path, int maxCustomers);
+    const QStringList &names() const { return m_names; }
+    // Removes the name at that 0-based position and remembers that a name was removed.
+    void removeAt(int index);
+    bool removed() const { return m_removed; }
+
+    // Puts the confirmed name first and writes the list when it changed (a non-empty name
+    // or a removal). False with the reason when the file could not be written.
+    bool save(const QString &path, const QString &confirmedName, int maxCustomers, QString *error = nullptr);
+
+    // The customer button's caption.
+    static QString caption(const QString &currentCustomer);
+
+private:
+    QStringList m_names;
+    bool m_removed = false;
+};

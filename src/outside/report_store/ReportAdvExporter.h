@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// A sale document for the shop's point-of-sale program.
+class SaleDocument
+{
+public:
+    explicit SaleDocument(const QString &name) { m_doc[QStringLiteral("document")] = name; }
+    QString name() const { return m_doc.value(QStringLiteral("document")).toString(); }
+
+    void setField(const QString &field, const QJsonValue &value) { m_doc[field] = value; }
+    QJsonValue field(const QString &field) const { return m_doc.value(field); }
+    void addSelection(const QString &text);
+    // A can; the lines added after it belong to it.
+    void addCan(const QString &barcode, double number);
+    void addLine(const QString &colorantCode, double requiredCc, double dispensedCc, double requiredGrams,
+                 double dispensedGrams);
+    void addName(const QString &name);
+    QJsonObject toJson() const;
+
+private:
+    QJsonObject m_doc;
+    QJsonArray m_selections;
+    QJsonArray m_cans;
+    QJsonArray m_names;
+};
+
+// The advanced report exporter. Its settings live in "AdvExporter.ini" of the report
+// folder, section "Exporter": "Enabled" (-1/0, off when missing) and "Outbox" (the folder
+// the sale documents go to, "Outbox" under the report folder when empty or relative).
+// Each sent document is one JSON file, written whole, that the shop program picks up.
+class ReportAdvExporter
+{
+public:
+    explicit ReportAdvExporter(const QString &reportFolder);
+
+    bool isEnabled() const;
+    QString outboxFolder() const;
+    // Writes the document into the outbox; false (with lastError) when it could not.
+    bool send(const SaleDocument &document);
+    QString lastSentFile() const { return m_lastFile; }
+    QString lastError() const { return m_error; }
+
+    static QString settingsFileName() { return QStringLiteral("AdvExporter.ini"); }
+
+private:
+    QString m_folder;
+    QString m_lastFile;
+    QString m_error;
+};

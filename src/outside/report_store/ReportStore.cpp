@@ -1,0 +1,431 @@
+#include "outside/report_store/ReportStore.h"
+
+#include "outside/utilities/AtomicFile.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+QAtomicInt g_storeNumber;
+
+const QString kFileName = QStringLiteral("Report.db");
+const QString kPendingFolder = QStringLiteral("Pending");
+
+const char *const kSchema[] = {
+    "CREATE TABLE dispenses (id INTEGER PRIMARY KEY, day INTEGER NOT NULL, time REAL NOT NULL,"
+    " job_number TEXT NOT NULL DEFAULT '' COLLATE NOCASE, customer TEXT NOT NULL DEFAULT '' COLLATE NOCASE,"
+    " operator TEXT NOT NULL DEFAULT '', level TEXT NOT NULL DEFAULT '', manual INTEGER NOT NULL DEFAULT 0,"
+    " extra REAL NOT NULL DEFAULT 0, rules_number INTEGER NOT NULL DEFAULT 0, title TEXT NOT NULL DEFAULT '',"
+    " is_custom INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 0, formula BLOB NOT NULL)",
+    "CREATE INDEX dispenses_by_day ON dispenses (day, time)",
+    "CREATE INDEX dispenses_by_job ON dispenses (job_number)",
+    "CREATE TABLE lines (dispense_id INTEGER NOT NULL, can INTEGER NOT NULL, line INTEGER NOT NULL,"
+    " colorant_id INTEGER NOT NULL, required_cc REAL NOT NULL, required_g REAL NOT NULL,"
+    " dispensed_cc REAL NOT NULL, dispensed_g REAL NOT NULL, difference REAL NOT NULL,"
+    " difference_pct REAL NOT NULL, by_scale INTEGER NOT NULL, to_dose INTEGER NOT NULL,"
+    " left_undosed INTEGER NOT NULL, extra1 REAL NOT NULL DEFAULT 0, extra2 REAL NOT NULL DEFAULT 0,"
+    " extra3 REAL NOT NULL DEFAULT 0, extra4 REAL NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (dispense_id, can, line)) WITHOUT ROWID",
+    "CREATE TABLE reference (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+};
+
+QJsonObject headerToJson(const ReportHeader &h)
+{
+    QJsonObject o;
+    o[QStringLiteral("formula")] = QString::fromLatin1(h.formula.toBytes().toBase64());
+    o[QStringLiteral("rulesNumber")] = h.rulesNumber;
+    o[QStringLiteral("jobNumber")] = h.jobNumber;
+    o[QStringLiteral("customer")] = h.customer;
+    o[QStringLiteral("time")] = h.time;
+    o[QStringLiteral("date")] = h.date;
+    o[QStringLiteral("manual")] = h.manualFormula;
+    o[QStringLiteral("operator")] = h.operatorName;
+    o[QStringLiteral("level")] = h.levelName;
+    o[QStringLiteral("extra")] = h.extra;
+    QJsonArray cans;
+    for (const ReportCan &can : h.cans) {
+        QJsonArray lines;
+        for (const ReportLine &l : can.lines)
+            lines.append(QJsonArray{l.can, l.line, l.colorantId, l.requiredCc, l.requiredGrams, l.dispensedCc,
+                                    l.dispensedGrams, l.difference, l.differencePercent, l.byScale, l.toDose,
+                                    l.leftUndosed, l.extra[0], l.extra[1], l.extra[2], l.extra[3]});
+        cans.append(QJsonObject{{QStringLiteral("number"), can.number}, {QStringLiteral("lines"), lines}});
+    }
+    o[QStringLiteral("cans")] = cans;
+    return o;
+}
+
+bool headerFromJson(const QJsonObject &o, ReportHeader *h)
+{
+    bool ok = false;
+    h->formula = Formula::fromBytes(QByteArray::fromBase64(o.value(QStringLiteral("formula")).toString().toLatin1()), &ok);
+    if (!ok)
+        return false;
+    h->rulesNumber = o.value(QStringLiteral("rulesNumber")).toInt();
+    h->jobNumber = o.value(QStringLiteral("jobNumber")).toString();
+    h->customer = o.value(QStringLiteral("customer")).toString();
+    h->time = o.value(QStringLiteral("time")).toDouble();
+    h->date = o.value(QStringLiteral("date")).toInt();
+    h->manualFormula = o.value(QStringLiteral("manual")).toBool();
+    h->operatorName = o.value(QStringLiteral("operator")).toString();
+    h->levelName = o.value(QStringLiteral("level")).toString();
+    h->extra = o.value(QStringLiteral("extra")).toDouble();
+    for (const QJsonValue &c : o.value(QStringLiteral("cans")).toArray()) {
+        ReportCan can;
+        can.number = c.toObject().value(QStringLiteral("number")).toInt();
+        for (const QJsonValue &v : c.toObject().value(QStringLiteral("lines")).toArray()) {
+            const QJsonArray a = v.toArray();
+            if (a.size() != 16)
+                return false;
+            ReportLine l;
+            l.can = a[0].toInt();
+            l.line = a[1].toInt();
+            l.colorantId = a[2].toInt();
+            l.requiredCc = a[3].toDouble();
+            l.requiredGrams = a[4].toDouble();
+            l.dispensedCc = a[5].toDouble();
+            l.dispensedGrams = a[6].toDouble();
+            l.difference = a[7].toDouble();
+            l.differencePercent = a[8].toDouble();
+            l.byScale = a[9].toBool();
+            l.toDose = a[10].toBool();
+            l.leftUndosed = a[11].toBool();
+            for (int i = 0; i < 4; ++i)
+                l.extra[i] = a[12 + i].toDouble();
+            can.lines.append(l);
+        }
+        h->cans.append(can);
+    }
+    return true;
+}
+
+} // namespace
+
+QString ReportRecord::operatorText() const
+{
+    if (levelName.isEmpty())
+        return operatorName;
+    if (operatorName.isEmpty())
+        return levelName;
+    return operatorName + QStringLiteral(" (") + levelName + QLatin1Char(')');
+}
+
+ReportStore::ReportStore()
+    : m_connection(QStringLiteral("mixora_report_%1").arg(g_storeNumber.fetchAndAddRelaxed(1)))
+{
+}
+
+ReportStore::~ReportStore()
+{
+    close();
+}
+
+bool ReportStore::fail(const QString &text) const
+{
+    m_error = text;
+    return false;
+}
+
+bool ReportStore::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+void ReportStore::close()
+{
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool ReportStore::open(const QString &folder)
+{
+    close();
+    m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!QDir().mkpath(m_folder))
+        return fail(QStringLiteral("Cannot create the report folder ") + m_folder);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_folder + kFileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open())
+            return fail(db.lastError().text());
+        QSqlQuery q(db);
+        // WAL with full sync: a committed dispense is on the disk before save() answers.
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!prepareSchema()) {
+            db.close();
+            return false;
+        }
+    }
+    storePending();
+    m_error.clear();
+    return true;
+}
+
+bool ReportStore::prepareSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return fail(q.lastError().text());
+    const int version = q.value(0).toInt();
+    if (version == SchemaVersion)
+        return true;
+    if (version > SchemaVersion)
+        return fail(QStringLiteral("The report store was written by a newer program (version %1)").arg(version));
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    for (const char *statement : kSchema)
+        if (!q.exec(QString::fromLatin1(statement))) {
+            const QString error = q.lastError().text();
+            db.rollback();
+            return fail(error);
+        }
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return fail(error);
+    }
+    return true;
+}
+
+bool ReportStore::insert(ReportHeader &header)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        return fail(QStringLiteral("The report store is not open"));
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    auto rollback = [&](const QSqlQuery &q) {
+        const QString error = q.lastError().text();
+        db.rollback();
+        return fail(error);
+    };
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, level, manual, extra,"
+                             " rules_number, title, is_custom, cans, formula) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant &v : QVariantList{header.date, header.time, header.jobNumber, header.customer,
+                                          header.operatorName, header.levelName, int(header.manualFormula), header.extra,
+                                          header.rulesNumber, header.formula.title(), int(header.formula.isCustom()),
+                                          header.formula.numberOfCans(), header.formula.toBytes()})
+        q.addBindValue(v);
+    if (!q.exec())
+        return rollback(q);
+    const qint64 id = q.lastInsertId().toLongLong();
+    QSqlQuery l(db);
+    l.prepare(QStringLiteral("INSERT INTO lines VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const ReportCan &can : header.cans)
+        for (const ReportLine &line : can.lines) {
+            for (const QVariant &v :
+                 QVariantList{id, can.number, line.line, line.colorantId, line.requiredCc, line.requiredGrams,
+                              line.dispensedCc, line.dispensedGrams, line.difference, line.differencePercent,
+                              int(line.byScale), int(line.toDose), int(line.leftUndosed), line.extra[0], line.extra[1],
+                              line.extra[2], line.extra[3]})
+                l.addBindValue(v);
+            if (!l.exec())
+                return rollback(l);
+        }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return fail(error);
+    }
+    header.id = id;
+    return true;
+}
+
+bool ReportStore::save(ReportHeader &header)
+{
+    if (insert(header))
+        return true;
+    const QString error = m_error;
+    keepPending(header);
+    m_error = error;
+    return false;
+}
+
+bool ReportStore::keepPending(const ReportHeader &header)
+{
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder + kPendingFolder))
+        return false;
+    const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
+                         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+    return AtomicFile::write(m_folder + kPendingFolder + QLatin1Char('/') + name,
+                             QJsonDocument(headerToJson(header)).toJson(QJsonDocument::Compact));
+}
+
+int ReportStore::pendingCount() const
+{
+    return int(QDir(m_folder + kPendingFolder).entryList({QStringLiteral("*.json")}, QDir::Files).size());
+}
+
+void ReportStore::storePending()
+{
+    QDir dir(m_folder + kPendingFolder);
+    if (!dir.exists())
+        return;
+    for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        file.close();
+        ReportHeader header;
+        if (!doc.isObject() || !headerFromJson(doc.object(), &header)) {
+            // A damaged file is set aside rather than retried for ever.
+            dir.rename(name, name + QStringLiteral(".bad"));
+            continue;
+        }
+        if (!insert(header))
+            return; // still refused: keep the rest for the next open
+        dir.remove(name);
+    }
+}
+
+QString ReportStore::statusText() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reference WHERE key = 'colorants'")) && q.next()
+        && q.value(0).toInt() > 0)
+        return {};
+    return QStringLiteral("Reference lists missing");
+}
+
+bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
+                                      const QList<FormulaDb::Base> &bases)
+{
+    QJsonArray c, b;
+    for (const FormulaDb::Colorant &colorant : colorants)
+        c.append(QJsonArray{colorant.id, colorant.code, colorant.description, colorant.specificWeight});
+    for (const FormulaDb::Base &base : bases)
+        b.append(QJsonArray{base.id, base.code, base.description});
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO reference (key, value) VALUES (?, ?)"));
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("database"), databaseName},
+        {QStringLiteral("colorants"), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact))},
+        {QStringLiteral("bases"), QString::fromUtf8(QJsonDocument(b).toJson(QJsonDocument::Compact))},
+    };
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    for (const auto &row : rows) {
+        q.addBindValue(row.first);
+        q.addBindValue(row.second);
+        if (!q.exec()) {
+            const QString error = q.lastError().text();
+            db.rollback();
+            return fail(error);
+        }
+    }
+    return db.commit() || fail(db.lastError().text());
+}
+
+QString ReportStore::colorantCode(qint32 id) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
+        return {};
+    for (const QJsonValue &v : QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array())
+        if (v.toArray().at(0).toInt() == id)
+            return v.toArray().at(1).toString();
+    return {};
+}
+
+QList<ReportRecord> ReportStore::records(const QString &where, const QVariantList &values) const
+{
+    QList<ReportRecord> out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom, manual,"
+                             " cans, formula FROM dispenses WHERE ")
+              + where);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        ReportRecord r;
+        r.id = q.value(0).toLongLong();
+        r.title = q.value(1).toString();
+        r.jobNumber = q.value(2).toString();
+        r.customer = q.value(3).toString();
+        r.operatorName = q.value(4).toString();
+        r.levelName = q.value(5).toString();
+        r.date = q.value(6).toInt();
+        r.time = q.value(7).toDouble();
+        r.isCustom = q.value(8).toInt() != 0;
+        r.manualFormula = q.value(9).toInt() != 0;
+        r.numberOfCans = q.value(10).toInt();
+        r.formulaBytes = q.value(11).toByteArray();
+        out.append(r);
+    }
+    return out;
+}
+
+QList<ReportRecord> ReportStore::queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer) const
+{
+    if (customer.trimmed().isEmpty())
+        return records(QStringLiteral("day BETWEEN ? AND ? ORDER BY day, time, id"), {firstDay, lastDay});
+    return records(QStringLiteral("day BETWEEN ? AND ? AND customer = ? ORDER BY day, time, id"),
+                   {firstDay, lastDay, customer.trimmed()});
+}
+
+QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) const
+{
+    return records(QStringLiteral("job_number = ? ORDER BY day, time, id"), {jobNumber.trimmed()});
+}
+
+QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
+{
+    QList<ReportCan> out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT can, line, colorant_id, required_cc, required_g, dispensed_cc, dispensed_g,"
+                             " difference, difference_pct, by_scale, to_dose, left_undosed, extra1, extra2, extra3,"
+                             " extra4 FROM lines WHERE dispense_id = ? ORDER BY can, line"));
+    q.addBindValue(dispenseId);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        ReportLine l;
+        l.can = q.value(0).toInt();
+        l.line = q.value(1).toInt();
+        l.colorantId = q.value(2).toInt();
+        l.requiredCc = q.value(3).toDouble();
+        l.requiredGrams = q.value(4).toDouble();
+        l.dispensedCc = q.value(5).toDouble();
+        l.dispensedGrams = q.value(6).toDouble();
+        l.difference = q.value(7).toDouble();
+        l.differencePercent = q.value(8).toDouble();
+        l.byScale = q.value(9).toInt() != 0;
+        l.toDose = q.value(10).toInt() != 0;
+        l.leftUndosed = q.value(11).toInt() != 0;
+        for (int i = 0; i < 4; ++i)
+            l.extra[i] = q.value(12 + i).toDouble();
+        if (out.isEmpty() || out.last().number != l.can)
+            out.append(ReportCan{l.can, {}});
+        out.last().lines.append(l);
+    }
+    return out;
+}

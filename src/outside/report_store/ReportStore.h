@@ -1,0 +1,66 @@
+#pragma once
+
+#include "outside/formula_db/FormulaDbTypes.h"
+#include "outside/report_store/ReportRecords.h"
+
+#include <QList>
+#include <QString>
+
+// The dispense history: "Report.db" (SQLite, WAL, full sync, so that a dispense once
+// saved survives a power cut) in the report folder. Reached by the dispense road, which
+// saves, and by the report window, which queries.
+//
+// A save that the file refuses (locked by another program, disk full) is kept as a
+// pending file in "Pending/" of the report folder and stored by the next open, so that a
+// dose is never lost from the history.
+class ReportStore
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    ReportStore();
+    ~ReportStore();
+    ReportStore(const ReportStore &) = delete;
+    ReportStore &operator=(const ReportStore &) = delete;
+
+    // Creates the folder and the file when missing and stores pending saves.
+    bool open(const QString &folder);
+    void close();
+    bool isOpen() const;
+    QString folder() const { return m_folder; }
+    QString lastError() const { return m_error; }
+
+    // Stores the header with its cans and lines in one transaction; sets header.id.
+    // On failure the dispense is kept as a pending file (when the folder takes it).
+    bool save(ReportHeader &header);
+    // How many pending saves wait for the next open.
+    int pendingCount() const;
+
+    // Not empty when the store lacks the reference lists of the database the dispenses
+    // refer to (colorant codes and bases by id).
+    QString statusText() const;
+    bool storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
+                             const QList<FormulaDb::Base> &bases);
+    // Colorant code by id from the stored reference list; empty when unknown.
+    QString colorantCode(qint32 id) const;
+
+    // Dispenses from the first to the last day (OLE whole days, both included), newest
+    // last; an empty customer text lists every customer.
+    QList<ReportRecord> queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer) const;
+    // Dispenses of a job number (ignoring case), oldest first.
+    QList<ReportRecord> queryByJobNumber(const QString &jobNumber) const;
+    // The cans and lines of a dispense.
+    QList<ReportCan> cans(qint64 dispenseId) const;
+
+private:
+    bool prepareSchema();
+    bool insert(ReportHeader &header);
+    bool keepPending(const ReportHeader &header);
+    void storePending();
+    QList<ReportRecord> records(const QString &where, const QVariantList &values) const;
+    bool fail(const QString &text) const;
+
+    QString m_folder;
+    QString m_connection;
+    mutable QString m_error;
+};
