@@ -1,0 +1,215 @@
+#include "labels/Class_Label.h"
+
+#include "app/startup/Application.h"
+#include "outside/dictionary/Dictionary.h"
+#include "outside/utilities/IniFile.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+LabelContext LabelContext::fromApplication(const Application &app)
+{
+    LabelContext ctx;
+    ctx.mainPath = app.paths.MainPath;
+    ctx.config = app.config.get();
+    ctx.db = app.db.get();
+    ctx.dbSettings = app.dbSettings.get();
+    if (app.dictionary && !app.dictionary->fontName().trimmed().isEmpty())
+        ctx.defaultFontName = app.dictionary->fontName().trimmed();
+    return ctx;
+}
+
+LabelContext LabelContext::current()
+{
+    if (Application *app = Application::current())
+        return fromApplication(*app);
+    return {};
+}
+
+Class_Label::Class_Label()
+    : Class_Label(LabelContext::current())
+{
+}
+
+Class_Label::Class_Label(const LabelContext &context)
+    : m_ctx(context)
+{
+    const QString rtf = layoutFolder() + QStringLiteral("RtfLayout/");
+    RtfExeFullPath = rtf + QStringLiteral("oPOSPrintLabelFromRtf.exe");
+    RtfStdModelFullPath = rtf + QStringLiteral("StandardLayout.rtf");
+    RtfCustomModelFullPath = rtf + QStringLiteral("CustomLayout.rtf");
+    RtfDataFullPath = rtf + QStringLiteral("POSData.txt");
+    if (QFileInfo::exists(RtfExeFullPath)) {
+        UseRTFForStandard = QFileInfo::exists(RtfStdModelFullPath);
+        UseRTFForCustom = QFileInfo::exists(RtfCustomModelFullPath);
+    }
+}
+
+QString Class_Label::layoutFolder() const
+{
+    QString main = m_ctx.mainPath;
+    if (!main.isEmpty() && !main.endsWith(QLatin1Char('/')))
+        main += QLatin1Char('/');
+    return main + QStringLiteral("Layout/");
+}
+
+void Class_Label::Add(const LabelRow &row, const QString &key)
+{
+    Q_UNUSED(key);
+    m_rows.append(row);
+}
+
+void Class_Label::Remove(int position)
+{
+    if (position >= 1 && position <= m_rows.size())
+        m_rows.removeAt(position - 1);
+}
+
+namespace {
+
+const QString General = QStringLiteral("General");
+
+// A key that is missing reads as its default; one that is present must convert.
+bool readInt(const IniDocument &ini, const QString &section, const QString &key, qint32 defaultValue, qint32 *out)
+{
+    if (!ini.hasKey(section, key)) {
+        *out = defaultValue;
+        return true;
+    }
+    bool ok = false;
+    const double value = TextUtil::toDouble(ini.value(section, key), &ok);
+    if (!ok || value < -2147483648.0 || value > 2147483647.0)
+        return false;
+    *out = qint32(qRound64(value));
+    return true;
+}
+
+bool readBool(const IniDocument &ini, const QString &section, const QString &key, bool defaultValue, bool *out)
+{
+    qint32 v = 0;
+    if (!readInt(ini, section, key, defaultValue ? -1 : 0, &v))
+        return false;
+    *out = v != 0;
+    return true;
+}
+
+QString boolText(bool on)
+{
+    return on ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString rowSection(int r)
+{
+    return QStringLiteral("R%1").arg(r);
+}
+
+QString itemSection(int r, int i)
+{
+    return QStringLiteral("R%1I%2").arg(r).arg(i);
+}
+
+} // namespace
+
+bool Class_Label::LoadFromINI(const QString &path)
+{
+    Remove_All();
+    const IniDocument ini = IniDocument::load(path);
+
+    if (!readInt(ini, General, QStringLiteral("NRows"), 0, &NRows)
+        || !readInt(ini, General, QStringLiteral("TopOffset"), 100, &TopOffset)
+        || !readInt(ini, General, QStringLiteral("LeftOffset"), 100, &LeftOffset))
+        return false;
+    LayoutName = ini.value(General, QStringLiteral("LayoutName"), QStringLiteral("Default"));
+    if (!readInt(ini, General, QStringLiteral("AutoPrintMode"), 0, &AutoPrintMode))
+        return false;
+    PrinterName = ini.value(General, QStringLiteral("PrinterName"), QString());
+    if (!readInt(ini, General, QStringLiteral("PrinterOrientation"), 1, &PrinterOrientation))
+        return false;
+    BarcodeSettings.StrInit = ini.value(General, QStringLiteral("BarcodeStrInit"), QStringLiteral("*"));
+    BarcodeSettings.StrEnd = ini.value(General, QStringLiteral("BarcodeStrEnd"), QStringLiteral("*"));
+
+    const QFileInfo info(path);
+    FileName = info.exists() ? info.fileName() : QString();
+
+    for (int r = 1; r <= NRows; ++r) {
+        const QString rs = rowSection(r);
+        LabelRow row;
+        row.FontName = ini.value(rs, QStringLiteral("FontName"), m_ctx.defaultFontName);
+        if (!readBool(ini, rs, QStringLiteral("FontBold"), false, &row.FontBold))
+            return false;
+        if (ini.hasKey(rs, QStringLiteral("FontSize"))) {
+            bool ok = false;
+            const double size = TextUtil::toDouble(ini.value(rs, QStringLiteral("FontSize")), &ok);
+            if (!ok)
+                return false;
+            row.FontSize = float(size);
+        }
+        if (!ini.hasKey(rs, QStringLiteral("NInfo")))
+            return false;
+        qint32 count = 0;
+        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count))
+            return false;
+        for (int i = 1; i <= count; ++i) {
+            const QString is = itemSection(r, i);
+            LabelInfo item;
+            if (!readInt(ini, is, QStringLiteral("eInfo"), 0, &item.eInfo))
+                return false;
+            item.Value = ini.value(is, QStringLiteral("Value"), QString());
+            if (item.eInfo == LabelKind::Logo) {
+                item.logo.FileName = ini.value(is, QStringLiteral("LogoFileName"), QString());
+                if (!readInt(ini, is, QStringLiteral("LogoHeight"), 0, &item.logo.Height)
+                    || !readInt(ini, is, QStringLiteral("LogoWidth"), 0, &item.logo.Width)
+                    || !readInt(ini, is, QStringLiteral("LogoLocation"), 0, &item.logo.Location)
+                    || !readBool(ini, is, QStringLiteral("LogoLockSize"), true, &item.logo.LockSize))
+                    return false;
+            }
+            row.infos.append(item);
+        }
+        m_rows.append(row);
+    }
+    return true;
+}
+
+bool Class_Label::SaveToINI(const QString &path, QString *error) const
+{
+    IniDocument ini = IniDocument::load(path);
+    const auto number = [](qint32 v) { return QString::number(v); };
+    ini.setValue(General, QStringLiteral("NRows"), number(NRows));
+    ini.setValue(General, QStringLiteral("TopOffset"), number(TopOffset));
+    ini.setValue(General, QStringLiteral("LeftOffset"), number(LeftOffset));
+    ini.setValue(General, QStringLiteral("LayoutName"), LayoutName);
+    ini.setValue(General, QStringLiteral("AutoPrintMode"), number(AutoPrintMode));
+    ini.setValue(General, QStringLiteral("PrinterName"), PrinterName);
+    ini.setValue(General, QStringLiteral("PrinterOrientation"), number(PrinterOrientation));
+    ini.setValue(General, QStringLiteral("BarcodeStrInit"), BarcodeSettings.StrInit);
+    ini.setValue(General, QStringLiteral("BarcodeStrEnd"), BarcodeSettings.StrEnd);
+
+    const int rows = qMin(int(NRows), int(m_rows.size()));
+    if (NRows > m_rows.size()) {
+        if (error)
+            *error = QStringLiteral("The layout has %1 rows, not %2.").arg(m_rows.size()).arg(NRows);
+        return false;
+    }
+    for (int r = 1; r <= rows; ++r) {
+        const LabelRow &row = m_rows.at(r - 1);
+        const QString rs = rowSection(r);
+        ini.setValue(rs, QStringLiteral("FontBold"), boolText(row.FontBold));
+        ini.setValue(rs, QStringLiteral("FontName"), row.FontName);
+        ini.setValue(rs, QStringLiteral("FontSize"), QLocale().toString(double(row.FontSize), 'g', 7));
+        ini.setValue(rs, QStringLiteral("NInfo"), number(row.NInfo()));
+        for (int i = 1; i <= row.NInfo(); ++i) {
+            const LabelInfo &item = row.Info(i);
+            const QString is = itemSection(r, i);
+            const bool logo = item.eInfo == LabelKind::Logo;
+            ini.setValue(is, QStringLiteral("eInfo"), number(item.eInfo));
+            ini.setValue(is, QStringLiteral("Value"), item.Value);
+            ini.setValue(is, QStringLiteral("LogoFileName"), logo ? item.logo.FileName : QString());
+            ini.setValue(is, QStringLiteral("LogoHeight"), number(logo ? item.logo.Height : 0));
+            ini.setValue(is, QStringLiteral("LogoWidth"), number(logo ? item.logo.Width : 0));
+            ini.setValue(is, QStringLiteral("LogoLocation"), number(logo ? item.logo.Location : 0));
+            ini.setValue(is, QStringLiteral("LogoLockSize"), boolText(logo ? item.logo.LockSize : true));
+        }
+    }
+    return ini.save(path, error);
+}

@@ -1,0 +1,115 @@
+#include "labels/LabelFormat.h"
+
+#include "app/startup/Application.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/utilities/NumberUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+LabelRules::Evaluator &evaluator()
+{
+    static LabelRules::Evaluator instance;
+    return instance;
+}
+
+// Half to even on the decimal value, so that 0.25 on a 0.1 step is 0.2 and 0.35 is 0.4
+// even though their binary quotients lie a hair off the half.
+double roundToStep(double value, double step)
+{
+    const double quotient = NumberUtil::roundTo(value / step, 9);
+    return std::nearbyint(quotient) * step;
+}
+
+} // namespace
+
+QString FormatQuantity(double quantity, const FormulaDb::Unit &unit, double roundStep)
+{
+    const int decimals = qMax(0, unit.decimals);
+    double value = quantity / (unit.factor != 0.0 ? unit.factor : 1.0);
+
+    qint64 larger = 0;
+    if (unit.hasLargerUnit()) {
+        larger = qint64(std::floor(value / unit.largerSize));
+        value -= double(larger) * unit.largerSize;
+    }
+    value = NumberUtil::roundTo(value, decimals);
+    if (roundStep > 0.0)
+        value = NumberUtil::roundTo(roundToStep(value, roundStep), qMax(decimals, 9));
+    if (unit.hasLargerUnit() && value >= unit.largerSize) {
+        value -= unit.largerSize;
+        ++larger;
+    }
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'f', decimals);
+    if (unit.hasLargerUnit())
+        text = QStringLiteral("%1 %2 %3").arg(larger).arg(unit.largerSymbol, text);
+    if (!unit.symbol.isEmpty())
+        text += QLatin1Char(' ') + unit.symbol;
+    return text;
+}
+
+QString FormatQuantity(double quantity, const FormulaDb::Unit &unit)
+{
+    const Application *app = Application::current();
+    const double step = app && app->config ? app->config->AdvancedFormulaRound : 0.0;
+    return FormatQuantity(quantity, unit, step);
+}
+
+bool IsBarcodeFont(const QString &fontName)
+{
+    static const QStringList marks = {
+        QStringLiteral("Barcode"), QStringLiteral("3 of 9"), QStringLiteral("3of9"), QStringLiteral("3 of9"),
+        QStringLiteral("3of 9"), QStringLiteral("3_9"), QStringLiteral("IDAutomation"),
+    };
+    for (const QString &mark : marks) {
+        if (fontName.contains(mark, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString sensitiveColorantQuery(const Formula &formula)
+{
+    const QLocale locale;
+    QString query;
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
+        query += QString::number(line.colorantId) + QLatin1Char(';') + locale.toString(line.cc) + QLatin1Char('@')
+            + locale.toString(line.grams) + QLatin1Char(';');
+    }
+    return query;
+}
+
+QString SensitiveColorantGroup(const Formula &formula, const FormulaDbConnection *db)
+{
+    if (!db || !db->isConnected() || !evaluator())
+        return QString();
+    QString group;
+    try {
+        if (!evaluator()(db->mainDatabasePath(), sensitiveColorantQuery(formula), &group))
+            return QString();
+    } catch (...) {
+        return QString();
+    }
+    return group;
+}
+
+QString SensitiveColorantGroup(const Formula &formula)
+{
+    const Application *app = Application::current();
+    return SensitiveColorantGroup(formula, app ? app->db.get() : nullptr);
+}
+
+void LabelRules::setEvaluator(Evaluator e)
+{
+    evaluator() = std::move(e);
+}
