@@ -1,0 +1,153 @@
+#include "outside/formula_db/ui/CustomRowModel.h"
+
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+
+#include <QBrush>
+#include <QLocale>
+
+CustomRowModel::CustomRowModel(QObject *parent)
+    : QAbstractTableModel(parent),
+      m_base(QStringLiteral("Base")),
+      m_can(QStringLiteral("Can")),
+      m_created(QStringLiteral("Creation")),
+      m_color(QStringLiteral("Colour"))
+{
+}
+
+void CustomRowModel::setSource(const FormulaDbConnection *connection, const FormulaDb::RowQuery &query)
+{
+    beginResetModel();
+    m_connection = connection;
+    m_query = query;
+    if (connection && m_keyNames.isEmpty())
+        m_keyNames = connection->settings().customKeyNames();
+    endResetModel();
+    refresh();
+}
+
+void CustomRowModel::setQuery(const FormulaDb::RowQuery &query)
+{
+    if (query.sort == m_query.sort && query.filter == m_query.filter && query.contains == m_query.contains)
+        return;
+    m_query = query;
+    refresh();
+}
+
+void CustomRowModel::refresh()
+{
+    beginResetModel();
+    m_cache.clear();
+    m_count = 0;
+    if (m_connection) {
+        m_count = m_connection->customRowCount(m_query);
+        const FormulaDbConnection *c = m_connection;
+        const FormulaDb::RowQuery query = m_query;
+        m_cache.setLoader([c, query](int offset, int limit) { return c->customRows(offset, limit, query); });
+    } else {
+        m_cache.setLoader({});
+    }
+    endResetModel();
+}
+
+void CustomRowModel::clear()
+{
+    beginResetModel();
+    m_connection = nullptr;
+    m_cache.setLoader({});
+    m_count = 0;
+    endResetModel();
+}
+
+void CustomRowModel::setHeaders(const QStringList &keyNames, const QString &base, const QString &can,
+                                const QString &created, const QString &color)
+{
+    beginResetModel();
+    m_keyNames = keyNames;
+    m_base = base;
+    m_can = can;
+    m_created = created;
+    m_color = color;
+    endResetModel();
+}
+
+const FormulaDb::CustomRow *CustomRowModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return nullptr;
+    return m_cache.row(row);
+}
+
+int CustomRowModel::firstMatch(const QString &prefix) const
+{
+    if (!m_connection || prefix.trimmed().isEmpty())
+        return -1;
+    return m_connection->customFirstMatch(prefix);
+}
+
+int CustomRowModel::rowOfId(qint64 id) const
+{
+    // The custom list of a shop is small next to the standard database; a bounded scan does.
+    const int end = qMin(m_count, 64 * PageCache<FormulaDb::CustomRow>::PageSize);
+    for (int row = 0; row < end; ++row) {
+        const FormulaDb::CustomRow *r = rowAt(row);
+        if (r && r->id == id)
+            return row;
+    }
+    return -1;
+}
+
+int CustomRowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+int CustomRowModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_keyNames.size()) + 4;
+}
+
+QVariant CustomRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_count)
+        return {};
+    const FormulaDb::CustomRow *r = rowAt(index.row());
+    if (!r)
+        return {};
+    if (role == IdRole)
+        return r->id;
+    const int keys = int(m_keyNames.size());
+    const int column = index.column();
+    if (column < keys)
+        return role == Qt::DisplayRole ? QVariant(r->keys.value(column)) : QVariant();
+    switch (column - keys) {
+    case 0:
+        return role == Qt::DisplayRole ? QVariant(r->baseCode) : QVariant();
+    case 1:
+        return role == Qt::DisplayRole ? QVariant(r->canDescription) : QVariant();
+    case 2:
+        if (role == Qt::DisplayRole && r->created > 0.0)
+            return QLocale().toString(FormulaDb::fromOleDate(r->created).date(), QLocale::ShortFormat);
+        return {};
+    case 3:
+        return role == Qt::BackgroundRole ? QVariant(QBrush(FormulaDb::toQColor(r->color))) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int keys = int(m_keyNames.size());
+    if (section >= 0 && section < keys)
+        return m_keyNames.at(section);
+    switch (section - keys) {
+    case 0: return m_base;
+    case 1: return m_can;
+    case 2: return m_created;
+    case 3: return m_color;
+    default: return {};
+    }
+}

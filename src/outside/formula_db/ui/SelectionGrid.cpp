@@ -1,0 +1,222 @@
+#include "outside/formula_db/ui/SelectionGrid.h"
+
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int TouchRowHeight = 48;
+constexpr int TouchFontSize = 15;
+} // namespace
+
+SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
+{
+    m_caption = new QLabel(QStringLiteral("Search"), this);
+    m_searchBox = new QLineEdit(this);
+    m_searchBox->setClearButtonEnabled(true);
+    m_view = new QTableView(this);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    // Fixed row heights keep the view from measuring rows it has not fetched.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->installEventFilter(this);
+    m_searchBox->installEventFilter(this);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_caption);
+    top->addWidget(m_searchBox, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_view, 1);
+
+    connect(m_searchBox, &QLineEdit::textEdited, this, &SelectionGrid::search);
+    // The clear button does not count as an edit.
+    connect(m_searchBox, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            search(text);
+    });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) { onClicked(index.row(), false); });
+    connect(m_view, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { onClicked(index.row(), true); });
+}
+
+void SelectionGrid::setModel(QAbstractItemModel *model)
+{
+    m_view->setModel(model);
+    m_view->verticalHeader()->setDefaultSectionSize(m_touch ? TouchRowHeight : m_view->fontMetrics().height() + 8);
+}
+
+void SelectionGrid::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    search(searchText());
+}
+
+void SelectionGrid::setTouchScreen(bool on)
+{
+    m_touch = on;
+    QFont f = font();
+    if (on)
+        f.setPointSize(TouchFontSize);
+    else
+        f = QFont();
+    f.setFamily(font().family());
+    setFont(f);
+    m_view->verticalHeader()->setDefaultSectionSize(on ? TouchRowHeight : QFontMetrics(f).height() + 8);
+}
+
+void SelectionGrid::setSearchCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
+QString SelectionGrid::searchText() const
+{
+    return m_searchBox->text();
+}
+
+void SelectionGrid::clearSearch()
+{
+    m_searchBox->clear();
+    search(QString());
+}
+
+void SelectionGrid::search(const QString &text)
+{
+    if (m_searchBox->text() != text)
+        m_searchBox->setText(text);
+    const QString trimmed = text.trimmed();
+    if (m_filtered) {
+        if (m_search.setFilter)
+            m_search.setFilter(trimmed, false);
+        m_filterActive = !trimmed.isEmpty();
+        selectRow(0);
+        return;
+    }
+    if (m_filterActive) {
+        if (m_search.setFilter)
+            m_search.setFilter(QString(), false);
+        m_filterActive = false;
+    }
+    if (trimmed.isEmpty() || !m_search.firstMatch)
+        return;
+    const int row = m_search.firstMatch(trimmed);
+    if (row >= 0) {
+        selectRow(row);
+        return;
+    }
+    if (autoFilter() && m_search.setFilter) {
+        // A text that starts no code may still be part of one: look for it anywhere.
+        Q_EMIT searchStarted();
+        m_search.setFilter(trimmed, true);
+        m_filterActive = true;
+        Q_EMIT searchFinished();
+        selectRow(0);
+    }
+}
+
+int SelectionGrid::currentRow() const
+{
+    const QModelIndex index = m_view->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void SelectionGrid::selectRow(int row)
+{
+    QAbstractItemModel *model = m_view->model();
+    if (!model || row < 0 || row >= model->rowCount()) {
+        m_view->clearSelection();
+        m_view->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex index = model->index(row, 0);
+    m_view->setCurrentIndex(index);
+    m_view->selectRow(row);
+    m_view->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+QList<double> SelectionGrid::columnWidths() const
+{
+    QList<double> widths;
+    const QAbstractItemModel *model = m_view->model();
+    const int columns = model ? model->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        widths << double(m_view->columnWidth(c));
+    return widths;
+}
+
+void SelectionGrid::setColumnWidths(const QList<double> &widths)
+{
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths.at(c) > 0.0)
+            m_view->setColumnWidth(c, int(widths.at(c) + 0.5));
+    }
+}
+
+bool SelectionGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const int row = currentRow();
+        if (row >= 0)
+            Q_EMIT rowChosen(row);
+        return true;
+    }
+    if (watched == m_view) {
+        // Typing on the grid goes to the search line, so the operator needs no click first.
+        const QString text = key->text();
+        if (key->key() == Qt::Key_Backspace) {
+            QString t = m_searchBox->text();
+            t.chop(1);
+            search(t);
+            return true;
+        }
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            search(m_searchBox->text() + text);
+            return true;
+        }
+    } else if (watched == m_searchBox && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        const int row = qMax(0, currentRow() + (key->key() == Qt::Key_Down ? 1 : -1));
+        selectRow(row);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int SelectionGrid::selectionMode() const
+{
+    return m_connection ? m_connection->settings().gridSelectionMode() : 1;
+}
+
+bool SelectionGrid::autoFilter() const
+{
+    return m_connection ? m_connection->settings().gridAutoFilterIfNotFound() : true;
+}
+
+void SelectionGrid::onClicked(int row, bool doubleClick)
+{
+    if (row < 0)
+        return;
+    const bool single = selectionMode() == 0;
+    if (single != doubleClick)
+        Q_EMIT rowChosen(row);
+}
