@@ -3,12 +3,14 @@
 #include "app/startup/Application.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/rules/DispenseRulesEngine.h"
 #include "outside/utilities/NumberUtil.h"
 #include "settings/Class_Config.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -24,6 +26,24 @@ double roundToStep(double value, double step)
 {
     const double quotient = NumberUtil::roundTo(value / step, 9);
     return std::nearbyint(quotient) * step;
+}
+
+// The engine is opened once per run and kept; a failed open is retried at the next call.
+bool engineGroup(const QString &databaseFile, const QString &query, QString *group)
+{
+    static std::unique_ptr<DispenseRulesEngine> engine;
+    static QString openedOn;
+    if (!engine || openedOn != databaseFile) {
+        engine = std::make_unique<DispenseRulesEngine>();
+        if (!engine->open(databaseFile)) {
+            engine.reset();
+            return false;
+        }
+        openedOn = databaseFile;
+    }
+    const DispenseRules::Answer answer = engine->evaluate(query, false);
+    *group = answer.list(DispenseRules::SensitiveGroup).groups.join(QLatin1Char(' '));
+    return true;
 }
 
 } // namespace
@@ -91,11 +111,12 @@ QString sensitiveColorantQuery(const Formula &formula)
 
 QString SensitiveColorantGroup(const Formula &formula, const FormulaDbConnection *db)
 {
-    if (!db || !db->isConnected() || !evaluator())
+    if (!db || !db->isConnected())
         return QString();
     QString group;
     try {
-        if (!evaluator()(db->mainDatabasePath(), sensitiveColorantQuery(formula), &group))
+        const LabelRules::Evaluator &evaluate = evaluator() ? evaluator() : LabelRules::Evaluator(engineGroup);
+        if (!evaluate(db->mainDatabasePath(), sensitiveColorantQuery(formula), &group))
             return QString();
     } catch (...) {
         return QString();

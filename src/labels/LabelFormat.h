@@ -27,8 +27,8 @@ QString SensitiveColorantGroup(const Formula &formula);
 QString sensitiveColorantQuery(const Formula &formula);
 
 namespace LabelRules {
-// The rules engine answers a query with the category-3 group text; an empty answer means none.
-// Installed by the dispense-rules code; not installed means no group.
+// Answers the sensitive-group text for a rules query; tests install their own, the
+// default asks the dispense rules engine of the database file.
 using Evaluator = std::function<bool(const QString &databaseFile, const QString &query, QString *group)>;
 void setEvaluator(Evaluator evaluator);
 } // namespace LabelRules

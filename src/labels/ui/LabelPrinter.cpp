@@ -1,0 +1,95 @@
+#include "labels/ui/LabelPrinter.h"
+
+#include "labels/Class_Label.h"
+#include "widgets/ModalSeam.h"
+
+#include <QInputDialog>
+#include <QPainter>
+#include <QPrinterInfo>
+
+LabelPrinter::LabelPrinter()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+}
+
+LabelPrinter &LabelPrinter::instance()
+{
+    static LabelPrinter printer;
+    return printer;
+}
+
+bool LabelPrinter::hasPrinters()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool LabelPrinter::selectPrinter(const QString &name, int orientation)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    for (const QPrinterInfo &info : printers) {
+        if (info.printerName().compare(name, Qt::CaseInsensitive) == 0) {
+            m_printer->setOutputFormat(QPrinter::NativeFormat);
+            m_printer->setPrinterName(info.printerName());
+            m_printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LabelPrinter::printPage(const PageDraw &draw)
+{
+    // Without a printer begin() fails even though the printer object claims to be valid.
+    QPainter painter;
+    if (!painter.begin(m_printer.get()))
+        return false;
+    const double unitsPerPixel = m_printer->resolution() / 96.0;
+    const double width = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).width();
+    const bool drawn = draw(painter, unitsPerPixel, unitsPerPixel, width);
+    painter.end();
+    return drawn;
+}
+
+std::optional<QString> LabelPrinter::askText(const QString &prompt, const QString &title)
+{
+    QInputDialog box;
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(QString());
+    if (ModalSeam::exec(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
+bool DriverLabelPrinterImpl::printCanLabels(const DriverPrintLabel &labels, int can, const DriverReport &report)
+{
+    if (labels.UseRTF) {
+        return LabelProcess::start(labels.RtfExeFullPath,
+                                   {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
+                                    labels.RtfModelFullPath, QStringLiteral("-p"), labels.RtfDataFullPath});
+    }
+    // The station hands either whole layouts or their rows; rows make one layout.
+    QList<Class_Label> layouts;
+    Class_Label rows;
+    for (const QVariant &item : labels.labels()) {
+        if (item.canConvert<Class_Label>())
+            layouts.append(item.value<Class_Label>());
+        else if (item.canConvert<LabelRow>())
+            rows.Add(item.value<LabelRow>());
+    }
+    if (rows.Count() > 0)
+        layouts.append(rows);
+    bool printed = true;
+    for (Class_Label &layout : layouts) {
+        layout.LoadReportOnLabel(report, can);
+        printed = layout.PrintLabel() && printed;
+    }
+    return printed;
+}
+
+void installLabelPrinter()
+{
+    static DriverLabelPrinterImpl driverPrinter;
+    LabelPrintBackend::install(&LabelPrinter::instance());
+    DriverPrintLabel::setPrinter(&driverPrinter);
+}

@@ -1,0 +1,39 @@
+#include "labels/ui/PrintLabelCommand.h"
+
+#include "app/dialogs/Class_ParForm.h"
+#include "app/messages/Messages.h"
+#include "app/messages/Translate.h"
+#include "app/startup/Application.h"
+#include "labels/Class_Label.h"
+#include "labels/ui/Frm_Labels.h"
+#include "labels/ui/LabelPrinter.h"
+#include "outside/formula_db/Formula.h"
+#include "settings/Class_Config.h"
+#include "outside/utilities/Clock.h"
+#include "widgets/ModalSeam.h"
+
+void RunPrintLabelCommand(Application &app, Formula &formula, QWidget *parent)
+{
+    trapFailure(ErrorTitle::RunTime, [&] {
+        Class_ParForm par;
+        par.Lng_Par = formula.numberOfCans();
+        Frm_Labels dialog(par, app.config && app.config->UseTouchScreen, parent);
+        ModalSeam::exec(dialog);
+        if (par.Bool_Undo)
+            return;
+        formula.setNumberOfCans(par.Lng_Par);
+        const LabelContext context = LabelContext::fromApplication(app);
+        for (int copy = 0; copy < par.Lng_Par; ++copy) {
+            Class_Label label(context);
+            if (!label.LoadFormula(formula, true)) {
+                // The label road itself stays silent; the operator who asked must hear why.
+                const QString text = LabelPrinter::hasPrinters()
+                    ? Translate(9601, QStringLiteral("The label could not be printed."))
+                    : Translate(9600, QStringLiteral("No printer is installed: the label cannot be printed."));
+                ShowMessage(text, MsgStyle::Exclamation, Translate(191, QStringLiteral("Print label")));
+                return;
+            }
+            Clock::instance().pause(LabelCopyPauseMs);
+        }
+    });
+}
