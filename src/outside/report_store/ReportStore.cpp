@@ -39,6 +39,12 @@ const char *const kSchema[] = {
     "CREATE TABLE reference (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
 
+// SQLite stores a null QString as NULL; the text columns hold "" instead.
+QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QJsonObject headerToJson(const ReportHeader &h)
 {
     QJsonObject o;
@@ -220,9 +226,9 @@ bool ReportStore::insert(ReportHeader &header)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, level, manual, extra,"
                              " rules_number, title, is_custom, cans, formula) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant &v : QVariantList{header.date, header.time, header.jobNumber, header.customer,
-                                          header.operatorName, header.levelName, int(header.manualFormula), header.extra,
-                                          header.rulesNumber, header.formula.title(), int(header.formula.isCustom()),
+    for (const QVariant &v : QVariantList{header.date, header.time, text(header.jobNumber), text(header.customer),
+                                          text(header.operatorName), text(header.levelName), int(header.manualFormula),
+                                          header.extra, header.rulesNumber, text(header.formula.title()), int(header.formula.isCustom()),
                                           header.formula.numberOfCans(), header.formula.toBytes()})
         q.addBindValue(v);
     if (!q.exec())
@@ -386,12 +392,12 @@ QList<ReportRecord> ReportStore::queryByDates(qint32 firstDay, qint32 lastDay, c
     if (customer.trimmed().isEmpty())
         return records(QStringLiteral("day BETWEEN ? AND ? ORDER BY day, time, id"), {firstDay, lastDay});
     return records(QStringLiteral("day BETWEEN ? AND ? AND customer = ? ORDER BY day, time, id"),
-                   {firstDay, lastDay, customer.trimmed()});
+                   {firstDay, lastDay, text(customer.trimmed())});
 }
 
 QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) const
 {
-    return records(QStringLiteral("job_number = ? ORDER BY day, time, id"), {jobNumber.trimmed()});
+    return records(QStringLiteral("job_number = ? ORDER BY day, time, id"), {text(jobNumber.trimmed())});
 }
 
 QList<ReportCan> ReportStore::cans(qint64 dispenseId) const

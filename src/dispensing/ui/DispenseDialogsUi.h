@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the windows of the dispense road (formula note, customer question).
+void installDispenseDialogs();

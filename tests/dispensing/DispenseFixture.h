@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/dialogs/Class_ParForm.h"
+#include "app/startup/Application.h"
+#include "dispensing/CheckDispenseRules.h"
+#include "dispensing/DispenseDialogs.h"
+#include "dispensing/JobNumbers.h"
+#include "dispensing/Sub_UpdateDriver.h"
+#include "outside/driver/Driver.h"
+#include "outside/driver/DriverFactory.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/SelectionPath.h"
+#include "outside/formula_db/demo/DemoDatabase.h"
+#include "settings/Class_Config.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Answers the dispense road's windows from the test.
+class ScriptedDispenseDialogs : public DispenseDialogs
+{
+public:
+    ScriptedDispenseDialogs() { DispenseDialogs::install(this); }
+    ~ScriptedDispenseDialogs() override { DispenseDialogs::install(nullptr); }
+    void showFormulaNote(Class_ParForm &par) override
+    {
+        ++notes;
+        par.Bool_Undo = !confirmNote;
+    }
+    bool askCustomer(bool) override
+    {
+        ++customerQuestions;
+        return confirmCustomer;
+    }
+    bool confirmNote = true;
+    bool confirmCustomer = true;
+    int notes = 0;
+    int customerQuestions = 0;
+};
+
+// A station in a temporary data folder: a small demo database ("DEMO", 40 formulas), a
+// simulated Tessaro machine with no simulated time, a manual clock and scripted windows.
+class DispenseFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
+        JobNumbers::instance() = JobNumbers();
+        app.paths.SharedDataPath = tmp.path() + QStringLiteral("/shared/");
+        app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
+        app.paths.ProgramPath = tmp.path() + QStringLiteral("/bin/");
+        app.paths.derive();
+        app.config = std::make_unique<Class_Config>();
+        app.config->StoreNumber = QStringLiteral("12");
+        app.config->MaxManagedCustomers = 30;
+
+        const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
+        DemoDatabase::Options options;
+        options.formulas = 40;
+        QString error;
+        ASSERT_TRUE(DemoDatabase::generate(dbFolder + QStringLiteral("DEMO/Main.db"), options, &error))
+            << error.toStdString();
+        prepareDatabase(dbFolder + QStringLiteral("DEMO/Main.db"));
+        app.dbSettings = std::make_unique<FormulaDbSettings>();
+        app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
+        app.db = std::make_unique<FormulaDbConnection>();
+        app.db->setDatabaseFolder(dbFolder);
+        app.db->attachSettings(app.dbSettings.get());
+        ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
+
+        app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
+        ASSERT_TRUE(app.driver) << error.toStdString();
+        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+        app.driver->cParameters().MsPerCC = 0;
+        app.driver->cParameters().MsPerCan = 0;
+        app.driver->cParameters().MsPerAgitationSecond = 0;
+        app.driver->cParameters().MsPerWeighing = 0;
+        DispenseRulesCheck::resetEngine();
+
+        // The station's colorants, one full tank each, as after the first synchronisation
+        // and filling.
+        Sub_UpdateDriver(*app.driver, *app.db);
+        const QList<FormulaDb::Colorant> colorants = app.db->colorants();
+        DriverTanks &tanks = app.driver->cTanks();
+        for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+            DriverTank &tank = tanks.Item(circuit);
+            tank.setComponentCode(circuit <= colorants.size() ? colorants.at(circuit - 1).code : QString());
+            tank.setCurrentLevel(tank.Capacity);
+        }
+    }
+    void TearDown() override { DispenseRulesCheck::resetEngine(); }
+
+    // Lets a test change the database before it is connected.
+    virtual void prepareDatabase(const QString &) {}
+
+    // The first formula of the first collection of the first product line, in its first can.
+    Formula firstFormula(int cans = 1)
+    {
+        SelectionPath path;
+        EXPECT_TRUE(app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id));
+        EXPECT_TRUE(app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id));
+        Formula formula;
+        EXPECT_TRUE(formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id));
+        formula.selectCan(1);
+        formula.setNumberOfCans(cans);
+        return formula;
+    }
+
+    double level(const QString &code)
+    {
+        return app.driver->cTanks().Item(app.driver->cTanks().circuitsFor(code).value(0)).CurrentLevel();
+    }
+
+    QString logText() const
+    {
+        QDir dir(app.paths.DataPath + QStringLiteral("Driver/TESSA/Log"));
+        QString all;
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            all += QString::fromUtf8(f.readAll());
+        }
+        return all;
+    }
+
+    QTemporaryDir tmp;
+    ManualClock clock;
+    ScriptedMessageBox box;
+    ScriptedDispenseDialogs dialogs;
+    Application app;
+};

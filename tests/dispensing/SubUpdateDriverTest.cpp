@@ -1,0 +1,59 @@
+#include "DispenseFixture.h"
+
+#include "dispensing/Sub_UpdateDriver.h"
+#include "outside/driver/Driver.h"
+
+#include <QFile>
+
+using SubUpdateDriverTest = DispenseFixture;
+
+TEST_F(SubUpdateDriverTest, RenamedColorantKeepsItsTanksAndNewOnesAreAdded)
+{
+    Sub_UpdateDriver(*app.driver, *app.db);
+    DriverComponents &components = app.driver->cComponents();
+    ASSERT_EQ(components.Count(), app.db->colorants().size());
+
+    FormulaDb::Colorant yellow = *app.db->colorant(3);
+    const int position = components.positionOf(yellow.code);
+    const QList<int> circuits = app.driver->cTanks().circuitsFor(yellow.code);
+    ASSERT_FALSE(circuits.isEmpty());
+    yellow.code = QStringLiteral("YX");
+    ASSERT_TRUE(app.db->saveColorant(yellow)) << app.db->lastError().toStdString();
+
+    FormulaDb::Colorant added;
+    added.code = QStringLiteral("NEW");
+    added.description = QStringLiteral("New colorant");
+    added.specificWeight = 1.1;
+    ASSERT_TRUE(app.db->saveColorant(added));
+    // A driver colorant that carries the new id but whose code the database still has.
+    components.Item(app.db->colorant(1)->code).ID = added.id;
+
+    Sub_UpdateDriver(*app.driver, *app.db);
+    EXPECT_EQ(components.positionOf(QStringLiteral("YX")), position);
+    EXPECT_EQ(app.driver->cTanks().circuitsFor(QStringLiteral("YX")), circuits);
+    EXPECT_TRUE(components.ExistKey(QStringLiteral("NEW")));
+    EXPECT_TRUE(components.ExistKey(app.db->colorant(1)->code));
+    EXPECT_EQ(components.Item(app.db->colorant(1)->code).ID, 1);
+    EXPECT_EQ(components.Count(), app.db->colorants().size());
+    const DriverComponent &item = components.Item(QStringLiteral("NEW"));
+    EXPECT_EQ(item.MaxTollerance.Percent, 1.0);
+    EXPECT_EQ(item.Description, QStringLiteral("New colorant"));
+}
+
+TEST_F(SubUpdateDriverTest, AdjacentStrangersAreBothRemovedAndAnUnchangedListIsNotSaved)
+{
+    Sub_UpdateDriver(*app.driver, *app.db);
+    DriverComponents &components = app.driver->cComponents();
+    ASSERT_TRUE(components.Add(QStringLiteral("ZZ1"), 1.0));
+    ASSERT_TRUE(components.Add(QStringLiteral("ZZ2"), 1.0));
+    Sub_UpdateDriver(*app.driver, *app.db);
+    EXPECT_FALSE(components.ExistKey(QStringLiteral("ZZ1")));
+    EXPECT_FALSE(components.ExistKey(QStringLiteral("ZZ2")));
+    EXPECT_EQ(components.Count(), app.db->colorants().size());
+
+    ASSERT_TRUE(QFile::remove(components.fileName()));
+    components.Item(1).Description = QStringLiteral("stale");
+    Sub_UpdateDriver(*app.driver, *app.db);
+    EXPECT_FALSE(QFile::exists(components.fileName())) << "nothing changed, nothing saved";
+    EXPECT_EQ(components.Item(1).Description, app.db->colorants().first().description);
+}

@@ -1,0 +1,151 @@
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/utilities/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportHeader header(const QString &job, const QString &customer, qint32 day, int cans = 1)
+{
+    ReportHeader h;
+    h.formula.setCode(QStringLiteral("F-") + job);
+    h.jobNumber = job;
+    h.customer = customer;
+    h.date = day;
+    h.time = 0.5;
+    h.operatorName = QStringLiteral("Anna");
+    for (int c = 1; c <= cans; ++c) {
+        ReportCan can{c, {}};
+        ReportLine line;
+        line.can = c;
+        line.line = 1;
+        line.colorantId = 3;
+        line.requiredCc = 2.0;
+        line.dispensedCc = 1.5;
+        line.difference = -0.5;
+        line.differencePercent = -25.0;
+        can.lines << line;
+        ReportLine second = line;
+        second.line = 2;
+        can.lines << second;
+        h.cans << can;
+    }
+    return h;
+}
+
+} // namespace
+
+TEST(ReportStore, SavesAndAnswersTheDateAndJobQueries)
+{
+    QTemporaryDir dir;
+    ReportStore store;
+    ASSERT_TRUE(store.open(dir.path() + QStringLiteral("/Report"))) << store.lastError().toStdString();
+    for (ReportHeader h : {header(QStringLiteral("0012-0001-0624"), QStringLiteral("Rossi"), 45450, 2),
+                           header(QStringLiteral("0012-0002-0624"), QStringLiteral("Bianchi"), 45451),
+                           header(QStringLiteral("0012-0003-0624"), QStringLiteral("rossi"), 45460)})
+        ASSERT_TRUE(store.save(h)) << store.lastError().toStdString();
+
+    EXPECT_EQ(store.queryByDates(45450, 45451, QString()).size(), 2);
+    EXPECT_EQ(store.queryByDates(45450, 45460, QStringLiteral("Rossi")).size(), 2) << "customer ignores case";
+    EXPECT_EQ(store.queryByDates(45452, 45459, QString()).size(), 0);
+
+    const QList<ReportRecord> job = store.queryByJobNumber(QStringLiteral("0012-0001-0624"));
+    ASSERT_EQ(job.size(), 1);
+    EXPECT_EQ(job[0].customer, QStringLiteral("Rossi"));
+    EXPECT_EQ(job[0].formula().code(), QStringLiteral("F-0012-0001-0624"));
+    const QList<ReportCan> cans = store.cans(job[0].id);
+    ASSERT_EQ(cans.size(), 2);
+    EXPECT_EQ(cans[1].number, 2);
+    EXPECT_EQ(cans[1].lines.size(), 2);
+    EXPECT_EQ(cans[1].lines[1].differencePercent, -25.0);
+
+    QFile wal(dir.path() + QStringLiteral("/Report/Report.db-wal"));
+    EXPECT_TRUE(wal.exists()) << "the store runs in WAL mode";
+}
+
+TEST(ReportStore, LockedStoreKeepsTheDispenseAndStoresItOnTheNextOpen)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    {
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder));
+    }
+    const QString locker = QStringLiteral("report_locker");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')")));
+
+        ReportStore store;
+        store.open(folder);
+        ReportHeader h = header(QStringLiteral("J-1"), QString(), 45000);
+        EXPECT_FALSE(store.save(h));
+        EXPECT_FALSE(store.lastError().isEmpty());
+        EXPECT_EQ(store.pendingCount(), 1);
+        q.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(locker);
+
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_EQ(store.pendingCount(), 0);
+    const QList<ReportRecord> records = store.queryByJobNumber(QStringLiteral("J-1"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(store.cans(records[0].id).value(0).lines.size(), 2);
+}
+
+TEST(ReportStore, NewerStoreIsRefused)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("report_newer");
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Report"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.path() + QStringLiteral("/Report/Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    ReportStore store;
+    EXPECT_FALSE(store.open(dir.path() + QStringLiteral("/Report")));
+    EXPECT_TRUE(store.lastError().contains(QStringLiteral("newer")));
+}
+
+TEST(ReportAdvExporter, SendsSaleDocumentsOnlyWhenEnabled)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    ReportAdvExporter exporter(folder);
+    EXPECT_FALSE(exporter.isEnabled());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(IniFile::write(folder + QStringLiteral("AdvExporter.ini"), QStringLiteral("Exporter"),
+                               QStringLiteral("Enabled"), QStringLiteral("-1")));
+    EXPECT_TRUE(exporter.isEnabled());
+
+    SaleDocument doc(QStringLiteral("Mixora_POS"));
+    doc.setField(QStringLiteral("jobNumber"), QStringLiteral("../0012/0001"));
+    doc.addCan(QStringLiteral("BC1"), 1);
+    doc.addLine(QStringLiteral("KX"), 1, 1, 1.2, 1.2);
+    ASSERT_TRUE(exporter.send(doc)) << exporter.lastError().toStdString();
+    EXPECT_TRUE(exporter.lastSentFile().startsWith(folder + QStringLiteral("Outbox/Mixora_POS-")));
+    EXPECT_TRUE(exporter.lastSentFile().endsWith(QStringLiteral("-___0012_0001.json")));
+    EXPECT_FALSE(exporter.lastSentFile().mid(folder.size() + 7).contains(QLatin1Char('/')));
+    QFile file(exporter.lastSentFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(json.value(QStringLiteral("cans")).toArray().at(0).toObject().value(QStringLiteral("barcode")).toString(),
+              QStringLiteral("BC1"));
+}
