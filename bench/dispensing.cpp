@@ -1,0 +1,204 @@
+// Dispense figures: the software time of one dispense (3 cans, 8 colorants, no simulated
+// dose time, the report saved with full sync) and the two report queries on a store of
+// 1,000,000 dispenses spread over ten years (made once into the benchmark data folder).
+
+#include "BenchData.h"
+
+#include "app/startup/Application.h"
+#include "dispensing/DispenseFormula.h"
+#include "outside/driver/DriverFactory.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/SelectionPath.h"
+#include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/report_store/ReportStore.h"
+#include "settings/Class_Config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Dispenses = 1000000;
+constexpr int FirstDay = 45000; // 2023-03-15
+constexpr int Days = 3650;
+
+QString storeFolder()
+{
+    return benchDataDir() + QStringLiteral("/report1m/");
+}
+
+QString jobOf(int i)
+{
+    return QStringLiteral("0012-%1-%2").arg(i % 9999 + 1, 4, 10, QLatin1Char('0')).arg(i / 9999, 4, 10, QLatin1Char('0'));
+}
+
+// Written straight into the store's tables in one transaction: the store's own save is
+// what dispense_overhead measures.
+bool ensureStore()
+{
+    static const bool ready = [] {
+        if (QFile::exists(storeFolder() + QStringLiteral("Report.db")))
+            return true;
+        std::fprintf(stderr, "Generating %d dispenses...\n", Dispenses);
+        {
+            ReportStore store;
+            if (!store.open(storeFolder()))
+                return false;
+        }
+        const QString name = QStringLiteral("bench_fill");
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(storeFolder() + QStringLiteral("Report.db"));
+            ok = db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            db.transaction();
+            Formula formula;
+            formula.setCode(QStringLiteral("OB-0917"));
+            formula.setNumberOfCans(1);
+            const QByteArray bytes = formula.toBytes();
+            QSqlQuery h(db), l(db);
+            h.prepare(QStringLiteral("INSERT INTO dispenses (id, day, time, job_number, customer, operator, title, cans,"
+                                     " formula) VALUES (?,?,?,?,?,?,?,1,?)"));
+            l.prepare(QStringLiteral("INSERT INTO lines VALUES (?,1,?,?,1.5,2.0,1.5,2.0,0,0,0,1,0,0,0,0,0)"));
+            for (int i = 1; ok && i <= Dispenses; ++i) {
+                const int day = FirstDay + int(qint64(i) * Days / Dispenses);
+                h.addBindValue(i);
+                h.addBindValue(day);
+                h.addBindValue(double(i % 1000) / 1000.0);
+                h.addBindValue(jobOf(i));
+                h.addBindValue(QStringLiteral("Customer %1").arg(i % 300));
+                h.addBindValue(QStringLiteral("Anna"));
+                h.addBindValue(QStringLiteral("Interior Matt - OB-0917"));
+                h.addBindValue(bytes);
+                ok = h.exec();
+                for (int line = 1; ok && line <= 3; ++line) {
+                    l.addBindValue(i);
+                    l.addBindValue(line);
+                    l.addBindValue(line + 1);
+                    ok = l.exec();
+                }
+            }
+            ok = ok && db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    }();
+    return ready;
+}
+
+void report_query_dates(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    ReportStore store;
+    store.open(storeFolder());
+    const int first = FirstDay + Days / 2;
+    for (auto _ : state) {
+        const QList<ReportRecord> records = store.queryByDates(first, first + 30, QString());
+        benchmark::DoNotOptimize(records.size());
+    }
+}
+BENCHMARK(report_query_dates)->Unit(benchmark::kMillisecond);
+
+void report_query_job(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    ReportStore store;
+    store.open(storeFolder());
+    int i = 1;
+    for (auto _ : state) {
+        const QList<ReportRecord> records = store.queryByJobNumber(jobOf(i));
+        benchmark::DoNotOptimize(records.size());
+        i = (i * 7919) % Dispenses + 1;
+    }
+}
+BENCHMARK(report_query_job)->Unit(benchmark::kMillisecond);
+
+void dispense_overhead(benchmark::State &state)
+{
+    QTemporaryDir tmp;
+    Application app;
+    app.paths.SharedDataPath = tmp.path() + QStringLiteral("/shared/");
+    app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
+    app.paths.ProgramPath = tmp.path() + QStringLiteral("/bin/");
+    app.paths.derive();
+    app.config = std::make_unique<Class_Config>();
+    app.config->StoreNumber = QStringLiteral("12");
+    const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
+    QString error;
+    if (!DemoDatabase::generate(dbFolder + QStringLiteral("DEMO/Main.db"), {200, 1}, &error)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    app.dbSettings = std::make_unique<FormulaDbSettings>();
+    app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
+    app.db = std::make_unique<FormulaDbConnection>();
+    app.db->setDatabaseFolder(dbFolder);
+    app.db->attachSettings(app.dbSettings.get());
+    app.db->connect(true);
+    app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
+    if (!app.driver || !app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA"))) {
+        state.SkipWithError("no driver");
+        return;
+    }
+    app.driver->cParameters().MsPerCC = 0;
+    app.driver->cParameters().MsPerCan = 0;
+    app.driver->cParameters().MsPerAgitationSecond = 0;
+
+    SelectionPath path;
+    app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id);
+    app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id);
+    Formula formula;
+    formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id);
+    formula.selectCan(1);
+    formula.setNumberOfCans(3);
+    formula.editInCan().clearLines();
+    for (qint32 id = 1; id <= 8; ++id)
+        formula.editInCan().addColorant(*app.db->colorant(id), 0.5);
+
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 200 == 0) {
+            state.PauseTiming();
+            for (int c = 1; c <= app.driver->cTanks().Count(); ++c)
+                app.driver->cTanks().Item(c).setCurrentLevel(app.driver->cTanks().Item(c).Capacity);
+            state.ResumeTiming();
+        }
+        Formula copy = formula;
+        int cans = 0;
+        if (!DispenseFormula(app, copy, true, cans, false) || cans != 3) {
+            state.SkipWithError("dispense failed");
+            return;
+        }
+    }
+}
+BENCHMARK(dispense_overhead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

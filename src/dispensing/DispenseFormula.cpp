@@ -1,0 +1,255 @@
+#include "dispensing/DispenseFormula.h"
+
+#include "app/dialogs/Class_ParForm.h"
+#include "app/messages/Messages.h"
+#include "app/messages/Translate.h"
+#include "app/startup/Application.h"
+#include "app/startup/Startup.h"
+#include "dispensing/CheckDispenseRules.h"
+#include "dispensing/DispenseDialogs.h"
+#include "dispensing/DispenseTexts.h"
+#include "dispensing/JobNumbers.h"
+#include "dispensing/RecordDispense.h"
+#include "labels/Class_Label.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/utilities/AtomicFile.h"
+#include "outside/utilities/Clock.h"
+#include "settings/Class_Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QVariant>
+#include <memory>
+
+namespace DispenseRoad {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Non-empty texts, a text equal to the one just before it left out.
+QStringList distinct(const QStringList &texts)
+{
+    QStringList out;
+    QString previous;
+    bool first = true;
+    for (const QString &text : texts) {
+        if (!first && text == previous)
+            continue;
+        first = false;
+        previous = text;
+        if (!text.isEmpty())
+            out << text;
+    }
+    return out;
+}
+
+} // namespace
+
+QString noteTitle(const Formula &formula)
+{
+    return distinct(formula.names()).join(QStringLiteral(" - "));
+}
+
+void fillDriverFormula(DriverFormula &target, const Formula &formula, bool DatabaseFormula)
+{
+    const FormulaInCan &inCan = formula.inCan();
+    target.Clear();
+    target.CreationOADateTime = FormulaDb::toOleDate(Clock::instance().now());
+    QStringList note;
+    if (DatabaseFormula) {
+        target.BaseBarCode = formula.barcode();
+        if (formula.selectionCount() >= 1 && !formula.selection(1).text().isEmpty())
+            target.Selection1 = formula.selection(1).text();
+        if (formula.selectionCount() >= 2 && !formula.selection(2).text().isEmpty())
+            target.Selection2 = formula.selection(2).text();
+        QStringList selections;
+        for (const FormulaDb::SelectionEntry &entry : formula.selections())
+            selections << entry.text();
+        note << distinct(selections) << distinct(formula.names());
+        for (const QString &name : formula.names())
+            if (!name.isEmpty())
+                target.Names << name;
+    }
+    if (DatabaseFormula && inCan.hasBase()) {
+        target.BaseCode = inCan.base().code;
+        target.BaseColor = qint32(inCan.base().color);
+        target.BasePesoSpec = inCan.base().specificWeight;
+    } else {
+        target.BaseCode = QString();
+        target.BaseColor = qint32(FormulaDb::OleWhite);
+        target.BasePesoSpec = 1;
+    }
+    target.BaseQuantityCC = inCan.baseQuantityCc();
+    if (DatabaseFormula) {
+        if (inCan.hasCan()) {
+            target.PailCapacityCC = inCan.can().capacityCc;
+            target.PailDescription = inCan.can().description;
+        } else {
+            target.PailCapacityCC = 0;
+            target.PailDescription = QString();
+        }
+        const QString baseCode = inCan.hasBase() ? inCan.base().code : QString();
+        const QString canText = inCan.hasCan() ? inCan.can().description : QString();
+        if (!baseCode.isEmpty() && !canText.isEmpty())
+            note << baseCode + QStringLiteral(": ") + canText;
+        else if (!baseCode.isEmpty() || !canText.isEmpty())
+            note << baseCode + canText;
+    }
+    target.Pails = formula.numberOfCans();
+    for (const FormulaDb::ColorantLine &line : inCan.lines())
+        target.Add(line.code, line.cc);
+    target.UpdateTotal();
+    target.Note = DatabaseFormula ? note.join(kCrLf) : QString();
+}
+
+QString NextJobNumber(Application &app)
+{
+    QString number;
+    trapFailure(ErrorTitle::RunTimeCapital, [&] {
+        JobNumbers &numbers = JobNumbers::instance();
+        number = numbers.next(app.paths.StoreIniPath, app.config->StoreNumber, Clock::instance().today());
+        if (!numbers.lastError().isEmpty())
+            throw Failure(FailureNo::PathFileAccess, numbers.lastError());
+    });
+    return number;
+}
+
+} // namespace DispenseRoad
+
+bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, int &cansDispensed, bool printLabels)
+{
+    bool result = false;
+    std::unique_ptr<Class_Label> label;
+    Driver *driver = app.driver.get();
+    const Class_Config &config = *app.config;
+    // Each "return" below ends the road early; the clean-up after it always runs.
+    const auto road = [&] {
+        // 1-3: purge, rules, barcode list.
+        bool refused = false;
+        if (config.AskStartPurge && app.state.PurgePending && !config.AllowIgnoreStartUpPurge) {
+            RunMaintenanceCheck(app);
+            refused = app.state.PurgePending;
+        }
+        if (!refused)
+            refused = !CheckDispenseRules(app, formula);
+        if (ReportAdvExporter(app.paths.DataPath + QStringLiteral("Report/")).isEnabled())
+            QFile::remove(app.paths.SharedDataPath + QStringLiteral("TmpBarcode/BarcodeListForCustomReport.txt"));
+        if (refused)
+            return;
+
+        // 4: note.
+        if (config.ShowFormulaNoteMsg && !formula.note().isEmpty()) {
+            Class_ParForm par;
+            par.str_Title = DispenseRoad::noteTitle(formula);
+            par.str_Message = formula.note();
+            par.cCustomColor = config.NoteCustomColor;
+            par.Bool_Undo = true;
+            if (DispenseDialogs *dialogs = DispenseDialogs::installed())
+                dialogs->showFormulaNote(par);
+            if (par.Bool_Undo)
+                return;
+        }
+
+        // 5: customer.
+        if (config.ManageCustomer && !app.switches.invisibleMain && !app.switches.verySilent
+            && config.AlwaysAskCustomerConfirm && !config.KeepCustomerChecked) {
+            DispenseDialogs *dialogs = DispenseDialogs::installed();
+            if (!dialogs || !dialogs->askCustomer(false))
+                return;
+        }
+
+        // 6: job number.
+        formula.setJobNumber(DispenseRoad::NextJobNumber(app));
+        app.config->JobNumber = formula.jobNumber();
+
+        // 7: labels before dosing.
+        int labelMode = 0;
+        if (driver) {
+            driver->cPrintLabel().AutoPrintMode = 0;
+            driver->cPrintLabel().Remove_All();
+        }
+        if (printLabels) {
+            label = std::make_unique<Class_Label>(LabelContext::fromApplication(app));
+            if (label->LoadFormula(formula, false)) {
+                labelMode = label->AutoPrintMode;
+                if ((labelMode == 1 || labelMode == 2) && driver) {
+                    DriverPrintLabel &queue = driver->cPrintLabel();
+                    if (label->UseRTF) {
+                        queue.UseRTF = true;
+                        queue.RtfDataFullPath = label->RtfDataFullPath;
+                        queue.RtfExeFullPath = label->RtfExeFullPath;
+                        queue.RtfModelFullPath = label->RtfModelFullPath;
+                        queue.AutoPrintMode = labelMode;
+                    } else if (label->Count() >= 1) {
+                        label->SetPrinter();
+                        queue.AutoPrintMode = labelMode;
+                        queue.Add(QVariant::fromValue(*label));
+                    }
+                } else if (labelMode == 3) {
+                    PrintLabelCopies(*label, formula.numberOfCans());
+                }
+            }
+        }
+
+        // 8-9: formula text file and start log.
+        cansDispensed = formula.numberOfCans();
+        if (formula.inCan().lineCount() > 0) {
+            const QString folder = app.paths.MainPath + QStringLiteral("/TxtFormula/");
+            QDir().mkpath(folder);
+            AtomicFile::write(folder + QStringLiteral("Formula.zor"), DispenseTexts::formulaFile(formula, DatabaseFormula));
+        }
+        if (driver)
+            driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("StartFormula"),
+                           DispenseTexts::startFormulaText(formula, DatabaseFormula), QString());
+
+        // 10: no machine.
+        if (config.eMachineType == 1 || !driver) {
+            RecordDispense(app, formula, nullptr, DatabaseFormula, cansDispensed);
+            if (labelMode == 4 && label)
+                PrintLabelCopies(*label, formula.numberOfCans());
+            result = true;
+            return;
+        }
+
+        // 11-12: the driver's formula and the dose.
+        DriverFormula &driverFormula = driver->cFormula();
+        DispenseRoad::fillDriverFormula(driverFormula, formula, DatabaseFormula);
+        result = driverFormula.Dose();
+        RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed);
+        if (!result && !app.switches.verySilent)
+            ShowMessage(Translate(9612, QStringLiteral("The dispense was not completed."))
+                            + QStringLiteral("\r\n")
+                            + Translate(9613, QStringLiteral("Cans dispensed completely: %1 of %2"))
+                                  .arg(cansDispensed)
+                                  .arg(driverFormula.cReport().Count()),
+                        MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+
+        // 13: labels after dosing, one per can with its own dosing report.
+        if (labelMode == 4 && label) {
+            for (int can = 1; can <= driverFormula.cReport().Count(); ++can) {
+                label->LoadReportOnLabel(driverFormula, can);
+                PrintLabelCopies(*label, 1);
+            }
+            label->RemoveReportsInformation();
+        }
+    };
+    try {
+        road();
+    } catch (...) {
+        // An unexpected failure ends the road quietly with the result reached so far.
+    }
+
+    // 14: clean-up, always.
+    label.reset();
+    if (driver) {
+        ignoreFailure([&] {
+            driver->cPrintLabel().UseRTF = false;
+            driver->cPrintLabel().AutoPrintMode = 0;
+            driver->cPrintLabel().Remove_All();
+        });
+    }
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Application;
+class DriverFormula;
+class Formula;
+
+// The one road from a formula in a can to the dispenser and back: purge re-check, rules,
+// note, customer, job number, labels, Formula.zor, the start log, the driver's formula,
+// the dose, the record and the labels after dosing. cansDispensed receives the cans
+// dispensed completely. True when the driver dosed the formula (always with no machine).
+bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, int &cansDispensed,
+                     bool printLabels = true);
+
+namespace DispenseRoad {
+// The formula's names for the note window's title: empty names and a name equal to the
+// one before it left out, joined with " - ".
+QString noteTitle(const Formula &formula);
+// Fills the driver's formula (Clear ... Note) in the order the driver expects.
+void fillDriverFormula(DriverFormula &target, const Formula &formula, bool DatabaseFormula);
+// The next job number of the running station (stored in Store.Ini).
+QString NextJobNumber(Application &app);
+} // namespace DispenseRoad

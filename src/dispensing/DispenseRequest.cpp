@@ -1,0 +1,62 @@
+#include "dispensing/DispenseRequest.h"
+
+#include "app/startup/Application.h"
+#include "dispensing/DispenseFormula.h"
+#include "external/ReplyFile.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/Formula.h"
+#include "settings/Class_Config.h"
+
+namespace DispenseRequest {
+
+int completeCans(const DriverReport &report)
+{
+    int count = 0;
+    for (int can = 1; can <= report.Count(); ++can) {
+        const DriverReportCan &lines = report.Item(can);
+        bool complete = true;
+        for (int line = 1; line <= lines.Count(); ++line)
+            if (lines.Item(line).IsToDose && !lines.Item(line).TotalDosed)
+                complete = false;
+        if (complete)
+            ++count;
+    }
+    return count;
+}
+
+bool writeFormulaReply(Application &app, const DriverReport &report)
+{
+    const int count = completeCans(report);
+    return WriteReplyFile(app, QStringLiteral("FORMULA"), count >= report.Count() ? 0 : 1, QString(), count);
+}
+
+} // namespace DispenseRequest
+
+void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseRequestHost::Panel panel)
+{
+    using Panel = DispenseRequestHost::Panel;
+    if (!host.PrepareCurrentFormula())
+        return;
+    host.SetExternalInputs(false, true);
+    if (host.loginBeforeDispense()) {
+        int cans = 0;
+        Formula &formula = host.currentFormula();
+        DispenseFormula(app, formula, true, cans, true);
+        const DispenseRequestHost::Source source = host.dispenseSource(panel);
+        if (source == DispenseRequestHost::FromQueue) {
+            host.queueDispensed(cans);
+        } else if (panel == Panel::Standard && source == DispenseRequestHost::FromSearch) {
+            host.returnToSearch();
+        } else if (panel == Panel::Custom && host.holdsExternalFormula()) {
+            const Class_Config &config = *app.config;
+            if (config.ExtReduce && config.ExtEnable)
+                host.minimiseWindow();
+            if (config.ExtCmdEnable && app.driver) {
+                DispenseRequest::writeFormulaReply(app, app.driver->cFormula().cReport());
+                host.forgetExternalFormula();
+            }
+        }
+        host.logoutAfterDispense();
+    }
+    host.SetExternalInputs(true, true);
+}

@@ -1,0 +1,189 @@
+#include "DispenseFixture.h"
+
+#include "dispensing/DispenseFormula.h"
+#include "dispensing/DispenseTexts.h"
+#include "outside/driver/Driver.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/utilities/IniFile.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+
+using DispenseFormulaTest = DispenseFixture;
+
+namespace {
+QString zorPath(const Application &app)
+{
+    return app.paths.MainPath + QStringLiteral("/TxtFormula/Formula.zor");
+}
+} // namespace
+
+TEST_F(DispenseFormulaTest, StandardFormulaInThreeCansLowersTanksAndWritesEveryRecord)
+{
+    Formula formula = firstFormula(3);
+    ASSERT_GT(formula.inCan().lineCount(), 0);
+    const FormulaDb::ColorantLine first = formula.inCan().line(0);
+    const double before = level(first.code);
+
+    int cans = -1;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 3);
+    EXPECT_NEAR(level(first.code), before - 3 * first.cc, 1e-6);
+
+    EXPECT_EQ(formula.jobNumber(), QStringLiteral("0012-0001-0624"));
+    EXPECT_EQ(app.config->JobNumber, formula.jobNumber());
+    EXPECT_EQ(IniFile::read(app.paths.StoreIniPath, QStringLiteral("Information"), QStringLiteral("JobNumber")),
+              formula.jobNumber());
+
+    EXPECT_EQ(TestFiles::read(zorPath(app)), DispenseTexts::formulaFile(formula, true));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tDispenser\tStartFormula\t")
+                             + DispenseTexts::startFormulaText(formula, true)));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tDispenser\tDispensed\t{1;3}{")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tDispenser\tDispensed\t{3;3}{")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tDispenser\tEndFormula\t")));
+
+    const QStringList last = QString::fromUtf8(TestFiles::read(app.paths.DataPath + QStringLiteral("Report/LastDispense.txt")))
+                                 .split(QStringLiteral("\r\n"));
+    EXPECT_EQ(last.value(2), QStringLiteral("CAN;CODE;REQUIRED_ML;DISPENSED_ML;REQUIRED_G;DISPENSED_G"));
+    EXPECT_EQ(last.size(), 3 + 3 * formula.inCan().lineCount() + 1); // the last line break leaves an empty tail
+    EXPECT_TRUE(last.value(3).startsWith(QStringLiteral("1;") + first.code + QLatin1Char(';')));
+
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    const QList<ReportRecord> records = store.queryByJobNumber(formula.jobNumber());
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].numberOfCans, 3);
+    EXPECT_EQ(store.cans(records[0].id).size(), 3);
+    EXPECT_EQ(store.colorantCode(first.colorantId), first.code);
+}
+
+TEST_F(DispenseFormulaTest, ManualFormulaReachesTheDriverWithoutProductDetails)
+{
+    Formula formula = firstFormula(1);
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, false, cans, false));
+    const DriverFormula &d = app.driver->cFormula();
+    EXPECT_EQ(d.BaseCode, QString());
+    EXPECT_EQ(d.BaseColor, 16777215);
+    EXPECT_EQ(d.BasePesoSpec, 1.0);
+    EXPECT_EQ(d.BaseQuantityCC, formula.inCan().baseQuantityCc());
+    EXPECT_EQ(d.PailCapacityCC, 0.0);
+    EXPECT_EQ(d.PailDescription, QString());
+    EXPECT_EQ(d.Note, QString());
+    EXPECT_EQ(d.BaseBarCode, QString());
+    const QStringList zor = QString::fromUtf8(TestFiles::read(zorPath(app))).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < formula.selectionCount() + 1; ++i)
+        EXPECT_EQ(zor.value(i), QStringLiteral(" ")) << "line " << i;
+    EXPECT_TRUE(zor.value(formula.selectionCount() + 2).startsWith(QStringLiteral(" ;0;")));
+}
+
+TEST_F(DispenseFormulaTest, DatabaseFormulaFillsTheDriverNoteInOrder)
+{
+    Formula formula = firstFormula(2);
+    DriverFormula target;
+    DispenseRoad::fillDriverFormula(target, formula, true);
+    QStringList expected;
+    for (const FormulaDb::SelectionEntry &e : formula.selections())
+        expected << e.text();
+    for (const QString &name : formula.names())
+        if (!expected.isEmpty() && expected.last() == name)
+            continue;
+        else
+            expected << name;
+    expected << formula.inCan().base().code + QStringLiteral(": ") + formula.inCan().can().description;
+    // Names repeat the selection texts; the note keeps each run of equal texts once.
+    QStringList note = target.Note.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(note.last(), expected.last());
+    EXPECT_EQ(note.first(), formula.selection(1).text());
+    EXPECT_EQ(target.Pails, 2);
+    EXPECT_EQ(target.Count(), formula.inCan().lineCount());
+    EXPECT_EQ(target.Selection1, formula.selection(1).text());
+    EXPECT_EQ(target.BaseBarCode, formula.barcode());
+}
+
+TEST_F(DispenseFormulaTest, RefusalsLeaveJobNumberFileAndDriverUntouched)
+{
+    app.config->ShowFormulaNoteMsg = true;
+    Formula formula = firstFormula();
+    formula.setNotes({QStringLiteral("Stir well")});
+    dialogs.confirmNote = false;
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(dialogs.notes, 1);
+
+    dialogs.confirmNote = true;
+    app.config->ManageCustomer = true;
+    app.config->AlwaysAskCustomerConfirm = true;
+    dialogs.confirmCustomer = false;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(dialogs.customerQuestions, 1);
+
+    EXPECT_FALSE(QFile::exists(zorPath(app)));
+    EXPECT_FALSE(QFile::exists(app.paths.StoreIniPath));
+    EXPECT_EQ(formula.jobNumber(), QString());
+    EXPECT_FALSE(logText().contains(QStringLiteral("StartFormula")));
+
+    app.config->KeepCustomerChecked = true; // a kept customer is not asked again
+    EXPECT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(dialogs.customerQuestions, 1);
+}
+
+TEST_F(DispenseFormulaTest, NoMachineRecordsEveryCanAsDispensedWithoutTheDriver)
+{
+    app.config->eMachineType = 1;
+    Formula formula = firstFormula(2);
+    const QString code = formula.inCan().line(0).code;
+    const double before = level(code);
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 2);
+    EXPECT_EQ(level(code), before);
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    const QList<ReportCan> stored = store.cans(store.queryByJobNumber(formula.jobNumber()).value(0).id);
+    ASSERT_EQ(stored.size(), 2);
+    for (const ReportLine &line : stored[1].lines) {
+        EXPECT_EQ(line.dispensedCc, line.requiredCc);
+        EXPECT_EQ(line.difference, 0.0);
+    }
+}
+
+TEST_F(DispenseFormulaTest, FormulaWithoutColorantsKeepsThePreviousTextFileButIsLogged)
+{
+    Formula formula = firstFormula();
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    const QByteArray previous = TestFiles::read(zorPath(app));
+    Formula empty = firstFormula();
+    empty.editInCan().clearLines();
+    DispenseFormula(app, empty, true, cans);
+    EXPECT_EQ(TestFiles::read(zorPath(app)), previous);
+    EXPECT_TRUE(logText().contains(QStringLiteral("\tStartFormula\t{}{}{}{}{}{}")));
+}
+
+TEST_F(DispenseFormulaTest, PartialDoseIsRecordedAndReported)
+{
+    Formula formula = firstFormula(3);
+    const FormulaDb::ColorantLine line = formula.inCan().line(0);
+    // Enough above the reserve for one and a half cans of the first colorant, in one tank.
+    const QList<int> circuits = app.driver->cTanks().circuitsFor(line.code);
+    for (int circuit : circuits) {
+        DriverTank &tank = app.driver->cTanks().Item(circuit);
+        tank.setCurrentLevel(tank.MinimumLevel + (circuit == circuits.first() ? line.cc * 1.5 : 0.0));
+    }
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 1);
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_TRUE(box.calls().last().text.contains(QStringLiteral("1 of 3")));
+
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    const QList<ReportCan> stored = store.cans(store.queryByJobNumber(formula.jobNumber()).value(0).id);
+    ASSERT_GE(stored.size(), 2);
+    EXPECT_FALSE(stored[0].lines[0].leftUndosed);
+    EXPECT_TRUE(stored[1].lines[0].leftUndosed);
+    EXPECT_NEAR(stored[1].lines[0].dispensedCc, line.cc * 0.5, 1e-6);
+    EXPECT_LT(stored[1].lines[0].differencePercent, -49.0);
+}
