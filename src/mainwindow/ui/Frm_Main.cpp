@@ -4,65 +4,249 @@
 #include "app/messages/Messages.h"
 #include "app/messages/Translate.h"
 #include "app/startup/Application.h"
+#include "app/startup/Startup.h"
+#include "mainwindow/LatestSettings.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
+#include "widgets/Frm_Wait.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowTranslator.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-Frm_Main::Frm_Main(Application &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+namespace {
+struct ButtonSpec
+{
+    const char16_t *caption;
+    int textId; // 0: the caption has no text id
+};
+// Captions of the two columns, bottom-up: "EXIT" is the lowest button on the left.
+constexpr ButtonSpec LeftButtons[6] = {
+    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 0},
+};
+constexpr ButtonSpec RightButtons[6] = {
+    {u"MANUAL FORMULA", 193}, {u"EDIT FORMULA", 192}, {u"PRINT LABEL", 191},
+    {u"PRICE", 190},          {u"ADD TO QUEUE", 294}, {u"DELETE FORMULA", 189},
+};
+} // namespace
+
+Frm_Main::Frm_Main(Application &app, QWidget *parent)
+    : QMainWindow(parent), m_app(app),
+      m_loginCommands(*app.login, *app.config, app.driver.get(), [this] { ApplyRights(); })
 {
     setObjectName(QStringLiteral("Frm_Main"));
-    setWindowTitle(m_app.config->FormName);
+    buildControls();
+    buildMenus();
+    buildStatusBar();
+    qApp->installEventFilter(this);
+    load();
+}
+
+Frm_Main::~Frm_Main()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Frm_Main::buildControls()
+{
     auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    auto *title = new QLabel(m_app.config->FormName, central);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 2);
-    f.setBold(true);
-    title->setFont(f);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    central->setObjectName(QStringLiteral("MainArea"));
     setCentralWidget(central);
 
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("kMode"));
-    m_login = new QLabel(this);
-    m_login->setObjectName(QStringLiteral("kLogin"));
-    m_database = new QLabel(this);
-    m_database->setObjectName(QStringLiteral("kDatabase"));
-    statusBar()->addWidget(m_mode);
-    statusBar()->addWidget(m_login);
-    statusBar()->addWidget(m_database, 1);
+    m_tabs = new QTabWidget(central);
+    m_tabs->setObjectName(QStringLiteral("Tab_Main"));
+    const QString pageNames[4] = {QStringLiteral("Page_Std"), QStringLiteral("Page_Custom"),
+                                  QStringLiteral("Page_Queue"), QStringLiteral("Page_Adv")};
+    const QString captions[4] = {QStringLiteral("Standard"), QStringLiteral("Custom"),
+                                 QStringLiteral("Dispense queue"), QStringLiteral("Search")};
+    const int margin = Twips::toPixelsX(120);
+    for (int i = 0; i < 4; ++i) {
+        m_pages[size_t(i)] = new QWidget(m_tabs);
+        m_pages[size_t(i)]->setObjectName(pageNames[i]);
+        auto *layout = new QVBoxLayout(m_pages[size_t(i)]);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        m_tabs->addTab(m_pages[size_t(i)], captions[i]);
+    }
+    m_tabs->setProperty("tabTags", QStringList {QStringLiteral("|85"), QStringLiteral("|86"),
+                                                QStringLiteral("|295"), QStringLiteral("|305")});
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (!m_loading)
+            Tab_Main_TabSelected();
+    });
 
-    ignoreFailure([this] {
+    for (int i = 0; i < 6; ++i) {
+        auto *left = new QPushButton(QString::fromUtf16(LeftButtons[i].caption), central);
+        left->setObjectName(RightsRules::leftButton(i));
+        if (LeftButtons[i].textId)
+            setTextTag(left, LeftButtons[i].textId);
+        left->setFocusPolicy(Qt::NoFocus);
+        connect(left, &QPushButton::clicked, this, [this, i] { leftButtonClicked(i); });
+        m_left[size_t(i)] = left;
+
+        auto *right = new QPushButton(QString::fromUtf16(RightButtons[i].caption), central);
+        right->setObjectName(RightsRules::rightButton(i));
+        setTextTag(right, RightButtons[i].textId);
+        right->setFocusPolicy(Qt::NoFocus);
+        connect(right, &QPushButton::clicked, this, [this, i] { rightButtonClicked(i); });
+        m_right[size_t(i)] = right;
+    }
+
+    m_logo = new QLabel(central);
+    m_logo->setObjectName(QStringLiteral("Im_Logo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+
+    // The configuration selector fills itself with the named configurations; until there are
+    // any it stays hidden.
+    m_configuration = new QWidget(central);
+    m_configuration->setObjectName(QStringLiteral("Pic_Configuration"));
+    m_configuration->hide();
+
+    m_maintenanceTimer = new QTimer(this);
+    m_maintenanceTimer->setObjectName(QStringLiteral("timCheckMaintenance"));
+    connect(m_maintenanceTimer, &QTimer::timeout, this, &Frm_Main::checkMaintenance);
+}
+
+void Frm_Main::buildStatusBar()
+{
+    const QString keys[3] = {QStringLiteral("kMode"), QStringLiteral("kLogin"), QStringLiteral("kDatabase")};
+    for (const QString &key : keys) {
+        auto *panel = new QLabel(this);
+        panel->setObjectName(key);
+        panel->setMinimumWidth(Twips::toPixelsX(1800));
+        statusBar()->addWidget(panel, key == keys[2] ? 1 : 0);
+        m_status.insert(key, panel);
+    }
+    m_statusDate = new QLabel(this);
+    m_statusTime = new QLabel(this);
+    statusBar()->addPermanentWidget(m_statusDate);
+    statusBar()->addPermanentWidget(m_statusTime);
+    m_clockTimer = new QTimer(this);
+    auto tick = [this] {
+        const QDateTime now = Clock::instance().now();
+        m_statusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        m_statusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+    };
+    connect(m_clockTimer, &QTimer::timeout, this, tick);
+    tick();
+    m_clockTimer->start(1000);
+}
+
+QString Frm_Main::statusText(const QString &key) const
+{
+    const QLabel *panel = m_status.value(key);
+    return panel ? panel->text() : QString();
+}
+
+void Frm_Main::applyTouchScreenSizes()
+{
+    // Buttons big enough for a finger; ArrangeMainWindow keeps 120 twips between them.
+    const int height = Twips::toPixelsY(1300);
+    for (QPushButton *b : m_left)
+        b->setFixedHeight(height);
+    for (QPushButton *b : m_right)
+        b->setFixedHeight(height);
+    QFont font = m_tabs->tabBar()->font();
+    font.setPointSize(15);
+    font.setBold(false);
+    m_tabs->tabBar()->setFont(font);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
+}
+
+// Each step stands alone: a failing one is skipped and the next runs.
+void Frm_Main::load()
+{
+    m_loading = true;
+    Class_Config &config = *m_app.config;
+    ignoreFailure([&] {
+        m_externalHeld = m_externalShown = false;
+        m_latestSettingsPath = LatestSettings::fileName(m_app.paths.AppDataPath);
+    });
+    ignoreFailure([&] {
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("MixoraStarted"), InfoTexts::programVersionForLog());
+    });
+    const int buttonHeight = Twips::toPixelsY(config.UseTouchScreen ? 1300 : 900);
+    for (QPushButton *b : m_left)
+        b->setFixedSize(Twips::toPixelsX(3000), buttonHeight);
+    for (QPushButton *b : m_right)
+        b->setFixedSize(Twips::toPixelsX(3000), buttonHeight);
+    if (config.UseTouchScreen)
+        ignoreFailure([&] { applyTouchScreenSizes(); });
+    ignoreFailure([&] {
+        if (!m_app.switches.verySilent) {
+            m_wait = std::make_unique<Frm_Wait>(this);
+            m_wait->showAndPaint();
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_quitRequested = false;
+        m_wasMinimised = false;
+        m_firstActivation = true;
+    });
+    ignoreFailure([&] {
+        TranslateWindow(this, m_app.dictionary.get());
+        SetGridCaptions();
+    });
+    ignoreFailure([&] { setWindowTitle(config.FormName); });
+    ignoreFailure([&] {
+        m_currentFormula = Formula();
+        selectTab(1);
+        CheckIfAdvSearchNeeded();
+    });
+    ignoreFailure([&] { ApplySettings(); });
+    ignoreFailure([&] {
+        if (!config.StartWithLastSelection)
+            LatestSettings::writeTab(m_latestSettingsPath, 1);
+    });
+    ignoreFailure([&] {
+        if (QAction *byOperator = m_actions.value(QStringLiteral("MnuLogOperatore")))
+            byOperator->setVisible(m_app.login->operatorsInUse());
+        ApplyRights();
+    });
+    ignoreFailure([&] {
+        m_tabs->setTabText(1, Translate(86, QStringLiteral("Custom")));
+        for (const char *name : {"MnuHelp", "MnuSepHelp"}) {
+            if (QAction *a = m_actions.value(QLatin1String(name))) {
+                a->setVisible(true);
+                a->setEnabled(true);
+            }
+        }
+    });
+    ignoreFailure([&] {
+        FormulaDbSettings &s = m_app.db->settings();
+        if (s.hasSecondPriceList())
+            s.setCurrentPriceList(LatestSettings::read(m_latestSettingsPath, 0).currentPriceType);
+    });
+    ignoreFailure([&] {
         if (m_app.db->isConnected())
             m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("DatabaseConnection"), m_app.db->databaseName());
     });
-    UpdateStatusBar();
-}
-
-void Frm_Main::UpdateStatusBar()
-{
-    trapFailure(ErrorTitle::RunTime, [this] {
-        const qint32 type = m_app.config->eMachineType;
-        QString mode;
-        if (type == 1)
-            mode = Translate(9502, QStringLiteral("No machine (demonstration)"));
-        else
-            mode = m_app.driver->typeName() == QLatin1String("ZOR_MLCorvel") ? QStringLiteral("Corvel\\Uxa")
-                                                                               : QStringLiteral("Tessaro/Velmar");
-        m_mode->setText(mode);
-        m_login->setText(m_app.login->levelName());
-        m_database->setText(m_app.db->isConnected() ? m_app.db->databaseName()
-                                                    : Translate(9503, QStringLiteral("No formula database")));
+    ignoreFailure([&] {
+        SetGridColumnsWidth();
+        if (config.AskStartPurge)
+            m_maintenanceTimer->start(60000);
     });
+    ignoreFailure([&] {
+        if (m_wait) {
+            m_wait->close();
+            m_wait.reset();
+        }
+        QApplication::restoreOverrideCursor();
+    });
+    m_loading = false;
 }
 
 bool Frm_Main::event(QEvent *event)
@@ -79,19 +263,136 @@ void Frm_Main::firstActivation()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
+    ignoreFailure([&] {
+        const LatestSelection last = LatestSettings::read(m_latestSettingsPath, 0);
+        m_tabs->setTabVisible(0, stdLoaded());
+        m_loading = true;
+        selectTab(last.tab);
+        m_loading = false;
+        Tab_Main_TabSelected();
+    });
+    ignoreFailure([&] {
+        const Class_Config &config = *m_app.config;
+        m_extWatching = config.ExtEnable && !(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
+        m_cmdWatching = config.ExtCmdEnable;
+    });
     SetExternalInputs(true, true);
     Q_EMIT ready();
 }
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
+    // The command and queue watchers and the external formula reader join here with the
+    // protocol; until then only the maintenance timer and the markers switch.
     if (on) {
+        if (m_app.config->AskStartPurge)
+            m_maintenanceTimer->start(60000);
         m_app.markers.SetBusyMarker(false);
-        if (touchProcessingMarker)
+        if (touchProcessingMarker && !m_externalHeld)
             m_app.markers.SetProcessingMarker(false, true);
     } else {
+        m_maintenanceTimer->stop();
         m_app.markers.SetBusyMarker(true);
         if (touchProcessingMarker)
             m_app.markers.SetProcessingMarker(true);
     }
+}
+
+void Frm_Main::checkMaintenance()
+{
+    const QDateTime now = Clock::instance().now();
+    // 0.2 of a day: the shop is open by 04:48, not before.
+    const bool pastMorning = now.time() > QTime(4, 48);
+    if (!m_app.config->AskStartPurge || !pastMorning)
+        return;
+    if (m_app.state.LastMaintenanceCheckDate.isValid() && m_app.state.LastMaintenanceCheckDate >= now.date())
+        return;
+    SetExternalInputs(false, true);
+    ignoreFailure([&] { RunMaintenanceCheck(m_app); });
+    SetExternalInputs(true, true);
+}
+
+void Frm_Main::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_closed)
+        return;
+    ignoreFailure([&] {
+        if (isMinimized()) {
+            m_wasMinimised = true;
+            if (m_app.config->ExtCmdEnable && m_app.config->ExtCmdInvisibleMain)
+                QTimer::singleShot(0, this, &QWidget::hide);
+        } else if (isMaximized() || isFullScreen()) {
+            ArrangeMainWindow();
+            if (m_wasMinimised) {
+                m_wasMinimised = false;
+                Tab_Main_TabSelected();
+            }
+        } else if (isVisible()) {
+            // The main window is always maximised, minimised or hidden.
+            QTimer::singleShot(0, this, &QWidget::showMaximized);
+        }
+    });
+}
+
+void Frm_Main::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    ArrangeMainWindow();
+}
+
+bool Frm_Main::confirmClose()
+{
+    if (m_quitRequested || QFileInfo::exists(QDir(m_app.paths.TmpPath).filePath(QStringLiteral("Exit.cmd"))))
+        return true;
+    return ShowMessage(Translate(196, QStringLiteral("Exit from application?")), MsgStyle::YesNo | MsgStyle::Question,
+                       Translate(38, QStringLiteral("Confirm")))
+           == MsgResult::Yes;
+}
+
+void Frm_Main::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+}
+
+void Frm_Main::writeLatestSettings()
+{
+    LatestSelection last = LatestSettings::read(m_latestSettingsPath, 0);
+    last.tab = selectedTab();
+    // The standard and custom ids come from the selection controls they show.
+    last.currentPriceType = m_app.db->settings().currentPriceList();
+    LatestSettings::write(m_latestSettingsPath, last);
+}
+
+void Frm_Main::shutDown()
+{
+    m_closing = true;
+    ignoreFailure([&] {
+        m_externalHeld = m_externalShown = false;
+        SetExternalInputs(false, false);
+        QCoreApplication::processEvents();
+        m_app.markers.SetProcessingMarker(false, true);
+        m_app.markers.SetBusyMarker(false);
+    });
+    ignoreFailure([&] {
+        const Class_Config &c = *m_app.config;
+        if (c.QBXManagementEnabled && !c.QBXCommandsINIFile.isEmpty())
+            IniFile::write(c.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), QStringLiteral("QUIT"));
+    });
+    ignoreFailure([&] { writeLatestSettings(); });
+    ignoreFailure([&] { m_app.driver->CloseConnection(); });
+    ignoreFailure([&] { SaveGridColumnsWidth(); });
+    ignoreFailure([&] { m_app.db->connect(false); });
+    ignoreFailure([&] { m_app.login->close(); });
+    m_maintenanceTimer->stop();
+    m_closed = true;
 }

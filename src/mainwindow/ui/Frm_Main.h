@@ -1,19 +1,85 @@
 #pragma once
 
+#include "app/rights/LoginCommands.h"
+#include "app/rights/RightsRules.h"
+#include "mainwindow/FunctionKeys.h"
+#include "mainwindow/ui/MainWindowHooks.h"
+#include "outside/formula_db/Formula.h"
+
+#include <QHash>
 #include <QMainWindow>
 
-class Application;
-class QLabel;
+#include <array>
+#include <memory>
 
-// The station's main window. It owns the run from start-up to the end of the program.
+class Application;
+class Frm_Wait;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+// The station's main window. It owns the run from start-up to the end of the program:
+// the selection tabs, the two button columns, the menus, the status bar, the maintenance
+// timer and the switch between ready and busy for the other programs.
+//
+// The class is split by concern: Frm_Main.cpp (building and life), Frm_MainMenus.cpp (menus
+// and commands), Frm_MainRights.cpp (rights, login, status bar), Frm_MainSettings.cpp
+// (settings, layout, captions), Frm_MainSelection.cpp (tabs and current formula),
+// Frm_MainKeys.cpp (function keys).
 class Frm_Main : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit Frm_Main(Application &app, QWidget *parent = nullptr);
+    ~Frm_Main() override;
 
     bool firstActivationPending() const { return m_firstActivation; }
+    MainWindowHooks &hooks() { return m_hooks; }
+    // Enables the commands whose hooks were set after the window was built.
+    void refreshCommands();
+
     void UpdateStatusBar();
+    void ApplySettings();
+    void ApplyRights();
+    void ArrangeMainWindow();
+    void SetBackgroundImage(const QString &fileName);
+    void SetGridCaptions();
+    void SetCustomer(const QString &text);
+    void SetGridColumnsWidth();
+    void SaveGridColumnsWidth();
+    void CheckIfAdvSearchNeeded();
+    void CreateAdvancedSearch();
+    bool EnsureAdvancedSearchLoaded();
+    void FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged);
+    void Tab_Main_TabSelected();
+    bool PrepareCurrentFormula(bool allowHeldExternal, bool show);
+    void SetExternalInputs(bool on, bool touchProcessingMarker);
+    // The external "QUIT" command: the next close does not ask.
+    void requestQuit() { m_quitRequested = true; }
+
+    bool LoginOperatorBeforeDispense() { return m_loginCommands.LoginOperatorBeforeDispense(); }
+    void LogoutOperatorAfterDispense() { m_loginCommands.LogoutOperatorAfterDispense(); }
+
+    const Formula &currentFormula() const { return m_currentFormula; }
+    int selectedTab() const; // 1..4
+    void selectTab(int tab);
+    bool isTabVisible(int tab) const;
+
+    // Controls by their names, for the rights and for tests.
+    QPushButton *leftButton(int index) const { return m_left.at(size_t(index)); }
+    QPushButton *rightButton(int index) const { return m_right.at(size_t(index)); }
+    QAction *menuAction(const QString &name) const { return m_actions.value(name); }
+    QTabWidget *tabs() const { return m_tabs; }
+    QString statusText(const QString &key) const;
+    QTimer *maintenanceTimer() const { return m_maintenanceTimer; }
+
+    void leftButtonClicked(int index);
+    void rightButtonClicked(int index);
+    // A released function key (Qt key code); answers whether it was handled.
+    bool functionKey(int qtKey);
 
 Q_SIGNALS:
     // The window is up and has taken over from start-up.
@@ -21,14 +87,90 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Frm_Main.cpp
+    void buildControls();
+    void buildStatusBar();
+    void load();
     void firstActivation();
-    void SetExternalInputs(bool on, bool touchProcessingMarker);
+    void checkMaintenance();
+    bool confirmClose();
+    void shutDown();
+    void writeLatestSettings();
+    void applyTouchScreenSizes();
+
+    // Frm_MainMenus.cpp
+    void buildMenus();
+    QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption, int textId);
+    QAction *addAction(QMenu *parent, const QString &name, const QString &caption, int textId,
+                       void (Frm_Main::*slot)(), bool switchInputs = true);
+    void addSeparator(QMenu *parent, const QString &name);
+    void runFramed(bool switchInputs, const std::function<void()> &body);
+    void driverWindow(bool (Driver::*window)());
+    void mnuManQBX();
+    void mnuStatistics();
+    void mnuAdvSearch();
+    void mnuInfo();
+    void mnuEsci();
+    void ShowHelp();
+
+    // Frm_MainRights.cpp
+    RightsFacts rightsFacts();
+    void applyRightsView(const RightsView &view);
+    void mnuLogLivello();
+    void mnuLogOperatore();
+    void mnuLogout();
+    void mnuPWD();
+    void mnuOrgLogin();
+
+    // Frm_MainSettings.cpp
+    void applyLogo(const QString &file, bool stretch);
+    void applyButtonFonts();
+
+    // Frm_MainSelection.cpp
+    void applyTabButtons();
+    bool stdLoaded() const;
+    bool customLoaded() const;
+    bool advLoaded() const;
 
     Application &m_app;
+    MainWindowHooks m_hooks;
+    LoginCommands m_loginCommands;
+    FunctionKeyGate m_keyGate;
+    const QEvent *m_lastKeyEvent = nullptr;
+
+    QTabWidget *m_tabs = nullptr;
+    std::array<QWidget *, 4> m_pages {};
+    std::array<QPushButton *, 6> m_left {};
+    std::array<QPushButton *, 6> m_right {};
+    QLabel *m_logo = nullptr;
+    QWidget *m_configuration = nullptr;
+    QHash<QString, QLabel *> m_status;
+    QLabel *m_statusDate = nullptr;
+    QLabel *m_statusTime = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, bool> m_rightsEnabled;
+    QTimer *m_maintenanceTimer = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    std::unique_ptr<Frm_Wait> m_wait;
+    QString m_backgroundFile;
+
+    QString m_latestSettingsPath;
+    Formula m_currentFormula;
     bool m_firstActivation = true;
-    QLabel *m_mode = nullptr;
-    QLabel *m_login = nullptr;
-    QLabel *m_database = nullptr;
+    bool m_loading = false;
+    bool m_externalHeld = false;
+    bool m_externalShown = false;
+    bool m_extWatching = false;
+    bool m_cmdWatching = false;
+    bool m_quitRequested = false;
+    bool m_wasMinimised = false;
+    bool m_closing = false;
+    bool m_closed = false;
+    bool m_customerShown = false;
 };

@@ -1,0 +1,84 @@
+#include "mainwindow/LatestSettings.h"
+
+#include "outside/utilities/IniFile.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QDir>
+
+namespace LatestSettings {
+
+namespace {
+const QString Last = QStringLiteral("Last");
+QString stdSelKey(int n)
+{
+    return QStringLiteral("StdSel%1").arg(n);
+}
+qint64 readId(const IniDocument &doc, const QString &key)
+{
+    return doc.value(Last, key, QStringLiteral("0")).toLongLong();
+}
+} // namespace
+
+QString fileName(const QString &appDataPath)
+{
+    return QDir(appDataPath).filePath(QStringLiteral("LatestSettings.Ini"));
+}
+
+LatestSelection read(const QString &path, int levels)
+{
+    const IniDocument doc = IniDocument::load(path);
+    LatestSelection s;
+    bool ok = false;
+    const int tab = doc.value(Last, QStringLiteral("Tab"), QStringLiteral("1")).toInt(&ok);
+    s.tab = ok && tab >= 1 && tab <= 4 ? tab : 1;
+    for (int n = 1; n <= levels; ++n)
+        s.stdSel.append(readId(doc, stdSelKey(n)));
+    s.stdId = readId(doc, QStringLiteral("StdID"));
+    s.customId = readId(doc, QStringLiteral("CustomID"));
+    s.currentPriceType = doc.value(Last, QStringLiteral("CurrentPriceType"), QStringLiteral("0")).toInt() == 1 ? 1 : 0;
+    return s;
+}
+
+bool write(const QString &path, const LatestSelection &selection)
+{
+    IniDocument doc = IniDocument::load(path);
+    doc.setValue(Last, QStringLiteral("Tab"), QString::number(selection.tab));
+    for (int n = 1; n <= selection.stdSel.size(); ++n)
+        doc.setValue(Last, stdSelKey(n), QString::number(selection.stdSel.at(n - 1)));
+    for (int n = int(selection.stdSel.size()) + 1; doc.hasKey(Last, stdSelKey(n)); ++n)
+        doc.removeKey(Last, stdSelKey(n));
+    doc.setValue(Last, QStringLiteral("StdID"), QString::number(selection.stdId));
+    doc.setValue(Last, QStringLiteral("CustomID"), QString::number(selection.customId));
+    doc.setValue(Last, QStringLiteral("CurrentPriceType"), QString::number(selection.currentPriceType));
+    return doc.save(path);
+}
+
+bool writeTab(const QString &path, int tab)
+{
+    return IniFile::write(path, Last, QStringLiteral("Tab"), QString::number(tab));
+}
+
+QString stdGridSection() { return QStringLiteral("STD_GRID"); }
+QString customGridSection() { return QStringLiteral("CUSTOM_GRID"); }
+QString advGridSection() { return QStringLiteral("ADV_GRID"); }
+
+QList<double> readGridWidths(const QString &path, const QString &section)
+{
+    const IniDocument doc = IniDocument::load(path);
+    const int count = doc.value(section, QStringLiteral("Count"), QStringLiteral("0")).toInt();
+    QList<double> widths;
+    for (int i = 1; i <= count; ++i)
+        widths.append(TextUtil::toDouble(doc.value(section, QString::number(i), QStringLiteral("0"))));
+    return widths;
+}
+
+bool writeGridWidths(const QString &path, const QString &section, const QList<double> &widths)
+{
+    IniDocument doc = IniDocument::load(path);
+    doc.setValue(section, QStringLiteral("Count"), QString::number(widths.size()));
+    for (int i = 0; i < widths.size(); ++i)
+        doc.setValue(section, QString::number(i + 1), TextUtil::formatNormalized(widths.at(i)));
+    return doc.save(path);
+}
+
+} // namespace LatestSettings

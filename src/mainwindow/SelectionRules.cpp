@@ -1,0 +1,92 @@
+#include "mainwindow/SelectionRules.h"
+
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/SelectionPath.h"
+#include "outside/utilities/TextUtil.h"
+
+namespace SelectionRules {
+
+TabButtons tabButtons(int tab, bool editStandardPermission, bool allowManageQueue, bool allowSaveFormula)
+{
+    switch (tab) {
+    case 1:
+        return {editStandardPermission, allowManageQueue, false};
+    case 2:
+        return {true, allowManageQueue, allowSaveFormula};
+    case 3:
+        return {true, false, allowManageQueue};
+    case 4:
+        return {editStandardPermission, std::nullopt, std::nullopt};
+    default:
+        return {};
+    }
+}
+
+int helpContext(int tab)
+{
+    return tab == 1 ? 3 : tab == 2 ? 4 : 0;
+}
+
+bool customGridVisible(bool loaded, qint64 formulaId, int colorantLines, bool externalHeld)
+{
+    return (loaded && (formulaId != 0 || colorantLines > 0)) || externalHeld;
+}
+
+Source prepareSource(const PrepareContext &c)
+{
+    switch (c.tab) {
+    case 1:
+        return c.stdLoaded && c.stdVisible ? Source::StandardPanel : Source::None;
+    case 2:
+        if ((c.customLoaded || c.externalHeld) && (c.customPanelVisible || !c.windowVisible)
+            && !(c.externalHeld && !c.allowHeldExternal))
+            return Source::CustomPanel;
+        return Source::None;
+    case 3:
+        return Source::Queue;
+    case 4:
+        return Source::AdvancedSearch;
+    default:
+        return Source::None;
+    }
+}
+
+std::optional<Formula> formulaFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,
+                                              int levelCount)
+{
+    if (key.isEmpty() || levelCount < 1)
+        return std::nullopt;
+    const QStringList parts = TextUtil::split(key, QStringLiteral(";"));
+    if (parts.size() != levelCount)
+        return std::nullopt;
+    QList<qint64> ids;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids.append(id);
+    }
+    SelectionPath path;
+    for (int level = 1; level < levelCount; ++level) {
+        if (!connection.chooseLevel(path, level, ids.at(level - 1)))
+            return std::nullopt;
+    }
+    Formula formula;
+    if (!formula.loadStandard(connection, path, ids.last()))
+        return std::nullopt;
+    return formula;
+}
+
+int SelectCanById(Formula &formula, qint32 canId)
+{
+    int result = 0;
+    const int count = formula.canCount();
+    for (int i = 1; i <= count; ++i) {
+        if (formula.can(i).id == canId && formula.selectCan(i))
+            result = i;
+    }
+    return result;
+}
+
+} // namespace SelectionRules

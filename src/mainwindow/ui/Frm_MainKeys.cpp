@@ -1,0 +1,94 @@
+#include "mainwindow/ui/Frm_Main.h"
+
+#include "app/messages/Messages.h"
+#include "app/startup/Application.h"
+#include "outside/driver/Driver.h"
+#include "settings/Class_Config.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+bool Frm_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees function keys before its controls do.
+    if (event->type() == QEvent::KeyRelease && event != m_lastKeyEvent && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && isEnabled()) {
+        m_lastKeyEvent = event;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat() && FunctionKeys::keyNumber(key->key()) != 0) {
+            functionKey(key->key());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Frm_Main::functionKey(int qtKey)
+{
+    if (!m_keyGate.accepts())
+        return false;
+    const int key = FunctionKeys::keyNumber(qtKey);
+    if (key == 0)
+        return false;
+    bool handled = false;
+    trapFailure(ErrorTitle::RunTime, [&] {
+        FunctionKeys::Context context;
+        context.tab = selectedTab();
+        // The can panels and the queue join with the selection controls.
+        const FunctionKeys::Action action = FunctionKeys::action(m_app.config->Shortcut->command(key), context);
+        using A = FunctionKeys::Action;
+        switch (action) {
+        case A::Help:
+            ShowHelp();
+            break;
+        case A::SelectStandardTab:
+            selectTab(1);
+            break;
+        case A::SelectQueueTab:
+            selectTab(3);
+            break;
+        case A::Report:
+            if (m_hooks.report)
+                runFramed(true, [&] { m_hooks.report(this, QString()); });
+            break;
+        case A::ManageLog:
+            if (m_hooks.askJobNumber && m_hooks.report) {
+                QString job = m_hooks.askJobNumber(this);
+                if (!job.isEmpty()) {
+                    job.replace(QLatin1Char('\''), QLatin1Char('-')).replace(QLatin1Char('_'), QLatin1Char('-'));
+                    runFramed(true, [&] { m_hooks.report(this, job); });
+                }
+            }
+            break;
+        case A::PrintLabel:
+            if (m_right[2]->isEnabled() && m_right[2]->isVisibleTo(this))
+                rightButtonClicked(2);
+            break;
+        case A::ManualFormula:
+            if (m_right[0]->isEnabled() && m_right[0]->isVisibleTo(this))
+                rightButtonClicked(0);
+            break;
+        case A::Login:
+            leftButtonClicked(3);
+            break;
+        case A::Canisters:
+            if (m_left[1]->isEnabled() && m_left[1]->isVisibleTo(this))
+                leftButtonClicked(1);
+            break;
+        case A::Close:
+            leftButtonClicked(0);
+            break;
+        case A::CapMaintenance:
+            runFramed(true, [&] { m_app.driver->CleanCupperMaintenance(); });
+            break;
+        case A::DispenseFromPanel:
+        case A::DispenseFromQueue:
+        case A::None:
+            break;
+        }
+        handled = true;
+    });
+    m_keyGate.handled();
+    return handled;
+}
