@@ -65,12 +65,14 @@ struct Station
     }
 };
 
+// Widgets must go before the application object: main() releases it.
+std::unique_ptr<Station> g_station;
+
 Station *station()
 {
-    static std::unique_ptr<Station> s;
-    if (!s)
-        s = std::make_unique<Station>();
-    return s->ready ? s.get() : nullptr;
+    if (!g_station)
+        g_station = std::make_unique<Station>();
+    return g_station->ready ? g_station.get() : nullptr;
 }
 
 // Touches the rows a view of the grid would paint after the search.
@@ -132,5 +134,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_station.reset();
     return 0;
 }
