@@ -37,8 +37,8 @@ QString plain(float value)
 
 PriceSheetTexts ordinarySheet(const PriceAmounts &a, const QList<double> &discounts)
 {
-    const auto fmt = [&a](double amount) { return a.format ? a.format(amount) : plain(float(amount)); };
-    const auto line = [&](const QString &text, double amount) { return text + Tab + fmt(amount) + CrLf + Tab; };
+    const auto fmt = [&a](double amount) -> QString { return a.format ? a.format(amount) : plain(float(amount)); };
+    const auto line = [&](const QString &text, double amount) -> QString { return text + Tab + fmt(amount) + CrLf + Tab; };
 
     QString price = CrLf + Tab;
     if (a.formulaPrice > 0) {
@@ -90,7 +90,7 @@ PriceSheetTexts gstSheet(const PriceAmounts &a, const PriceSheetHeader &h)
     const QString head = QStringLiteral(" Kestrel Coatings") + CrLf + CrLf + QStringLiteral(" Product:") + Tab + h.product
         + CrLf + QStringLiteral(" Base:") + Tab + h.base + CrLf + QStringLiteral(" Can Size:") + Tab + h.canSize + CrLf
         + QStringLiteral(" Colorant band:") + Tab + h.colorantBand + CrLf + dashes;
-    const auto amount = [](const QString &text, float value, const QString &tail = QString()) {
+    const auto amount = [](const QString &text, float value, const QString &tail = QString()) -> QString {
         return text + Tab + QStringLiteral("RM") + Tab + plain(value) + tail + CrLf;
     };
     const QString gst = Tab + QStringLiteral("GST ") + plain(a.vatPercent) + QLatin1Char('%');
