@@ -181,9 +181,9 @@ void Frm_Main::load()
     });
     const int buttonHeight = Twips::toPixelsY(config.UseTouchScreen ? 1300 : 900);
     for (QPushButton *b : m_left)
-        b->setFixedSize(Twips::toPixelsX(3000), buttonHeight);
+        b->setFixedSize(Twips::toPixelsX(3300), buttonHeight);
     for (QPushButton *b : m_right)
-        b->setFixedSize(Twips::toPixelsX(3000), buttonHeight);
+        b->setFixedSize(Twips::toPixelsX(3300), buttonHeight);
     if (config.UseTouchScreen)
         ignoreFailure([&] { applyTouchScreenSizes(); });
     ignoreFailure([&] {

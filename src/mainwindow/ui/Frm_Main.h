@@ -142,7 +142,6 @@ private:
     MainWindowHooks m_hooks;
     LoginCommands m_loginCommands;
     FunctionKeyGate m_keyGate;
-    const QEvent *m_lastKeyEvent = nullptr;
 
     QTabWidget *m_tabs = nullptr;
     std::array<QWidget *, 4> m_pages {};
@@ -172,5 +171,4 @@ private:
     bool m_wasMinimised = false;
     bool m_closing = false;
     bool m_closed = false;
-    bool m_customerShown = false;
 };

@@ -11,10 +11,10 @@
 
 bool Frm_Main::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window sees function keys before its controls do.
-    if (event->type() == QEvent::KeyRelease && event != m_lastKeyEvent && watched->isWidgetType()
+    // The window sees function keys before its controls do; a function key is consumed here,
+    // so it never reaches a control nor comes back while propagating to the parents.
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this && isEnabled()) {
-        m_lastKeyEvent = event;
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat() && FunctionKeys::keyNumber(key->key()) != 0) {
             functionKey(key->key());

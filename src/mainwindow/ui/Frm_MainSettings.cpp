@@ -50,8 +50,7 @@ void Frm_Main::ApplySettings()
         m_extWatching = c.ExtEnable && !(c.ExtCmdEnable && c.ExtCmdVerySilentMode);
         m_cmdWatching = c.ExtCmdEnable;
 
-        if (c.ManageCustomer != m_customerShown) {
-            m_customerShown = c.ManageCustomer;
+        if (c.ManageCustomer == m_left[4]->isHidden()) {
             m_left[4]->setVisible(c.ManageCustomer);
             m_rightsEnabled.insert(m_left[4]->objectName(), c.ManageCustomer);
             c.CurrentCustomer.clear();
@@ -109,7 +108,6 @@ void Frm_Main::applyButtonFonts()
         QFont font = button->font();
         if (font.pointSize() != size) {
             font.setPointSize(size);
-            font.setBold(true);
             button->setFont(font);
         }
     };

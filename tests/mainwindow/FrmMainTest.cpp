@@ -1,0 +1,190 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/LatestSettings.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/driver/Driver.h"
+#include "support/ManualClock.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+using FrmMainTest = MainWindowFixture;
+
+TEST_F(FrmMainTest, ControlsCarryTheirCaptionsAndTextIds)
+{
+    Frm_Main w(app);
+    const QStringList left = {QStringLiteral("EXIT"), QStringLiteral("CANISTERS"), QStringLiteral("LOGOUT"),
+                              QStringLiteral("LOGIN")};
+    for (int i = 0; i < left.size(); ++i)
+        EXPECT_EQ(w.leftButton(i)->text(), left.at(i));
+    EXPECT_TRUE(w.leftButton(4)->text().startsWith(QStringLiteral("Customer\r\n-Not Set-")));
+    const QStringList right = {QStringLiteral("MANUAL FORMULA"), QStringLiteral("EDIT FORMULA"), QStringLiteral("PRINT LABEL"),
+                               QStringLiteral("PRICE"),          QStringLiteral("ADD TO QUEUE"), QStringLiteral("DELETE FORMULA")};
+    const int rightIds[] = {193, 192, 191, 190, 294, 189};
+    for (int i = 0; i < right.size(); ++i) {
+        EXPECT_EQ(w.rightButton(i)->text(), right.at(i));
+        EXPECT_EQ(w.rightButton(i)->property("tag").toString(), QStringLiteral("|%1").arg(rightIds[i]));
+    }
+    // 14 characters: the large font; 16 or more: the small one.
+    EXPECT_EQ(w.rightButton(4)->font().pointSize(), 14);
+    EXPECT_EQ(w.leftButton(4)->font().pointSize(), 10);
+
+    EXPECT_EQ(w.tabs()->count(), 4);
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Mixora"));
+    for (const char *name :
+         {"MnuFile", "MnuDati", "MnuPrices", "MnuPriceComponents", "MnuPriceBases", "MnuPriceCans", "MnuCustom",
+          "MnuAnComponents", "MnuAnCans", "MnuLabels", "MnuStdLabel", "MnuCustomLabel", "MunMisure", "MnuSepData",
+          "MnuExport", "MnuSepAdv", "MnuAdvSearch", "MnuSelectDB", "MnuAddConfiguration", "MnuLogin",
+          "MnuLogOperatore", "MnuLogLivello", "SepLog", "MnuPWD", "MnuLogout", "sepFile", "MnuEsci", "MnuGestione",
+          "MnuCanestri", "SepGestione", "MnuMaintenance", "mnuWetCupper", "mnuCleanCupper", "sepMaintenance",
+          "mnuPipesMaintenance", "MnuDiagnostica", "MnuManuali", "mnuManDispenser", "mnuManQBX", "MnuParMacchina",
+          "MnuTest", "MnuStrumenti", "mnuReport", "mnuStatistics", "sepTools", "MnuOpzioni", "MnuOrgLogin",
+          "MnuInt", "MnuHelp", "MnuSepHelp", "MnuInfo"})
+        EXPECT_NE(w.menuAction(QLatin1String(name)), nullptr) << name;
+    // Commands of parts not wired in yet are offered disabled.
+    EXPECT_FALSE(w.menuAction(QStringLiteral("MnuOpzioni"))->isEnabled());
+    EXPECT_FALSE(w.rightButton(3)->isEnabled());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("MnuCanestri"))->isEnabled());
+}
+
+TEST_F(FrmMainTest, WindowFollowsTheRightsOfTheLoggedInLevel)
+{
+    Frm_Main w(app);
+    EXPECT_EQ(w.statusText(QStringLiteral("kLogin")), app.login->levelName());
+    EXPECT_EQ(w.statusText(QStringLiteral("kDatabase")), QStringLiteral("Database: ") + app.db->databaseName());
+    EXPECT_EQ(TestFiles::read(tmpFile(QStringLiteral("login.dat"))), QByteArray("1\r\n"));
+    const bool operatorSeesData = app.login->hasPermission(5) || app.login->hasPermission(23);
+    EXPECT_EQ(w.menuAction(QStringLiteral("MnuDati"))->isVisible(), operatorSeesData);
+
+    // The administrator: a first login sets the level's password.
+    dialogs.level(3);
+    dialogs.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
+    w.leftButtonClicked(3);
+    ASSERT_EQ(app.login->levelNumber(), 3);
+    EXPECT_TRUE(w.menuAction(QStringLiteral("MnuDati"))->isVisible());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("MnuOrgLogin"))->isVisible());
+    EXPECT_TRUE(w.leftButton(2)->isVisibleTo(&w));
+    EXPECT_TRUE(app.config->AllowEditFormula);
+    EXPECT_TRUE(app.driver->cEnable().CanCalibrate);
+    EXPECT_EQ(w.statusText(QStringLiteral("kLogin")), app.login->levelName());
+    EXPECT_EQ(TestFiles::read(tmpFile(QStringLiteral("login.dat"))), QByteArray("3\r\n"));
+
+    w.leftButtonClicked(2);
+    EXPECT_EQ(app.login->levelNumber(), 1);
+    EXPECT_FALSE(w.leftButton(2)->isVisibleTo(&w));
+    EXPECT_FALSE(app.driver->cEnable().CanCalibrate);
+    EXPECT_EQ(TestFiles::read(tmpFile(QStringLiteral("login.dat"))), QByteArray("1\r\n"));
+}
+
+TEST_F(FrmMainTest, FunctionKeysAreDebounced)
+{
+    ManualClock clock;
+    app.config->Shortcut->setCommand(2, ShortcutTable::SelectQueueTab);
+    Frm_Main w(app);
+    auto press = [&] {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &release);
+    };
+    w.selectTab(2);
+    press();
+    EXPECT_EQ(w.selectedTab(), 3);
+    w.selectTab(2);
+    clock.advance(200);
+    press();
+    EXPECT_EQ(w.selectedTab(), 2);
+    clock.advance(1);
+    press();
+    EXPECT_EQ(w.selectedTab(), 3);
+}
+
+TEST_F(FrmMainTest, CloseAsksUnlessAnExitFileIsThere)
+{
+    {
+        Frm_Main w(app);
+        w.selectTab(3);
+        box.queueAnswer(MsgResult::No);
+        EXPECT_FALSE(w.close());
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("Exit from application?"));
+        EXPECT_EQ(box.calls().first().style, 36);
+        EXPECT_EQ(box.calls().first().title, QStringLiteral("Confirm"));
+        EXPECT_TRUE(app.driver->isConnected());
+
+        TestFiles::write(tmpFile(QStringLiteral("Exit.cmd")), {});
+        box.clear();
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(box.calls().isEmpty());
+        EXPECT_FALSE(app.driver->isConnected());
+        EXPECT_FALSE(app.markers.busyHeld());
+    }
+    const QString latest = LatestSettings::fileName(app.paths.AppDataPath);
+    EXPECT_EQ(LatestSettings::read(latest, 0).tab, 3);
+}
+
+TEST_F(FrmMainTest, StartWithoutLastSelectionResetsTheTab)
+{
+    const QString latest = LatestSettings::fileName(app.paths.AppDataPath);
+    LatestSelection last;
+    last.tab = 3;
+    ASSERT_TRUE(LatestSettings::write(latest, last));
+    app.config->StartWithLastSelection = false;
+    Frm_Main w(app);
+    EXPECT_EQ(LatestSettings::read(latest, 0).tab, 1);
+}
+
+TEST_F(FrmMainTest, FirstActivationRemovesTheBusyMarkerOnce)
+{
+    app.markers.SetBusyMarker(true);
+    Frm_Main w(app);
+    QSignalSpy ready(&w, &Frm_Main::ready);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(ready.wait(2000) || ready.count() == 1);
+    EXPECT_FALSE(app.markers.busyHeld());
+    EXPECT_FALSE(w.firstActivationPending());
+    // Without a standard grid the window falls back to the custom tab.
+    EXPECT_FALSE(w.isTabVisible(1));
+    EXPECT_EQ(w.selectedTab(), 2);
+    TestFiles::write(tmpFile(QStringLiteral("Exit.cmd")), {});
+}
+
+// Screenshots of the window at the two common screen sizes, kept beside the test binary.
+TEST_F(FrmMainTest, TidyAtCommonScreenSizes)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        Frm_Main w(app);
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        w.ArrangeMainWindow();
+        const QRect tabs = w.tabs()->geometry();
+        QList<QRect> buttons;
+        for (int i = 0; i < 6; ++i) {
+            for (QPushButton *b : {w.leftButton(i), w.rightButton(i)}) {
+                if (!b->isVisibleTo(&w))
+                    continue;
+                const QRect r = b->geometry();
+                EXPECT_FALSE(r.intersects(tabs)) << b->objectName().toStdString();
+                EXPECT_TRUE(w.centralWidget()->rect().contains(r)) << b->objectName().toStdString();
+                for (const QRect &other : buttons)
+                    EXPECT_FALSE(r.intersects(other)) << b->objectName().toStdString();
+                buttons.append(r);
+            }
+        }
+        EXPECT_TRUE(w.centralWidget()->rect().contains(tabs));
+        EXPECT_GT(tabs.width(), size.width() / 2);
+        w.grab().save(QStringLiteral("%1/main_%2x%3.png").arg(folder).arg(size.width()).arg(size.height()));
+        TestFiles::write(tmpFile(QStringLiteral("Exit.cmd")), {});
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/startup/Application.h"
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/DriverFactory.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/ScriptedLoginDialogs.h"
+#include "settings/Class_Config.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A started station in a temporary folder: settings, a small demo database, the login
+// component with its default levels and a connected simulated Tessaro machine.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dbRoot = new QTemporaryDir;
+        DemoDatabase::Options options;
+        options.formulas = 300;
+        ASSERT_TRUE(DemoDatabase::generate(s_dbRoot->path() + QStringLiteral("/DB/DEMO/Main.db"), options));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dbRoot;
+        s_dbRoot = nullptr;
+    }
+
+    void SetUp() override
+    {
+        const QString root = tmp.path();
+        app.paths.SharedDataPath = root + QStringLiteral("/shared/");
+        app.paths.DataPath = root + QStringLiteral("/data/");
+        app.paths.ProgramPath = root + QStringLiteral("/bin/");
+        app.paths.derive();
+        for (const QString &folder : {app.paths.AppDataPath, app.paths.TmpPath, app.paths.ProgramPath})
+            QDir().mkpath(folder);
+        app.markers.setBusyMarkerPath(QDir(app.paths.TmpPath).filePath(QStringLiteral("0.bsy")));
+
+        app.config = std::make_unique<Class_Config>();
+        ConfigPaths paths;
+        paths.IniPath = app.paths.IniPath;
+        paths.StoreIniPath = app.paths.StoreIniPath;
+        paths.SharedDataPath = app.paths.SharedDataPath;
+        app.config->setPaths(paths);
+        app.config->LoadFromINI();
+        app.config->FormName = QStringLiteral("Mixora");
+        app.dictionary = std::make_unique<Dictionary>();
+
+        app.dbSettings = std::make_unique<FormulaDbSettings>();
+        app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
+        app.db = std::make_unique<FormulaDbConnection>();
+        app.db->setDatabaseFolder(s_dbRoot->path() + QStringLiteral("/DB/"));
+        app.db->attachSettings(app.dbSettings.get());
+        ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
+
+        app.login = std::make_unique<LoginComponent>();
+        ASSERT_TRUE(app.login->setDatabaseFile(app.paths.AppDataPath + QStringLiteral("/Login.db")));
+
+        QString error;
+        app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
+        ASSERT_TRUE(app.driver) << error.toStdString();
+        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")))
+            << app.driver->lastError().toStdString();
+    }
+
+    QString tmpFile(const QString &name) const { return QDir(app.paths.TmpPath).filePath(name); }
+
+    static inline QTemporaryDir *s_dbRoot = nullptr;
+    QTemporaryDir tmp;
+    ScriptedMessageBox box;
+    ScriptedLoginDialogs dialogs;
+    Application app;
+};
