@@ -263,6 +263,29 @@ TEST_F(LabelPrint, DriverHookPrintsTheHandedRowsWithTheCanReport)
     EXPECT_TRUE(hook.printCanLabels(queue, 1, report));
     ASSERT_EQ(backend.pages.size(), 1);
     EXPECT_FALSE(ink(backend.pages.first()).isNull());
+
+    DriverPrintLabel whole; // the dispense road hands the whole layout
+    whole.AutoPrintMode = DriverPrintLabel::AfterEachCan;
+    whole.Add(QVariant::fromValue(label));
+    EXPECT_TRUE(hook.printCanLabels(whole, 1, report));
+    EXPECT_EQ(backend.pages.size(), 2);
+}
+
+TEST_F(LabelPrint, ShippedStandardLayoutPrintsTheDemoFormula)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIXORA_SOURCE_DIR "/data/Layout/StandardLabel.INI"),
+                            layoutFolder() + QStringLiteral("StandardLabel.INI")));
+    Formula formula = firstFormula();
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(formula, false));
+    QImage page = PictureBackend::blankPage();
+    ASSERT_TRUE(label.PrintLabel(page));
+    const QRect all = ink(page);
+    EXPECT_NEAR(all.left(), label.LeftOffset, 3);
+    EXPECT_GE(all.top(), label.TopOffset);
+    EXPECT_GT(all.height(), 80); // every row but the empty percentage
+    if (!qEnvironmentVariableIsEmpty("MIXORA_LABEL_PICTURE"))
+        page.save(qEnvironmentVariable("MIXORA_LABEL_PICTURE"));
 }
 
 TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
