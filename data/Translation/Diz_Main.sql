@@ -116,3 +116,25 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (549, 'Italian', 'Pulizia tappo'),
 (561, 'Italian', 'Per la modalità di selezione delle formule standard scelta è necessaria la creazione della ricerca avanzata'),
 (9510, 'Italian', 'File non trovato');
+
+-- Dispensing, customers, labels and prices.
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(77, 'Italian', 'Attenzione'),
+(126, 'Italian', 'Annulla'),
+(202, 'Italian', 'Copie'),
+(215, 'Italian', 'Rimuovere'),
+(628, 'Italian', 'Coloranti non trovati nei serbatoi'),
+(629, 'Italian', 'Erogare comunque'),
+(630, 'Italian', 'Regola di erogazione violata'),
+(9600, 'Italian', 'Nessuna stampante installata: impossibile stampare l''etichetta.'),
+(9601, 'Italian', 'Impossibile stampare l''etichetta.'),
+(9610, 'Italian', 'Impossibile registrare l''erogazione nel report'),
+(9611, 'Italian', 'Viene conservata e registrata con la prossima erogazione.'),
+(9612, 'Italian', 'L''erogazione non è stata completata.'),
+(9613, 'Italian', 'Barattoli erogati completamente: %1 di %2'),
+(9614, 'Italian', 'Impossibile stampare il foglio prezzi.'),
+(9615, 'Italian', 'Nessuna stampante installata: impossibile stampare il foglio prezzi.'),
+(9620, 'Italian', 'Mostra prezzo'),
+(9621, 'Italian', 'Mostra costo'),
+(9622, 'Italian', 'Modifica'),
+(9623, 'Italian', 'Stampa');

@@ -29,22 +29,23 @@ struct DefaultColorant
     double specificWeight;
 };
 
-// The colorant set of a fresh machine; the station replaces it with its database's list.
+// The colorant set of a fresh machine: the usual universal set, so that a new station
+// dispenses at once; the station's synchronisation replaces it with its database's list.
 constexpr DefaultColorant kDefaultColorants[] = {
-    {"AXX", "Yellow oxide", 0x2A8CD6, 1.60},
-    {"B", "Black", 0x202020, 1.35},
-    {"C", "Yellow", 0x00D7FF, 1.25},
-    {"D", "Phthalo green", 0x507800, 1.30},
-    {"E", "Phthalo blue", 0x8C3C00, 1.22},
-    {"F", "Red oxide", 0x1E3C9E, 1.75},
-    {"I", "Magenta", 0x6E1EB4, 1.18},
-    {"KX", "White", 0xF8F8F8, 1.95},
-    {"L", "Raw umber", 0x335066, 1.70},
-    {"OR", "Orange", 0x0080FF, 1.28},
-    {"R", "Deep red", 0x2020D0, 1.24},
-    {"T", "Violet", 0x8C2860, 1.20},
-    {"V", "Bright red", 0x3030E0, 1.26},
-    {"YE", "Bright yellow", 0x00F0FF, 1.26},
+    {"WT", "Titanium White", 0xF2F6F6, 1.95},
+    {"KX", "Carbon Black", 0x1A1A1A, 1.20},
+    {"YE", "Yellow Oxide", 0x2E96C8, 1.75},
+    {"RE", "Red Oxide", 0x24348E, 1.80},
+    {"BY", "Bright Yellow", 0x00C4F2, 1.30},
+    {"OY", "Organic Orange", 0x1E64E8, 1.25},
+    {"RR", "Fast Red", 0x2A1EC2, 1.20},
+    {"MG", "Magenta", 0x5B19A3, 1.15},
+    {"VT", "Violet", 0x7A2A4A, 1.10},
+    {"PB", "Phthalo Blue", 0x8C3C0F, 1.15},
+    {"PG", "Phthalo Green", 0x4A6B0E, 1.20},
+    {"UB", "Ultramarine Blue", 0x9A3A2A, 1.40},
+    {"BU", "Burnt Umber", 0x20304A, 1.70},
+    {"LY", "Lemon Yellow", 0x3AE2F4, 1.35},
 };
 constexpr int kDefaultCircuits = 16;
 

@@ -41,8 +41,8 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     setObjectName(QStringLiteral("Frm_Price"));
     setModal(true);
 
-    Opt_Type[0] = new QRadioButton(Translate(9610, QStringLiteral("View Price")), this);
-    Opt_Type[1] = new QRadioButton(Translate(9611, QStringLiteral("View Cost")), this);
+    Opt_Type[0] = new QRadioButton(Translate(9620, QStringLiteral("View Price")), this);
+    Opt_Type[1] = new QRadioButton(Translate(9621, QStringLiteral("View Cost")), this);
     Fra_Type = new QGroupBox(this);
     Opt_PriceType[0] = new QRadioButton(Fra_Type);
     Opt_PriceType[1] = new QRadioButton(Fra_Type);
@@ -52,8 +52,8 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Text_Price->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text_Price->setMinimumSize(420, 240);
     Fra_Discount = new QGroupBox(this);
-    Cmd_Change = new QPushButton(Translate(9612, QStringLiteral("Change")), this);
-    Cmd_Print = new QPushButton(Translate(9613, QStringLiteral("Print")), this);
+    Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
+    Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
     for (int i = 0; i < 2; ++i) {
         Opt_Type[i]->setObjectName(QStringLiteral("Opt_Type%1").arg(i));

@@ -3,6 +3,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ TEST_P(ChooseDriverCases, FallsBackAsThePresenceAndFailuresSay)
     const Case &c = GetParam();
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("bin/"));
+    QDir().mkpath(program);
     if (c.tessaFiles)
         TestFiles::write(dir.filePath(QStringLiteral("Driver/Tessa/ZOR_MLTessaro.drv")), "[Driver]\r\nTypeName=ZOR_MLTessaro\r\n");
     if (c.corvelFiles)

@@ -3,14 +3,14 @@
 TEST_F(DriverFixture, RenamingAColorantKeepsItsTanks)
 {
     DriverComponents &list = driver->cComponents();
-    const int tank = circuitOf(QStringLiteral("B"));
-    const int position = list.positionOf(QStringLiteral("B"));
+    const int tank = circuitOf(QStringLiteral("KX"));
+    const int position = list.positionOf(QStringLiteral("KX"));
     ASSERT_TRUE(list.ChangeCode(position, QStringLiteral("BK")));
-    EXPECT_FALSE(list.ExistKey(QStringLiteral("B")));
+    EXPECT_FALSE(list.ExistKey(QStringLiteral("KX")));
     EXPECT_EQ(driver->cTanks().Item(tank).ComponentCode(), QStringLiteral("BK"));
-    EXPECT_EQ(driver->cTanks().Item(tank).cComponent()->Description, QStringLiteral("Black"));
+    EXPECT_EQ(driver->cTanks().Item(tank).cComponent()->Description, QStringLiteral("Carbon Black"));
     // A code already in use is refused.
-    EXPECT_FALSE(list.ChangeCode(position, QStringLiteral("KX")));
+    EXPECT_FALSE(list.ChangeCode(position, QStringLiteral("WT")));
 
     ASSERT_TRUE(list.saveData());
     ASSERT_TRUE(driver->cTanks().saveData());
@@ -30,13 +30,13 @@ TEST_F(DriverFixture, AddingAndRemovingColorants)
     EXPECT_EQ(list.ExistID(12345), 0);
 
     // Removing two neighbours: the second moves into the freed position.
-    const int c = list.positionOf(QStringLiteral("C"));
-    ASSERT_EQ(list.positionOf(QStringLiteral("D")), c + 1);
-    const int tankC = circuitOf(QStringLiteral("C"));
+    const int c = list.positionOf(QStringLiteral("BY"));
+    ASSERT_EQ(list.positionOf(QStringLiteral("OY")), c + 1);
+    const int tankC = circuitOf(QStringLiteral("BY"));
     ASSERT_TRUE(list.Remove(c));
     ASSERT_TRUE(list.Remove(c));
-    EXPECT_FALSE(list.ExistKey(QStringLiteral("C")));
-    EXPECT_FALSE(list.ExistKey(QStringLiteral("D")));
+    EXPECT_FALSE(list.ExistKey(QStringLiteral("BY")));
+    EXPECT_FALSE(list.ExistKey(QStringLiteral("OY")));
     EXPECT_FALSE(driver->cTanks().Item(tankC).hasComponent());
     EXPECT_FALSE(list.Remove(0));
     EXPECT_FALSE(list.Remove(list.Count() + 1));
@@ -45,7 +45,7 @@ TEST_F(DriverFixture, AddingAndRemovingColorants)
 TEST_F(DriverFixture, ColorantDataSurviveSaveAndLoad)
 {
     DriverComponents &list = driver->cComponents();
-    DriverComponent &white = list.Item(QStringLiteral("KX"));
+    DriverComponent &white = list.Item(QStringLiteral("WT"));
     white.ID = 42;
     white.Color = 0x00FFEE;
     white.Description = QStringLiteral("Titanium white");
@@ -55,7 +55,7 @@ TEST_F(DriverFixture, ColorantDataSurviveSaveAndLoad)
     white.MinTollerance = {1.0, 1.0};
     ASSERT_TRUE(list.saveData());
     ASSERT_TRUE(list.LoadData());
-    const DriverComponent &back = list.Item(QStringLiteral("KX"));
+    const DriverComponent &back = list.Item(QStringLiteral("WT"));
     EXPECT_EQ(back.ID, 42);
     EXPECT_EQ(back.Color, 0x00FFEE);
     EXPECT_EQ(back.Description, QStringLiteral("Titanium white"));
@@ -69,12 +69,12 @@ TEST_F(DriverFixture, FormulaLinesTakeTheMachinesColorantData)
 {
     DriverFormula &f = driver->cFormula();
     f.Clear();
-    f.Add(QStringLiteral("kx"), 3.0);
+    f.Add(QStringLiteral("wt"), 3.0);
     f.Add(QStringLiteral("UNKNOWN"), 2.0);
-    f.Add(QStringLiteral("B"), 0.0);
+    f.Add(QStringLiteral("KX"), 0.0);
     f.UpdateTotal();
     EXPECT_EQ(f.Count(), 3);
-    EXPECT_EQ(f.Item(1).cComponent.Code, QStringLiteral("KX"));
+    EXPECT_EQ(f.Item(1).cComponent.Code, QStringLiteral("WT"));
     EXPECT_DOUBLE_EQ(f.Item(1).cComponent.SpecificWeight, 1.95);
     EXPECT_EQ(f.Item(2).cComponent.Code, QStringLiteral("UNKNOWN"));
     EXPECT_EQ(f.Item(2).cComponent.ID, 0);

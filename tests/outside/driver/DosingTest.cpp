@@ -30,13 +30,13 @@ TEST_F(DriverFixture, FreshFolderGetsADefaultMachine)
 
 TEST_F(DriverFixture, DoseLowersLevelsAndTheyPersistAcrossReconnect)
 {
-    const double white = level(QStringLiteral("KX"));
-    const double black = level(QStringLiteral("B"));
+    const double white = level(QStringLiteral("WT"));
+    const double black = level(QStringLiteral("KX"));
     DriverFormula &f = driver->cFormula();
     f.Clear();
     f.Pails = 2;
-    f.Add(QStringLiteral("KX"), 100.0);
-    f.Add(QStringLiteral("b"), 10.5); // codes compare without case
+    f.Add(QStringLiteral("WT"), 100.0);
+    f.Add(QStringLiteral("kx"), 10.5); // codes compare without case
     f.UpdateTotal();
     ASSERT_TRUE(f.Dose());
 
@@ -46,27 +46,27 @@ TEST_F(DriverFixture, DoseLowersLevelsAndTheyPersistAcrossReconnect)
         ASSERT_EQ(report.Count(), 2);
         EXPECT_DOUBLE_EQ(report.Item(1).QuantityCC, 100.0);
         EXPECT_DOUBLE_EQ(report.Item(2).QuantityCC, 10.5);
-        EXPECT_DOUBLE_EQ(report.Item(2).cComponent.SpecificWeight, 1.35);
+        EXPECT_DOUBLE_EQ(report.Item(2).cComponent.SpecificWeight, 1.20);
         EXPECT_TRUE(report.Item(1).IsToDose && report.Item(1).TotalDosed && !report.Item(1).PartialDosed);
     }
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), white - 200.0);
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("B")), black - 21.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("WT")), white - 200.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), black - 21.0);
 
     driver->CloseConnection();
     driver = connectNew();
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), white - 200.0);
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("B")), black - 21.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("WT")), white - 200.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), black - 21.0);
 }
 
 TEST_F(DriverFixture, DryTankDosesPartiallyAndReportsIt)
 {
-    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("B")));
+    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
     black.setCurrentLevel(black.MinimumLevel + 4.0);
     DriverFormula &f = driver->cFormula();
     f.Clear();
     f.Pails = 2;
-    f.Add(QStringLiteral("B"), 10.0);
-    f.Add(QStringLiteral("KX"), 50.0);
+    f.Add(QStringLiteral("KX"), 10.0);
+    f.Add(QStringLiteral("WT"), 50.0);
     f.Add(QStringLiteral("ZZ"), 3.0); // not in the machine: added by hand, not the machine's fault
     EXPECT_FALSE(f.Dose());
 
@@ -92,13 +92,13 @@ TEST_F(DriverFixture, DryTankDosesPartiallyAndReportsIt)
 
 TEST_F(DriverFixture, AColorantInTwoTanksContinuesFromTheSecond)
 {
-    DriverTank &first = driver->cTanks().Item(circuitOf(QStringLiteral("B")));
+    DriverTank &first = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
     DriverTank &spare = driver->cTanks().Item(16);
-    spare.setComponentCode(QStringLiteral("B"));
+    spare.setComponentCode(QStringLiteral("KX"));
     spare.setCurrentLevel(1000.0);
     first.setCurrentLevel(first.MinimumLevel + 6.0);
     driver->cFormula().Clear();
-    driver->cFormula().Add(QStringLiteral("B"), 10.0);
+    driver->cFormula().Add(QStringLiteral("KX"), 10.0);
     ASSERT_TRUE(driver->cFormula().Dose());
     EXPECT_TRUE(driver->cFormula().cReport().Item(1).Item(1).TotalDosed);
     EXPECT_DOUBLE_EQ(spare.CurrentLevel(), 996.0);
@@ -106,8 +106,8 @@ TEST_F(DriverFixture, AColorantInTwoTanksContinuesFromTheSecond)
 
 TEST_F(DriverFixture, StopDosageEndsTheDoseWithPartialReport)
 {
-    const double white = level(QStringLiteral("KX"));
-    const double black = level(QStringLiteral("B"));
+    const double white = level(QStringLiteral("WT"));
+    const double black = level(QStringLiteral("KX"));
     QObject::connect(driver.get(), &Driver::lineStarting, driver.get(), [this](int can, int line) {
         if (can == 1 && line == 2)
             driver->StopDosage();
@@ -115,16 +115,16 @@ TEST_F(DriverFixture, StopDosageEndsTheDoseWithPartialReport)
     DriverFormula &f = driver->cFormula();
     f.Clear();
     f.Pails = 2;
-    f.Add(QStringLiteral("KX"), 30.0);
-    f.Add(QStringLiteral("B"), 5.0);
+    f.Add(QStringLiteral("WT"), 30.0);
+    f.Add(QStringLiteral("KX"), 5.0);
     EXPECT_FALSE(f.Dose());
     ASSERT_EQ(f.cReport().Count(), 2);
     EXPECT_TRUE(f.cReport().Item(1).Item(1).TotalDosed);
     EXPECT_TRUE(f.cReport().Item(1).Item(2).IsToDose);
     EXPECT_FALSE(f.cReport().Item(1).Item(2).PartialDosed || f.cReport().Item(1).Item(2).TotalDosed);
     EXPECT_FALSE(f.cReport().Item(2).Item(1).TotalDosed);
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), white - 30.0);
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("B")), black);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("WT")), white - 30.0);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), black);
     EXPECT_FALSE(driver->isBusy());
 }
 
@@ -132,19 +132,19 @@ TEST_F(DriverFixture, AnAbortWaitingInTheEventQueueStopsTheDose)
 {
     // The way an abort command file reaches a running dose: an event handled while the
     // machine lets window events run.
-    const double white = level(QStringLiteral("KX"));
+    const double white = level(QStringLiteral("WT"));
     QTimer::singleShot(0, driver.get(), [this] { driver->StopDosage(); });
     driver->cFormula().Clear();
-    driver->cFormula().Add(QStringLiteral("KX"), 30.0);
+    driver->cFormula().Add(QStringLiteral("WT"), 30.0);
     EXPECT_FALSE(driver->cFormula().Dose());
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), white);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("WT")), white);
     // The stop request does not outlive the dose it was meant for.
     EXPECT_TRUE(driver->cFormula().Dose());
 }
 
 TEST_F(DriverFixture, SilentDoseAnswersItsOutcomeCodes)
 {
-    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("B")));
+    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
     const int b = black.Circuit();
     EXPECT_EQ(driver->DoseFormula({b}, {1.0, 2.0}), Driver::DoseBadArguments);
     EXPECT_EQ(driver->DoseFormula({b}, {-1.0}), Driver::DoseBadArguments);
@@ -170,13 +170,13 @@ TEST_F(DriverFixture, AlarmsThatResetAllowDosingAndStuckOnesRefuse)
     status.simulateAlarm(true, false, false);
     EXPECT_EQ(driver->IsReadyToDispense(), 1);
     driver->cFormula().Clear();
-    driver->cFormula().Add(QStringLiteral("KX"), 1.0);
+    driver->cFormula().Add(QStringLiteral("WT"), 1.0);
     EXPECT_TRUE(driver->cFormula().Dose());
 
     status.simulateAlarm(false, true, false, /*stuck*/ true);
-    const double white = level(QStringLiteral("KX"));
+    const double white = level(QStringLiteral("WT"));
     EXPECT_FALSE(driver->cFormula().Dose());
-    EXPECT_DOUBLE_EQ(level(QStringLiteral("KX")), white);
+    EXPECT_DOUBLE_EQ(level(QStringLiteral("WT")), white);
     status.simulateCup(false);
     EXPECT_EQ(driver->IsReadyToDispense(), 5);
 }
@@ -206,7 +206,7 @@ TEST_F(DriverFixture, QueuedLabelsPrintBeforeOrAfterEachCan)
     DriverPrintLabel &labels = driver->cPrintLabel();
     driver->cFormula().Clear();
     driver->cFormula().Pails = 2;
-    driver->cFormula().Add(QStringLiteral("KX"), 1.0);
+    driver->cFormula().Add(QStringLiteral("WT"), 1.0);
 
     labels.Remove_All();
     labels.AutoPrintMode = DriverPrintLabel::NoPrint;
@@ -238,9 +238,9 @@ TEST_F(DriverFixture, DemoModeSetBeforeConnectingIsKeptAndSaveModeStoresIt)
     EXPECT_TRUE(again->cParameters().DemoMode);
     // Demo mode doses for real too.
     again->cParameters().MsPerCC = again->cParameters().MsPerCan = 0;
-    const DriverTank &white = again->cTanks().Item(again->cTanks().circuitsFor(QStringLiteral("KX")).value(0));
+    const DriverTank &white = again->cTanks().Item(again->cTanks().circuitsFor(QStringLiteral("WT")).value(0));
     const double before = white.CurrentLevel();
-    again->cFormula().Add(QStringLiteral("KX"), 12.0);
+    again->cFormula().Add(QStringLiteral("WT"), 12.0);
     EXPECT_TRUE(again->cFormula().Dose());
     EXPECT_DOUBLE_EQ(white.CurrentLevel(), before - 12.0);
 }
@@ -258,7 +258,7 @@ TEST(DriverConnection, FailsWithoutAFolderAndRefusesWorkUnconnected)
     auto driver = createDriver(DriverFamily::Tessaro, nullptr);
     EXPECT_FALSE(driver->StartConnection(QString()));
     EXPECT_FALSE(driver->lastError().isEmpty());
-    driver->cFormula().Add(QStringLiteral("KX"), 1.0);
+    driver->cFormula().Add(QStringLiteral("WT"), 1.0);
     EXPECT_FALSE(driver->cFormula().Dose());
     EXPECT_FALSE(driver->PurgeAll(false));
     EXPECT_NE(driver->IsReadyToDispense(), 0);

@@ -33,7 +33,7 @@ private:
 
 TEST_F(DriverFixture, IdleTanksRaiseThePurgeAlarmAndAPurgeClearsIt)
 {
-    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
+    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("WT")));
     const double idle = white.cPurge(1).IdleHours;
     clock.advance(qint64(idle * kHour) - 1);
     EXPECT_FALSE(driver->cTanks().SomeTankToPurge());
@@ -56,12 +56,12 @@ TEST_F(DriverFixture, SmallDosesLeaveTheAlarmUntilTheStationResetsThem)
 {
     const double idle = driver->cTanks().Item(1).cPurge(1).IdleHours;
     clock.advance(qint64(idle * kHour));
-    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
-    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("B")));
+    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("WT")));
+    DriverTank &black = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
     DriverFormula &f = driver->cFormula();
     f.Clear();
-    f.Add(QStringLiteral("KX"), white.cPurge(1).SmallDoseCC / 2);
-    f.Add(QStringLiteral("B"), 5.0);
+    f.Add(QStringLiteral("WT"), white.cPurge(1).SmallDoseCC / 2);
+    f.Add(QStringLiteral("KX"), 5.0);
     ASSERT_TRUE(f.Dose());
     EXPECT_TRUE(white.IsInPurgeAlarm());
     EXPECT_TRUE(white.SmallDispensing());
@@ -70,13 +70,13 @@ TEST_F(DriverFixture, SmallDosesLeaveTheAlarmUntilTheStationResetsThem)
     EXPECT_EQ(driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing(), 1);
     EXPECT_FALSE(white.IsInPurgeAlarm());
     EXPECT_FALSE(white.SmallDispensing());
-    EXPECT_TRUE(driver->cTanks().Item(circuitOf(QStringLiteral("C"))).IsInPurgeAlarm());
+    EXPECT_TRUE(driver->cTanks().Item(circuitOf(QStringLiteral("BY"))).IsInPurgeAlarm());
     EXPECT_EQ(driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing(), 0);
 }
 
 TEST_F(DriverFixture, PurgeValuesSetForOnePurgeAreNotStored)
 {
-    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("KX")));
+    DriverTank &white = driver->cTanks().Item(circuitOf(QStringLiteral("WT")));
     const double storedMl = white.cPurge(1).Ml;
     // The way a remote "purge at" works: values for this purge, purge, reload.
     DriverPurge &purge = white.cPurge(1);
@@ -96,7 +96,7 @@ TEST_F(DriverFixture, PurgeValuesSetForOnePurgeAreNotStored)
     EXPECT_DOUBLE_EQ(white.CurrentLevel(), before - 14.0 - white.cPurge(1).storedQuantity());
     driver->CloseConnection();
     driver = connectNew();
-    EXPECT_DOUBLE_EQ(driver->cTanks().Item(circuitOf(QStringLiteral("KX"))).cPurge(1).Ml, storedMl);
+    EXPECT_DOUBLE_EQ(driver->cTanks().Item(circuitOf(QStringLiteral("WT"))).cPurge(1).Ml, storedMl);
 }
 
 TEST_F(DriverFixture, TankSettingsPersistAcrossReconnect)
@@ -107,7 +107,7 @@ TEST_F(DriverFixture, TankSettingsPersistAcrossReconnect)
     tank.AdviseLevel = 450.0;
     tank.IsDisabled = true;
     tank.cPurge(1).IdleHours = 48.0;
-    tank.setComponentCode(QStringLiteral("KX"));
+    tank.setComponentCode(QStringLiteral("WT"));
     ASSERT_TRUE(driver->cTanks().saveData());
     driver->CloseConnection();
 
@@ -118,9 +118,9 @@ TEST_F(DriverFixture, TankSettingsPersistAcrossReconnect)
     EXPECT_DOUBLE_EQ(back.AdviseLevel, 450.0);
     EXPECT_TRUE(back.IsDisabled);
     EXPECT_DOUBLE_EQ(back.cPurge(1).IdleHours, 48.0);
-    EXPECT_EQ(back.ComponentCode(), QStringLiteral("KX"));
+    EXPECT_EQ(back.ComponentCode(), QStringLiteral("WT"));
     // A disabled tank is never counted for its colorant.
-    EXPECT_FALSE(driver->cTanks().circuitsFor(QStringLiteral("KX")).contains(3));
+    EXPECT_FALSE(driver->cTanks().circuitsFor(QStringLiteral("WT")).contains(3));
 }
 
 TEST_F(DriverFixture, CheckMaintenanceFindsPurgesAndCapCleaningAndDoesWhatIsAccepted)
@@ -157,7 +157,7 @@ TEST_F(DriverFixture, RefusingToTakeTheCanAwayStopsTheRemainingCans)
     driver->ShowRemoveCanMessage = true;
     driver->cFormula().Clear();
     driver->cFormula().Pails = 3;
-    driver->cFormula().Add(QStringLiteral("KX"), 2.0);
+    driver->cFormula().Add(QStringLiteral("WT"), 2.0);
     EXPECT_FALSE(driver->cFormula().Dose());
     EXPECT_TRUE(driver->cFormula().cReport().Item(1).isComplete());
     EXPECT_FALSE(driver->cFormula().cReport().Item(2).isComplete());

@@ -71,7 +71,7 @@ TEST_F(DriverFixture, TanksWindowTakesOverOnlyWhatTheOperatorMayChange)
     driver->cEnable().CanChangeTankLevel = true;
     driver->cEnable().ShowTankEmptyButton = true;
     TanksWindow window(*driver);
-    const int white = circuitOf(QStringLiteral("KX"));
+    const int white = circuitOf(QStringLiteral("WT"));
     window.selectCircuit(white);
     const double capacity = driver->cTanks().Item(white).Capacity;
     child<QDoubleSpinBox>(window, "UT_Level")->setValue(1000.0);
@@ -111,12 +111,12 @@ TEST_F(DriverFixture, EmptiedPipeTakesTheCircuitOutOfUseUntilFilled)
 {
     driver->cEnable().CanEmptyPipe = driver->cEnable().CanFillPipe = true;
     PipesMaintenanceWindow window(*driver);
-    const int black = circuitOf(QStringLiteral("B"));
+    const int black = circuitOf(QStringLiteral("KX"));
     window.emptyPipe(black);
-    EXPECT_TRUE(driver->cTanks().circuitsFor(QStringLiteral("B")).isEmpty());
+    EXPECT_TRUE(driver->cTanks().circuitsFor(QStringLiteral("KX")).isEmpty());
     const double level = driver->cTanks().Item(black).CurrentLevel();
     window.fillPipe(black);
-    EXPECT_EQ(driver->cTanks().circuitsFor(QStringLiteral("B")), QList<int>{black});
+    EXPECT_EQ(driver->cTanks().circuitsFor(QStringLiteral("KX")), QList<int>{black});
     EXPECT_DOUBLE_EQ(driver->cTanks().Item(black).CurrentLevel(), level - PipesMaintenanceWindow::PipeVolumeCC);
     // The priming quantity was for that one purge.
     EXPECT_DOUBLE_EQ(driver->cTanks().Item(black).cPurge(1).Ml, 2.0);
@@ -133,7 +133,7 @@ TEST_F(DriverFixture, MaintenanceIsProposedToTheOperatorThroughTheWindows)
     EXPECT_TRUE(driver->CheckMaintenance(false, true));
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_EQ(box.calls()[0].style, MsgStyle::YesNo + MsgStyle::Question);
-    EXPECT_TRUE(box.calls()[0].text.contains(QStringLiteral("Purge circuit 8 (KX)")));
+    EXPECT_TRUE(box.calls()[0].text.contains(QStringLiteral("Purge circuit 2 (KX)")));
     EXPECT_TRUE(driver->cTanks().SomeTankToPurge());
 
     // Without manual commands the operator is told and the machine purges.
