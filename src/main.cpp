@@ -4,6 +4,8 @@
 #include "app/startup/CommandLine.h"
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
+#include "dispensing/ui/DispenseDialogsUi.h"
+#include "labels/ui/LabelPrinter.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/ui/WidgetDriverWindows.h"
 #include "outside/login/ui/QtLoginDialogs.h"
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
     StartupUi::install(&startupUi);
     installDriverWindows();
     installLoginDialogs();
+    installLabelPrinter();
+    installDispenseDialogs();
 
     Application app;
     Startup startup(app, commandLine);

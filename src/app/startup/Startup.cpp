@@ -7,6 +7,7 @@
 #include "app/startup/Application.h"
 #include "app/startup/DriverChoice.h"
 #include "app/startup/PreviousInstallImport.h"
+#include "labels/LabelLayouts.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -63,6 +64,7 @@ Startup::Outcome Startup::run()
     if (!fixFolders())
         return Outcome::DataFolderError;
     seedSharedData();
+    seedDefaultLayouts(m_app.paths.ProgramPath, m_app.paths.MainPath);
 
     // Steps 6-8.
     loadSettingsAndDictionary();
