@@ -150,9 +150,9 @@ TEST_F(FrmMainTest, FirstActivationRemovesTheBusyMarkerOnce)
     ASSERT_TRUE(ready.wait(2000) || ready.count() == 1);
     EXPECT_FALSE(app.markers.busyHeld());
     EXPECT_FALSE(w.firstActivationPending());
-    // Without a standard grid the window falls back to the custom tab.
-    EXPECT_FALSE(w.isTabVisible(1));
-    EXPECT_EQ(w.selectedTab(), 2);
+    // The standard grid has loaded the database, so the first activation shows tab 1.
+    EXPECT_TRUE(w.isTabVisible(1));
+    EXPECT_EQ(w.selectedTab(), 1);
     TestFiles::write(tmpFile(QStringLiteral("Exit.cmd")), {});
 }
 

@@ -205,6 +205,7 @@ void Frm_Main::load()
         m_currentFormula = Formula();
         selectTab(1);
         CheckIfAdvSearchNeeded();
+        placeSelectionControls();
     });
     ignoreFailure([&] { ApplySettings(); });
     ignoreFailure([&] {

@@ -13,6 +13,9 @@
 #include <memory>
 
 class Application;
+class ZOR_CanFormula;
+class ZOR_CustomFormulaSel;
+class ZOR_FormulaSel;
 class Frm_Wait;
 class QAction;
 class QLabel;
@@ -145,6 +148,11 @@ private:
 
     QTabWidget *m_tabs = nullptr;
     std::array<QWidget *, 4> m_pages {};
+    ZOR_FormulaSel *FS_Std = nullptr;
+    ZOR_CustomFormulaSel *FS_Custom = nullptr;
+    ZOR_CanFormula *FW_Std = nullptr;
+    ZOR_CanFormula *FW_Custom = nullptr;
+    void placeSelectionControls();
     std::array<QPushButton *, 6> m_left {};
     std::array<QPushButton *, 6> m_right {};
     QLabel *m_logo = nullptr;

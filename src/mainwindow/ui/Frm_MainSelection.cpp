@@ -8,22 +8,80 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/login/LoginComponent.h"
 #include "settings/Class_Config.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "widgets/Frm_Wait.h"
+
+#include <QHBoxLayout>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 
-// The selection controls and can panels of the formula database join the tab pages; until
-// they do, no tab holds a formula and every question about them answers "not loaded".
+// Tabs 1 and 2 hold a selection grid beside the can panel that shows the chosen formula.
+void Frm_Main::placeSelectionControls()
+{
+    auto place = [this](QWidget *page, QWidget *grid, ZOR_CanFormula *panel) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(grid, 3);
+        row->addWidget(panel, 2);
+        static_cast<QBoxLayout *>(page->layout())->addLayout(row);
+    };
+    FS_Std = new ZOR_FormulaSel(m_pages[0]);
+    FS_Std->setObjectName(QStringLiteral("FS_Std"));
+    FW_Std = new ZOR_CanFormula(m_pages[0]);
+    FW_Std->setObjectName(QStringLiteral("FW_Std"));
+    place(m_pages[0], FS_Std, FW_Std);
+    FS_Custom = new ZOR_CustomFormulaSel(m_pages[1]);
+    FS_Custom->setObjectName(QStringLiteral("FS_Custom"));
+    FW_Custom = new ZOR_CanFormula(m_pages[1]);
+    FW_Custom->setObjectName(QStringLiteral("FW_Custom"));
+    FW_Custom->setCustom(true);
+    place(m_pages[1], FS_Custom, FW_Custom);
+
+    FormulaDbConnection *db = m_app.db.get();
+    FW_Std->setConnection(db);
+    FW_Custom->setConnection(db);
+    FW_Std->hide();
+    FW_Custom->hide();
+    const bool touch = m_app.config->UseTouchScreen;
+    FS_Std->setTouchScreen(touch);
+    FS_Custom->setTouchScreen(touch);
+    FW_Std->setTouchScreen(touch);
+    FW_Custom->setTouchScreen(touch);
+    if (db && db->isConnected()) {
+        FS_Std->initialise(db);
+        FS_Custom->initialise(db);
+    }
+    connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, [this] {
+        trapFailure(ErrorTitle::RunTime, [this] {
+            if (!FS_Std->formulaIsCurrent())
+                return;
+            FW_Std->load(FS_Std->currentFormula());
+            FW_Std->show();
+            m_app.config->JobNumber.clear();
+        });
+    });
+    connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, [this] {
+        trapFailure(ErrorTitle::RunTime, [this] {
+            if (!FS_Custom->formulaIsCurrent())
+                return;
+            FW_Custom->load(FS_Custom->currentFormula());
+            FW_Custom->show();
+            m_app.config->JobNumber.clear();
+        });
+    });
+}
+
 bool Frm_Main::stdLoaded() const
 {
-    return false;
+    return FS_Std && FS_Std->isLoaded();
 }
 
 bool Frm_Main::customLoaded() const
 {
-    return false;
+    return FS_Custom && FS_Custom->isLoaded();
 }
 
 bool Frm_Main::advLoaded() const
