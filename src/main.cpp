@@ -5,11 +5,14 @@
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
+#include "editor/ui/Frm_Customer.h"
 #include "labels/ui/LabelPrinter.h"
+#include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/ui/WidgetDriverWindows.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "outside/message_box/ui/QtMessageBox.h"
+#include "prices/ui/Frm_Price.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +72,11 @@ int main(int argc, char *argv[])
     StartupUi::install(nullptr);
 
     Frm_Main window(app);
+    MainWindowHooks &hooks = window.hooks();
+    hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
+    hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
+    hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
+    window.refreshCommands();
     if (app.switches.invisibleMain)
         window.showMinimized();
     else

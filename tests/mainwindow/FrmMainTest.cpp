@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/ui/Frm_Main.h"
@@ -187,4 +189,24 @@ TEST_F(FrmMainTest, TidyAtCommonScreenSizes)
         w.grab().save(QStringLiteral("%1/main_%2x%3.png").arg(folder).arg(size.width()).arg(size.height()));
         TestFiles::write(tmpFile(QStringLiteral("Exit.cmd")), {});
     }
+}
+
+// Drilling down the standard grid to a formula shows it in its can and makes it the
+// window's current formula for the right-hand buttons.
+TEST_F(FrmMainTest, ChosenStandardFormulaBecomesTheCurrentFormula)
+{
+    Frm_Main w(app);
+    auto *grid = w.findChild<ZOR_FormulaSel *>(QStringLiteral("FS_Std"));
+    auto *panel = w.findChild<ZOR_CanFormula *>(QStringLiteral("FW_Std"));
+    ASSERT_TRUE(grid && panel);
+    ASSERT_TRUE(grid->isLoaded());
+    EXPECT_FALSE(w.PrepareCurrentFormula(true, false)); // nothing chosen yet
+    for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+        ASSERT_TRUE(grid->chooseRow(0));
+    ASSERT_TRUE(grid->formulaIsCurrent());
+    EXPECT_TRUE(panel->hasFormula());
+    EXPECT_FALSE(panel->isHidden());
+    w.selectTab(1);
+    ASSERT_TRUE(w.PrepareCurrentFormula(true, false));
+    EXPECT_EQ(w.currentFormula().id(), grid->currentFormula().id());
 }

@@ -160,9 +160,20 @@ bool Frm_Main::PrepareCurrentFormula(bool allowHeldExternal, bool show)
             context.windowVisible = isVisible();
             context.externalHeld = m_externalHeld;
             context.allowHeldExternal = allowHeldExternal;
-            // The panels, the queue and the search control hand their formulas over once
-            // they join; without them no source can give one.
+            // The queue and the search control hand their formulas over once they join.
             switch (SelectionRules::prepareSource(context)) {
+            case SelectionRules::Source::StandardPanel:
+                if (FW_Std && FW_Std->hasFormula()) {
+                    m_currentFormula = FW_Std->currentFormula();
+                    result = true;
+                }
+                break;
+            case SelectionRules::Source::CustomPanel:
+                if (FW_Custom && FW_Custom->hasFormula()) {
+                    m_currentFormula = FW_Custom->currentFormula();
+                    result = true;
+                }
+                break;
             default:
                 result = false;
                 break;
