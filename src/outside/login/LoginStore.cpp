@@ -404,17 +404,26 @@ LoginResult LoginStore::checkNewPassword(const QString &password, const QString 
     return LoginResult::success();
 }
 
-LoginResult LoginStore::setLevelPassword(qint32 number, const QString &password)
+// The checks every new password passes before its hash is written.
+LoginResult LoginStore::hashNewPassword(const QString &password, QString *hash) const
 {
-    if (!level(number))
-        return failure(LoginText::NoSuchLevel);
     if (auto r = checkNewPassword(password, password); !r)
         return r;
     if (!m_writable)
         return failure(LoginText::ReadOnly);
-    const QString hash = PasswordHash::hash(password);
-    if (hash.isEmpty())
+    *hash = PasswordHash::hash(password);
+    if (hash->isEmpty())
         return failure(LoginText::HashFailed);
+    return LoginResult::success();
+}
+
+LoginResult LoginStore::setLevelPassword(qint32 number, const QString &password)
+{
+    if (!level(number))
+        return failure(LoginText::NoSuchLevel);
+    QString hash;
+    if (auto r = hashNewPassword(password, &hash); !r)
+        return r;
     return write([&](QSqlQuery &q) {
         return exec(q, QStringLiteral("UPDATE levels SET password_hash = ? WHERE number = ?"), {hash, number});
     });
@@ -452,13 +461,9 @@ LoginResult LoginStore::addOperator(const QString &name, qint32 levelNumber, con
         return failure(LoginText::OperatorNameTaken);
     if (!level(levelNumber))
         return failure(LoginText::NoSuchLevel);
-    if (auto r = checkNewPassword(password, password); !r)
+    QString hash;
+    if (auto r = hashNewPassword(password, &hash); !r)
         return r;
-    if (!m_writable)
-        return failure(LoginText::ReadOnly);
-    const QString hash = PasswordHash::hash(password);
-    if (hash.isEmpty())
-        return failure(LoginText::HashFailed);
     return write([&](QSqlQuery &q) {
         return exec(q, QStringLiteral("INSERT INTO operators (name, level, password_hash) VALUES (?, ?, ?)"),
                     {name.trimmed(), levelNumber, hash});
@@ -483,14 +488,10 @@ LoginResult LoginStore::setOperatorPassword(const QString &name, const QString &
     const LoginOperator *op = findOperator(name);
     if (!op)
         return failure(LoginText::NoSuchOperator);
-    if (auto r = checkNewPassword(password, password); !r)
-        return r;
-    if (!m_writable)
-        return failure(LoginText::ReadOnly);
     const QString stored = op->name;
-    const QString hash = PasswordHash::hash(password);
-    if (hash.isEmpty())
-        return failure(LoginText::HashFailed);
+    QString hash;
+    if (auto r = hashNewPassword(password, &hash); !r)
+        return r;
     return write([&](QSqlQuery &q) {
         return exec(q, QStringLiteral("UPDATE operators SET password_hash = ? WHERE name = ?"), {hash, stored});
     });

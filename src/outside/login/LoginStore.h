@@ -69,6 +69,7 @@ public:
 
     // Whether a new password may be used: long enough and typed the same twice.
     LoginResult checkNewPassword(const QString &password, const QString &repeated) const;
+    LoginResult hashNewPassword(const QString &password, QString *hash) const;
 
     // A new installation: 1 "Operator" (the start level, everyday rights, may not change
     // its password), 2 "Supervisor" (every station permission, manages operators) and
