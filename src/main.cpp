@@ -77,10 +77,12 @@ int main(int argc, char *argv[])
     hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
     hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
     window.refreshCommands();
-    if (app.switches.invisibleMain)
+    if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
-    else
+        QCoreApplication::processEvents();
+    } else {
         window.showMaximized();
+    }
     window.activateWindow();
     const int code = QApplication::exec();
     MessageBoxComponent::install(nullptr);

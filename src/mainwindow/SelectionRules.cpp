@@ -1,5 +1,7 @@
 #include "mainwindow/SelectionRules.h"
 
+#include "mainwindow/LatestSettings.h"
+
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/utilities/TextUtil.h"
@@ -49,6 +51,23 @@ Source prepareSource(const PrepareContext &c)
     default:
         return Source::None;
     }
+}
+
+std::optional<Formula> restoreStandard(const FormulaDbConnection &connection, const LatestSelection &last,
+                                       int levelCount)
+{
+    if (levelCount < 1)
+        return std::nullopt;
+    SelectionPath path;
+    for (int level = 1; level < levelCount; ++level) {
+        const qint64 id = level <= last.stdSel.size() ? last.stdSel.at(level - 1) : 0;
+        if (!connection.chooseLevel(path, level, id))
+            return std::nullopt;
+    }
+    Formula formula;
+    if (last.stdId == 0 || !formula.loadStandard(connection, path, last.stdId))
+        return std::nullopt;
+    return formula;
 }
 
 std::optional<Formula> formulaFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,

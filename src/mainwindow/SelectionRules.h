@@ -7,6 +7,7 @@
 #include <optional>
 
 class FormulaDbConnection;
+struct LatestSelection;
 
 // The rules of the selection tabs that need no window: which right-hand buttons a tab
 // enables, where PrepareCurrentFormula takes the current formula from, and how an
@@ -48,6 +49,11 @@ Source prepareSource(const PrepareContext &context);
 // ids, then the standard formula under them. nullopt when any part fails.
 std::optional<Formula> formulaFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,
                                               int levelCount);
+
+// The standard formula of the last selection: levels 1..levelCount-1 chosen by the stored
+// ids (stopping at the first that cannot be chosen), then the stored formula under them.
+std::optional<Formula> restoreStandard(const FormulaDbConnection &connection, const LatestSelection &last,
+                                       int levelCount);
 
 // Selects the can with that id in the formula; its 1-based position, 0 when the formula has
 // no such can or refuses it. The last matching can that could be selected wins.

@@ -5,10 +5,18 @@
 #include "app/messages/Translate.h"
 #include "app/startup/Application.h"
 #include "app/startup/Startup.h"
+#include "dispensing/Sub_UpdateDriver.h"
+#include "editor/CustomerHooks.h"
 #include "mainwindow/LatestSettings.h"
+#include "mainwindow/StartMinimised.h"
+#include "mainwindow/ui/MainDispenseHost.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/ui/ZOR_AdvSel.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
@@ -50,7 +58,11 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
       m_loginCommands(*app.login, *app.config, app.driver.get(), [this] { ApplyRights(); })
 {
     setObjectName(QStringLiteral("Frm_Main"));
+    m_dispenseHost = std::make_unique<MainDispenseHost>(*this);
+    // The customer question lives beside the window and shows its answer on our button.
+    CustomerHooks::setCaptionHandler([this](const QString &caption) { SetCustomer(caption); });
     buildControls();
+    placeSelectionControls();
     buildMenus();
     buildStatusBar();
     qApp->installEventFilter(this);
@@ -59,6 +71,7 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
 
 Frm_Main::~Frm_Main()
 {
+    CustomerHooks::setCaptionHandler(nullptr);
     qApp->removeEventFilter(this);
 }
 
@@ -205,9 +218,17 @@ void Frm_Main::load()
         m_currentFormula = Formula();
         selectTab(1);
         CheckIfAdvSearchNeeded();
-        placeSelectionControls();
+        if (m_app.db->isConnected()) {
+            FS_Std->initialise(m_app.db.get());
+            FS_Custom->initialise(m_app.db.get());
+        }
     });
-    ignoreFailure([&] { ApplySettings(); });
+    ignoreFailure([&] {
+        ApplySettings();
+        FW_Std->setScaleDetect(config.ScaleDetectEnable);
+        FW_Custom->setScaleDetect(config.ScaleDetectEnable);
+    });
+    ignoreFailure([&] { restoreSelection(); });
     ignoreFailure([&] {
         if (!config.StartWithLastSelection)
             LatestSettings::writeTab(m_latestSettingsPath, 1);
@@ -217,6 +238,12 @@ void Frm_Main::load()
             byOperator->setVisible(m_app.login->operatorsInUse());
         ApplyRights();
     });
+    ignoreFailure([&] {
+        if (m_app.db->isConnected())
+            Sub_UpdateDriver(*m_app.driver, *m_app.db);
+    });
+    m_startMinimised = true;
+    ignoreFailure([&] { m_startMinimised = StartMinimised(config); });
     ignoreFailure([&] {
         m_tabs->setTabText(1, Translate(86, QStringLiteral("Custom")));
         for (const char *name : {"MnuHelp", "MnuSepHelp"}) {
@@ -369,7 +396,11 @@ void Frm_Main::writeLatestSettings()
 {
     LatestSelection last = LatestSettings::read(m_latestSettingsPath, 0);
     last.tab = selectedTab();
-    // The standard and custom ids come from the selection controls they show.
+    last.stdSel.clear();
+    for (const FormulaDb::SelectionEntry &entry : FS_Std->selection().entries())
+        last.stdSel.append(entry.id);
+    last.stdId = FS_Std->currentFormula().id();
+    last.customId = FS_Custom->currentFormula().id();
     last.currentPriceType = m_app.db->settings().currentPriceList();
     LatestSettings::write(m_latestSettingsPath, last);
 }
@@ -391,8 +422,14 @@ void Frm_Main::shutDown()
     });
     ignoreFailure([&] { writeLatestSettings(); });
     ignoreFailure([&] { m_app.driver->CloseConnection(); });
-    ignoreFailure([&] { SaveGridColumnsWidth(); });
+    ignoreFailure([&] {
+        FS_Custom->close();
+        FS_Std->close();
+        if (advLoaded())
+            FS_Adv->close();
+    });
     ignoreFailure([&] { m_app.db->connect(false); });
+    ignoreFailure([&] { SaveGridColumnsWidth(); });
     ignoreFailure([&] { m_app.login->close(); });
     m_maintenanceTimer->stop();
     m_closed = true;

@@ -13,6 +13,8 @@
 #include <memory>
 
 class Application;
+class MainDispenseHost;
+class ZOR_AdvSel;
 class ZOR_CanFormula;
 class ZOR_CustomFormulaSel;
 class ZOR_FormulaSel;
@@ -67,6 +69,21 @@ public:
     void LogoutOperatorAfterDispense() { m_loginCommands.LogoutOperatorAfterDispense(); }
 
     const Formula &currentFormula() const { return m_currentFormula; }
+    // Where each can panel's formula came from: 0 its own grid, 1 another program, 2 the
+    // dispense queue, 3 the advanced search.
+    int dispenseSource(bool customPanel) const { return customPanel ? m_customSource : m_stdSource; }
+    // Decided while loading: the window starts minimised (the external inputs ask for it).
+    bool startsMinimised() const { return m_startMinimised; }
+    // The can panel's dispense request: the whole dispense road for its formula.
+    void dispenseFromPanel(bool customPanel);
+    // Function-key code 2 on tabs 1 and 2.
+    void dispenseFromSelectedTab();
+
+    ZOR_FormulaSel *standardSelection() const { return FS_Std; }
+    ZOR_CustomFormulaSel *customSelection() const { return FS_Custom; }
+    ZOR_AdvSel *advancedSelection() const { return FS_Adv; }
+    ZOR_CanFormula *standardPanel() const { return FW_Std; }
+    ZOR_CanFormula *customPanel() const { return FW_Custom; }
     int selectedTab() const; // 1..4
     void selectTab(int tab);
     bool isTabVisible(int tab) const;
@@ -140,6 +157,15 @@ private:
     bool stdLoaded() const;
     bool customLoaded() const;
     bool advLoaded() const;
+    void restoreSelection();
+    void standardFormulaChosen();
+    void customFormulaChosen();
+    void advancedFormulaFound();
+    void openSearchWait();
+    void closeSearchWait();
+    bool prepareFromAdvancedSearch(bool show);
+    void placePanels();
+    void applyPanelSettings();
 
     Application &m_app;
     MainWindowHooks m_hooks;
@@ -152,7 +178,14 @@ private:
     ZOR_CustomFormulaSel *FS_Custom = nullptr;
     ZOR_CanFormula *FW_Std = nullptr;
     ZOR_CanFormula *FW_Custom = nullptr;
+    ZOR_AdvSel *FS_Adv = nullptr;
     void placeSelectionControls();
+    friend class MainDispenseHost;
+    std::unique_ptr<MainDispenseHost> m_dispenseHost;
+    int m_stdSource = 0;
+    int m_customSource = 0;
+    bool m_startMinimised = false;
+    bool m_dispensing = false;
     std::array<QPushButton *, 6> m_left {};
     std::array<QPushButton *, 6> m_right {};
     QLabel *m_logo = nullptr;

@@ -3,6 +3,7 @@
 #include "app/messages/Messages.h"
 #include "app/startup/Application.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "settings/Class_Config.h"
 
 #include <QKeyEvent>
@@ -35,7 +36,13 @@ bool Frm_Main::functionKey(int qtKey)
     trapFailure(ErrorTitle::RunTime, [&] {
         FunctionKeys::Context context;
         context.tab = selectedTab();
-        // The can panels and the queue join with the selection controls.
+        if (context.tab == 1 || context.tab == 2) {
+            const ZOR_CanFormula *panel = context.tab == 1 ? FW_Std : FW_Custom;
+            context.panelVisible = panel && !panel->isHidden();
+            context.panelHasLines = context.panelVisible && panel->hasFormula()
+                                    && panel->currentFormula().inCan().lineCount() > 0;
+        }
+        // The dispense queue joins the context with the queue itself.
         const FunctionKeys::Action action = FunctionKeys::action(m_app.config->Shortcut->command(key), context);
         using A = FunctionKeys::Action;
         switch (action) {
@@ -83,6 +90,8 @@ bool Frm_Main::functionKey(int qtKey)
             runFramed(true, [&] { m_app.driver->CleanCupperMaintenance(); });
             break;
         case A::DispenseFromPanel:
+            dispenseFromSelectedTab();
+            break;
         case A::DispenseFromQueue:
         case A::None:
             break;

@@ -8,6 +8,11 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/login/LoginComponent.h"
 #include "settings/Class_Config.h"
+#include "dispensing/CheckDispenseRules.h"
+#include "mainwindow/LatestSettings.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/CustomRowModel.h"
+#include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
@@ -19,7 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-// Tabs 1 and 2 hold a selection grid beside the can panel that shows the chosen formula.
+// Tabs 1 and 2 hold a selection grid beside the can panel that shows the chosen formula;
+// tab 4 holds the advanced search, whose found formula goes to the standard panel.
 void Frm_Main::placeSelectionControls()
 {
     auto place = [this](QWidget *page, QWidget *grid, ZOR_CanFormula *panel) {
@@ -39,6 +45,10 @@ void Frm_Main::placeSelectionControls()
     FW_Custom->setObjectName(QStringLiteral("FW_Custom"));
     FW_Custom->setCustom(true);
     place(m_pages[1], FS_Custom, FW_Custom);
+    FS_Adv = new ZOR_AdvSel(m_pages[3]);
+    FS_Adv->setObjectName(QStringLiteral("FS_Adv"));
+    m_pages[3]->layout()->addWidget(FS_Adv);
+    FS_Adv->hide();
 
     FormulaDbConnection *db = m_app.db.get();
     FW_Std->setConnection(db);
@@ -48,29 +58,125 @@ void Frm_Main::placeSelectionControls()
     const bool touch = m_app.config->UseTouchScreen;
     FS_Std->setTouchScreen(touch);
     FS_Custom->setTouchScreen(touch);
+    FS_Adv->setTouchScreen(touch);
     FW_Std->setTouchScreen(touch);
     FW_Custom->setTouchScreen(touch);
-    if (db && db->isConnected()) {
-        FS_Std->initialise(db);
-        FS_Custom->initialise(db);
+    connect(FS_Std, &ZOR_FormulaSel::searchStarted, this, &Frm_Main::openSearchWait);
+    connect(FS_Std, &ZOR_FormulaSel::searchFinished, this, &Frm_Main::closeSearchWait);
+    connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, &Frm_Main::standardFormulaChosen);
+    connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, &Frm_Main::customFormulaChosen);
+    connect(FS_Adv, &ZOR_AdvSel::formulaFound, this, &Frm_Main::advancedFormulaFound);
+    connect(FW_Std, &ZOR_CanFormula::dispenseRequested, this, [this] { dispenseFromPanel(false); });
+    connect(FW_Custom, &ZOR_CanFormula::dispenseRequested, this, [this] { dispenseFromPanel(true); });
+    for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {
+        connect(panel, &ZOR_CanFormula::canWeightRequested, this, [this, panel] {
+            trapFailure(ErrorTitle::RunTime, [&] {
+                const double grams = m_app.driver->PailWeight(Translate(257, QStringLiteral("Detect")));
+                if (grams > 0)
+                    panel->canWeighed(grams);
+            });
+        });
     }
-    connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, [this] {
-        trapFailure(ErrorTitle::RunTime, [this] {
-            if (!FS_Std->formulaIsCurrent())
-                return;
-            FW_Std->load(FS_Std->currentFormula());
-            FW_Std->show();
-            m_app.config->JobNumber.clear();
-        });
+}
+
+void Frm_Main::openSearchWait()
+{
+    trapFailure(ErrorTitle::RunTime, [this] {
+        if (m_wait)
+            return;
+        m_wait = std::make_unique<Frm_Wait>(this);
+        m_wait->showAndPaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, [this] {
-        trapFailure(ErrorTitle::RunTime, [this] {
-            if (!FS_Custom->formulaIsCurrent())
-                return;
-            FW_Custom->load(FS_Custom->currentFormula());
+}
+
+void Frm_Main::closeSearchWait()
+{
+    trapFailure(ErrorTitle::RunTime, [this] {
+        if (!m_wait)
+            return;
+        m_wait->close();
+        m_wait.reset();
+    });
+}
+
+void Frm_Main::standardFormulaChosen()
+{
+    trapFailure(ErrorTitle::RunTime, [this] {
+        if (!FS_Std->formulaIsCurrent())
+            return;
+        FW_Std->load(FS_Std->currentFormula());
+        FW_Std->show();
+        m_stdSource = 0;
+        m_app.config->JobNumber.clear();
+    });
+}
+
+void Frm_Main::customFormulaChosen()
+{
+    trapFailure(ErrorTitle::RunTime, [this] {
+        m_externalHeld = m_externalShown = false;
+        if (!m_firstActivation)
+            m_app.markers.SetProcessingMarker(false, true);
+        const Formula &formula = FS_Custom->currentFormula();
+        if (formula.inCan().lineCount() > 0) {
+            FW_Custom->load(formula);
             FW_Custom->show();
-            m_app.config->JobNumber.clear();
-        });
+            m_customSource = 0;
+        }
+        m_app.config->JobNumber.clear();
+    });
+}
+
+void Frm_Main::advancedFormulaFound()
+{
+    if (!PrepareCurrentFormula(true, true))
+        ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
+                    Translate(77, QStringLiteral("Warning")));
+}
+
+// Load steps 12 to 15: the formulas the operator left at the last close come back.
+void Frm_Main::restoreSelection()
+{
+    Class_Config &config = *m_app.config;
+    FormulaDbConnection &db = *m_app.db;
+    if (!db.isConnected())
+        return;
+    const int levels = db.databaseInfo().levelCount;
+    const LatestSelection last = LatestSettings::read(m_latestSettingsPath, qMax(0, levels - 1));
+    ignoreFailure([&] {
+        if (const std::optional<Formula> formula = SelectionRules::restoreStandard(db, last, levels))
+            m_currentFormula = FS_Std->showFormula(*formula);
+    });
+    ignoreFailure([&] {
+        Formula formula;
+        if (last.customId != 0 && formula.loadCustom(db, last.customId)) {
+            FS_Custom->setCurrentFormula(formula);
+            FS_Custom->showFormula();
+        }
+    });
+    ignoreFailure([&] {
+        if (!FS_Custom->isLoaded())
+            return;
+        customFormulaChosen();
+        if (!config.StartWithLastSelection) {
+            FS_Custom->setResetFlag(true);
+            FS_Custom->reset();
+            FW_Custom->clear();
+            FW_Custom->hide();
+        }
+    });
+    ignoreFailure([&] {
+        if (!FS_Std->isLoaded())
+            return;
+        standardFormulaChosen();
+        if (!config.StartWithLastSelection) {
+            LatestSettings::writeTab(m_latestSettingsPath, 1);
+            FS_Std->setResetFlag(1, true);
+            FS_Std->reset();
+            FW_Std->clear();
+            FW_Std->hide();
+        }
     });
 }
 
@@ -86,7 +192,7 @@ bool Frm_Main::customLoaded() const
 
 bool Frm_Main::advLoaded() const
 {
-    return false;
+    return FS_Adv && FS_Adv->isLoaded();
 }
 
 int Frm_Main::selectedTab() const
@@ -129,13 +235,33 @@ void Frm_Main::Tab_Main_TabSelected()
         [&] {
             const int tab = selectedTab();
             setProperty("helpContext", SelectionRules::helpContext(tab));
+            FormulaDbConnection *db = m_app.db.get();
+            FS_Adv->hide();
+            FS_Custom->hide();
+            FS_Std->hide();
             switch (tab) {
             case 1:
+                if (!stdLoaded() && db && db->isConnected())
+                    FS_Std->initialise(db);
+                FS_Std->setVisible(stdLoaded());
                 m_tabs->setTabVisible(0, stdLoaded());
                 if (!stdLoaded()) {
                     selectTab(2);
                     return;
                 }
+                break;
+            case 2: {
+                if (!customLoaded() && db && db->isConnected())
+                    FS_Custom->initialise(db);
+                const Formula &held = FS_Custom->currentFormula();
+                // An empty list has nothing to offer; a list with rows is always worth showing.
+                const int lines = held.inCan().lineCount();
+                FS_Custom->setVisible(SelectionRules::customGridVisible(customLoaded(), held.id(), lines, m_externalHeld)
+                                      || (customLoaded() && FS_Custom->model()->rowCount() > 0));
+                break;
+            }
+            case 4:
+                FS_Adv->setVisible(advLoaded());
                 break;
             default:
                 break;
@@ -147,7 +273,6 @@ void Frm_Main::Tab_Main_TabSelected()
 
 bool Frm_Main::PrepareCurrentFormula(bool allowHeldExternal, bool show)
 {
-    Q_UNUSED(show)
     bool result = false;
     trapFailure(
         ErrorTitle::Zor,
@@ -155,26 +280,32 @@ bool Frm_Main::PrepareCurrentFormula(bool allowHeldExternal, bool show)
             SelectionRules::PrepareContext context;
             context.tab = selectedTab();
             context.stdLoaded = stdLoaded();
-            context.stdVisible = stdLoaded();
+            context.stdVisible = !FS_Std->isHidden();
             context.customLoaded = customLoaded();
+            context.customPanelVisible = FW_Custom && !FW_Custom->isHidden();
             context.windowVisible = isVisible();
             context.externalHeld = m_externalHeld;
             context.allowHeldExternal = allowHeldExternal;
-            // The queue and the search control hand their formulas over once they join.
             switch (SelectionRules::prepareSource(context)) {
             case SelectionRules::Source::StandardPanel:
-                if (FW_Std && FW_Std->hasFormula()) {
+                if (FW_Std->hasFormula()) {
+                    FS_Std->setStateNumber(0);
                     m_currentFormula = FW_Std->currentFormula();
                     result = true;
                 }
                 break;
             case SelectionRules::Source::CustomPanel:
-                if (FW_Custom && FW_Custom->hasFormula()) {
+                if (FW_Custom->hasFormula()) {
+                    FS_Custom->setStateFlag(false);
                     m_currentFormula = FW_Custom->currentFormula();
                     result = true;
                 }
                 break;
+            case SelectionRules::Source::AdvancedSearch:
+                result = prepareFromAdvancedSearch(show);
+                break;
             default:
+                // The dispense queue hands its formulas over once it joins the window.
                 result = false;
                 break;
             }
@@ -183,10 +314,33 @@ bool Frm_Main::PrepareCurrentFormula(bool allowHeldExternal, bool show)
     return result;
 }
 
+bool Frm_Main::prepareFromAdvancedSearch(bool show)
+{
+    const QString key = FS_Adv->keyText();
+    if (key.isEmpty())
+        return false;
+    const std::optional<Formula> formula =
+        SelectionRules::formulaFromAdvancedKey(*m_app.db, key, m_app.db->databaseInfo().levelCount);
+    if (!formula)
+        return false;
+    m_currentFormula = *formula;
+    if (show) {
+        FS_Std->showFormula(m_currentFormula);
+        FS_Std->setStateNumber(0);
+        FW_Std->load(m_currentFormula);
+        FW_Std->setHandOver(true);
+        FW_Std->show();
+        selectTab(1);
+    }
+    m_stdSource = 3;
+    return true;
+}
+
 void Frm_Main::CheckIfAdvSearchNeeded()
 {
     trapFailure(ErrorTitle::RunTime, [&] {
         Class_Config &c = *m_app.config;
+        const int levelBefore = FS_Std->selectionLevel();
         if (!m_app.db->isConnected())
             return;
         const FormulaDb::DatabaseInfo info = m_app.db->databaseInfo();
@@ -206,6 +360,10 @@ void Frm_Main::CheckIfAdvSearchNeeded()
             c.SaveOnINI();
         } else if (answer == MsgResult::Yes) {
             CreateAdvancedSearch();
+            // The grid lists from the level again now that the search can serve it.
+            if (FS_Std->selectionLevel() != levelBefore)
+                FS_Std->setSelectionLevel(0);
+            FS_Std->setSelectionLevel(c.FormulaSelectionLevel);
         }
     });
 }
@@ -220,9 +378,11 @@ void Frm_Main::CreateAdvancedSearch()
             m_wait->showAndPaint();
             openedWait = true;
         }
-        QCoreApplication::processEvents();
+        if (advLoaded())
+            FS_Adv->close();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!m_app.db->createAdvancedSearch([](int) {
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 return true;
             }))
             throw Failure(FailureNo::PathFileAccess, m_app.db->lastError());
@@ -244,7 +404,10 @@ bool Frm_Main::EnsureAdvancedSearchLoaded()
             return;
         }
         const FormulaDb::DatabaseInfo info = m_app.db->databaseInfo();
-        loaded = info.advancedSearchAvailable && info.advancedSearchBuilt && stdLoaded() && advLoaded();
+        if (info.advancedSearchAvailable && info.advancedSearchBuilt && stdLoaded()) {
+            FS_Adv->initialise(m_app.db.get());
+            loaded = advLoaded();
+        }
     });
     return loaded;
 }
@@ -256,13 +419,33 @@ void Frm_Main::FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged)
         if (Bool_Free) {
             // The window stays disabled until the caller reconnects.
             setEnabled(false);
+            FS_Custom->close();
+            FS_Std->close();
+            if (advLoaded())
+                FS_Adv->close();
+            // The next dispense opens the rules of whichever database is then in use.
+            DispenseRulesCheck::resetEngine();
         } else {
-            CheckIfAdvSearchNeeded();
+            FormulaDbConnection *db = m_app.db.get();
             if (Bool_DBChanged) {
-                m_tabs->setTabVisible(0, m_app.db->isConnected() && stdLoaded());
+                FS_Std->databaseChanged();
+                FS_Custom->databaseChanged();
+                FW_Std->clear();
+                FW_Std->hide();
+                FW_Custom->clear();
+                FW_Custom->hide();
+            }
+            FS_Custom->initialise(db);
+            CheckIfAdvSearchNeeded();
+            FS_Std->initialise(db);
+            if (Bool_DBChanged) {
+                m_tabs->setTabVisible(0, db->isConnected());
+                FS_Custom->setVisible(customLoaded());
                 m_tabs->setTabVisible(3, m_app.login->hasPermission(Permission::UseAdvancedSearch)
                                              && EnsureAdvancedSearchLoaded());
             }
+            if (m_tabs->isTabVisible(3) && !advLoaded())
+                FS_Adv->initialise(db);
             setEnabled(true);
         }
     } catch (...) {

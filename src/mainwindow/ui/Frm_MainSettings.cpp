@@ -11,6 +11,10 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"
+#include "outside/formula_db/ui/ZOR_AdvSel.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
 
@@ -29,9 +33,13 @@ void Frm_Main::ApplySettings()
         FormulaDbSettings &dbSettings = m_app.db->settings();
         Driver &driver = *m_app.driver;
 
-        // The can panels take units, view flags, fractions and scale detection when they join.
         SettingsPush::toDatabase(c, dbSettings);
         SettingsPush::toDriver(c, dbSettings, driver);
+        applyPanelSettings();
+        if (FS_Std && FS_Std->selectionLevel() != c.FormulaSelectionLevel)
+            FS_Std->setSelectionLevel(c.FormulaSelectionLevel);
+        if (FS_Custom && FS_Custom->filterFlag() != c.GridFiltered)
+            FS_Custom->setFilterFlag(c.GridFiltered);
         SetBackgroundImage(SettingsPush::backgroundImage(c, m_app.paths.ProgramPath, m_app.paths.MainPath));
         applyLogo(SettingsPush::logoImage(c, m_app.paths.ProgramPath, m_app.paths.MainPath), c.LogoStretch);
 
@@ -58,7 +66,36 @@ void Frm_Main::ApplySettings()
         }
         refreshCommands();
         ArrangeMainWindow();
+
+        // The shown formulas follow the new units, adjustments and prices.
+        if (m_app.db->isConnected()) {
+            if (FW_Std && FW_Std->hasFormula() && FS_Std->formulaIsCurrent())
+                standardFormulaChosen();
+            if (FW_Custom && FW_Custom->hasFormula() && FS_Custom->formulaIsCurrent() && !m_externalHeld)
+                customFormulaChosen();
+        }
     });
+}
+
+void Frm_Main::applyPanelSettings()
+{
+    const Class_Config &c = *m_app.config;
+    const FormulaDbSettings &dbSettings = m_app.db->settings();
+    const bool barcodeFlag = SettingsPush::panelBarcodeFlag(*m_app.driver);
+    for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {
+        if (!panel)
+            continue;
+        panel->setComponentsUnit(dbSettings.unit(c.UnitIDComponents));
+        panel->setBaseUnit(dbSettings.unit(c.UnitIDBase));
+        panel->setShowDate(c.ShowDateInFormula);
+        panel->setShowNote(c.ShowFormulaNoteView);
+        panel->setShowFinishedColor(c.ShowFinishedColor);
+        panel->setShowBaseQuantity(c.ShowBaseQuantity);
+        panel->setMaxFractions(c.GetMaxFractionsForControls());
+        panel->setScaleDetectParameters(c.ScaleDetectConfirm, c.ScaleDetectPercT, c.ScaleDetectAbsT);
+        // With cans identified by barcode the number of cans is the driver's to decide.
+        panel->setNumberOfCansEnabled(barcodeFlag);
+    }
 }
 
 void Frm_Main::SetBackgroundImage(const QString &fileName)
@@ -124,25 +161,58 @@ void Frm_Main::SetGridCaptions()
         m_tabs->setTabText(1, Translate(86, QStringLiteral("Custom")));
         m_tabs->setTabText(2, Translate(295, QStringLiteral("Dispense queue")));
         m_tabs->setTabText(3, Translate(305, QStringLiteral("Search")));
-        // The can panels and the queue view take their captions when they join.
+        for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {
+            if (panel)
+                panel->setCaptions(Translate(86, QStringLiteral("Custom")), Translate(194, QStringLiteral("Dose")).toUpper(),
+                                   Translate(63, QStringLiteral("Base")), Translate(66, QStringLiteral("Cans")),
+                                   Translate(257, QStringLiteral("Detect")));
+        }
+        // The queue view takes its column captions when it joins.
         SetCustomer(QStringLiteral("-") + Translate(516, QStringLiteral("Not Set")) + QStringLiteral("-"));
+        if (m_app.dictionary && !m_app.dictionary->fontName().isEmpty()) {
+            const QString family = m_app.dictionary->fontName();
+            if (FS_Adv)
+                FS_Adv->setGridFont(family);
+            if (FS_Std)
+                FS_Std->setGridFont(family);
+            if (FS_Custom)
+                FS_Custom->setGridFont(family);
+            if (FW_Custom)
+                FW_Custom->setGridFont(family);
+            if (FW_Std)
+                FW_Std->setGridFont(family);
+        }
         applyButtonFonts();
     });
 }
 
 void Frm_Main::SetGridColumnsWidth()
 {
-    // The widths belong to the selection grids; they are handed over when the grids join.
     trapFailure(ErrorTitle::RunTime, [&] {
-        for (const QString &section : {LatestSettings::stdGridSection(), LatestSettings::customGridSection(),
-                                       LatestSettings::advGridSection()})
-            m_tabs->setProperty(qPrintable(section), QVariant::fromValue(LatestSettings::readGridWidths(m_latestSettingsPath, section)));
+        const QList<double> std = LatestSettings::readGridWidths(m_latestSettingsPath, LatestSettings::stdGridSection());
+        if (!std.isEmpty() && FS_Std)
+            FS_Std->setColumnWidths(std);
+        const QList<double> custom =
+            LatestSettings::readGridWidths(m_latestSettingsPath, LatestSettings::customGridSection());
+        if (!custom.isEmpty() && FS_Custom)
+            FS_Custom->setColumnWidths(custom);
+        const QList<double> adv = LatestSettings::readGridWidths(m_latestSettingsPath, LatestSettings::advGridSection());
+        if (!adv.isEmpty() && FS_Adv)
+            FS_Adv->setColumnWidths(adv);
     });
 }
 
 void Frm_Main::SaveGridColumnsWidth()
 {
-    // Nothing to store while no grid is shown: stored widths must survive such a run.
+    trapFailure(ErrorTitle::RunTime, [&] {
+        if (FS_Std)
+            LatestSettings::writeGridWidths(m_latestSettingsPath, LatestSettings::stdGridSection(), FS_Std->columnWidths());
+        if (FS_Custom)
+            LatestSettings::writeGridWidths(m_latestSettingsPath, LatestSettings::customGridSection(),
+                                            FS_Custom->columnWidths());
+        if (FS_Adv)
+            LatestSettings::writeGridWidths(m_latestSettingsPath, LatestSettings::advGridSection(), FS_Adv->columnWidths());
+    });
 }
 
 void Frm_Main::ArrangeMainWindow()

@@ -10,8 +10,6 @@ class QWidget;
 // brings the part sets its hook before the window is shown.
 struct MainWindowHooks
 {
-    // The dispense road for the current formula (the can panels' dispense request).
-    std::function<void(Formula &)> dispense;
     // Right-hand buttons.
     std::function<void(QWidget *owner, Formula *formula)> formulaEditor; // null formula: a new one
     std::function<void(QWidget *owner, Formula &formula)> printLabels;

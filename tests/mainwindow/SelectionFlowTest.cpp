@@ -1,0 +1,176 @@
+#include "MainWindowFixture.h"
+
+#include "app/dialogs/Class_ParForm.h"
+#include "dispensing/CheckDispenseRules.h"
+#include "dispensing/DispenseDialogs.h"
+#include "mainwindow/LatestSettings.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/ZOR_AdvSel.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
+#include "outside/report_store/ReportStore.h"
+#include "support/TestFiles.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+// Drills down the first rows until a formula is chosen.
+bool chooseFirstStandardFormula(ZOR_FormulaSel *grid)
+{
+    for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+        if (!grid->chooseRow(0))
+            return false;
+    return grid->formulaIsCurrent();
+}
+
+// The note and customer windows answered as an operator who confirms them.
+class ConfirmingDispenseDialogs : public DispenseDialogs
+{
+public:
+    ConfirmingDispenseDialogs() { DispenseDialogs::install(this); }
+    ~ConfirmingDispenseDialogs() override { DispenseDialogs::install(nullptr); }
+    void showFormulaNote(Class_ParForm &par) override { par.Bool_Undo = false; }
+    bool askCustomer(bool) override { return true; }
+};
+
+double totalLevel(Driver &driver)
+{
+    double total = 0;
+    for (int circuit = 1; circuit <= driver.cTanks().Count(); ++circuit)
+        total += driver.cTanks().Item(circuit).CurrentLevel();
+    return total;
+}
+
+} // namespace
+
+class SelectionFlowTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // No simulated dosing time: the road, not the pumps, is under test.
+        DriverParameters &p = app.driver->cParameters();
+        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
+        DispenseRulesCheck::resetEngine();
+    }
+    void TearDown() override { DispenseRulesCheck::resetEngine(); }
+
+    void closeAndReopen(Frm_Main &w)
+    {
+        w.requestQuit();
+        ASSERT_TRUE(w.close());
+        ASSERT_TRUE(app.db->connect(true));
+        ASSERT_TRUE(app.login->setDatabaseFile(app.paths.AppDataPath + QStringLiteral("/Login.db")));
+        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+    }
+};
+
+TEST_F(SelectionFlowTest, LastSelectionComesBackOrIsDroppedAsTheSettingSays)
+{
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "StartWithLastSelection on" : "off");
+        app.config->StartWithLastSelection = keep;
+        qint64 stdId = 0;
+        qint64 customId = 0;
+        {
+            Frm_Main w(app);
+            ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+            stdId = w.standardSelection()->currentFormula().id();
+            Formula custom = w.standardSelection()->currentFormula();
+            ASSERT_TRUE(custom.saveAsCustom(*app.db, false));
+            w.customSelection()->refreshList();
+            ASSERT_TRUE(w.customSelection()->chooseRow(0));
+            customId = w.customSelection()->currentFormula().id();
+            ASSERT_NE(customId, 0);
+            w.selectTab(2);
+            closeAndReopen(w);
+        }
+        const LatestSelection stored =
+            LatestSettings::read(LatestSettings::fileName(app.paths.AppDataPath), app.db->databaseInfo().levelCount - 1);
+        EXPECT_EQ(stored.tab, 2);
+        EXPECT_EQ(stored.stdId, stdId);
+        EXPECT_EQ(stored.customId, customId);
+        EXPECT_EQ(stored.stdSel.size(), app.db->databaseInfo().levelCount - 1);
+
+        Frm_Main again(app);
+        EXPECT_EQ(again.standardPanel()->hasFormula(), keep);
+        EXPECT_EQ(again.customPanel()->hasFormula(), keep);
+        EXPECT_EQ(again.standardSelection()->formulaIsCurrent(), keep);
+        if (keep) {
+            EXPECT_EQ(again.standardPanel()->currentFormula().id(), stdId);
+            EXPECT_EQ(again.customPanel()->currentFormula().id(), customId);
+        }
+        EXPECT_EQ(LatestSettings::read(LatestSettings::fileName(app.paths.AppDataPath), 0).tab, keep ? 2 : 1);
+        again.requestQuit();
+        again.close();
+        ASSERT_TRUE(app.db->connect(true));
+        ASSERT_TRUE(app.login->setDatabaseFile(app.paths.AppDataPath + QStringLiteral("/Login.db")));
+        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+    }
+}
+
+TEST_F(SelectionFlowTest, AdvancedSearchHandsItsFormulaToTheStandardPanel)
+{
+    Frm_Main w(app);
+    EXPECT_FALSE(w.advancedSelection()->isLoaded());
+    EXPECT_FALSE(w.EnsureAdvancedSearchLoaded());
+    w.CreateAdvancedSearch();
+    ASSERT_TRUE(w.advancedSelection()->isLoaded());
+    EXPECT_TRUE(w.isTabVisible(4));
+
+    w.selectTab(4);
+    EXPECT_FALSE(w.PrepareCurrentFormula(true, false)); // nothing found yet
+    const QString code = app.db->levelRows(SelectionPath(), 1, 0, 1).value(0).code;
+    ASSERT_GT(w.advancedSelection()->search(code), 0);
+    ASSERT_TRUE(w.advancedSelection()->chooseRow(0));
+    EXPECT_EQ(w.selectedTab(), 1);
+    ASSERT_TRUE(w.standardPanel()->hasFormula());
+    EXPECT_TRUE(w.standardPanel()->handOver());
+    EXPECT_EQ(w.dispenseSource(false), 3);
+    const QStringList key = w.advancedSelection()->keyText().split(QLatin1Char(';'));
+    EXPECT_EQ(QString::number(w.currentFormula().id()), key.last());
+    EXPECT_EQ(w.standardSelection()->currentFormula().id(), w.currentFormula().id());
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, DoseButtonsDispenseThePanelsFormula)
+{
+    ConfirmingDispenseDialogs dialogs;
+    Frm_Main w(app);
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    Formula custom = w.standardSelection()->currentFormula();
+    ASSERT_TRUE(custom.saveAsCustom(*app.db, false));
+    w.customSelection()->refreshList();
+    ASSERT_TRUE(w.customSelection()->chooseRow(0));
+
+    struct Case
+    {
+        int tab;
+        ZOR_CanFormula *panel;
+        int cans;
+    };
+    for (const Case &c : {Case {1, w.standardPanel(), 3}, Case {2, w.customPanel(), 1}}) {
+        SCOPED_TRACE(c.tab);
+        w.selectTab(c.tab);
+        c.panel->cansField()->setValue(c.cans);
+        const double before = totalLevel(*app.driver);
+        c.panel->doseButton()->click();
+        EXPECT_LT(totalLevel(*app.driver), before);
+        EXPECT_EQ(w.currentFormula().numberOfCans(), c.cans);
+        EXPECT_FALSE(app.markers.busyHeld());
+
+        ReportStore store;
+        ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report/")));
+        const QList<ReportRecord> records = store.queryByJobNumber(w.currentFormula().jobNumber());
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().numberOfCans, c.cans);
+        EXPECT_EQ(records.first().isCustom, c.tab == 2);
+    }
+    EXPECT_TRUE(box.calls().isEmpty()) << box.calls().first().text.toStdString();
+    w.requestQuit();
+}
