@@ -168,6 +168,9 @@ TEST_F(FrmMainTest, TidyAtCommonScreenSizes)
         w.setAttribute(Qt::WA_DontShowOnScreen);
         w.resize(size);
         w.show();
+        // A chosen formula fills the can panel beside the grid, as an operator sees it.
+        for (int guard = 0; guard < 10 && !w.standardSelection()->formulaIsCurrent(); ++guard)
+            w.standardSelection()->chooseRow(0);
         QCoreApplication::processEvents();
         w.ArrangeMainWindow();
         const QRect tabs = w.tabs()->geometry();

@@ -32,6 +32,8 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     // Fixed row heights keep the view from measuring rows it has not fetched.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for a usual colour name until the operator's own widths are restored.
+    m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
     m_view->installEventFilter(this);
     m_searchBox->installEventFilter(this);
 
