@@ -3,6 +3,7 @@
 #include "app/startup/Application.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/QuantityFormat.h"
 #include "outside/rules/DispenseRulesEngine.h"
 #include "outside/utilities/NumberUtil.h"
 #include "settings/Class_Config.h"
@@ -18,14 +19,6 @@ LabelRules::Evaluator &evaluator()
 {
     static LabelRules::Evaluator instance;
     return instance;
-}
-
-// Half to even on the decimal value, so that 0.25 on a 0.1 step is 0.2 and 0.35 is 0.4
-// even though their binary quotients lie a hair off the half.
-double roundToStep(double value, double step)
-{
-    const double quotient = NumberUtil::roundTo(value / step, 9);
-    return std::nearbyint(quotient) * step;
 }
 
 // The engine is opened once per run and kept; a failed open is retried at the next call.
@@ -50,32 +43,7 @@ bool engineGroup(const QString &databaseFile, const QString &query, QString *gro
 
 QString FormatQuantity(double quantity, const FormulaDb::Unit &unit, double roundStep)
 {
-    const int decimals = qMax(0, unit.decimals);
-    double value = quantity / (unit.factor != 0.0 ? unit.factor : 1.0);
-
-    qint64 larger = 0;
-    if (unit.hasLargerUnit()) {
-        larger = qint64(std::floor(value / unit.largerSize));
-        value -= double(larger) * unit.largerSize;
-    }
-    value = NumberUtil::roundTo(value, decimals);
-    if (roundStep > 0.0)
-        value = NumberUtil::roundTo(roundToStep(value, roundStep), qMax(decimals, 9));
-    if (unit.hasLargerUnit() && value >= unit.largerSize) {
-        value -= unit.largerSize;
-        ++larger;
-    }
-    if (value == 0.0)
-        value = 0.0; // no "-0"
-
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', decimals);
-    if (unit.hasLargerUnit())
-        text = QStringLiteral("%1 %2 %3").arg(larger).arg(unit.largerSymbol, text);
-    if (!unit.symbol.isEmpty())
-        text += QLatin1Char(' ') + unit.symbol;
-    return text;
+    return FormulaDb::formatQuantity(quantity, unit, roundStep);
 }
 
 QString FormatQuantity(double quantity, const FormulaDb::Unit &unit)
