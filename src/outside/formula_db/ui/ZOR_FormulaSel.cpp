@@ -277,7 +277,7 @@ void ZOR_FormulaSel::setColumnWidths(const QList<double> &widths)
 void ZOR_FormulaSel::setTouchScreen(bool on)
 {
     m_grid->setTouchScreen(on);
-    m_back->setMinimumSize(on ? QSize(48, 48) : QSize());
+    m_back->setMinimumSize(on ? QSize(48, 48) : QSize(0, 0));
 }
 
 void ZOR_FormulaSel::setGridFont(const QString &family)
