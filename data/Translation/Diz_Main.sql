@@ -138,3 +138,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (9621, 'Italian', 'Mostra costo'),
 (9622, 'Italian', 'Modifica'),
 (9623, 'Italian', 'Stampa');
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(63, 'Italian', 'Base'),
+(194, 'Italian', 'Eroga'),
+(257, 'Italian', 'Rileva'),
+(297, 'Italian', 'Impossibile caricare la formula'),
+(20001, 'Italian', 'Questa formula personalizzata esiste già: sovrascriverla?'),
+(20002, 'Italian', 'Rispondere No per salvarla come nuova formula.');
