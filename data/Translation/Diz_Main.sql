@@ -145,3 +145,17 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (297, 'Italian', 'Impossibile caricare la formula'),
 (20001, 'Italian', 'Questa formula personalizzata esiste già: sovrascriverla?'),
 (20002, 'Italian', 'Rispondere No per salvarla come nuova formula.');
+
+-- Price maintenance of the formula database.
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(63, 'Italian', 'Base'),
+(9740, 'Italian', 'Codice'),
+(9741, 'Italian', 'Descrizione'),
+(9742, 'Italian', 'Capacità'),
+(9743, 'Italian', 'Costo'),
+(9744, 'Italian', 'Barattolo'),
+(9745, 'Italian', 'Componente'),
+(9746, 'Italian', 'Prezzi al litro'),
+(9747, 'Italian', 'Prezzi per barattolo'),
+(9748, 'Italian', 'Prezzi di basi e componenti al litro, dei barattoli per barattolo'),
+(9749, 'Italian', 'Impossibile salvare i prezzi di %1.');
