@@ -5,12 +5,14 @@
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/formula_db/ui/PriceTableModel.h"
+#include "outside/keypad/ui/Frm_Keypad.h"
 #include "support/ScriptedMessageBox.h"
 #include "widgets/ModalSeam.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -327,6 +329,38 @@ TEST_F(PriceEditorTest, PriceListTwoIsOfferedOnlyWhereTheSheetReadsIt)
     EXPECT_TRUE(m->flags(m->index(0, Column::ColumnPrice2)) & Qt::ItemIsEditable);  // base
     EXPECT_FALSE(m->flags(m->index(2, Column::ColumnPrice2)) & Qt::ItemIsEditable); // colorant
     EXPECT_FALSE(m->setData(m->index(2, Column::ColumnPrice2), 1.0));
+}
+
+TEST_F(PriceEditorTest, OnATouchScreenATappedCellTakesTheKeypadValue)
+{
+    connection.setTouchScreen(true);
+    int keypads = 0;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        ++keypads;
+        auto *pad = qobject_cast<Frm_Keypad *>(&dialog);
+        EXPECT_NE(pad, nullptr);
+        if (!pad)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(pad->keyButton(KeypadEntry::digit(4)), Qt::LeftButton);
+        QTest::mouseClick(pad->keyButton(KeypadEntry::digit(2)), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    PriceEditor dialog(connection);
+    ASSERT_TRUE(dialog.loadKind(1));
+    dialog.show();
+    QApplication::processEvents();
+    // Opening the window opens no cell, so no keypad springs up unasked.
+    EXPECT_EQ(dialog.Grd_Prices->indexWidget(dialog.model()->index(0, Column::ColumnPrice1)), nullptr);
+    EXPECT_EQ(keypads, 0);
+    EXPECT_GE(dialog.Grd_Prices->verticalHeader()->sectionSize(0), 48);
+
+    const QModelIndex cell = dialog.model()->index(1, Column::ColumnCost);
+    QTest::mouseClick(dialog.Grd_Prices->viewport(), Qt::LeftButton, {},
+                      dialog.Grd_Prices->visualRect(cell).center());
+    QApplication::processEvents();
+    EXPECT_EQ(keypads, 1);
+    EXPECT_EQ(cell.data(Qt::EditRole).toDouble(), 42.0);
+    EXPECT_EQ(dialog.model()->changedRows(), QList<int>{1});
 }
 
 } // namespace

@@ -201,7 +201,16 @@ void PriceEditor::setColumns(const QString &first, const QString &second)
     Grd_Prices->resizeColumnsToContents();
     Grd_Prices->horizontalHeader()->setSectionResizeMode(PriceTableModel::ColumnSecond, QHeaderView::Stretch);
     if (m_model->rowCount() > 0)
-        Grd_Prices->setCurrentIndex(m_model->index(0, PriceTableModel::ColumnPrice1));
+        selectCell(0);
+}
+
+void PriceEditor::selectCell(int row)
+{
+    // Only the operator's own tap opens a cell (and with it the touch keypad).
+    const QAbstractItemView::EditTriggers triggers = Grd_Prices->editTriggers();
+    Grd_Prices->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    Grd_Prices->setCurrentIndex(m_model->index(row, PriceTableModel::ColumnPrice1));
+    Grd_Prices->setEditTriggers(triggers);
 }
 
 void PriceEditor::accept()
@@ -210,7 +219,7 @@ void PriceEditor::accept()
         const PriceTableModel::Row &r = m_model->row(row);
         if (!m_db.setPrices(r.kind, r.itemId, r.edited.price1, r.edited.price2, r.edited.cost)) {
             // The rows already written stay written; this one and the rest wait for another OK.
-            Grd_Prices->setCurrentIndex(m_model->index(row, PriceTableModel::ColumnPrice1));
+            selectCell(row);
             ShowMessage(Translate(9749, QStringLiteral("The prices of %1 could not be saved.")).arg(r.name())
                             + QStringLiteral("\n") + m_db.lastError(),
                         MsgStyle::Exclamation, windowTitle());

@@ -41,6 +41,7 @@ public Q_SLOTS:
 
 private:
     void setColumns(const QString &first, const QString &second);
+    void selectCell(int row);
 
     FormulaDbConnection &m_db;
     PriceTableModel *m_model = nullptr;
