@@ -4,15 +4,9 @@
 #include "app/startup/CommandLine.h"
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
-#include "dispensing/ui/DispenseDialogsUi.h"
-#include "editor/ui/Frm_Customer.h"
-#include "labels/ui/LabelPrinter.h"
-#include "labels/ui/PrintLabelCommand.h"
+#include "app/ui/ProgramWiring.h"
 #include "mainwindow/ui/Frm_Main.h"
-#include "outside/driver/ui/WidgetDriverWindows.h"
-#include "outside/login/ui/QtLoginDialogs.h"
 #include "outside/message_box/ui/QtMessageBox.h"
-#include "prices/ui/Frm_Price.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,10 +44,7 @@ int main(int argc, char *argv[])
     MessageBoxComponent::install(&messageBox);
     WindowStartupUi startupUi;
     StartupUi::install(&startupUi);
-    installDriverWindows();
-    installLoginDialogs();
-    installLabelPrinter();
-    installDispenseDialogs();
+    ProgramWiring::installWindows();
 
     Application app;
     Startup startup(app, commandLine);
@@ -72,11 +63,7 @@ int main(int argc, char *argv[])
     StartupUi::install(nullptr);
 
     Frm_Main window(app);
-    MainWindowHooks &hooks = window.hooks();
-    hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
-    hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
-    hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
-    window.refreshCommands();
+    ProgramWiring::connectMainWindow(window, app);
     if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
         QCoreApplication::processEvents();

@@ -43,6 +43,8 @@ protected:
         app.paths.derive();
         for (const QString &folder : {app.paths.AppDataPath, app.paths.TmpPath, app.paths.ProgramPath})
             QDir().mkpath(folder);
+        // The parts reached through the program-wide instance (customers, labels) see this one.
+        Application::setCurrent(&app);
         app.markers.setBusyMarkerPath(QDir(app.paths.TmpPath).filePath(QStringLiteral("0.bsy")));
 
         app.config = std::make_unique<Class_Config>();
@@ -71,6 +73,8 @@ protected:
         ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")))
             << app.driver->lastError().toStdString();
     }
+
+    void TearDown() override { Application::setCurrent(nullptr); }
 
     QString tmpFile(const QString &name) const { return QDir(app.paths.TmpPath).filePath(name); }
 

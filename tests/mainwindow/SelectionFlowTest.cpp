@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "app/dialogs/Class_ParForm.h"
+#include "app/ui/ProgramWiring.h"
+#include "editor/ui/Frm_Customer.h"
+#include "widgets/ModalSeam.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
 #include "mainwindow/LatestSettings.h"
@@ -13,6 +16,8 @@
 #include "outside/report_store/ReportStore.h"
 #include "support/TestFiles.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -58,7 +63,11 @@ protected:
         p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
         DispenseRulesCheck::resetEngine();
     }
-    void TearDown() override { DispenseRulesCheck::resetEngine(); }
+    void TearDown() override
+    {
+        DispenseRulesCheck::resetEngine();
+        MainWindowFixture::TearDown();
+    }
 
     void closeAndReopen(Frm_Main &w)
     {
@@ -172,5 +181,31 @@ TEST_F(SelectionFlowTest, DoseButtonsDispenseThePanelsFormula)
         EXPECT_EQ(records.first().isCustom, c.tab == 2);
     }
     EXPECT_TRUE(box.calls().isEmpty()) << box.calls().first().text.toStdString();
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, WiredWindowOffersLabelsPricesAndTheCustomerQuestion)
+{
+    app.config->ManageCustomer = true;
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    w.selectTab(1);
+    EXPECT_TRUE(w.rightButton(2)->isEnabled()); // PRINT LABEL
+    EXPECT_TRUE(w.rightButton(3)->isEnabled()); // PRICE
+    ASSERT_FALSE(w.leftButton(4)->isHidden());  // CUSTOMER
+    ASSERT_TRUE(w.leftButton(4)->isEnabled());
+
+    ModalSeam::setHandler([](QDialog &dialog) {
+        auto &customer = dynamic_cast<Frm_Customer &>(dialog);
+        EXPECT_TRUE(customer.Check_Keep->isChecked());
+        customer.Txt_Customer->setText(QStringLiteral("Rossi Decorators"));
+        customer.Cmd_Ok->click();
+        return int(QDialog::Accepted);
+    });
+    w.leftButton(4)->click();
+    ModalSeam::setHandler({});
+    EXPECT_TRUE(w.leftButton(4)->text().endsWith(QStringLiteral("Rossi Decorators"))) << w.leftButton(4)->text().toStdString();
+    EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi Decorators"));
     w.requestQuit();
 }

@@ -1,0 +1,39 @@
+#include "app/ui/ProgramWiring.h"
+
+#include "app/startup/Application.h"
+#include "dispensing/ui/DispenseDialogsUi.h"
+#include "editor/ui/Frm_Customer.h"
+#include "labels/ui/LabelPrinter.h"
+#include "labels/ui/PrintLabelCommand.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/driver/ui/WidgetDriverWindows.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/PriceEditor.h"
+#include "outside/login/ui/QtLoginDialogs.h"
+#include "prices/ui/Frm_Price.h"
+
+namespace ProgramWiring {
+
+void installWindows()
+{
+    installDriverWindows();
+    installLoginDialogs();
+    installLabelPrinter();
+    installDispenseDialogs();
+}
+
+void connectMainWindow(Frm_Main &window, Application &app)
+{
+    MainWindowHooks &hooks = window.hooks();
+    hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
+    hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
+    hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
+    // "Change" on the price sheet corrects the prices of what the formula is made of.
+    Frm_Price::setPriceEditor([&app](Formula &formula, QWidget *owner) {
+        if (app.db)
+            PriceEditor::editForFormula(owner, *app.db, formula);
+    });
+    window.refreshCommands();
+}
+
+} // namespace ProgramWiring
