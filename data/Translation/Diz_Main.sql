@@ -148,7 +148,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 
 -- Price maintenance of the formula database.
 INSERT OR IGNORE INTO texts (id, language, text) VALUES
-(63, 'Italian', 'Base'),
 (9740, 'Italian', 'Codice'),
 (9741, 'Italian', 'Descrizione'),
 (9742, 'Italian', 'Capacità'),

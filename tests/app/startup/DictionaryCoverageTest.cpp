@@ -17,7 +17,8 @@ TEST(ShippedDictionary, EveryLanguageCarriesEveryTextIdInUse)
     const QRegularExpression use(QStringLiteral(R"((?:Translate|setTextTag)\(\s*(?:[A-Za-z_]\w*\s*,\s*)?(\d+)\s*,?)"));
     const QStringList ownFolders = {QStringLiteral("app"), QStringLiteral("settings"), QStringLiteral("widgets"),
                                     QStringLiteral("mainwindow"), QStringLiteral("external"), QStringLiteral("dispensing"),
-                                    QStringLiteral("editor"), QStringLiteral("labels"), QStringLiteral("prices")};
+                                    QStringLiteral("editor"), QStringLiteral("labels"), QStringLiteral("prices"),
+                                    QStringLiteral("outside/formula_db/ui"), QStringLiteral("outside/keypad")};
     for (const QString &folder : ownFolders) {
         QDirIterator it(QStringLiteral(MIXORA_SOURCE_DIR "/src/") + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
