@@ -3,6 +3,9 @@
 #include "app/dialogs/Class_ParForm.h"
 #include "app/ui/ProgramWiring.h"
 #include "editor/ui/Frm_Customer.h"
+#include "outside/formula_db/ui/PriceEditor.h"
+#include "outside/formula_db/ui/PriceTableModel.h"
+#include "prices/ui/Frm_Price.h"
 #include "widgets/ModalSeam.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
@@ -18,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -207,5 +211,42 @@ TEST_F(SelectionFlowTest, WiredWindowOffersLabelsPricesAndTheCustomerQuestion)
     ModalSeam::setHandler({});
     EXPECT_TRUE(w.leftButton(4)->text().endsWith(QStringLiteral("Rossi Decorators"))) << w.leftButton(4)->text().toStdString();
     EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi Decorators"));
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, ChangeOnThePriceSheetCorrectsThePricesAndRebuildsTheSheet)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    dialogs.level(3); // the administrator may see the data
+    dialogs.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
+    w.leftButtonClicked(3);
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    w.selectTab(1);
+
+    QString before;
+    QString after;
+    int editors = 0;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *sheet = qobject_cast<Frm_Price *>(&dialog)) {
+            before = sheet->Text_Price->toPlainText();
+            EXPECT_TRUE(sheet->Cmd_Change->isVisibleTo(sheet));
+            sheet->Cmd_Change->click();
+            after = sheet->Text_Price->toPlainText();
+            return int(QDialog::Rejected);
+        }
+        auto &editor = dynamic_cast<PriceEditor &>(dialog);
+        ++editors;
+        PriceTableModel *model = editor.model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            model->setData(model->index(row, PriceTableModel::ColumnPrice1), 1000.0 + row);
+        editor.Cmd_Ok->click();
+        return int(QDialog::Accepted);
+    });
+    w.rightButton(3)->click(); // PRICE
+    ModalSeam::setHandler({});
+    EXPECT_EQ(editors, 1);
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_NE(after, before);
     w.requestQuit();
 }
