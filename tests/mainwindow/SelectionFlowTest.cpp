@@ -197,6 +197,8 @@ TEST_F(SelectionFlowTest, WiredWindowOffersLabelsPricesAndTheCustomerQuestion)
     w.selectTab(1);
     EXPECT_TRUE(w.rightButton(2)->isEnabled()); // PRINT LABEL
     EXPECT_TRUE(w.rightButton(3)->isEnabled()); // PRICE
+    for (const char *entry : {"MnuPriceComponents", "MnuPriceBases", "MnuPriceCans"})
+        EXPECT_TRUE(w.menuAction(QLatin1String(entry))->isEnabled()) << entry;
     ASSERT_FALSE(w.leftButton(4)->isHidden());  // CUSTOMER
     ASSERT_TRUE(w.leftButton(4)->isEnabled());
 

@@ -33,6 +33,8 @@ void connectMainWindow(Frm_Main &window, Application &app)
         if (app.db)
             PriceEditor::editForFormula(owner, *app.db, formula);
     });
+    // "Data" > "Prices": colorants (0), bases (1) and cans (2).
+    hooks.priceEditor = [&app](QWidget *owner, int kind) { return app.db && PriceEditor::edit(owner, *app.db, kind); };
     window.refreshCommands();
 }
 
