@@ -73,7 +73,9 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    void closeAndReopen(Frm_Main &w)
+    // Closes the window as the program ends and starts the station's components again, as the
+    // next run of the program would.
+    void closeAndRestart(Frm_Main &w)
     {
         w.requestQuit();
         ASSERT_TRUE(w.close());
@@ -101,7 +103,7 @@ TEST_F(SelectionFlowTest, LastSelectionComesBackOrIsDroppedAsTheSettingSays)
             customId = w.customSelection()->currentFormula().id();
             ASSERT_NE(customId, 0);
             w.selectTab(2);
-            closeAndReopen(w);
+            closeAndRestart(w);
         }
         const LatestSelection stored =
             LatestSettings::read(LatestSettings::fileName(app.paths.AppDataPath), app.db->databaseInfo().levelCount - 1);
@@ -119,11 +121,7 @@ TEST_F(SelectionFlowTest, LastSelectionComesBackOrIsDroppedAsTheSettingSays)
             EXPECT_EQ(again.customPanel()->currentFormula().id(), customId);
         }
         EXPECT_EQ(LatestSettings::read(LatestSettings::fileName(app.paths.AppDataPath), 0).tab, keep ? 2 : 1);
-        again.requestQuit();
-        again.close();
-        ASSERT_TRUE(app.db->connect(true));
-        ASSERT_TRUE(app.login->setDatabaseFile(app.paths.AppDataPath + QStringLiteral("/Login.db")));
-        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+        closeAndRestart(again);
     }
 }
 
