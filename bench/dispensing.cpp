@@ -1,6 +1,8 @@
 // Dispense figures: the software time of one dispense (3 cans, 8 colorants, no simulated
 // dose time, the report saved with full sync) and the two report queries on a store of
-// 1,000,000 dispenses spread over ten years (made once into the benchmark data folder).
+// 1,000,000 dispenses spread over ten years (made once into the benchmark data folder). Each
+// stored dispense carries a whole formula, as a real one does, so the date query reads rows
+// of their real size.
 
 #include "BenchData.h"
 
@@ -34,7 +36,16 @@ constexpr int Days = 3650;
 
 QString storeFolder()
 {
-    return benchDataDir() + QStringLiteral("/report1m/");
+    return benchDataDir() + QStringLiteral("/report1m_formulas/");
+}
+
+// The first formula of the first collection of a small demo database, in its first can.
+bool loadDemoFormula(FormulaDbConnection &db, Formula &formula)
+{
+    SelectionPath path;
+    return db.chooseLevel(path, 1, db.levelRows(path, 1, 0, 1).value(0).id)
+           && db.chooseLevel(path, 2, db.levelRows(path, 2, 0, 1).value(0).id)
+           && formula.loadStandard(db, path, db.levelRows(path, 3, 0, 1).value(0).id) && formula.selectCan(1);
 }
 
 QString jobOf(int i)
@@ -42,59 +53,95 @@ QString jobOf(int i)
     return QStringLiteral("0012-%1-%2").arg(i % 9999 + 1, 4, 10, QLatin1Char('0')).arg(i / 9999, 4, 10, QLatin1Char('0'));
 }
 
+// The cached store counts only when its fill went through to the last dispense: a cancelled
+// fill leaves a store with no rows, and queries on it would look fast.
+bool storeComplete()
+{
+    const QString path = storeFolder() + QStringLiteral("Report.db");
+    if (!QFile::exists(path))
+        return false;
+    const QString name = QStringLiteral("bench_check");
+    bool complete = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            complete = q.exec(QStringLiteral("SELECT MAX(id) FROM dispenses")) && q.next()
+                       && q.value(0).toInt() == Dispenses;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return complete;
+}
+
 // Written straight into the store's tables in one transaction: the store's own save is
 // what dispense_overhead measures.
+bool fillStore()
+{
+    QDir(storeFolder()).removeRecursively();
+    {
+        ReportStore store;
+        if (!store.open(storeFolder()))
+            return false;
+    }
+    QTemporaryDir tmp;
+    FormulaDbConnection formulas;
+    Formula formula;
+    if (!DemoDatabase::generate(tmp.filePath(QStringLiteral("DB/DEMO/Main.db")), {200, 1}))
+        return false;
+    formulas.setDatabaseFolder(tmp.filePath(QStringLiteral("DB")));
+    if (!formulas.connect(true) || !loadDemoFormula(formulas, formula))
+        return false;
+    formula.setNumberOfCans(1);
+    const QByteArray bytes = formula.toBytes();
+    const QString title = formula.title();
+
+    const QString name = QStringLiteral("bench_fill");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(storeFolder() + QStringLiteral("Report.db"));
+        ok = db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        ok = ok && db.transaction();
+        QSqlQuery h(db), l(db);
+        h.prepare(QStringLiteral("INSERT INTO dispenses (id, day, time, job_number, customer, operator, title, cans,"
+                                 " formula) VALUES (?,?,?,?,?,?,?,1,?)"));
+        l.prepare(QStringLiteral("INSERT INTO lines VALUES (?,1,?,?,1.5,2.0,1.5,2.0,0,0,0,1,0,0,0,0,0)"));
+        for (int i = 1; ok && i <= Dispenses; ++i) {
+            const int day = FirstDay + int(qint64(i) * Days / Dispenses);
+            h.addBindValue(i);
+            h.addBindValue(day);
+            h.addBindValue(double(i % 1000) / 1000.0);
+            h.addBindValue(jobOf(i));
+            h.addBindValue(QStringLiteral("Customer %1").arg(i % 300));
+            h.addBindValue(QStringLiteral("Anna"));
+            h.addBindValue(title);
+            h.addBindValue(bytes);
+            ok = h.exec();
+            for (int line = 1; ok && line <= 3; ++line) {
+                l.addBindValue(i);
+                l.addBindValue(line);
+                l.addBindValue(line + 1);
+                ok = l.exec();
+            }
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 bool ensureStore()
 {
     static const bool ready = [] {
-        if (QFile::exists(storeFolder() + QStringLiteral("Report.db")))
+        if (storeComplete())
             return true;
         std::fprintf(stderr, "Generating %d dispenses...\n", Dispenses);
-        {
-            ReportStore store;
-            if (!store.open(storeFolder()))
-                return false;
-        }
-        const QString name = QStringLiteral("bench_fill");
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(storeFolder() + QStringLiteral("Report.db"));
-            ok = db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-            db.transaction();
-            Formula formula;
-            formula.setCode(QStringLiteral("OB-0917"));
-            formula.setNumberOfCans(1);
-            const QByteArray bytes = formula.toBytes();
-            QSqlQuery h(db), l(db);
-            h.prepare(QStringLiteral("INSERT INTO dispenses (id, day, time, job_number, customer, operator, title, cans,"
-                                     " formula) VALUES (?,?,?,?,?,?,?,1,?)"));
-            l.prepare(QStringLiteral("INSERT INTO lines VALUES (?,1,?,?,1.5,2.0,1.5,2.0,0,0,0,1,0,0,0,0,0)"));
-            for (int i = 1; ok && i <= Dispenses; ++i) {
-                const int day = FirstDay + int(qint64(i) * Days / Dispenses);
-                h.addBindValue(i);
-                h.addBindValue(day);
-                h.addBindValue(double(i % 1000) / 1000.0);
-                h.addBindValue(jobOf(i));
-                h.addBindValue(QStringLiteral("Customer %1").arg(i % 300));
-                h.addBindValue(QStringLiteral("Anna"));
-                h.addBindValue(QStringLiteral("Interior Matt - OB-0917"));
-                h.addBindValue(bytes);
-                ok = h.exec();
-                for (int line = 1; ok && line <= 3; ++line) {
-                    l.addBindValue(i);
-                    l.addBindValue(line);
-                    l.addBindValue(line + 1);
-                    ok = l.exec();
-                }
-            }
-            ok = ok && db.commit();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return ok;
+        return fillStore() && storeComplete();
     }();
     return ready;
 }
@@ -163,12 +210,11 @@ void dispense_overhead(benchmark::State &state)
     app.driver->cParameters().MsPerCan = 0;
     app.driver->cParameters().MsPerAgitationSecond = 0;
 
-    SelectionPath path;
-    app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id);
-    app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id);
     Formula formula;
-    formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id);
-    formula.selectCan(1);
+    if (!loadDemoFormula(*app.db, formula)) {
+        state.SkipWithError("no formula");
+        return;
+    }
     formula.setNumberOfCans(3);
     formula.editInCan().clearLines();
     for (qint32 id = 1; id <= 8; ++id)

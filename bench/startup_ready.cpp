@@ -1,8 +1,13 @@
 // The time from starting the program to its ready main window (the busy marker gone), on a
-// station whose standard database holds 500,000 generated formulas.
+// station whose standard database holds 500,000 generated formulas. The station is the one a
+// shop restarts every morning: it has run before, and the operator left a formula in the
+// middle of the database selected, so the start brings that collection and formula back.
 
 #include "BenchData.h"
 
+#include "mainwindow/LatestSettings.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 
 #include <QCoreApplication>
@@ -16,10 +21,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int Formulas = 500000;
+constexpr int ReadyTimeoutMs = 60000;
 
 // The same file the formula database benchmarks use.
 QString benchDatabaseFolder()
@@ -51,35 +59,93 @@ QString program()
            + QStringLiteral("/mixora");
 }
 
-void BM_startup_ready(benchmark::State &state)
+// The selection an operator leaves: the middle product line, its middle collection and the
+// middle formula of that collection.
+std::optional<LatestSelection> middleSelection()
 {
-    if (!ensureDatabase() || !QFileInfo(program()).isExecutable()) {
-        state.SkipWithError("program or database missing");
-        return;
+    FormulaDbConnection db;
+    db.setDatabaseFolder(QFileInfo(benchDatabaseFolder()).path());
+    if (!db.connect(true))
+        return std::nullopt;
+    const int levels = db.databaseInfo().levelCount;
+    if (levels < 1)
+        return std::nullopt;
+    LatestSelection last;
+    SelectionPath path;
+    for (int level = 1; level <= levels; ++level) {
+        const int count = db.levelRowCount(path, level);
+        const QList<FormulaDb::LevelRow> rows = db.levelRows(path, level, count / 2, 1);
+        if (rows.isEmpty())
+            return std::nullopt;
+        if (level == levels) {
+            last.stdId = rows.first().id;
+        } else {
+            if (!db.chooseLevel(path, level, rows.first().id))
+                return std::nullopt;
+            last.stdSel.append(rows.first().id);
+        }
     }
-    for (auto _ : state) {
-        QTemporaryDir root;
-        const QString station = root.filePath(QStringLiteral("station/"));
-        QDir().mkpath(station + QStringLiteral("DB"));
-        QFile::link(benchDatabaseFolder(), station + QStringLiteral("DB/BENCH"));
-        const QString runtime = root.filePath(QStringLiteral("runtime"));
+    last.tab = 1;
+    return last;
+}
+
+class Station
+{
+public:
+    Station()
+    {
+        m_dataPath = m_root.filePath(QStringLiteral("station")) + QLatin1Char('/');
+        QDir().mkpath(m_dataPath + QStringLiteral("DB"));
+        QFile::link(benchDatabaseFolder(), m_dataPath + QStringLiteral("DB/BENCH"));
+        const QString runtime = m_root.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const QString busy = root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/0.bsy"));
+        m_lockFile = runtime + QStringLiteral("/mixora.lock");
+        m_busyMarker = m_root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/0.bsy"));
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("xdg")));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    // A first, untimed start sets the station up (settings, dictionaries, layouts, login
+    // store); then the operator's last selection is written where the program keeps it.
+    bool prepare(QString *error)
+    {
+        if (!runOnce(error))
+            return false;
+        const std::optional<LatestSelection> last = middleSelection();
+        if (!last) {
+            *error = QStringLiteral("no formula to select in the database");
+            return false;
+        }
+        const QString latest = LatestSettings::fileName(m_dataPath + QStringLiteral("MAIN/AppData"));
+        if (!LatestSettings::write(latest, *last)) {
+            *error = QStringLiteral("cannot write ") + latest;
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the program and stops it as soon as its main window is ready; the milliseconds
+    // from the start to the moment the busy marker went away.
+    std::optional<double> runOnce(QString *error)
+    {
+        // A closed program leaves neither its busy marker nor its instance lock; the kill
+        // below does, and a marker left over would read as the one the start holds.
+        QFile::remove(m_busyMarker);
+        QFile::remove(m_lockFile);
 
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(m_env);
+        p.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        p.start(program(), {QStringLiteral("DATAPATH:") + station});
+        p.start(program(), {QStringLiteral("DATAPATH:") + m_dataPath});
         bool seen = false;
         bool ready = false;
-        while (timer.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
-            const bool exists = QFileInfo::exists(busy);
+        while (timer.elapsed() < ReadyTimeoutMs && p.state() != QProcess::NotRunning) {
+            const bool exists = QFileInfo::exists(m_busyMarker);
             seen = seen || exists;
             if (seen && !exists) {
                 ready = true;
@@ -88,13 +154,46 @@ void BM_startup_ready(benchmark::State &state)
             p.waitForFinished(1);
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const bool running = p.state() != QProcess::NotRunning;
         p.kill();
         p.waitForFinished(10000);
         if (!ready) {
-            state.SkipWithError("the main window did not become ready");
+            *error = running ? QStringLiteral("the main window did not become ready")
+                             : QStringLiteral("the program ended with code %1: %2")
+                                   .arg(p.exitCode())
+                                   .arg(QString::fromLocal8Bit(p.readAllStandardError().trimmed()));
+            return std::nullopt;
+        }
+        return ms;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_dataPath;
+    QString m_lockFile;
+    QString m_busyMarker;
+    QProcessEnvironment m_env;
+};
+
+void BM_startup_ready(benchmark::State &state)
+{
+    if (!ensureDatabase() || !QFileInfo(program()).isExecutable()) {
+        state.SkipWithError("program or database missing");
+        return;
+    }
+    Station station;
+    QString error;
+    if (!station.prepare(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<double> ms = station.runOnce(&error);
+        if (!ms) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(*ms / 1000.0);
     }
 }
 
