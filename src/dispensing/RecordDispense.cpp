@@ -10,6 +10,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/NumberUtil.h"
 #include "outside/utilities/TextUtil.h"
@@ -190,21 +191,10 @@ bool WriteLastDispenseFile(Application &app, const ReportHeader &header, const Q
 
     const QString folder = reportFolder(app);
     QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("LastDispense.txt");
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile file(tmp);
-    const QByteArray bytes = lastDispenseText(header, codes);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        file.close();
-        QFile::remove(tmp);
-        return false; // the previous file stays as it was
-    }
-    file.close();
-    if (QFile::exists(path)) {
-        QFile::remove(path);
-        NumberUtil::pause(15);
-    }
-    return QFile::rename(tmp, path);
+    // Replaced in one step: a program that reads the file finds the previous dispense or this
+    // one, never a gap between a delete and a rename nor half a file. A failed write leaves the
+    // previous file as it was.
+    return AtomicFile::write(folder + QStringLiteral("LastDispense.txt"), lastDispenseText(header, codes));
 }
 
 void SendSaleDocument(Application &app, const ReportStore &store, const ReportHeader &header,
