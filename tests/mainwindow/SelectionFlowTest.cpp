@@ -18,6 +18,7 @@
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/report_store/ReportStore.h"
 #include "support/TestFiles.h"
+#include "widgets/Frm_Wait.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -248,5 +249,17 @@ TEST_F(SelectionFlowTest, ChangeOnThePriceSheetCorrectsThePricesAndRebuildsTheSh
     EXPECT_EQ(editors, 1);
     EXPECT_FALSE(before.isEmpty());
     EXPECT_NE(after, before);
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, LongSearchesShowOneWaitWindow)
+{
+    Frm_Main w(app);
+    ASSERT_TRUE(w.findChildren<Frm_Wait *>().isEmpty());
+    Q_EMIT w.standardSelection()->searchStarted();
+    Q_EMIT w.standardSelection()->searchStarted();
+    EXPECT_EQ(w.findChildren<Frm_Wait *>().size(), 1);
+    Q_EMIT w.standardSelection()->searchFinished();
+    EXPECT_TRUE(w.findChildren<Frm_Wait *>().isEmpty());
     w.requestQuit();
 }
