@@ -125,6 +125,10 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
     std::unique_ptr<Class_Label> label;
     Driver *driver = app.driver.get();
     const Class_Config &config = *app.config;
+    // The machine's report tells the caller what this road dosed; a road stopped before dosing
+    // must not leave the previous dispense's report behind for it.
+    if (driver)
+        driver->cFormula().report().clear();
     // Each "return" below ends the road early; the clean-up after it always runs.
     const auto road = [&] {
         // 1-3: purge, rules, barcode list.

@@ -27,7 +27,9 @@ int completeCans(const DriverReport &report)
 bool writeFormulaReply(Application &app, const DriverReport &report)
 {
     const int count = completeCans(report);
-    return WriteReplyFile(app, QStringLiteral("FORMULA"), count >= report.Count() ? 0 : 1, QString(), count);
+    // No can in the report means nothing was dosed: that is no success.
+    const int result = report.Count() > 0 && count >= report.Count() ? 0 : 1;
+    return WriteReplyFile(app, QStringLiteral("FORMULA"), result, QString(), count);
 }
 
 } // namespace DispenseRequest
