@@ -170,17 +170,11 @@ void Frm_Main::SetGridCaptions()
         // The queue view takes its column captions when it joins.
         SetCustomer(QStringLiteral("-") + Translate(516, QStringLiteral("Not Set")) + QStringLiteral("-"));
         if (m_app.dictionary && !m_app.dictionary->fontName().isEmpty()) {
-            const QString family = m_app.dictionary->fontName();
-            if (FS_Adv)
-                FS_Adv->setGridFont(family);
-            if (FS_Std)
-                FS_Std->setGridFont(family);
-            if (FS_Custom)
-                FS_Custom->setGridFont(family);
-            if (FW_Custom)
-                FW_Custom->setGridFont(family);
-            if (FW_Std)
-                FW_Std->setGridFont(family);
+            for (QWidget *control : std::initializer_list<QWidget *> {FS_Adv, FS_Std, FS_Custom, FW_Custom, FW_Std}) {
+                QFont font = control->font();
+                font.setFamily(m_app.dictionary->fontName());
+                control->setFont(font);
+            }
         }
         applyButtonFonts();
     });

@@ -103,13 +103,6 @@ void ZOR_AdvSel::setTouchScreen(bool on)
     m_go->setMinimumHeight(on ? 48 : 0);
 }
 
-void ZOR_AdvSel::setGridFont(const QString &family)
-{
-    QFont f = font();
-    f.setFamily(family);
-    setFont(f);
-}
-
 void ZOR_AdvSel::setCaptions(const QString &searchButton)
 {
     m_go->setText(searchButton);

@@ -34,7 +34,6 @@ public:
     QList<double> columnWidths() const;
     void setColumnWidths(const QList<double> &widths);
     void setTouchScreen(bool on);
-    void setGridFont(const QString &family);
     void setCaptions(const QString &searchButton);
     SelectionGrid *grid() const { return m_grid; }
     SearchHitModel *model() const { return m_model; }

@@ -238,13 +238,6 @@ void ZOR_CanFormula::setTouchScreen(bool on)
     m_dose->setMinimumHeight(on ? 72 : 48);
 }
 
-void ZOR_CanFormula::setGridFont(const QString &family)
-{
-    QFont f = font();
-    f.setFamily(family);
-    setFont(f);
-}
-
 void ZOR_CanFormula::setCaptions(const QString &custom, const QString &dose, const QString &base,
                                  const QString &cans, const QString &detect)
 {

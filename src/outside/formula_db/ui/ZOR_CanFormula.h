@@ -52,7 +52,6 @@ public:
     void setNumberOfCansEnabled(bool on);
     void setCustom(bool custom);
     void setTouchScreen(bool on);
-    void setGridFont(const QString &family);
     void setCaptions(const QString &custom, const QString &dose, const QString &base, const QString &cans,
                      const QString &detect);
 

@@ -127,13 +127,6 @@ void ZOR_CustomFormulaSel::setTouchScreen(bool on)
     m_grid->setTouchScreen(on);
 }
 
-void ZOR_CustomFormulaSel::setGridFont(const QString &family)
-{
-    QFont f = font();
-    f.setFamily(family);
-    setFont(f);
-}
-
 void ZOR_CustomFormulaSel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

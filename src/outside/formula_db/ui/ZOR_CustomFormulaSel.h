@@ -46,7 +46,6 @@ public:
     QList<double> columnWidths() const;
     void setColumnWidths(const QList<double> &widths);
     void setTouchScreen(bool on);
-    void setGridFont(const QString &family);
     SelectionGrid *grid() const { return m_grid; }
     CustomRowModel *model() const { return m_model; }
 

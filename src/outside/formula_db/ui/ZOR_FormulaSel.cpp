@@ -280,13 +280,6 @@ void ZOR_FormulaSel::setTouchScreen(bool on)
     m_back->setMinimumSize(on ? QSize(48, 48) : QSize(0, 0));
 }
 
-void ZOR_FormulaSel::setGridFont(const QString &family)
-{
-    QFont f = font();
-    f.setFamily(family);
-    setFont(f);
-}
-
 void ZOR_FormulaSel::updateCrumbs()
 {
     QStringList names;
