@@ -14,6 +14,7 @@
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "settings/Class_Config.h"
+#include "support/DemoStation.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -55,28 +56,15 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
         JobNumbers::instance() = JobNumbers();
-        app.paths.SharedDataPath = tmp.path() + QStringLiteral("/shared/");
-        app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
-        app.paths.ProgramPath = tmp.path() + QStringLiteral("/bin/");
-        app.paths.derive();
+        DemoStation::setPaths(app, tmp.path());
         app.config = std::make_unique<Class_Config>();
         app.config->StoreNumber = QStringLiteral("12");
         app.config->MaxManagedCustomers = 30;
+        DemoStation::connectDemoDatabase(app, 40, [this](const QString &mainDb) { prepareDatabase(mainDb); });
+        if (HasFatalFailure())
+            return;
 
-        const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
-        DemoDatabase::Options options;
-        options.formulas = 40;
         QString error;
-        ASSERT_TRUE(DemoDatabase::generate(dbFolder + QStringLiteral("DEMO/Main.db"), options, &error))
-            << error.toStdString();
-        prepareDatabase(dbFolder + QStringLiteral("DEMO/Main.db"));
-        app.dbSettings = std::make_unique<FormulaDbSettings>();
-        app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
-        app.db = std::make_unique<FormulaDbConnection>();
-        app.db->setDatabaseFolder(dbFolder);
-        app.db->attachSettings(app.dbSettings.get());
-        ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
-
         app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
         ASSERT_TRUE(app.driver) << error.toStdString();
         ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
@@ -105,12 +93,7 @@ protected:
     // The first formula of the first collection of the first product line, in its first can.
     Formula firstFormula(int cans = 1)
     {
-        SelectionPath path;
-        EXPECT_TRUE(app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id));
-        EXPECT_TRUE(app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id));
-        Formula formula;
-        EXPECT_TRUE(formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id));
-        formula.selectCan(1);
+        Formula formula = DemoStation::firstFormula(*app.db);
         formula.setNumberOfCans(cans);
         return formula;
     }

@@ -3,12 +3,9 @@
 #include "app/startup/Application.h"
 #include "labels/Class_Label.h"
 #include "outside/formula_db/Formula.h"
-#include "outside/formula_db/FormulaDbConnection.h"
-#include "outside/formula_db/FormulaDbSettings.h"
-#include "outside/formula_db/SelectionPath.h"
-#include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
+#include "support/DemoStation.h"
 #include "support/ManualClock.h"
 
 #include <QDir>
@@ -26,10 +23,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
-        app.paths.SharedDataPath = tmp.path() + QStringLiteral("/shared/");
-        app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
-        app.paths.ProgramPath = tmp.path() + QStringLiteral("/bin/");
-        app.paths.derive();
+        DemoStation::setPaths(app, tmp.path());
         QDir().mkpath(layoutFolder());
         app.config = std::make_unique<Class_Config>();
         app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
@@ -41,33 +35,13 @@ protected:
         app.config->StoreAdditionalInfo5 = QStringLiteral("info 5");
         app.config->JobNumber = QStringLiteral("J-77");
 
-        const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
-        DemoDatabase::Options options;
-        options.formulas = 40;
-        QString error;
-        ASSERT_TRUE(DemoDatabase::generate(dbFolder + QStringLiteral("DEMO/Main.db"), options, &error))
-            << error.toStdString();
-        app.dbSettings = std::make_unique<FormulaDbSettings>();
-        app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
-        app.db = std::make_unique<FormulaDbConnection>();
-        app.db->setDatabaseFolder(dbFolder);
-        app.db->attachSettings(app.dbSettings.get());
-        ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
+        DemoStation::connectDemoDatabase(app, 40);
     }
 
     QString layoutFolder() const { return app.paths.MainPath + QStringLiteral("/Layout/"); }
     LabelContext context() const { return LabelContext::fromApplication(app); }
 
-    Formula firstFormula()
-    {
-        SelectionPath path;
-        EXPECT_TRUE(app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id));
-        EXPECT_TRUE(app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id));
-        Formula formula;
-        EXPECT_TRUE(formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id));
-        formula.selectCan(1);
-        return formula;
-    }
+    Formula firstFormula() { return DemoStation::firstFormula(*app.db); }
 
     // Writes a layout of the given rows (font, size, items as kind/value) to the standard layout file.
     using Items = std::initializer_list<std::pair<int, const char *>>;
