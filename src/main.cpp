@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
         window.showMinimized();
         QCoreApplication::processEvents();
     } else {
-        window.showMaximized();
+        window.showMaximisedOnScreen();
     }
     window.activateWindow();
     const int code = QApplication::exec();

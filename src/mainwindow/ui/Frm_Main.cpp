@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -358,9 +359,16 @@ void Frm_Main::changeEvent(QEvent *event)
             }
         } else if (isVisible()) {
             // The main window is always maximised, minimised or hidden.
-            QTimer::singleShot(0, this, &QWidget::showMaximized);
+            QTimer::singleShot(0, this, &Frm_Main::showMaximisedOnScreen);
         }
     });
+}
+
+void Frm_Main::showMaximisedOnScreen()
+{
+    if (const QScreen *display = screen())
+        setGeometry(display->availableGeometry());
+    showMaximized();
 }
 
 void Frm_Main::resizeEvent(QResizeEvent *event)

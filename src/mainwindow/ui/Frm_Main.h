@@ -62,6 +62,9 @@ public:
     void Tab_Main_TabSelected();
     bool PrepareCurrentFormula(bool allowHeldExternal, bool show);
     void SetExternalInputs(bool on, bool touchProcessingMarker);
+    // Maximised, also where no window manager maximises (a bare X server, a kiosk): the
+    // window then covers the screen's available area itself.
+    void showMaximisedOnScreen();
     // The external "QUIT" command: the next close does not ask.
     void requestQuit() { m_quitRequested = true; }
 
