@@ -59,10 +59,8 @@ bool CustomerList::save(const QString &path, const QString &confirmedName, int m
     return doc.save(path, error);
 }
 
-QString CustomerList::caption(const QString &currentCustomer)
+QString CustomerList::shownCustomer(const QString &currentCustomer)
 {
-    const QString shown = currentCustomer.isEmpty()
-                              ? QLatin1Char('-') + Translate(516, QStringLiteral("Not Set")) + QLatin1Char('-')
-                              : currentCustomer;
-    return Translate(514, QStringLiteral("Customer")) + QLatin1Char('\n') + shown;
+    return currentCustomer.isEmpty() ? QLatin1Char('-') + Translate(516, QStringLiteral("Not Set")) + QLatin1Char('-')
+                                     : currentCustomer;
 }

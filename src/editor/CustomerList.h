@@ -21,8 +21,8 @@ public:
     // or a removal). False with the reason when the file could not be written.
     bool save(const QString &path, const QString &confirmedName, int maxCustomers, QString *error = nullptr);
 
-    // The customer button's caption.
-    static QString caption(const QString &currentCustomer);
+    // What the customer button shows under its "Customer" line: the customer, or "-Not Set-".
+    static QString shownCustomer(const QString &currentCustomer);
 
 private:
     QStringList m_names;

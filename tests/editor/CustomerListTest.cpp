@@ -73,6 +73,6 @@ TEST_F(CustomerListTest, FolderIsCreatedAndCaptionShowsTheCustomer)
 {
     ASSERT_TRUE(list.save(path(), QStringLiteral("Rossi"), 30));
     EXPECT_EQ(keys(1), QStringList({QStringLiteral("Rossi")}));
-    EXPECT_EQ(CustomerList::caption(QStringLiteral("Rossi")), QStringLiteral("Customer\nRossi"));
-    EXPECT_EQ(CustomerList::caption(QString()), QStringLiteral("Customer\n-Not Set-"));
+    EXPECT_EQ(CustomerList::shownCustomer(QStringLiteral("Rossi")), QStringLiteral("Rossi"));
+    EXPECT_EQ(CustomerList::shownCustomer(QString()), QStringLiteral("-Not Set-"));
 }

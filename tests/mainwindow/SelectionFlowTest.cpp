@@ -210,7 +210,7 @@ TEST_F(SelectionFlowTest, WiredWindowOffersLabelsPricesAndTheCustomerQuestion)
     });
     w.leftButton(4)->click();
     ModalSeam::setHandler({});
-    EXPECT_TRUE(w.leftButton(4)->text().endsWith(QStringLiteral("Rossi Decorators"))) << w.leftButton(4)->text().toStdString();
+    EXPECT_EQ(w.leftButton(4)->text(), QStringLiteral("Customer\r\nRossi Decorators"));
     EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi Decorators"));
     w.requestQuit();
 }

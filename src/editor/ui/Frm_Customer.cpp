@@ -152,6 +152,6 @@ bool AskCustomer(bool defaultKeepCustomer)
     Frm_Customer window(args, *app->config, app->paths.DataPath);
     ModalSeam::exec(window);
     if (args.Result)
-        CustomerHooks::showCaption(CustomerList::caption(app->config->CurrentCustomer));
+        CustomerHooks::showCaption(CustomerList::shownCustomer(app->config->CurrentCustomer));
     return args.Result;
 }
