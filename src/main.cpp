@@ -1,5 +1,5 @@
 #include "app/dialogs/InfoTexts.h"
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "app/startup/Application.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/Startup.h"

@@ -1,7 +1,7 @@
 #include "dispensing/RecordDispense.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
 #include "dispensing/DispenseTexts.h"
 #include "outside/driver/Driver.h"

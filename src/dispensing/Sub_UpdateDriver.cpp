@@ -1,6 +1,6 @@
 #include "dispensing/Sub_UpdateDriver.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 

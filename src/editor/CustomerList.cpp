@@ -1,6 +1,6 @@
 #include "editor/CustomerList.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "outside/utilities/IniFile.h"
 
 #include <QDir>

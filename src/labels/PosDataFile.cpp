@@ -1,6 +1,6 @@
 #include "labels/PosDataFile.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "labels/Class_Label.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"

@@ -1,6 +1,6 @@
 #include "prices/PriceSheet.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaPrice.h"
 #include "outside/utilities/NumberUtil.h"

@@ -1,6 +1,6 @@
 #include "widgets/Frm_Info.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/Frm_Message.h"
 
 #include "app/dialogs/Class_ParForm.h"
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
 

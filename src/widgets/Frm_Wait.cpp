@@ -1,6 +1,6 @@
 #include "widgets/Frm_Wait.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "outside/driver/DriverReport.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/formula_db/ui/PriceTableModel.h"
 #include "prices/ui/Frm_Price.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
 #include "mainwindow/LatestSettings.h"

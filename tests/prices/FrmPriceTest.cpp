@@ -1,7 +1,7 @@
 #include "labels/LabelFixture.h"
 
 #include "prices/ui/Frm_Price.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -7,7 +7,7 @@
 #include "outside/formula_db/ui/PriceTableModel.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
 #include "support/ScriptedMessageBox.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>

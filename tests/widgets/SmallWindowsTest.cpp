@@ -2,7 +2,7 @@
 #include "app/dialogs/InfoTexts.h"
 #include "widgets/Frm_Info.h"
 #include "widgets/Frm_Message.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QLabel>
 #include <QPushButton>

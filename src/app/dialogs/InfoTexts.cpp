@@ -1,6 +1,6 @@
 #include "app/dialogs/InfoTexts.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "app/startup/Application.h"
 #include "outside/driver/Driver.h"
 #include "settings/Class_Config.h"

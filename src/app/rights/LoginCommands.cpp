@@ -1,6 +1,6 @@
 #include "app/rights/LoginCommands.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/AtomicFile.h"

@@ -1,6 +1,6 @@
 #include "app/rights/Permissions.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 
 const std::array<PermissionInfo, Permission::Count> &permissionTable()
 {

@@ -1,6 +1,6 @@
 #include "app/rights/SetupPermissions.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
 #include "outside/login/LoginComponent.h"
 

@@ -1,7 +1,7 @@
 #include "app/startup/Application.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"

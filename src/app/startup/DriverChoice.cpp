@@ -1,6 +1,6 @@
 #include "app/startup/DriverChoice.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/driver/DriverFactory.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/startup/PreviousInstallImport.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/startup/StartupUi.h"
 #include "outside/utilities/SystemUtil.h"
 

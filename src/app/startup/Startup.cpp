@@ -1,7 +1,7 @@
 #include "app/startup/Startup.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
 #include "app/rights/SetupPermissions.h"
 #include "app/startup/Application.h"

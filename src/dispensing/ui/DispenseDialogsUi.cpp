@@ -3,7 +3,7 @@
 #include "dispensing/DispenseDialogs.h"
 #include "editor/ui/Frm_Customer.h"
 #include "widgets/Frm_Message.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 namespace {
 

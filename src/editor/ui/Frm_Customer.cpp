@@ -1,12 +1,12 @@
 #include "editor/ui/Frm_Customer.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/CustomerHooks.h"
 #include "settings/Class_Config.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 #include "widgets/WindowTranslator.h"
 
 #include <QCheckBox>

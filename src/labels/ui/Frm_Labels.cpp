@@ -1,7 +1,7 @@
 #include "labels/ui/Frm_Labels.h"
 
 #include "app/dialogs/Class_ParForm.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
 

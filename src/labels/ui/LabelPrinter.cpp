@@ -1,7 +1,7 @@
 #include "labels/ui/LabelPrinter.h"
 
 #include "labels/Class_Label.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QInputDialog>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "labels/ui/PrintLabelCommand.h"
 
 #include "app/dialogs/Class_ParForm.h"
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
 #include "labels/Class_Label.h"
 #include "labels/ui/Frm_Labels.h"
@@ -10,7 +10,7 @@
 #include "outside/formula_db/Formula.h"
 #include "settings/Class_Config.h"
 #include "outside/utilities/Clock.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 void RunPrintLabelCommand(Application &app, Formula &formula, QWidget *parent)
 {

@@ -1,8 +1,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include "app/dialogs/InfoTexts.h"
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
 #include "app/startup/Startup.h"
 #include "dispensing/Sub_UpdateDriver.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "app/startup/Application.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include "app/dialogs/InfoTexts.h"
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
 #include "app/startup/Application.h"
 #include "mainwindow/HelpFile.h"
@@ -13,7 +13,7 @@
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
 #include "widgets/Frm_Info.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 #include "widgets/WindowTranslator.h"
 
 #include <QAction>

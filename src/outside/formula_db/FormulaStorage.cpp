@@ -3,7 +3,7 @@
 
 #include "outside/formula_db/Formula.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/formula_db/FormulaData.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbStore.h"

@@ -1,6 +1,6 @@
 #include "outside/login/LoginComponent.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/login/LoginDialogs.h"
 #include "outside/login/LoginOrganiser.h"
 #include "outside/login/PasswordHash.h"

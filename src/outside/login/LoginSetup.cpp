@@ -1,6 +1,6 @@
 #include "outside/login/LoginSetup.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "prices/ui/Frm_Price.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
 #include "app/startup/Application.h"
 #include "labels/ui/LabelPrinter.h"
@@ -10,7 +10,7 @@
 #include "outside/login/LoginComponent.h"
 #include "prices/PriceSheet.h"
 #include "settings/Class_Config.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

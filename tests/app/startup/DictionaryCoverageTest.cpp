@@ -18,7 +18,8 @@ TEST(ShippedDictionary, EveryLanguageCarriesEveryTextIdInUse)
     const QStringList ownFolders = {QStringLiteral("app"), QStringLiteral("settings"), QStringLiteral("widgets"),
                                     QStringLiteral("mainwindow"), QStringLiteral("external"), QStringLiteral("dispensing"),
                                     QStringLiteral("editor"), QStringLiteral("labels"), QStringLiteral("prices"),
-                                    QStringLiteral("outside/formula_db/ui"), QStringLiteral("outside/keypad")};
+                                    QStringLiteral("outside/formula_db/ui"), QStringLiteral("outside/keypad"),
+                                    QStringLiteral("outside/messages"), QStringLiteral("reports"), QStringLiteral("export")};
     for (const QString &folder : ownFolders) {
         QDirIterator it(QStringLiteral(MIXORA_SOURCE_DIR "/src/") + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);

@@ -1,6 +1,6 @@
 #include "outside/keypad/KeypadEntry.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QApplication>
 #include <QPushButton>

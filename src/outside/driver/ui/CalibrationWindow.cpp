@@ -1,6 +1,6 @@
 #include "outside/driver/ui/CalibrationWindow.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/DriverCalibration.h"
 #include "outside/utilities/Clock.h"

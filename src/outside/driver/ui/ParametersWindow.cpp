@@ -1,6 +1,6 @@
 #include "outside/driver/ui/ParametersWindow.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "outside/formula_db/ui/PriceEditor.h"
 
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/PriceTableModel.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "outside/formula_db/ui/PriceTableModel.h"
 
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 

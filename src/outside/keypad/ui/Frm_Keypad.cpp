@@ -1,6 +1,6 @@
 #include "outside/keypad/ui/Frm_Keypad.h"
 
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QAbstractSpinBox>
 #include <QDoubleSpinBox>

@@ -1,6 +1,6 @@
 #include "outside/login/ui/LoginDialogLook.h"
 
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 #include "outside/login/LoginSetup.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/messages/Messages.h"
+#include "outside/messages/Messages.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,5 +1,5 @@
-#include "app/messages/Messages.h"
-#include "app/messages/Translate.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "outside/dictionary/Dictionary.h"
 #include "support/ScriptedMessageBox.h"
 

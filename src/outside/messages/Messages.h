@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages/Failure.h"
+#include "outside/messages/Failure.h"
 #include "outside/message_box/MessageBoxComponent.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/messages/Translate.h"
+#include "outside/messages/Translate.h"
 
 #include "outside/dictionary/Dictionary.h"
 

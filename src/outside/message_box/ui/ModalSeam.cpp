@@ -1,4 +1,4 @@
-#include "widgets/ModalSeam.h"
+#include "outside/message_box/ui/ModalSeam.h"
 
 #include <QDialog>
 

@@ -1,0 +1,1 @@
+INSERT INTO languages VALUES ('English', '', 0), ('Italian', '', 0);
