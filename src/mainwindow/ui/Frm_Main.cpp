@@ -10,6 +10,10 @@
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/StartMinimised.h"
 #include "mainwindow/ui/MainDispenseHost.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/ext_formula/StableFolderWatch.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -64,6 +68,8 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
     CustomerHooks::setCaptionHandler([this](const QString &caption) { SetCustomer(caption); });
     buildControls();
     placeSelectionControls();
+    buildQueueControls();
+    buildExternalReader();
     buildMenus();
     buildStatusBar();
     qApp->installEventFilter(this);
@@ -215,6 +221,7 @@ void Frm_Main::load()
         SetGridCaptions();
     });
     ignoreFailure([&] { setWindowTitle(config.FormName); });
+    ignoreFailure([&] { cExt->setFormatsFolder(m_app.paths.SharedDataPath + QStringLiteral("ExtFormats/")); });
     ignoreFailure([&] {
         m_currentFormula = Formula();
         selectTab(1);
@@ -311,19 +318,22 @@ void Frm_Main::firstActivation()
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
-    // The command and queue watchers and the external formula reader join here with the
-    // protocol; until then only the maintenance timer and the markers switch.
+    // The command watcher joins here with the protocol.
     if (on) {
         if (m_app.config->AskStartPurge)
             m_maintenanceTimer->start(60000);
         m_app.markers.SetBusyMarker(false);
         if (touchProcessingMarker && !m_externalHeld)
             m_app.markers.SetProcessingMarker(false, true);
+        cExt->setEnabled(m_extWatching);
+        FE_DBExtQueue->setEnabled(!FE_DBExtQueue->folder().isEmpty());
     } else {
         m_maintenanceTimer->stop();
         m_app.markers.SetBusyMarker(true);
+        cExt->setEnabled(false);
         if (touchProcessingMarker)
             m_app.markers.SetProcessingMarker(true);
+        FE_DBExtQueue->setEnabled(false);
     }
 }
 
@@ -438,6 +448,12 @@ void Frm_Main::shutDown()
     });
     ignoreFailure([&] { m_app.db->connect(false); });
     ignoreFailure([&] { SaveGridColumnsWidth(); });
+    ignoreFailure([&] {
+        if (m_queue)
+            DQ_View->saveColumns();
+        DQ_View->setQueue(nullptr);
+        m_queue.reset();
+    });
     ignoreFailure([&] { m_app.login->close(); });
     m_maintenanceTimer->stop();
     m_closed = true;

@@ -19,6 +19,10 @@ class ZOR_CanFormula;
 class ZOR_CustomFormulaSel;
 class ZOR_FormulaSel;
 class Frm_Wait;
+class StableFolderWatch;
+class ZOR_DispenseQueue;
+class ZOR_ExtFormula;
+class ZOR_QueueView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -65,6 +69,20 @@ public:
     // Maximised, also where no window manager maximises (a bare X server, a kiosk): the
     // window then covers the screen's available area itself.
     void showMaximisedOnScreen();
+    // The dispense queue (Frm_MainQueue.cpp).
+    void RefreshDispenseQueue();
+    void DispenseFromQueue();
+    ZOR_DispenseQueue *dispenseQueue() const { return m_queue.get(); }
+    ZOR_QueueView *queueView() const { return DQ_View; }
+    StableFolderWatch *queueWatcher() const { return FE_DBExtQueue; }
+    // Formulas from other programs (Frm_MainExternal.cpp).
+    void cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
+    void cExt_EndProcessing();
+    void LoadExternalFormula(const Formula &formula, bool interactive, bool &success);
+    // The "RESET" command: the custom panel's formula no longer owes an answer.
+    void ResetExternalFormula();
+    ZOR_ExtFormula *externalReader() const { return cExt; }
+    bool externalFormulaHeld() const { return m_externalHeld; }
     // The external "QUIT" command: the next close does not ask.
     void requestQuit() { m_quitRequested = true; }
 
@@ -155,6 +173,23 @@ private:
     void applyLogo(const QString &file, bool stretch);
     void applyButtonFonts();
 
+    // Frm_MainQueue.cpp
+    friend class MainDispenseHost;
+    void buildQueueControls();
+    QString queueIntakeFolder() const;
+    void queueFilesArrived(const QStringList &names);
+    bool prepareFromQueue(bool show);
+    void queueDispensed(int cans);
+    void queueLoadFailed(bool questionIcon);
+    void removeQueueEntry();
+    void addToQueue();
+
+    // Frm_MainExternal.cpp
+    void buildExternalReader();
+    void applyExternalSettings();
+    void loadExternal(const Formula &formula, bool interactive, bool fromQueue, bool &success);
+    void discardExternalFormula();
+
     // Frm_MainSelection.cpp
     void applyTabButtons();
     bool stdLoaded() const;
@@ -182,8 +217,12 @@ private:
     ZOR_CanFormula *FW_Std = nullptr;
     ZOR_CanFormula *FW_Custom = nullptr;
     ZOR_AdvSel *FS_Adv = nullptr;
+    ZOR_QueueView *DQ_View = nullptr;
+    std::unique_ptr<ZOR_DispenseQueue> m_queue;
+    qint64 m_queueReloadTick = 0;
+    StableFolderWatch *FE_DBExtQueue = nullptr;
+    ZOR_ExtFormula *cExt = nullptr;
     void placeSelectionControls();
-    friend class MainDispenseHost;
     std::unique_ptr<MainDispenseHost> m_dispenseHost;
     int m_stdSource = 0;
     int m_customSource = 0;

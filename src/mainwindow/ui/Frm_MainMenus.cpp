@@ -223,9 +223,9 @@ void Frm_Main::refreshCommands()
     gate(m_right[1], bool(m_hooks.formulaEditor));
     gate(m_right[2], bool(m_hooks.printLabels));
     gate(m_right[3], bool(m_hooks.priceSheet));
-    gate(m_right[4], bool(m_hooks.addToQueue));
-    // "DELETE FORMULA" works on the custom formula the custom tab shows.
-    gate(m_right[5], selectedTab() == 2 && customLoaded());
+    gate(m_right[4], true);
+    // "DELETE FORMULA" works on the custom formula the custom tab shows, or on the queue's entries.
+    gate(m_right[5], (selectedTab() == 2 && (customLoaded() || m_externalShown)) || selectedTab() == 3);
     m_left[5]->setEnabled(m_configuration->layout() != nullptr);
 }
 
@@ -292,12 +292,16 @@ void Frm_Main::rightButtonClicked(int index)
                 m_hooks.priceSheet(this, m_currentFormula);
             break;
         case 4:
-            if (m_hooks.addToQueue && PrepareCurrentFormula(true, false))
-                m_hooks.addToQueue(this, m_currentFormula);
+            if (PrepareCurrentFormula(true, false))
+                addToQueue();
             break;
         case 5:
-            if (selectedTab() == 2 && !m_externalShown && PrepareCurrentFormula(false, false))
+            if (selectedTab() == 2 && m_externalShown)
+                discardExternalFormula();
+            else if (selectedTab() == 2 && PrepareCurrentFormula(false, false))
                 m_currentFormula.deleteCustom(*m_app.db);
+            else if (selectedTab() == 3)
+                removeQueueEntry();
             break;
         default:
             break;

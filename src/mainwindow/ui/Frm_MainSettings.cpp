@@ -11,6 +11,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -57,6 +58,7 @@ void Frm_Main::ApplySettings()
         setWindowTitle(c.FormName);
         m_extWatching = c.ExtEnable && !(c.ExtCmdEnable && c.ExtCmdVerySilentMode);
         m_cmdWatching = c.ExtCmdEnable;
+        applyExternalSettings();
 
         if (c.ManageCustomer == m_left[4]->isHidden()) {
             m_left[4]->setVisible(c.ManageCustomer);
@@ -66,6 +68,8 @@ void Frm_Main::ApplySettings()
         }
         refreshCommands();
         ArrangeMainWindow();
+
+        RefreshDispenseQueue();
 
         // The shown formulas follow the new units, adjustments and prices.
         if (m_app.db->isConnected()) {
@@ -167,7 +171,13 @@ void Frm_Main::SetGridCaptions()
                                    Translate(63, QStringLiteral("Base")), Translate(66, QStringLiteral("Cans")),
                                    Translate(257, QStringLiteral("Detect")));
         }
-        // The queue view takes its column captions when it joins.
+        if (DQ_View)
+            DQ_View->setCaptions({Translate(194, QStringLiteral("Dose")).toUpper(), Translate(298, QStringLiteral("Priority")),
+                                  Translate(203, QStringLiteral("Formula")), Translate(66, QStringLiteral("Cans")),
+                                  Translate(299, QStringLiteral("Dosed cans")), Translate(300, QStringLiteral("Comment")),
+                                  Translate(91, QStringLiteral("Type")), Translate(301, QStringLiteral("Expiry")),
+                                  Translate(302, QStringLiteral("Creation")), Translate(85, QStringLiteral("Standard")),
+                                  Translate(86, QStringLiteral("Custom")), Translate(87, QStringLiteral("External"))});
         SetCustomer(QStringLiteral("-") + Translate(516, QStringLiteral("Not Set")) + QStringLiteral("-"));
         if (m_app.dictionary && !m_app.dictionary->fontName().isEmpty()) {
             for (QWidget *control : std::initializer_list<QWidget *> {FS_Adv, FS_Std, FS_Custom, FW_Custom, FW_Std}) {

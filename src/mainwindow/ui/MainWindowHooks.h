@@ -14,7 +14,6 @@ struct MainWindowHooks
     std::function<void(QWidget *owner, Formula *formula)> formulaEditor; // null formula: a new one
     std::function<void(QWidget *owner, Formula &formula)> printLabels;
     std::function<void(QWidget *owner, Formula &formula)> priceSheet;
-    std::function<void(QWidget *owner, Formula &formula)> addToQueue;
     // "CUSTOMER": the customer question with keep-customer checked.
     std::function<void(QWidget *owner)> askCustomer;
     // Menu entries.
