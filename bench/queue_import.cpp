@@ -35,11 +35,12 @@ void queue_import(benchmark::State &state)
             state.SkipWithError("queue does not open");
             return;
         }
-        queue.setFileCheck([](const QByteArray &bytes, QString *name, QString *error) {
+        queue.setFileCheck([](const QByteArray &bytes, QString *name, int *cans, QString *error) {
             ExtFormulaData data;
             if (!ExtFormulaFormat::standard().parse(bytes, data, error))
                 return false;
             *name = data.code;
+            *cans = data.cans;
             return true;
         });
         StableFolderWatch watch;

@@ -18,7 +18,14 @@ QStringList resolveColorants(const FormulaDbConnection &connection, Formula &for
     FormulaInCan &in = formula.editInCan();
     for (int i = in.lineCount() - 1; i >= 0; --i) {
         FormulaDb::ColorantLine line = in.line(i);
-        const std::optional<FormulaDb::Colorant> colorant = connection.colorantByCode(line.code.trimmed());
+        std::optional<FormulaDb::Colorant> colorant = connection.colorantByCode(line.code.trimmed());
+        // Other programs do not always keep the letter case of the codes.
+        if (!colorant)
+            for (const FormulaDb::Colorant &c : connection.colorants())
+                if (c.code.compare(line.code.trimmed(), Qt::CaseInsensitive) == 0) {
+                    colorant = c;
+                    break;
+                }
         if (!colorant) {
             unknown.prepend(line.code);
             in.removeLine(i);

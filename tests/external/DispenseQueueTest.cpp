@@ -19,11 +19,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // The window's check: a dropped file must be a formula file.
 void installStandardCheck(ZOR_DispenseQueue &queue)
 {
-    queue.setFileCheck([](const QByteArray &bytes, QString *name, QString *error) {
+    queue.setFileCheck([](const QByteArray &bytes, QString *name, int *cans, QString *error) {
         ExtFormulaData data;
         if (!ExtFormulaFormat::standard().parse(bytes, data, error))
             return false;
         *name = data.code;
+        *cans = data.cans;
         return true;
     });
 }
@@ -51,7 +52,7 @@ protected:
 TEST_F(DispenseQueueTest, EntryStaysUntilAllItsCansAreDispensed)
 {
     writeFile(intake + QStringLiteral("/a.txt"), formulaText);
-    ASSERT_TRUE(queue.importFile(intake + QStringLiteral("/a.txt")));
+    ASSERT_TRUE(queue.importFile(intake + QStringLiteral("/a.txt"))) << queue.lastError().toStdString();
     ASSERT_EQ(queue.count(), 1);
     EXPECT_EQ(queue.entry(1).kind, QueueEntry::External);
     EXPECT_EQ(queue.entry(1).name, QStringLiteral("F1"));

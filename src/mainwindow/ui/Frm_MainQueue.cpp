@@ -50,7 +50,10 @@ void Frm_Main::buildQueueControls()
             LogoutOperatorAfterDispense();
         });
     });
-    connect(DQ_View, &ZOR_QueueView::loadFailed, this, [this] { queueLoadFailed(true); });
+    connect(DQ_View, &ZOR_QueueView::displayRequested, this, [this] {
+        if (!PrepareCurrentFormula(true, true))
+            queueLoadFailed(true);
+    });
     connect(DQ_View, &ZOR_QueueView::removeRequested, this, [this] {
         if (selectedTab() == 3 && m_right[5]->isEnabled())
             rightButtonClicked(5);
@@ -76,10 +79,11 @@ void Frm_Main::RefreshDispenseQueue()
             if (!queue->open(m_app.paths.MainPath + QStringLiteral("/DispQueue")))
                 throw Failure(FailureNo::PathFileAccess, queue->lastError());
             // A dropped file must be a formula we can read; anything else is refused at the door.
-            queue->setFileCheck([this](const QByteArray &bytes, QString *name, QString *error) {
+            queue->setFileCheck([this](const QByteArray &bytes, QString *name, int *cans, QString *error) {
                 ExtFormulaData data;
                 if (!cExt->parse(bytes, data, error))
                     return false;
+                *cans = data.cans;
                 *name = data.description.isEmpty() ? data.code : data.code + QStringLiteral(" ") + data.description;
                 return true;
             });
@@ -174,7 +178,7 @@ bool Frm_Main::prepareFromQueue(bool show)
         formula.setNumberOfCans(cans);
         SelectionRules::applyQueueComment(formula, entry.comment, db.databaseInfo().keyFieldNames.size());
         bool success = false;
-        LoadExternalFormula(formula, show, success);
+        loadExternal(formula, show, true, success);
         if (!success)
             return false;
         // The custom panel's formula comes from the queue, whatever the reader said.

@@ -30,6 +30,12 @@ const char *const kSchema[] = {
 
 std::atomic<int> s_connections {0};
 
+// A null text would bind as NULL.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 double now()
 {
     return FormulaDb::toOleDate(QDateTime::currentDateTime());
@@ -201,16 +207,16 @@ bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
                              " formula_id, can_id, selections, file_name, file_data, id_value)"
                              " VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(e.kind);
-    q.addBindValue(e.name);
+    q.addBindValue(notNull(e.name));
     q.addBindValue(e.priority);
     q.addBindValue(qMax(1, e.cans));
-    q.addBindValue(e.comment);
+    q.addBindValue(notNull(e.comment));
     q.addBindValue(e.created);
     q.addBindValue(e.expiry);
     q.addBindValue(e.formulaId);
     q.addBindValue(e.canId);
     q.addBindValue(QString::fromUtf8(QJsonDocument(selections).toJson(QJsonDocument::Compact)));
-    q.addBindValue(e.fileName);
+    q.addBindValue(notNull(e.fileName));
     q.addBindValue(fileData);
     q.addBindValue(e.idValue);
     if (!q.exec())
@@ -279,10 +285,12 @@ bool ZOR_DispenseQueue::importFile(const QString &fullName)
     e.created = now();
     if (m_check) {
         QString name, error;
-        if (!m_check(bytes, &name, &error))
+        int cans = 1;
+        if (!m_check(bytes, &name, &cans, &error))
             return fail(error);
         if (!name.isEmpty())
             e.name = name;
+        e.cans = cans;
     }
     return insert(e, bytes);
 }

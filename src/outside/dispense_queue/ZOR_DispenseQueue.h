@@ -50,8 +50,8 @@ public:
     // (manual or from another program) is kept as the text of a formula file (kind 2).
     bool add(const Formula &formula);
     bool addExternal(const QString &fileName, const QString &folder, bool flag, const Formula &formula);
-    // Checks a dropped file and names it; false (with a reason) refuses it.
-    using FileCheck = std::function<bool(const QByteArray &bytes, QString *name, QString *error)>;
+    // Checks a dropped file and gives its name and number of cans; false (with a reason) refuses it.
+    using FileCheck = std::function<bool(const QByteArray &bytes, QString *name, int *cans, QString *error)>;
     void setFileCheck(FileCheck check) { m_check = std::move(check); }
     bool importFile(const QString &fullName);
     // Several imports in one write to the store.

@@ -145,6 +145,10 @@ bool ZOR_QueueView::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT chosen();
             return true;
         }
+        if (key == Qt::Key_Space) {
+            Q_EMIT displayRequested();
+            return true;
+        }
         if (key == Qt::Key_Delete && m_manage) {
             Q_EMIT removeRequested();
             return true;

@@ -8,7 +8,8 @@ class ZOR_DispenseQueue;
 
 // The list of the dispense queue: one row per entry with its dose cell, priority, formula,
 // cans, dosed cans, comment, kind, expiry and creation date. A click on the dose cell, a
-// double click or Enter chooses the entry. The column widths live in the column file.
+// double click or Enter chooses the entry; the space bar asks to show it in its formula
+// panel. The column widths live in the column file.
 class ZOR_QueueView : public QWidget
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
 Q_SIGNALS:
     void chosen();
     void removeRequested();
-    void loadFailed();
+    void displayRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
