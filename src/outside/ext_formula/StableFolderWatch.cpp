@@ -123,3 +123,11 @@ void StableFolderWatch::scan()
         names << r.second;
     Q_EMIT filesReady(names);
 }
+
+void StableFolderWatch::release(const QStringList &names)
+{
+    for (const QString &name : names)
+        m_handed.remove(name);
+    if (!names.isEmpty())
+        scheduleScan(SettleMs + 20);
+}

@@ -30,6 +30,8 @@ public:
 
     // Looks now; emits filesReady with the complete files (names, oldest first).
     void scan();
+    // Files handed over that the consumer could not take now: offered again at the next look.
+    void release(const QStringList &names);
 
     static constexpr int SettleMs = 150;
 

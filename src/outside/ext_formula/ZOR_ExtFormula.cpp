@@ -210,15 +210,22 @@ QByteArray ZOR_ExtFormula::standardText(const Formula &formula)
 
 void ZOR_ExtFormula::take(const QStringList &names)
 {
-    if (m_taking)
+    // Offered while a formula of the last batch is still being handled (a dispense lets
+    // events run): they wait for the next look.
+    if (m_taking) {
+        m_watch->release(names);
         return;
+    }
     m_taking = true;
     bool any = false;
     const QString folder = m_watch->folder();
-    for (const QString &name : names) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
         // The window switches us off while it handles a formula; the rest wait for the next look.
-        if (!m_watch->isEnabled())
+        if (!m_watch->isEnabled()) {
+            m_watch->release(names.mid(i));
             break;
+        }
         const QString path = QDir(folder).filePath(name);
         if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
             continue;
