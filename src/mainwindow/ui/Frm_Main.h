@@ -13,13 +13,15 @@
 #include <memory>
 
 class Application;
+class CommandProtocol;
+class MainCommandHost;
 class MainDispenseHost;
+class ZOR_FileEvent;
 class ZOR_AdvSel;
 class ZOR_CanFormula;
 class ZOR_CustomFormulaSel;
 class ZOR_FormulaSel;
 class Frm_Wait;
-class StableFolderWatch;
 class ZOR_DispenseQueue;
 class ZOR_ExtFormula;
 class ZOR_QueueView;
@@ -74,17 +76,18 @@ public:
     void DispenseFromQueue();
     ZOR_DispenseQueue *dispenseQueue() const { return m_queue.get(); }
     ZOR_QueueView *queueView() const { return DQ_View; }
-    StableFolderWatch *queueWatcher() const { return FE_DBExtQueue; }
     // Formulas from other programs (Frm_MainExternal.cpp).
     void cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
     void cExt_EndProcessing();
     void LoadExternalFormula(const Formula &formula, bool interactive, bool &success);
-    // The "RESET" command: the custom panel's formula no longer owes an answer.
-    void ResetExternalFormula();
     ZOR_ExtFormula *externalReader() const { return cExt; }
     bool externalFormulaHeld() const { return m_externalHeld; }
     // The external "QUIT" command: the next close does not ask.
     void requestQuit() { m_quitRequested = true; }
+    CommandProtocol &commands() { return *m_commands; }
+    // The queue folder's watcher; it runs with the external inputs once it has a folder.
+    ZOR_FileEvent *queueWatcher() const { return FE_DBExtQueue; }
+    bool holdsExternalFormula() const { return m_externalHeld; }
 
     bool LoginOperatorBeforeDispense() { return m_loginCommands.LoginOperatorBeforeDispense(); }
     void LogoutOperatorAfterDispense() { m_loginCommands.LogoutOperatorAfterDispense(); }
@@ -125,9 +128,12 @@ public:
 Q_SIGNALS:
     // The window is up and has taken over from start-up.
     void ready();
+    // The window has closed for good: the program ends.
+    void closed();
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -174,7 +180,6 @@ private:
     void applyButtonFonts();
 
     // Frm_MainQueue.cpp
-    friend class MainDispenseHost;
     void buildQueueControls();
     QString queueIntakeFolder() const;
     void queueFilesArrived(const QStringList &names);
@@ -220,10 +225,14 @@ private:
     ZOR_QueueView *DQ_View = nullptr;
     std::unique_ptr<ZOR_DispenseQueue> m_queue;
     qint64 m_queueReloadTick = 0;
-    StableFolderWatch *FE_DBExtQueue = nullptr;
     ZOR_ExtFormula *cExt = nullptr;
     void placeSelectionControls();
+    friend class MainDispenseHost;
+    friend class MainCommandHost;
     std::unique_ptr<MainDispenseHost> m_dispenseHost;
+    std::unique_ptr<MainCommandHost> m_commandHost;
+    std::unique_ptr<CommandProtocol> m_commands;
+    ZOR_FileEvent *FE_DBExtQueue = nullptr;
     int m_stdSource = 0;
     int m_customSource = 0;
     bool m_startMinimised = false;

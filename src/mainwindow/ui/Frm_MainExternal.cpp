@@ -28,6 +28,19 @@ void Frm_Main::buildExternalReader()
     cExt->setConnection(m_app.db.get());
     connect(cExt, &ZOR_ExtFormula::NewFormula, this, &Frm_Main::cExt_NewFormula);
     connect(cExt, &ZOR_ExtFormula::EndProcessing, this, &Frm_Main::cExt_EndProcessing);
+    // "GETFORMULA" of the command protocol reads the formula file itself and loads it
+    // without an operator.
+    m_hooks.readExternalFormula = [this](Formula &formula) {
+        const Class_Config &c = *m_app.config;
+        return cExt->readFile(NormalizeFolderPath(c.ExtPath) + c.ExtFileName, formula);
+    };
+    m_hooks.loadExternalFormula = [this](Formula &formula) {
+        bool success = false;
+        LoadExternalFormula(formula, false, success);
+        if (success)
+            formula = m_currentFormula;
+        return success;
+    };
     connect(cExt, &ZOR_ExtFormula::FileRefused, this, [this](const QString &name, const QString &reason) {
         ignoreFailure([&] {
             m_app.driver->AddLog(QStringLiteral("ExternalFormula"), QStringLiteral("FileRefused"), name, reason);
@@ -144,9 +157,4 @@ void Frm_Main::discardExternalFormula()
     showMinimized();
     if (c.ExtCmdEnable)
         m_externalHeld = false;
-}
-
-void Frm_Main::ResetExternalFormula()
-{
-    m_externalHeld = false;
 }

@@ -6,7 +6,7 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"
-#include "outside/ext_formula/StableFolderWatch.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/SelectionPath.h"
@@ -58,9 +58,7 @@ void Frm_Main::buildQueueControls()
         if (selectedTab() == 3 && m_right[5]->isEnabled())
             rightButtonClicked(5);
     });
-    FE_DBExtQueue = new StableFolderWatch(this);
-    FE_DBExtQueue->setObjectName(QStringLiteral("FE_DBExtQueue"));
-    connect(FE_DBExtQueue, &StableFolderWatch::filesReady, this, &Frm_Main::queueFilesArrived);
+    connect(FE_DBExtQueue, &ZOR_FileEvent::NewFiles, this, &Frm_Main::queueFilesArrived);
 }
 
 QString Frm_Main::queueIntakeFolder() const
@@ -105,8 +103,8 @@ void Frm_Main::RefreshDispenseQueue()
             m_queue->setExternalFolder(QString());
         }
         const QString intake = queueIntakeFolder();
-        if (QFileInfo(intake).isDir() && FE_DBExtQueue->folder() != intake) {
-            FE_DBExtQueue->setPath(intake);
+        if (QFileInfo(intake).isDir() && QDir::cleanPath(FE_DBExtQueue->folder()) != intake) {
+            FE_DBExtQueue->setFolder(intake);
             FE_DBExtQueue->setInterval(IntakeIntervalMs);
         }
         if (selectedTab() == 3)
