@@ -6,7 +6,7 @@
 #include "external/QueueIntake.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/ext_formula/ExtFormulaFormat.h"
-#include "outside/ext_formula/StableFolderWatch.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,11 +43,11 @@ void queue_import(benchmark::State &state)
             *cans = data.cans;
             return true;
         });
-        StableFolderWatch watch;
-        watch.setPath(intake);
+        ZOR_FileEvent watch;
+        watch.setFolder(intake);
         watch.setInterval(5000);
         QEventLoop loop;
-        QObject::connect(&watch, &StableFolderWatch::filesReady, &loop, [&](const QStringList &names) {
+        QObject::connect(&watch, &ZOR_FileEvent::NewFiles, &loop, [&](const QStringList &names) {
             QueueIntake::importFiles(queue, intake, names);
             if (queue.count() >= Files)
                 loop.quit();
