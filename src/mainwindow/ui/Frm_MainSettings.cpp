@@ -2,7 +2,6 @@
 
 #include "external/CommandProtocol.h"
 #include "outside/utilities/SystemUtil.h"
-
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
