@@ -46,7 +46,7 @@ struct ButtonSpec
 };
 // Captions of the two columns, bottom-up: "EXIT" is the lowest button on the left.
 constexpr ButtonSpec LeftButtons[6] = {
-    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 0},
+    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 25007},
 };
 constexpr ButtonSpec RightButtons[6] = {
     {u"MANUAL FORMULA", 193}, {u"EDIT FORMULA", 192}, {u"PRINT LABEL", 191},
@@ -178,7 +178,7 @@ void Frm_Main::applyTouchScreenSizes()
     font.setPointSize(15);
     font.setBold(false);
     m_tabs->tabBar()->setFont(font);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
 }
 
 // Each step stands alone: a failing one is skipped and the next runs.

@@ -184,7 +184,8 @@ void Frm_Price::load()
 void Frm_Price::addDiscountField()
 {
     const int index = int(UT_Sconto.size());
-    auto *box = new QGroupBox(Fra_Discount);
+    // Several discounts are applied one after the other; the number says in which order.
+    auto *box = new QGroupBox(Translate(25013, QStringLiteral("Discount")) + QStringLiteral(" %1").arg(index + 1), Fra_Discount);
     box->setObjectName(QStringLiteral("BC_Discount%1").arg(index));
     auto *field = new QDoubleSpinBox(box);
     field->setObjectName(QStringLiteral("UT_Sconto%1").arg(index));
