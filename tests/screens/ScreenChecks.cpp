@@ -1,5 +1,7 @@
 #include "ScreenChecks.h"
 
+#include "outside/formula_db/ui/GridRoles.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -62,17 +64,36 @@ bool hasLetters(const QString &text)
     return false;
 }
 
+bool known(const QString &line, const QSet<QString> &texts);
+
 // A line passes when it is a text of the language, or such a text followed by a number
 // or a name the text introduces ("Version 1.2", "Database: DEMO").
 bool known(const QString &line, const QSet<QString> &texts)
 {
     const QString n = normalised(line);
-    if (!hasLetters(n) || texts.contains(n))
+    // Key symbols ("C") and texts without letters are no words to translate.
+    if (!hasLetters(n) || n.size() == 1 || texts.contains(n))
         return true;
-    for (const QString &sep : {QStringLiteral(": "), QStringLiteral(" ")}) {
-        const int at = n.indexOf(sep);
-        if (at > 0 && texts.contains(normalised(n.left(at))))
-            return sep == QStringLiteral(": ") || !hasLetters(n.mid(at + sep.size()));
+    // "Caption - name": a window title over the data it shows.
+    const int dash = n.indexOf(QStringLiteral(" - "));
+    if (dash > 0 && known(n.left(dash), texts))
+        return true;
+    // "Caption: name" and "Caption 1.2": a caption followed by what it introduces.
+    const int colon = n.indexOf(QStringLiteral(": "));
+    if (colon > 0 && texts.contains(normalised(n.left(colon))))
+        return true;
+    for (int at = n.indexOf(QLatin1Char(' ')); at > 0; at = n.indexOf(QLatin1Char(' '), at + 1))
+        if (texts.contains(n.left(at)) && !hasLetters(n.mid(at)))
+            return true;
+    // A text with placeholders ("Connected: %1") filled in.
+    for (const QString &text : texts) {
+        if (!text.contains(QLatin1Char('%')))
+            continue;
+        QStringList parts = text.split(QRegularExpression(QStringLiteral(R"(%\d)")));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        if (QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral(".*")) + QStringLiteral("$")).match(n).hasMatch())
+            return true;
     }
     // Upper-case captions and multi-part captions ("-Not Set-").
     QString stripped = n;
@@ -166,7 +187,8 @@ QSet<QString> dictionaryTexts(const QStringList &files, const QString &language)
 QList<Finding> untranslatedTexts(QWidget *window, const QSet<QString> &texts)
 {
     QList<Finding> out;
-    checkText(window->windowTitle(), nameOf(window), texts, out);
+    if (!window->property("dataTitle").toBool())
+        checkText(window->windowTitle(), nameOf(window), texts, out);
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (!w->isVisibleTo(window) || w->isWindow() || isData(w, window))
@@ -190,7 +212,8 @@ QList<Finding> untranslatedTexts(QWidget *window, const QSet<QString> &texts)
             if (!header->model())
                 continue;
             for (int i = 0; i < header->count(); ++i)
-                if (!header->isSectionHidden(i))
+                if (!header->isSectionHidden(i)
+                    && !header->model()->headerData(i, header->orientation(), GridRoles::DataHeader).toBool())
                     checkText(header->model()->headerData(i, header->orientation()).toString(), where, texts, out);
         } else if (auto *menuBar = qobject_cast<QMenuBar *>(w)) {
             for (const QAction *action : menuBar->actions())

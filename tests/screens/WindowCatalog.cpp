@@ -25,6 +25,8 @@
 #include "outside/login/ui/NewPasswordDialog.h"
 #include "outside/login/ui/OperatorLoginDialog.h"
 #include "outside/login/ui/OrganiseLoginDialog.h"
+#include "outside/message_box/ui/QtMessageBox.h"
+#include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "prices/ui/Frm_Price.h"
 #include "settings/Class_Config.h"
@@ -32,6 +34,8 @@
 #include "widgets/Frm_Info.h"
 #include "widgets/Frm_Message.h"
 #include "widgets/Frm_Wait.h"
+
+#include <QMessageBox>
 
 #include <map>
 
@@ -126,6 +130,10 @@ const std::vector<WindowEntry> &windowCatalog()
              return std::make_unique<NewPasswordDialog>(setup, NewPasswordRequest{setup.text(LoginText::ChangePasswordTitle), {}, true});
          }},
         {"OrganiseLoginDialog", organiseLogin},
+        {"MessageBox", [](ScreenStation &) {
+             return QtMessageBox::build(nullptr, Translate(196, QStringLiteral("Exit from application?")),
+                                        MsgStyle::YesNo + MsgStyle::Question, Translate(38, QStringLiteral("Confirm")));
+         }},
     };
     return catalog;
 }

@@ -23,4 +23,12 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (25012, 'Italian', 'QBX'),
 (25012, 'Spanish', 'QBX'),
 (25013, 'Italian', 'Sconto'),
-(25013, 'Spanish', 'Descuento');
+(25013, 'Spanish', 'Descuento'),
+(25020, 'Italian', 'Sì'),
+(25020, 'Spanish', 'Sí'),
+(25021, 'Italian', 'No'),
+(25021, 'Spanish', 'No'),
+(25022, 'Italian', 'Riprova'),
+(25022, 'Spanish', 'Reintentar'),
+(25023, 'Italian', 'Tastierino numerico'),
+(25023, 'Spanish', 'Teclado numérico');

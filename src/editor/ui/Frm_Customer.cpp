@@ -40,6 +40,8 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     setTextTag(Cmd_Undo, 9505);
     Cmd_Ok->setAutoDefault(false);
     Cmd_Undo->setAutoDefault(false);
+    // Enter in the name line confirms the customer.
+    Cmd_Ok->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Check_Keep);

@@ -141,12 +141,16 @@ void Frm_Main::buildStatusBar()
     for (const QString &key : keys) {
         auto *panel = new QLabel(this);
         panel->setObjectName(key);
+        // Who is logged in is a name, not a caption.
+        panel->setProperty("dataText", key == keys[1]);
         panel->setMinimumWidth(Twips::toPixelsX(1800));
         statusBar()->addWidget(panel, key == keys[2] ? 1 : 0);
         m_status.insert(key, panel);
     }
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
+    m_statusDate->setProperty("dataText", true);
+    m_statusTime->setProperty("dataText", true);
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusTime);
     m_clockTimer = new QTimer(this);
@@ -215,6 +219,8 @@ void Frm_Main::load()
         SetGridCaptions();
     });
     ignoreFailure([&] { setWindowTitle(config.FormName); });
+    // The caption is the shop's setting FormName, not a text of the dictionary.
+    setProperty("dataTitle", true);
     ignoreFailure([&] {
         m_currentFormula = Formula();
         selectTab(1);

@@ -55,6 +55,10 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
     Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
+    // Enter prints the sheet, the window's purpose; Escape leaves it.
+    Cmd_Change->setAutoDefault(false);
+    Cmd_Undo->setAutoDefault(false);
+    Cmd_Print->setDefault(true);
     for (int i = 0; i < 2; ++i) {
         Opt_Type[i]->setObjectName(QStringLiteral("Opt_Type%1").arg(i));
         Opt_PriceType[i]->setObjectName(QStringLiteral("Opt_PriceType%1").arg(i));

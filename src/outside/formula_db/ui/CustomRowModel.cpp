@@ -143,6 +143,9 @@ QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, in
     const int keyColumns = int(m_keyNames.size());
     if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
         return section == keyColumns + 3;
+    // The key captions are the shop's own, from the database settings.
+    if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
+        return section < keyColumns;
     // The second key is the formula's name when there is one; else the only key.
     if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
         return section == (keyColumns > 1 ? 1 : 0);

@@ -7,4 +7,7 @@
 namespace GridRoles {
 constexpr int SwatchColumn = Qt::UserRole + 100;
 constexpr int NameColumn = Qt::UserRole + 101;
+// True for a column whose caption is data (a level or price-list name from the database),
+// not a text of the dictionary.
+constexpr int DataHeader = Qt::UserRole + 102;
 } // namespace GridRoles

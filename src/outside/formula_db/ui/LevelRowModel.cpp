@@ -36,8 +36,9 @@ void LevelRowModel::clear()
     setSource(nullptr, SelectionPath(), 0);
 }
 
-void LevelRowModel::setHeaders(const QString &code, const QString &description, const QString &color)
+void LevelRowModel::setHeaders(const QString &code, const QString &description, const QString &color, bool codeIsData)
 {
+    m_codeIsData = codeIsData;
     m_headers[CodeColumn] = code;
     m_headers[DescriptionColumn] = description;
     m_headers[ColorColumn] = color;
@@ -137,6 +138,8 @@ QVariant LevelRowModel::headerData(int section, Qt::Orientation orientation, int
         return section == ColorColumn;
     if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
         return section == DescriptionColumn;
+    if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
+        return section == CodeColumn && m_codeIsData;
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return m_headers[section];
     return QAbstractTableModel::headerData(section, orientation, role);

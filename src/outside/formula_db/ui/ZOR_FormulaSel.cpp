@@ -298,5 +298,5 @@ void ZOR_FormulaSel::applyHeaders()
     if (m_connection && m_connection->isConnected())
         title = m_connection->databaseInfo().levelNames.value(level - 1);
     m_model->setHeaders(title.isEmpty() ? Translate(9740, QStringLiteral("Code")) : title,
-                        Translate(9741, QStringLiteral("Description")), QString());
+                        Translate(9741, QStringLiteral("Description")), QString(), !title.isEmpty());
 }
