@@ -59,8 +59,8 @@ QSize TouchStyle::sizeFromContents(ContentsType type, const QStyleOption *option
         break;
     }
     if (type == CT_SpinBox)
-        // Room for the two side-by-side buttons.
-        result.setWidth(result.width() + fingerHeight(dpiOf(widget)));
+        // Room for the two side-by-side buttons that replace the narrow stacked pair.
+        result.setWidth(result.width() + 2 * fingerHeight(dpiOf(widget)));
     return result;
 }
 

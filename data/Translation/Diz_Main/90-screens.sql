@@ -1,5 +1,9 @@
 -- Operator screens: captions of the selection grids, can panels, main window and dialogs.
 INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(65, 'Italian', 'Totale'),
+(65, 'Spanish', 'Total'),
+(203, 'Italian', 'Formula'),
+(203, 'Spanish', 'Fórmula'),
 (25001, 'Italian', 'Colorante'),
 (25001, 'Spanish', 'Colorante'),
 (25002, 'Italian', 'Quantità'),

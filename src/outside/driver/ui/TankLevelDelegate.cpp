@@ -33,7 +33,8 @@ void TankLevelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->fillRect(bar, opt.palette.color(QPalette::Base));
     QRect filled = bar;
     filled.setWidth(int(bar.width() * fraction(level, capacity)));
-    painter->fillRect(filled, colour.isValid() ? colour : opt.palette.color(QPalette::Highlight));
+    // A tank without a colorant shows its level in neutral grey.
+    painter->fillRect(filled, colour.isValid() ? colour : QColor(0xB0, 0xB0, 0xB0));
     painter->setPen(opt.palette.color(QPalette::Mid));
     painter->drawRect(bar.adjusted(0, 0, -1, -1));
 
