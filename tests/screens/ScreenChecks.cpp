@@ -246,6 +246,15 @@ QList<Finding> layoutFaults(QWidget *window, const QSize &screen)
     QList<Finding> out;
     if (window->width() > screen.width() || window->height() > screen.height())
         out.append({nameOf(window), QStringLiteral("%1x%2 does not fit the screen").arg(window->width()).arg(window->height())});
+    // A push button narrower than its caption cuts it.
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(window) || button->text().isEmpty())
+            continue;
+        const QFontMetrics metrics(button->font());
+        for (const QString &line : button->text().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (metrics.horizontalAdvance(QString(line).remove(QLatin1Char('&'))) > button->width() - 4)
+                out.append({nameOf(button), QStringLiteral("caption \"%1\" is cut").arg(line)});
+    }
     QList<QWidget *> parents = window->findChildren<QWidget *>();
     parents.prepend(window);
     for (QWidget *parent : parents) {

@@ -28,7 +28,8 @@ QList<Finding> untranslatedTexts(QWidget *window, const QSet<QString> &texts);
 // Controls a finger presses that are lower than 44 px at 96 dpi.
 QList<Finding> smallTouchTargets(QWidget *window);
 
-// The window is larger than the screen, or two visible controls of one parent overlap.
+// The window is larger than the screen, a button cuts its caption, or two visible controls
+// of one parent overlap.
 QList<Finding> layoutFaults(QWidget *window, const QSize &screen);
 
 // A dialog without a title, or one where Enter presses no button. Escape closes every

@@ -1,5 +1,6 @@
 #include "ScreenStation.h"
 
+#include "app/rights/SetupPermissions.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -83,8 +84,9 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
     app.db->dictionary().setLanguage(language);
 
     app.login = std::make_unique<LoginComponent>();
-    if (!app.login->setDatabaseFile(app.paths.AppDataPath + QStringLiteral("/Login.db"))) {
-        fail(QStringLiteral("no login database"));
+    SetupPermissions(*app.login, app.paths.AppDataPath);
+    if (!app.login->lastError().isEmpty()) {
+        fail(app.login->lastError());
         return;
     }
     app.login->dictionary().open(translation + QStringLiteral("Diz_DrvLogin.db"));

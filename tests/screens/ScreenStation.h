@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 // A started station for looking at windows: settings in the chosen language and screen
 // mode, the shipped dictionaries (main, driver, login), a small demo database, the login
 // component and a connected simulated Tessaro machine.
@@ -23,6 +26,15 @@ public:
 
     Application app;
 
+    // An argument object a window keeps a reference to; it lives as long as the station.
+    template <typename T>
+    T &keep()
+    {
+        auto object = std::make_shared<T>();
+        m_kept.push_back(object);
+        return *object;
+    }
+
 private:
     bool fail(const QString &error);
 
@@ -31,4 +43,6 @@ private:
     bool m_touch = false;
     bool m_ready = false;
     QString m_error;
+    // Declared after app, so released before the components the objects may refer to.
+    std::vector<std::shared_ptr<void>> m_kept;
 };

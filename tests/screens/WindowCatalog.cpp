@@ -37,23 +37,12 @@
 
 #include <QMessageBox>
 
-#include <map>
-
 namespace {
-
-// Windows that keep a reference to an argument object get one that outlives them.
-template <typename Args>
-Args &kept(ScreenStation &station)
-{
-    static std::map<ScreenStation *, Args> store;
-    return store[&station];
-}
 
 Formula &formulaFor(ScreenStation &s)
 {
-    Formula &formula = kept<Formula>(s);
-    if (formula.id() == 0)
-        formula = DemoStation::firstFormula(*s.app.db);
+    Formula &formula = s.keep<Formula>();
+    formula = DemoStation::firstFormula(*s.app.db);
     return formula;
 }
 
@@ -65,7 +54,7 @@ std::unique_ptr<QWidget> organiseLogin(ScreenStation &s)
         std::unique_ptr<LoginStore> store;
         std::unique_ptr<LoginOrganiser> organiser;
     };
-    Parts &parts = kept<Parts>(s);
+    Parts &parts = s.keep<Parts>();
     const LoginSetup &setup = s.app.login->setup();
     parts.store = std::make_unique<LoginStore>(&setup);
     parts.store->open(s.app.login->databaseFile());
@@ -93,17 +82,17 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Price", [](ScreenStation &s) { return std::make_unique<Frm_Price>(s.app, formulaFor(s)); }},
         {"Frm_Info", [](ScreenStation &s) { return std::make_unique<Frm_Info>(collectInfoWindowData(s.app)); }},
         {"Frm_Message", [](ScreenStation &s) {
-             Class_ParForm &par = kept<Class_ParForm>(s);
+             Class_ParForm &par = s.keep<Class_ParForm>();
              par.str_Title = Translate(77, QStringLiteral("Warning"));
              par.str_Message = QStringLiteral("Stir well before use");
              return std::make_unique<Frm_Message>(par);
          }},
         {"Frm_Wait", [](ScreenStation &) { return std::make_unique<Frm_Wait>(); }},
         {"Frm_Customer", [](ScreenStation &s) {
-             return std::make_unique<Frm_Customer>(kept<Class_CustomerArgs>(s), *s.app.config, s.app.paths.DataPath);
+             return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.DataPath);
          }},
         {"Frm_Labels", [](ScreenStation &s) {
-             return std::make_unique<Frm_Labels>(kept<Class_ParForm>(s), s.app.config->UseTouchScreen);
+             return std::make_unique<Frm_Labels>(s.keep<Class_ParForm>(), s.app.config->UseTouchScreen);
          }},
         {"Frm_Keypad", [](ScreenStation &) { return std::make_unique<Frm_Keypad>(KeypadEntry(2, 0, 100)); }},
         {"PriceEditor", [](ScreenStation &s) {
