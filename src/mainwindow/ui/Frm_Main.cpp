@@ -52,7 +52,7 @@ struct ButtonSpec
 };
 // Captions of the two columns, bottom-up: "EXIT" is the lowest button on the left.
 constexpr ButtonSpec LeftButtons[6] = {
-    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 0},
+    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 25007},
 };
 constexpr ButtonSpec RightButtons[6] = {
     {u"MANUAL FORMULA", 193}, {u"EDIT FORMULA", 192}, {u"PRINT LABEL", 191},
@@ -153,12 +153,16 @@ void Frm_Main::buildStatusBar()
     for (const QString &key : keys) {
         auto *panel = new QLabel(this);
         panel->setObjectName(key);
+        // Who is logged in is a name, not a caption.
+        panel->setProperty("dataText", key == keys[1]);
         panel->setMinimumWidth(Twips::toPixelsX(1800));
         statusBar()->addWidget(panel, key == keys[2] ? 1 : 0);
         m_status.insert(key, panel);
     }
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
+    m_statusDate->setProperty("dataText", true);
+    m_statusTime->setProperty("dataText", true);
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusTime);
     m_clockTimer = new QTimer(this);
@@ -190,7 +194,7 @@ void Frm_Main::applyTouchScreenSizes()
     font.setPointSize(15);
     font.setBold(false);
     m_tabs->tabBar()->setFont(font);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
 }
 
 // Each step stands alone: a failing one is skipped and the next runs.
@@ -227,6 +231,8 @@ void Frm_Main::load()
         SetGridCaptions();
     });
     ignoreFailure([&] { setWindowTitle(config.FormName); });
+    // The caption is the shop's setting FormName, not a text of the dictionary.
+    setProperty("dataTitle", true);
     ignoreFailure([&] { cExt->setFormatsFolder(m_app.paths.SharedDataPath + QStringLiteral("ExtFormats/")); });
     ignoreFailure([&] {
         m_currentFormula = Formula();

@@ -120,7 +120,7 @@ void Frm_Main::buildMenus()
     addAction(machine, name("MnuDiagnostica"), QStringLiteral("Autodiagnostic"), 113, nullptr);
     QMenu *manual = addMenu(machine, name("MnuManuali"), QStringLiteral("Manual commands"), 114);
     addAction(manual, name("mnuManDispenser"), QStringLiteral("Dispenser"), 44, nullptr);
-    addAction(manual, name("mnuManQBX"), QStringLiteral("QBX"), 0, &Frm_Main::mnuManQBX);
+    addAction(manual, name("mnuManQBX"), QStringLiteral("QBX"), 25012, &Frm_Main::mnuManQBX);
     addAction(machine, name("MnuParMacchina"), QStringLiteral("Machine parameters"), 115, nullptr);
     addAction(machine, name("MnuTest"), QStringLiteral("Test"), 287, nullptr);
     const std::pair<const char *, bool (Driver::*)()> driverWindows[] = {
@@ -148,7 +148,7 @@ void Frm_Main::buildMenus()
     addAction(tools, name("MnuOrgLogin"), QStringLiteral("Organize Login"), 118, &Frm_Main::mnuOrgLogin);
 
     QMenu *help = addMenu(nullptr, name("MnuInt"), QStringLiteral("?"), 0);
-    addAction(help, name("MnuHelp"), QStringLiteral("Help"), 0, &Frm_Main::ShowHelp, false);
+    addAction(help, name("MnuHelp"), QStringLiteral("Help"), 25011, &Frm_Main::ShowHelp, false);
     addSeparator(help, name("MnuSepHelp"));
     addAction(help, name("MnuInfo"), QStringLiteral("Informations"), 121, &Frm_Main::mnuInfo);
 

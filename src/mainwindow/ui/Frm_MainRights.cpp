@@ -94,7 +94,7 @@ void Frm_Main::UpdateStatusBar()
         m_status.value(QStringLiteral("kLogin"))->setText(operatorName.isEmpty() ? m_app.login->levelName() : operatorName);
         if (m_app.db->isConnected())
             m_status.value(QStringLiteral("kDatabase"))
-                ->setText(QStringLiteral("Database: ") + m_app.db->databaseName());
+                ->setText(Translate(25008, QStringLiteral("Database")) + QStringLiteral(": ") + m_app.db->databaseName());
     });
 }
 

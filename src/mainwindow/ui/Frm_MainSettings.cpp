@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -149,18 +150,35 @@ void Frm_Main::SetCustomer(const QString &text)
 
 void Frm_Main::applyButtonFonts()
 {
-    auto apply = [](QPushButton *button) {
-        const int size = button->text().size() < 16 ? 14 : 10;
-        QFont font = button->font();
-        if (font.pointSize() != size) {
-            font.setPointSize(size);
-            button->setFont(font);
+    // One size per column, so the column reads as one set: the largest size up to 14 points
+    // at which every line of every caption of the column fits its button.
+    auto apply = [](const std::array<QPushButton *, 6> &column) {
+        constexpr int Largest = 14;
+        constexpr int Smallest = 7;
+        int size = Largest;
+        for (; size > Smallest; --size) {
+            bool fits = true;
+            for (const QPushButton *button : column) {
+                QFont font = button->font();
+                font.setPointSize(size);
+                const QFontMetrics metrics(font);
+                const int room = button->width() - 12;
+                for (const QString &line : button->text().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+                    fits = fits && metrics.horizontalAdvance(line) <= room;
+            }
+            if (fits)
+                break;
+        }
+        for (QPushButton *button : column) {
+            QFont font = button->font();
+            if (font.pointSize() != size) {
+                font.setPointSize(size);
+                button->setFont(font);
+            }
         }
     };
-    for (QPushButton *b : m_right)
-        apply(b);
-    for (QPushButton *b : m_left)
-        apply(b);
+    apply(m_right);
+    apply(m_left);
 }
 
 void Frm_Main::SetGridCaptions()
