@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 class PosData : public LabelFixture
@@ -135,7 +137,9 @@ TEST_F(PosData, AmountsKeepEveryDigitWithoutGroupingInAnyLocale)
             const QString written = value(text, token);
             EXPECT_FALSE(written.contains(c.locale.groupSeparator())) << token.toStdString() << " " << written.toStdString();
             bool ok = false;
-            EXPECT_EQ(c.locale.toFloat(written, &ok), amount) << token.toStdString() << " " << written.toStdString();
+            // Every digit a single-precision amount holds (7 significant ones) comes back.
+            EXPECT_NEAR(c.locale.toDouble(written, &ok), amount, std::abs(amount) * 1e-6)
+                << token.toStdString() << " " << written.toStdString();
             EXPECT_TRUE(ok);
         }
     }

@@ -12,6 +12,7 @@
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -21,6 +22,7 @@
 #include "widgets/Frm_Wait.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
