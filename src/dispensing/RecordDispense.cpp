@@ -64,10 +64,12 @@ QList<BarcodeLine> readBarcodeList(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return out;
-    for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    // One line per can in can order: a blank line is a can without a barcode, not a gap to close.
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
         const int bar = line.indexOf(QLatin1Char('|'));
         BarcodeLine entry;
         entry.barcode = (bar < 0 ? line : line.left(bar)).trimmed();
@@ -85,6 +87,8 @@ ReportHeader buildHeader(Application &app, const Formula &formula, const DriverF
 {
     ReportHeader header;
     header.formula = formula;
+    if (app.db && app.db->rulesEnabled())
+        header.rulesNumber = app.db->settings().rulesNumber();
     header.jobNumber = formula.jobNumber();
     header.customer = app.config ? app.config->CurrentCustomer : QString();
     const QDateTime now = Clock::instance().now();
@@ -216,8 +220,9 @@ void SendSaleDocument(Application &app, const ReportStore &store, const ReportHe
     doc.setField(QStringLiteral("flag"), 0);
     if (inCan.hasCan()) {
         doc.setField(QStringLiteral("canCapacity"), inCan.can().capacityCc);
-        const qint32 unitId = app.config ? app.config->UnitIDBase : 0;
-        const FormulaDb::Unit unit = app.db ? app.db->settings().unit(unitId) : FormulaDb::Unit();
+        // The capacity is held in cc; the unit is the one the can is sold in (cc for a can
+        // without a unit of its own), not the unit the panels show bases in.
+        const FormulaDb::Unit unit = app.db ? app.db->settings().unit(inCan.can().unitId) : FormulaDb::Unit();
         doc.setField(QStringLiteral("unitFactor"), unit.factor);
         doc.setField(QStringLiteral("unitName"), unit.symbol.isEmpty() ? unit.description : unit.symbol);
         doc.setField(QStringLiteral("baseQuantity"), inCan.baseQuantityCc());

@@ -11,9 +11,12 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
     try {
         DriverComponents &components = driver.cComponents();
         const QList<FormulaDb::Colorant> colorants = db.colorants();
+        // The driver keeps its codes trimmed and compares them without case; so must we, or a
+        // code with a blank around it is added and removed again at every start.
+        const auto key = [](const QString &code) { return code.trimmed().toUpper(); };
         QSet<QString> databaseCodes;
         for (const FormulaDb::Colorant &c : colorants)
-            databaseCodes.insert(c.code.toUpper());
+            databaseCodes.insert(key(c.code));
 
         QSet<QString> seen;
         bool listChanged = false;
@@ -22,7 +25,7 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
         for (const FormulaDb::Colorant &colorant : colorants) {
             if (!components.ExistKey(colorant.code)) {
                 const int position = components.ExistID(colorant.id);
-                if (position > 0 && !databaseCodes.contains(components.Item(position).Code.toUpper())) {
+                if (position > 0 && !databaseCodes.contains(key(components.Item(position).Code))) {
                     if (!components.ChangeCode(position, colorant.code))
                         throw Failure(FailureNo::InvalidArgument,
                                       QStringLiteral("The colorant %1 cannot be renamed").arg(colorant.code));
@@ -35,7 +38,7 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
                 }
                 listChanged = true;
             }
-            seen.insert(colorant.code.toUpper());
+            seen.insert(key(colorant.code));
 
             DriverComponent &item = components.Item(colorant.code);
             item.ID = colorant.id;
@@ -53,7 +56,7 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
         const int entries = components.Count();
         int position = 1;
         for (int step = 0; step < entries; ++step) {
-            if (seen.contains(components.Item(position).Code.toUpper())) {
+            if (seen.contains(key(components.Item(position).Code))) {
                 ++position;
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "outside/formula_db/QuantityFormat.h"
 #include "outside/rules/DispenseRulesEngine.h"
 #include "outside/utilities/NumberUtil.h"
+#include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
 
 #include <QLocale>
@@ -68,11 +69,11 @@ bool IsBarcodeFont(const QString &fontName)
 
 QString sensitiveColorantQuery(const Formula &formula)
 {
-    const QLocale locale;
+    // The engine reads the amounts back: grouping would turn 1234 cc into 1.234.
     QString query;
     for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
-        query += QString::number(line.colorantId) + QLatin1Char(';') + locale.toString(line.cc) + QLatin1Char('@')
-            + locale.toString(line.grams) + QLatin1Char(';');
+        query += QString::number(line.colorantId) + QLatin1Char(';') + TextUtil::formatLocale(line.cc)
+            + QLatin1Char('@') + TextUtil::formatLocale(line.grams) + QLatin1Char(';');
     }
     return query;
 }

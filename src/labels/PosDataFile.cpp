@@ -7,6 +7,7 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
 
 #include <QLocale>
@@ -26,9 +27,11 @@ private:
     QString m_text;
 };
 
+// Read back by the template printer: the locale's decimal separator, every digit of the
+// single-precision amount and no grouping, as the on-screen sheet shows it.
 QString amount(float value)
 {
-    return QLocale().toString(value);
+    return TextUtil::formatLocaleSingle(value);
 }
 
 } // namespace
@@ -84,7 +87,7 @@ QString buildPosData(const Formula &formula, const LabelContext &ctx)
     if (ctx.dbSettings)
         vat = float(ctx.dbSettings->currentPriceList() == 1 ? ctx.dbSettings->vatPercent2()
                                                              : ctx.dbSettings->vatPercent());
-    out.add(QStringLiteral("VATPerc"), QLocale().toString(vat));
+    out.add(QStringLiteral("VATPerc"), amount(vat));
 
     const QDateTime now = Clock::instance().now();
     const QLocale locale;
@@ -109,7 +112,7 @@ QString buildPosData(const Formula &formula, const LabelContext &ctx)
     const FormulaDb::DatabaseInfo info = ctx.db ? ctx.db->databaseInfo() : FormulaDb::DatabaseInfo{};
     out.add(QStringLiteral("DatabaseName"), info.name);
     out.add(QStringLiteral("DatabaseVersion"), info.versionText());
-    out.add(QStringLiteral("FormulaPercentage"), QLocale().toString(formula.adjustment()));
+    out.add(QStringLiteral("FormulaPercentage"), TextUtil::formatLocale(formula.adjustment()));
     return out.text();
 }
 

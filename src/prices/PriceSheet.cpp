@@ -27,12 +27,11 @@ QString percentText(double value)
     return TextUtil::formatNormalized(NumberUtil::roundTo(value, 2)) + QLatin1Char('%');
 }
 
-// The plain decimal text of a single-precision amount (GST sheet).
+// The plain decimal text of a single-precision amount (GST sheet); the point-of-sale data
+// file writes its amounts the same way.
 QString plain(float value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(double(value), 'g', 7);
+    return TextUtil::formatLocaleSingle(value);
 }
 
 PriceSheetTexts ordinarySheet(const PriceAmounts &a, const QList<double> &discounts)

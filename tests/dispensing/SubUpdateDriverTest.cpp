@@ -57,3 +57,40 @@ TEST_F(SubUpdateDriverTest, AdjacentStrangersAreBothRemovedAndAnUnchangedListIsN
     EXPECT_FALSE(QFile::exists(components.fileName())) << "nothing changed, nothing saved";
     EXPECT_EQ(components.Item(1).Description, app.db->colorants().first().description);
 }
+
+// A database written by another tool may keep a blank after a colorant code; the driver keeps
+// its codes trimmed, so the two must still be taken for the same colorant.
+class SubUpdateDriverBlankCodeTest : public DispenseFixture
+{
+protected:
+    void prepareDatabase(const QString &mainDb) override
+    {
+        const QString name = QStringLiteral("blank-code");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(mainDb);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE colorants SET code = code || ' ' WHERE id = 1")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+TEST_F(SubUpdateDriverBlankCodeTest, CodeWithTrailingBlankStaysPutAcrossStarts)
+{
+    DriverComponents &components = app.driver->cComponents();
+    const QString code = app.db->colorant(1)->code;
+    ASSERT_TRUE(code.endsWith(QLatin1Char(' ')));
+    ASSERT_TRUE(components.ExistKey(code));
+    const int position = components.positionOf(code);
+    const QList<int> circuits = app.driver->cTanks().circuitsFor(code.trimmed());
+    ASSERT_FALSE(circuits.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(components.fileName()));
+    Sub_UpdateDriver(*app.driver, *app.db); // the next start
+    EXPECT_EQ(components.positionOf(code), position);
+    EXPECT_EQ(app.driver->cTanks().circuitsFor(code.trimmed()), circuits);
+    EXPECT_EQ(components.Count(), app.db->colorants().size());
+    EXPECT_FALSE(QFile::exists(components.fileName())) << "an unchanged list is not saved again";
+}

@@ -2,6 +2,7 @@
 
 #include "labels/LabelFormat.h"
 #include "outside/driver/DriverReport.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QLocale>
 
@@ -176,6 +177,34 @@ TEST_F(LabelTexts, SensitiveGroupComesFromTheRulesAnswer)
     LabelRules::setEvaluator([](const QString &, const QString &, QString *) { return false; });
     EXPECT_EQ(texts(formula, {{20, ""}}).value(0), QString());
     LabelRules::setEvaluator({});
+}
+
+// The rules engine reads the query back with "." or "," as decimal separator: a grouped
+// 1234 would come back as 1.234.
+TEST_F(LabelTexts, SensitiveQueryNumbersReadBackUnderAGroupingLocale)
+{
+    const QLocale saved;
+    Formula formula = firstFormula();
+    formula.editInCan().clearLines();
+    formula.editInCan().addLine({7, QStringLiteral("K1"), 1234.0, 1500.25});
+    const struct
+    {
+        QLocale locale;
+        QString query;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("7;1234@1500.25;")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("7;1234@1500,25;")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const QString query = sensitiveColorantQuery(formula);
+        EXPECT_EQ(query, c.query);
+        const QStringList amounts = query.section(QLatin1Char(';'), 1, 1).split(QLatin1Char('@'));
+        EXPECT_DOUBLE_EQ(TextUtil::toDouble(amounts.value(0)), 1234.0);
+        EXPECT_DOUBLE_EQ(TextUtil::toDouble(amounts.value(1)), 1500.25);
+    }
+    QLocale::setDefault(saved);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 class PosData : public LabelFixture
@@ -99,6 +101,49 @@ TEST_F(PosData, ValuesOfTheFormulaAndTheStation)
     EXPECT_EQ(value(text, QStringLiteral("%StoreAdditionalInfo5%")), QStringLiteral("info 5"));
     EXPECT_EQ(value(text, QStringLiteral("%DatabaseVersion%")), app.db->databaseInfo().versionText());
     EXPECT_EQ(value(text, QStringLiteral("%FormulaPercentage%")), QStringLiteral("7.5"));
+}
+
+// Another program reads the amounts back: grouping or a rounded figure would change them.
+TEST_F(PosData, AmountsKeepEveryDigitWithoutGroupingInAnyLocale)
+{
+    const QLocale saved;
+    Formula formula = firstFormula();
+    app.dbSettings->setPriceSheetKind(1);
+    app.dbSettings->setVatPercent(12345.67);
+    app.dbSettings->setCustomCurrency(true);
+    app.dbSettings->setCurrencyFactor(1000.0); // amounts in the thousands
+    const FormulaPrice price = formula.price(2);
+    const QList<QPair<QString, float>> amounts = {
+        {QStringLiteral("%BaseCost%"), price.baseCost()},       {QStringLiteral("%TotalCost%"), price.totalCost()},
+        {QStringLiteral("%BasePrice%"), price.basePrice()},     {QStringLiteral("%TotalPrice%"), price.totalPrice()},
+        {QStringLiteral("%TaxesPrice%"), price.gstPrice()},
+    };
+    ASSERT_GE(price.totalPrice(), 1000.0f);
+    const struct
+    {
+        QLocale locale;
+        QString vat;
+    } cases[] = {
+        {QLocale::c(), QStringLiteral("12345.67")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("12345.67")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("12345,67")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const QString text = buildPosData(formula, context());
+        EXPECT_EQ(value(text, QStringLiteral("%VATPerc%")), c.vat);
+        for (const auto &[token, amount] : amounts) {
+            const QString written = value(text, token);
+            EXPECT_FALSE(written.contains(c.locale.groupSeparator())) << token.toStdString() << " " << written.toStdString();
+            bool ok = false;
+            // Every digit a single-precision amount holds (7 significant ones) comes back.
+            EXPECT_NEAR(c.locale.toDouble(written, &ok), amount, std::abs(amount) * 1e-6)
+                << token.toStdString() << " " << written.toStdString();
+            EXPECT_TRUE(ok);
+        }
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(PosData, TemplatePrintingWritesTheFileAndStartsThePrinterWithItsArguments)

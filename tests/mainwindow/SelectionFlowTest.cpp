@@ -12,6 +12,7 @@
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -21,6 +22,7 @@
 #include "widgets/Frm_Wait.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -262,4 +264,86 @@ TEST_F(SelectionFlowTest, LongSearchesShowOneWaitWindow)
     Q_EMIT w.standardSelection()->searchFinished();
     EXPECT_TRUE(w.findChildren<Frm_Wait *>().isEmpty());
     w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, DeleteFormulaAsksFirstAndLeavesNothingToDispense)
+{
+    Frm_Main w(app);
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    Formula custom = w.standardSelection()->currentFormula();
+    ASSERT_TRUE(custom.saveAsCustom(*app.db, false));
+    w.customSelection()->refreshList();
+    ASSERT_TRUE(w.customSelection()->chooseRow(w.customSelection()->model()->rowOfId(custom.id())));
+    w.selectTab(2);
+    ASSERT_TRUE(w.customPanel()->hasFormula());
+    const qint64 id = w.customSelection()->currentFormula().id();
+
+    box.queueAnswer(MsgResult::No);
+    w.rightButtonClicked(5);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().style, MsgStyle::YesNo + MsgStyle::Question);
+    EXPECT_TRUE(Formula().loadCustom(*app.db, id)) << "No keeps the formula";
+    EXPECT_TRUE(w.customPanel()->hasFormula());
+
+    box.queueAnswer(MsgResult::Yes);
+    w.rightButtonClicked(5);
+    EXPECT_FALSE(Formula().loadCustom(*app.db, id));
+    EXPECT_LT(w.customSelection()->model()->rowOfId(id), 0) << "the list no longer offers it";
+    EXPECT_FALSE(w.customPanel()->hasFormula());
+    EXPECT_EQ(w.customSelection()->currentFormula().id(), 0);
+    EXPECT_FALSE(w.PrepareCurrentFormula(true, false)) << "nothing left to dispense on the custom tab";
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, CanChosenOnThePriceSheetIsTheCanOfTheNextDispense)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    w.selectTab(1);
+    ASSERT_GE(w.standardPanel()->currentFormula().canCount(), 2);
+    const int before = w.standardPanel()->selectedCan();
+    const int chosen = before == 1 ? 2 : 1;
+
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        auto &sheet = dynamic_cast<Frm_Price &>(dialog);
+        Q_EMIT sheet.cbo_Cans->activated(chosen - 1);
+        return int(QDialog::Rejected);
+    });
+    w.rightButton(3)->click(); // PRICE
+    ModalSeam::setHandler({});
+
+    EXPECT_EQ(w.standardPanel()->selectedCan(), chosen);
+    ASSERT_TRUE(w.PrepareCurrentFormula(true, false));
+    EXPECT_EQ(w.currentFormula().selectedCan(), chosen);
+    w.requestQuit();
+}
+
+TEST_F(SelectionFlowTest, LastStandardFormulaComesBackWhenTheGridSelectsOnALevel)
+{
+    app.config->FormulaSelectionLevel = 1;
+    app.config->StartWithLastSelection = true;
+    qint64 stdId = 0;
+    QList<qint64> path;
+    {
+        box.queueAnswer(MsgResult::Yes); // the grid lists a level's formulas from the advanced search
+        Frm_Main w(app);
+        ASSERT_TRUE(w.advancedSelection()->isLoaded());
+        ASSERT_EQ(w.standardSelection()->selectionLevel(), 1);
+        ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+        const Formula &chosen = w.standardSelection()->currentFormula();
+        stdId = chosen.id();
+        for (const FormulaDb::SelectionEntry &entry : chosen.selections())
+            path << entry.id;
+        w.selectTab(1);
+        closeAndRestart(w);
+    }
+    const int levels = app.db->databaseInfo().levelCount;
+    ASSERT_EQ(path.size(), levels - 1);
+    EXPECT_EQ(LatestSettings::read(LatestSettings::fileName(app.paths.AppDataPath), levels - 1).stdSel, path);
+
+    Frm_Main again(app);
+    ASSERT_TRUE(again.standardPanel()->hasFormula());
+    EXPECT_EQ(again.standardPanel()->currentFormula().id(), stdId);
+    again.requestQuit();
 }

@@ -42,22 +42,47 @@ void copyFolder(const QString &source, const QString &destination)
     }
 }
 
-void setAside(const QString &source)
+QString withoutTrailingSeparator(const QString &source)
 {
     QString folder = source;
     while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
         folder.chop(1);
+    return folder;
+}
+
+// The first free "_back<k>" name beside the folder.
+QString asideName(const QString &folder)
+{
     int k = 1;
     while (QFileInfo::exists(folder + QStringLiteral("_back") + QString::number(k)))
         ++k;
-    if (!QDir().rename(folder, folder + QStringLiteral("_back") + QString::number(k)))
+    return folder + QStringLiteral("_back") + QString::number(k);
+}
+
+void setAside(const QString &source, const PreviousInstallImport::Renamer &rename)
+{
+    const QString folder = withoutTrailingSeparator(source);
+    if (!rename(folder, asideName(folder)))
         throw Failure(FailureNo::PathFileAccess, QStringLiteral("Path/File access error: %1").arg(folder));
+}
+
+// Only renaming tells whether a folder can be renamed (read-only media, another owner, a
+// sticky folder, an administrator's lock): rename it to its aside name and back at once.
+bool canSetAside(const QString &source, const PreviousInstallImport::Renamer &rename)
+{
+    const QString folder = withoutTrailingSeparator(source);
+    const QString aside = asideName(folder);
+    if (!rename(folder, aside))
+        return false;
+    // Should the way back fail, the folder stays aside: what answering "No" would have done.
+    return rename(aside, folder);
 }
 
 } // namespace
 
 PreviousInstallImport::PreviousInstallImport(QString sharedDataPath, QString mainPath)
-    : m_sharedDataPath(std::move(sharedDataPath)), m_mainPath(std::move(mainPath)), m_candidates(defaultCandidates())
+    : m_sharedDataPath(std::move(sharedDataPath)), m_mainPath(std::move(mainPath)), m_candidates(defaultCandidates()),
+      m_rename([](const QString &from, const QString &to) { return QDir().rename(from, to); })
 {
 }
 
@@ -123,6 +148,11 @@ bool PreviousInstallImport::run()
     const auto pairs = folderPairs(old);
     if (pairs.isEmpty())
         return false;
+    // Copying first and renaming after would overwrite the current settings and reports with
+    // the old ones at every start when the rename cannot follow.
+    for (const auto &pair : pairs)
+        if (!canSetAside(pair.first, m_rename))
+            return false;
 
     const int answer = ShowMessage(
         Translate(291, QStringLiteral("Data exported from a previous version detected, do you want to import them?")),
@@ -139,13 +169,13 @@ bool PreviousInstallImport::run()
             QCoreApplication::processEvents();
             for (const auto &[source, destination] : pairs) {
                 copyFolder(source, destination);
-                setAside(source);
+                setAside(source, m_rename);
             }
             ui.closeWait();
             imported = true;
         } else {
             for (const auto &pair : pairs)
-                setAside(pair.first);
+                setAside(pair.first, m_rename);
         }
     } catch (...) {
         ui.closeWait();

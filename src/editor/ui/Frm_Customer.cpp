@@ -38,9 +38,7 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     Cmd_Undo = new QPushButton(QStringLiteral("Cancel"), this);
     Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
     setTextTag(Cmd_Undo, 9505);
-    Cmd_Ok->setAutoDefault(false);
-    Cmd_Undo->setAutoDefault(false);
-    // Enter in the name line confirms the customer.
+    // Enter in the name field first moves to OK (the key filter below); Enter there confirms.
     Cmd_Ok->setDefault(true);
 
     auto *buttons = new QHBoxLayout;

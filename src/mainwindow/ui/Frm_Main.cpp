@@ -438,7 +438,7 @@ void Frm_Main::writeLatestSettings()
     LatestSelection last = LatestSettings::read(m_latestSettingsPath, 0);
     last.tab = selectedTab();
     last.stdSel.clear();
-    for (const FormulaDb::SelectionEntry &entry : FS_Std->selection().entries())
+    for (const FormulaDb::SelectionEntry &entry : FS_Std->currentSelection())
         last.stdSel.append(entry.id);
     last.stdId = FS_Std->currentFormula().id();
     last.customId = FS_Custom->currentFormula().id();

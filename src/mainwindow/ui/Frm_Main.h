@@ -159,6 +159,8 @@ private:
     void addSeparator(QMenu *parent, const QString &name);
     void runFramed(bool switchInputs, const std::function<void()> &body);
     void driverWindow(bool (Driver::*window)());
+    void takeCanFromPriceSheet();
+    void deleteCustomFormula();
     void mnuManQBX();
     void mnuStatistics();
     void mnuAdvSearch();

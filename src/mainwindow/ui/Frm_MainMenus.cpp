@@ -10,6 +10,8 @@
 #include "mainwindow/HelpFile.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
@@ -290,8 +292,10 @@ void Frm_Main::rightButtonClicked(int index)
                 m_hooks.printLabels(this, m_currentFormula);
             break;
         case 3:
-            if (m_hooks.priceSheet && PrepareCurrentFormula(true, false))
+            if (m_hooks.priceSheet && PrepareCurrentFormula(true, false)) {
                 m_hooks.priceSheet(this, m_currentFormula);
+                takeCanFromPriceSheet();
+            }
             break;
         case 4:
             if (PrepareCurrentFormula(true, false))
@@ -301,7 +305,7 @@ void Frm_Main::rightButtonClicked(int index)
             if (selectedTab() == 2 && m_externalShown)
                 discardExternalFormula();
             else if (selectedTab() == 2 && PrepareCurrentFormula(false, false))
-                m_currentFormula.deleteCustom(*m_app.db);
+                deleteCustomFormula();
             else if (selectedTab() == 3)
                 removeQueueEntry();
             break;
@@ -311,6 +315,49 @@ void Frm_Main::rightButtonClicked(int index)
     });
     setEnabled(true);
     SetExternalInputs(true, true);
+}
+
+// The can chosen on the price sheet becomes the panel's can, so that the next dispense or
+// label is for the can the customer was quoted.
+void Frm_Main::takeCanFromPriceSheet()
+{
+    ZOR_CanFormula *panel = selectedTab() == 1 ? FW_Std : FW_Custom;
+    if (!panel->hasFormula() || !m_currentFormula.inCan().hasCan())
+        return;
+    const qint32 canId = m_currentFormula.inCan().can().id;
+    const Formula &shown = panel->currentFormula();
+    if (shown.inCan().hasCan() && shown.inCan().can().id == canId)
+        return;
+    int position = 0;
+    const QList<FormulaDb::Can> cans = m_currentFormula.cans();
+    for (int i = 0; i < cans.size(); ++i)
+        if (cans.at(i).id == canId)
+            position = i + 1;
+    if (position > 0)
+        panel->selectCan(position);
+}
+
+// A deleted formula must leave neither the list nor the panel: it could still be dispensed.
+void Frm_Main::deleteCustomFormula()
+{
+    const QString question = Translate(21000, QStringLiteral("Delete this custom formula?"))
+                             + QStringLiteral("\r\n") + m_currentFormula.title();
+    if (ShowMessage(question, MsgStyle::YesNo + MsgStyle::Question, Translate(38, QStringLiteral("Confirm")))
+        != MsgResult::Yes)
+        return;
+    if (!m_currentFormula.deleteCustom(*m_app.db)) {
+        ShowMessage(Translate(21001, QStringLiteral("The formula could not be deleted.")), MsgStyle::Exclamation,
+                    Translate(77, QStringLiteral("Warning")));
+        return;
+    }
+    FS_Custom->setResetFlag(true);
+    FS_Custom->reset();
+    FS_Custom->refreshList();
+    FS_Custom->setStateFlag(true);
+    FW_Custom->clear();
+    FW_Custom->hide();
+    m_customSource = 0;
+    m_app.config->JobNumber.clear();
 }
 
 void Frm_Main::driverWindow(bool (Driver::*window)())

@@ -33,6 +33,7 @@ struct FormulaDbSettingsData
     bool secondListColorants = false;
     int currentList = 0;
     int priceSheetKind = 0;
+    int rulesNumber = 0; // of the rule set the database carries
 
     QStringList keyNames; // custom key field names; its size is the key count
     bool matchStandardKeys = true;

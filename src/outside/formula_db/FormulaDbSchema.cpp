@@ -56,6 +56,9 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
                        " message TEXT NOT NULL DEFAULT '', replaced_colorant_id INTEGER NOT NULL DEFAULT 0,"
                        " in_grams INTEGER NOT NULL DEFAULT 0, elements TEXT NOT NULL DEFAULT '',"
                        " group_text TEXT NOT NULL DEFAULT '')"),
+    }, {
+        // The unit a can's size is sold in (0: none of its own, the capacity in cc).
+        QStringLiteral("ALTER TABLE cans ADD COLUMN unit_id INTEGER NOT NULL DEFAULT 0"),
     }};
     static const QList<QStringList> customData = {{
         QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),

@@ -6,7 +6,7 @@
 // The schemas of the formula database files, each with its version in PRAGMA user_version.
 //
 // Main.db (one per standard database, DB/<folder>/Main.db):
-//   info(key, value)              name, version1..3, stamp, rules, adv_available, adv_export,
+//   info(key, value)              name, version1..3, stamp, rules, rules_number, adv_available, adv_export,
 //                                 price_sheet_kind, second_list_bases, second_list_colorants,
 //                                 price_list1, price_list2, vat, gain_base, gain_colorants,
 //                                 vat2, gain_base2, gain_colorants2
@@ -14,7 +14,8 @@
 //   key_fields(position, name, source)
 //                                 descriptive fields of standard formulas; source is "code",
 //                                 "description", "product", "base", "level:<n>" or "extra:<n>"
-//   units, colorants, products, bases, cans, base_cans (base quantity and barcode per base and can)
+//   units, colorants, products, bases, cans (with unit_id: the unit the can is sold in, 0 none),
+//   base_cans (base quantity and barcode per base and can)
 //   selections(id, level, parent_id, code, description)   levels 1..N-1, parent 0 on level 1
 //   formulas(id, parent_id, code, description, base_id, reference_cc, color, band, extra,
 //            notes, created, lines)
@@ -40,7 +41,7 @@
 // AdvSearch.db (beside Main.db): meta(key, value), adv (FTS5), adv_paths.
 namespace FormulaDbSchema {
 
-constexpr int MainVersion = 1;
+constexpr int MainVersion = 2;
 constexpr int CustomDataVersion = 1;
 constexpr int CustomPricesVersion = 1;
 constexpr int AdvSearchVersion = 1;

@@ -60,6 +60,8 @@ int FormulaDbSettings::selectionLevelCount() const
     return ctx ? ctx->info.levelCount : 0;
 }
 
+int FormulaDbSettings::rulesNumber() const { return m_d->rulesNumber; }
+
 double FormulaDbSettings::vatPercent() const { return m_d->vat; }
 void FormulaDbSettings::setVatPercent(double percent) { m_d->vat = percent; }
 double FormulaDbSettings::priceGainBase() const { return m_d->gainBase; }

@@ -61,6 +61,10 @@ public:
     int priceSheetKind() const;
     void setPriceSheetKind(int kind);
 
+    // The number of the rule set the database carries; dispense records keep it while the
+    // database's rules are on.
+    int rulesNumber() const;
+
     // Custom formula key fields (1 to 8).
     int customKeyCount() const;
     void setCustomKeyCount(int count);

@@ -277,8 +277,8 @@ bool FormulaDbStore::loadContext(QSqlDatabase &db, FormulaDbContext &ctx, QStrin
         ctx.hardeners.insert(b.id, {q.value(11).toDouble(), q.value(12).toDouble(), q.value(13).toDouble()});
     }
 
-    if (!run(QStringLiteral("SELECT id, code, description, capacity_cc, base_quantity_cc, price1, price2, cost"
-                            " FROM cans ORDER BY position, id")))
+    if (!run(QStringLiteral("SELECT id, code, description, capacity_cc, base_quantity_cc, price1, price2, cost,"
+                            " unit_id FROM cans ORDER BY position, id")))
         return false;
     while (q.next()) {
         FormulaDb::Can c;
@@ -287,6 +287,7 @@ bool FormulaDbStore::loadContext(QSqlDatabase &db, FormulaDbContext &ctx, QStrin
         c.description = q.value(2).toString();
         c.capacityCc = q.value(3).toDouble();
         c.baseQuantityCc = q.value(4).toDouble();
+        c.unitId = q.value(8).toInt();
         ctx.cans << c;
         ctx.canPrices.insert(c.id, {q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
     }
@@ -396,6 +397,7 @@ void FormulaDbStore::loadSettings(FormulaDbSettingsData &s, QSqlDatabase *main, 
     s.listName1 = values.value(QStringLiteral("price_list1"), QStringLiteral("Price 1"));
     s.listName2 = values.value(QStringLiteral("price_list2"), QStringLiteral("Price 2"));
     s.priceSheetKind = values.value(QStringLiteral("price_sheet_kind"), QStringLiteral("0")).toInt();
+    s.rulesNumber = values.value(QStringLiteral("rules_number"), QStringLiteral("0")).toInt();
 
     const QHash<QString, QString> keys = readSettingsTable(customData);
     const int count = qBound(1, keys.value(QStringLiteral("key_count"), QStringLiteral("-1")).toInt(), 8);

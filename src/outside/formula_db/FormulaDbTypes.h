@@ -95,6 +95,7 @@ struct Can
     double capacityCc = 0.0;
     double baseQuantityCc = 0.0;
     QString barcode;
+    qint32 unitId = 0; // the unit the can is sold in; 0: none of its own (cc)
 };
 
 struct ColorantLine

@@ -48,7 +48,8 @@ QJsonObject canToJson(const FormulaDb::Can &c)
             {QStringLiteral("description"), c.description},
             {QStringLiteral("capacityCc"), c.capacityCc},
             {QStringLiteral("baseQuantityCc"), c.baseQuantityCc},
-            {QStringLiteral("barcode"), c.barcode}};
+            {QStringLiteral("barcode"), c.barcode},
+            {QStringLiteral("unitId"), c.unitId}};
 }
 
 FormulaDb::Can canFromJson(const QJsonObject &o)
@@ -60,6 +61,7 @@ FormulaDb::Can canFromJson(const QJsonObject &o)
     c.capacityCc = o.value(QStringLiteral("capacityCc")).toDouble();
     c.baseQuantityCc = o.value(QStringLiteral("baseQuantityCc")).toDouble();
     c.barcode = o.value(QStringLiteral("barcode")).toString();
+    c.unitId = o.value(QStringLiteral("unitId")).toInt(); // 0 in formulas stored before cans had units
     return c;
 }
 

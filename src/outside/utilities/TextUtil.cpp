@@ -20,6 +20,31 @@ QString TextUtil::formatNormalized(double value)
     return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
+namespace {
+
+QLocale ungroupedLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+QString TextUtil::formatLocale(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    return ungroupedLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString TextUtil::formatLocaleSingle(float value)
+{
+    if (value == 0.0f)
+        return QStringLiteral("0");
+    return ungroupedLocale().toString(double(value), 'g', 7);
+}
+
 QString TextUtil::normalizeDecimal(const QString &text)
 {
     QString t = text.trimmed();

@@ -12,6 +12,13 @@ QStringList split(const QString &text, const QString &separator);
 // no exponent, the shortest text that reads back as the same double.
 QString formatNormalized(double value);
 
+// A number in the locale's form (its decimal separator) but without grouping, so that a
+// reader that accepts "." or "," gets the same number back: the shortest text of the double.
+QString formatLocale(double value);
+// The same for a single-precision amount: at most 7 significant digits, the float's own
+// precision, so 12345.67 stays "12345.67" (or "12345,67").
+QString formatLocaleSingle(float value);
+
 // Turns a number text written with "." or "," as decimal separator into the normalised
 // form (grouping characters and blanks removed). Texts that are not numbers are returned
 // trimmed so that the conversion after it fails as it should.

@@ -118,4 +118,27 @@ TEST_F(ImportTest, FailureAfterTheAnswerIsShownWithItsNumberAndImportsNothing)
     EXPECT_EQ(box.calls()[1].style, 16);
 }
 
+// Old folders that cannot be renamed (read-only, another owner) would be imported again at
+// every start, each time over what the station has changed since.
+TEST_F(ImportTest, OldInstallationThatCannotBeSetAsideIsNotOffered)
+{
+    oldFile(QStringLiteral("AppData/ZOR_Config.Ini"), "[Settings]\r\nLanguage=Italian\r\n");
+    oldFile(QStringLiteral("Report/Report.db"));
+    TestFiles::write(main + QStringLiteral("/AppData/ZOR_Config.Ini"), "[Settings]\r\nLanguage=English\r\n");
+    const QString locked = old + QStringLiteral("/Report");
+    PreviousInstallImport import = makeImport();
+    import.setRenamer([&](const QString &from, const QString &to) {
+        return QDir::cleanPath(from) != locked && QDir().rename(from, to);
+    });
+    ScriptedMessageBox box;
+    box.queueAnswer(MsgResult::Yes);
+
+    EXPECT_FALSE(import.run());
+    EXPECT_TRUE(box.calls().isEmpty());
+    EXPECT_EQ(TestFiles::read(main + QStringLiteral("/AppData/ZOR_Config.Ini")),
+              QByteArray("[Settings]\r\nLanguage=English\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(old + QStringLiteral("/AppData/ZOR_Config.Ini")));
+    EXPECT_FALSE(QFileInfo::exists(old + QStringLiteral("/AppData_back1")));
+}
+
 } // namespace

@@ -274,6 +274,7 @@ bool writeReference(Writer &w, const DemoDatabase::Options &options, QList<BaseR
         {QStringLiteral("version3"), QString::number(options.seed)},
         {QStringLiteral("stamp"), QStringLiteral("demo-%1-%2").arg(options.seed).arg(options.formulas)},
         {QStringLiteral("rules"), QStringLiteral("1")},
+        {QStringLiteral("rules_number"), QStringLiteral("1")},
         {QStringLiteral("adv_available"), QStringLiteral("1")},
         {QStringLiteral("adv_export"), QStringLiteral("1")},
         {QStringLiteral("price_sheet_kind"), QStringLiteral("0")},
@@ -330,7 +331,7 @@ bool writeReference(Writer &w, const DemoDatabase::Options &options, QList<BaseR
 
     for (const CanDef &c : kCans)
         if (!w.exec(QStringLiteral("INSERT INTO cans (id, position, code, description, capacity_cc, base_quantity_cc,"
-                                   " price1, price2, cost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   " price1, price2, cost, unit_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 3)"), // litres
                     {c.id, c.id, QLatin1String(c.code), QLatin1String(c.description), c.capacity,
                      roundTo(c.capacity * 0.94, 1), c.price, roundTo(c.price * 0.9, 2), roundTo(c.price * 0.6, 2)}))
             return false;

@@ -208,6 +208,13 @@ Formula ZOR_FormulaSel::showFormula(const Formula &formula)
     return m_formula;
 }
 
+QList<FormulaDb::SelectionEntry> ZOR_FormulaSel::currentSelection() const
+{
+    if (formulaIsCurrent() && !m_formula.isCustom())
+        return m_formula.selections();
+    return m_path.entries();
+}
+
 void ZOR_FormulaSel::setSelectionLevel(int level)
 {
     level = qMax(0, level);

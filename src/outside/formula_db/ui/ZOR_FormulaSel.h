@@ -35,7 +35,12 @@ public:
     // Shows that formula as chosen: the grid opens its level and selects it. Answers the
     // formula as the grid now holds it.
     Formula showFormula(const Formula &formula);
+    // The path the grid is browsing (shorter than the formula's own when the grid lists the
+    // formulas from a level).
     const SelectionPath &selection() const { return m_path; }
+    // The selection of the chosen formula, level by level, down to the formula's parent: what
+    // brings the formula back. The browsing path while no formula is chosen.
+    QList<FormulaDb::SelectionEntry> currentSelection() const;
 
     // 0: drill through every level; n: the formulas are listed under the level-n entry.
     int selectionLevel() const { return m_selectionLevel; }

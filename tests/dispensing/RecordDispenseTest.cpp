@@ -1,0 +1,84 @@
+#include "DispenseFixture.h"
+
+#include "dispensing/RecordDispense.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/utilities/IniFile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// The header and the sale document of a recorded dispense, on a database whose rules carry a
+// number and whose cans are sized in litres.
+class RecordDispenseTest : public DispenseFixture
+{
+protected:
+    void prepareDatabase(const QString &mainDb) override
+    {
+        const QString name = QStringLiteral("record-prepare");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(mainDb);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value) VALUES ('rules_number', '7')")));
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE cans SET unit_id = 3"))); // litres
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QString reportFolder() const { return app.paths.DataPath + QStringLiteral("Report/"); }
+
+    // The sale document of a dispense of formula without a driver formula.
+    QJsonObject saleDocument(const Formula &formula)
+    {
+        EXPECT_TRUE(QDir().mkpath(reportFolder()));
+        EXPECT_TRUE(IniFile::write(reportFolder() + ReportAdvExporter::settingsFileName(), QStringLiteral("Exporter"),
+                                   QStringLiteral("Enabled"), QStringLiteral("-1")));
+        int cans = 0;
+        EXPECT_TRUE(RecordDispense(app, formula, nullptr, true, cans));
+        QDir outbox(reportFolder() + QStringLiteral("Outbox"));
+        const QStringList sent = outbox.entryList({QStringLiteral("*.json")}, QDir::Files);
+        EXPECT_EQ(sent.size(), 1);
+        QFile file(outbox.filePath(sent.value(0)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+TEST_F(RecordDispenseTest, HeaderCarriesTheRulesNumberOfTheDatabaseSettings)
+{
+    ASSERT_TRUE(app.db->rulesEnabled());
+    int cans = 0;
+    EXPECT_EQ(DispenseRecord::buildHeader(app, firstFormula(), nullptr, true, &cans).rulesNumber, 7);
+}
+
+TEST_F(RecordDispenseTest, SaleDocumentGivesTheCanInItsOwnUnit)
+{
+    app.config->UnitIDBase = 2; // grams: the panel's base unit, not the can's
+    const QJsonObject doc = saleDocument(firstFormula());
+    EXPECT_EQ(doc.value(QStringLiteral("unitName")).toString(), QStringLiteral("L"));
+    EXPECT_DOUBLE_EQ(doc.value(QStringLiteral("unitFactor")).toDouble(), 1000.0);
+}
+
+TEST_F(RecordDispenseTest, BlankBarcodeLineKeepsTheLaterCansOnTheirOwnLines)
+{
+    const QString folder = app.paths.SharedDataPath + QStringLiteral("TmpBarcode/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile list(folder + QStringLiteral("BarcodeListForCustomReport.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("CAN-A|1\r\n\r\n CAN-C | 3,5 \r\n");
+    list.close();
+
+    const QJsonArray cans = saleDocument(firstFormula(4)).value(QStringLiteral("cans")).toArray();
+    ASSERT_EQ(cans.size(), 4);
+    const QList<QPair<QString, double>> expected = {
+        {QStringLiteral("CAN-A"), 1.0}, {QString(), 0.0}, {QStringLiteral("CAN-C"), 3.5}, {QString(), 0.0}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(cans.at(i).toObject().value(QStringLiteral("barcode")).toString(), expected.at(i).first);
+        EXPECT_DOUBLE_EQ(cans.at(i).toObject().value(QStringLiteral("number")).toDouble(), expected.at(i).second);
+    }
+}
