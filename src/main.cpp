@@ -18,19 +18,28 @@
 
 int main(int argc, char *argv[])
 {
+    // The switches that only print are answered before any window system is touched, so they
+    // work over ssh and in scripts on a machine without a display.
+    {
+        QStringList rawArguments;
+        for (int i = 0; i < argc; ++i)
+            rawArguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLine printOnly = CommandLine::parse(rawArguments);
+        if (printOnly.version) {
+            std::printf("Mixora %s\n", qPrintable(InfoTexts::programVersion()));
+            return 0;
+        }
+        if (printOnly.help) {
+            std::printf("%s", qPrintable(CommandLine::helpText()));
+            return 0;
+        }
+    }
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mixora"));
     QApplication::setApplicationVersion(InfoTexts::programVersion());
 
     const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
-    if (commandLine.version) {
-        std::printf("Mixora %s\n", qPrintable(InfoTexts::programVersion()));
-        return 0;
-    }
-    if (commandLine.help) {
-        std::printf("%s", qPrintable(CommandLine::helpText()));
-        return 0;
-    }
 
     // Every window of the run, the outside components' included, takes the touch look.
     TouchStyle::apply(commandLine.touchScreen);

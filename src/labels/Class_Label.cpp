@@ -148,7 +148,9 @@ bool Class_Label::LoadFromINI(const QString &path)
         if (!ini.hasKey(rs, QStringLiteral("NInfo")))
             return false;
         qint32 count = 0;
-        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count))
+        // Every saved item has a section of its own: a count beyond the file's sections is
+        // damage, and would otherwise fill memory with empty items.
+        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count) || count > ini.sections().size())
             return false;
         for (int i = 1; i <= count; ++i) {
             const QString is = itemSection(r, i);

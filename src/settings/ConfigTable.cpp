@@ -155,6 +155,9 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// clang before 17 does not deduce an aggregate's arguments by itself (the fuzz build uses it).
+template<class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

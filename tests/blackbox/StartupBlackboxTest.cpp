@@ -40,24 +40,42 @@ protected:
     QProcessEnvironment env;
 };
 
-TEST_F(ProgramRun, VersionAndHelpPrintAndExit)
+TEST_F(ProgramRun, VersionAndHelpPrintAndExitWithoutADisplay)
 {
-    QProcess p;
-    start(p, {QStringLiteral("--version")});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_TRUE(p.readAllStandardOutput().startsWith("Mixora 1."));
-
-    QProcess h;
-    start(h, {QStringLiteral("--help")});
-    ASSERT_TRUE(h.waitForFinished(10000));
-    EXPECT_TRUE(h.readAllStandardOutput().contains("DATAPATH:"));
+    // As on a server or over ssh: no display at all, and the platform a desktop would choose.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const struct
+    {
+        const char *platform; // nullptr: unset
+        const char *argument;
+        const char *printed;
+    } cases[] = {
+        {nullptr, "--version", "Mixora 1."},
+        {nullptr, "--help", "DATAPATH:"},
+        {"xcb", "--version", "Mixora 1."},
+        {"xcb", "-h", "DATAPATH:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.platform ? c.platform : "unset") + " " + c.argument);
+        if (c.platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        else
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess p;
+        start(p, {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.printed));
+    }
 }
 
 TEST_F(ProgramRun, StartsHoldsTheBusyMarkerUntilReadyAndRefusesASecondCopy)
 {
     QProcess first;
-    start(first, {QStringLiteral("DATAPATH:") + dataPath()});
+    // "/I": nobody at the screen, so a new station's password question waits for an ordinary start.
+    start(first, {QStringLiteral("/I"), QStringLiteral("DATAPATH:") + dataPath()});
     bool markerSeen = false;
     bool markerGone = false;
     QElapsedTimer timer;

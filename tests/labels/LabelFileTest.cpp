@@ -47,6 +47,10 @@ TEST_F(LabelFile, DamagedRowStopsTheLoadKeepingEarlierRows)
     write("[General]\r\nNRows=1\r\n[R1]\r\nNInfo=1\r\nFontSize=big\r\n");
     EXPECT_FALSE(label.LoadFromINI(path()));
     EXPECT_EQ(label.Count(), 0);
+    // An item count no file of this size can hold is damage, not two billion empty items.
+    write("[General]\r\nNRows=1\r\n[R1]\r\nNInfo=2000000000\r\n[R1I1]\r\neInfo=19\r\n");
+    EXPECT_FALSE(label.LoadFromINI(path()));
+    EXPECT_EQ(label.Count(), 0);
 }
 
 TEST_F(LabelFile, LogoKeysAreReadOnlyForLogoItems)

@@ -6,14 +6,14 @@
 
 namespace {
 
-// What a station writes on its first save, in the order a station writes it.
+// What a station writes on its first save, in the order and layout a station writes it
+// (Windows programs put no blank line before a section).
 const char freshSettings[] = R"([Units]
 Components=1
 Bases=3
 Levels=3
 Fill=3
 Capacity=3
-
 [Settings]
 Language=English
 FormName=Mixora
@@ -88,7 +88,6 @@ AutoBackupEnabled=0
 AutoBackupPath=
 AutoBackupFileName=MixoraBackup.exe
 AutoBackupDays=30
-
 [cStandardAdjustment]
 Count=14
 Adjustment1=-75

@@ -20,6 +20,13 @@ void LoginCommands::log(const QString &text, const QString &detail)
         m_driver->AddLog(QStringLiteral("Main"), QStringLiteral("Login"), text, detail);
 }
 
+void LoginCommands::logRefusal()
+{
+    // The component describes the attempt without its password.
+    if (!m_login.lastRefusal().isEmpty())
+        log(QStringLiteral("Failed|") + m_login.lastRefusal());
+}
+
 void LoginCommands::logOperatorLogin()
 {
     log(QStringLiteral("Level: %1|Operator: %2").arg(m_login.levelNumber()).arg(m_login.operatorName()),
@@ -28,8 +35,10 @@ void LoginCommands::logOperatorLogin()
 
 bool LoginCommands::loginByLevel()
 {
-    if (!m_login.loginByLevel())
+    if (!m_login.loginByLevel()) {
+        logRefusal();
         return false;
+    }
     log(QStringLiteral("Level: %1").arg(m_login.levelNumber()), m_login.levelName());
     if (m_applyRights)
         m_applyRights();
@@ -38,8 +47,10 @@ bool LoginCommands::loginByLevel()
 
 bool LoginCommands::loginByOperator()
 {
-    if (!m_login.loginByOperator())
+    if (!m_login.loginByOperator()) {
+        logRefusal();
         return false;
+    }
     logOperatorLogin();
     if (m_applyRights)
         m_applyRights();
@@ -88,6 +99,8 @@ bool LoginCommands::LoginOperatorBeforeDispense()
         }
         if (m_config.AlwaysLoginOperatorBeforeDispense && m_login.operatorName().isEmpty()) {
             result = m_login.loginByOperator();
+            if (!result)
+                logRefusal();
             if (result) {
                 m_loggedInForDispense = true;
                 logOperatorLogin();

@@ -10,7 +10,8 @@ class LoginComponent;
 
 // The station's login commands (menu entries and the "LOGIN"/"LOGOUT" buttons) and the
 // forced login and logout around a dispense. Each successful change of the logged-in level
-// is logged through the driver and followed by applyRights, which the main window supplies.
+// is logged through the driver and followed by applyRights, which the main window supplies;
+// each refused password is logged too.
 class LoginCommands
 {
 public:
@@ -38,6 +39,7 @@ public:
 private:
     void log(const QString &text, const QString &detail = {});
     void logOperatorLogin();
+    void logRefusal();
 
     LoginComponent &m_login;
     const Class_Config &m_config;

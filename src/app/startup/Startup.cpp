@@ -9,6 +9,8 @@
 #include "app/startup/PreviousInstallImport.h"
 #include "labels/LabelLayouts.h"
 #include "outside/dictionary/Dictionary.h"
+#include "outside/dictionary/DictionaryUpgrade.h"
+#include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -111,8 +113,31 @@ Startup::Outcome Startup::run()
     }
     m_app.state.PurgePending = false;
     SetupPermissions(*m_app.login, m_app.paths.AppDataPath);
+    if (!protectNewStation()) {
+        m_app.releaseComponents();
+        return Outcome::EndSilently;
+    }
     RunMaintenanceCheck(m_app);
     return Outcome::ShowMainWindow;
+}
+
+// A new station's Administrator level would go to whoever logged in there first: the shop
+// sets its password before the station is used. Without an operator at the screen ("/S",
+// "/I") nobody could answer, so the question waits for the next ordinary start.
+bool Startup::protectNewStation()
+{
+    if (m_app.switches.verySilent || m_app.switches.invisibleMain)
+        return true;
+    const bool demo = m_app.db && m_app.db->databaseInfo().name == DemoDatabase::name();
+    const LoginComponent::Protection result = m_app.login->protectNewStation(demo);
+    if (m_app.driver) {
+        if (result == LoginComponent::Protection::Set)
+            m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("Login"), QStringLiteral("Station protected"));
+        else if (result == LoginComponent::Protection::Skipped)
+            m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("Login"),
+                                 QStringLiteral("Station protection skipped (demo database)"));
+    }
+    return result != LoginComponent::Protection::Refused;
 }
 
 bool Startup::fixFolders()
@@ -128,8 +153,8 @@ bool Startup::fixFolders()
     return true;
 }
 
-// A new installation gets the shipped dictionaries and default files in the shared data
-// folder; files there that are older than the shipped ones are brought up to date.
+// A new installation gets the shipped dictionaries in the shared data folder; a station
+// copy older than the shipped one takes the new texts and keeps the shop's own.
 void Startup::seedSharedData()
 {
     seedSharedFolder(QStringLiteral("Translation"), QStringLiteral("*.db"));
@@ -150,12 +175,17 @@ void Startup::seedSharedFolder(const QString &folder, const QString &pattern)
         const QFileInfo dest(QDir(target).filePath(source.fileName()));
         if (dest.exists() && dest.lastModified() >= source.lastModified())
             continue;
-        const QString temp = dest.filePath() + QStringLiteral(".new");
-        QFile::remove(temp);
-        if (QFile::copy(source.filePath(), temp)) {
-            QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            QFile::remove(dest.filePath());
-            QFile::rename(temp, dest.filePath());
+        QString error;
+        switch (DictionaryUpgrade::install(source.filePath(), dest.filePath(), &error)) {
+        case DictionaryUpgrade::Outcome::Installed:
+        case DictionaryUpgrade::Outcome::Merged:
+            break;
+        case DictionaryUpgrade::Outcome::Replaced:
+            qWarning("%s was no dictionary; kept as %s.old", qPrintable(dest.filePath()), qPrintable(dest.fileName()));
+            break;
+        case DictionaryUpgrade::Outcome::Failed:
+            qWarning("%s not brought up to date: %s", qPrintable(dest.filePath()), qPrintable(error));
+            break;
         }
     }
 }

@@ -33,6 +33,7 @@ public:
 
 private:
     bool fixFolders();
+    bool protectNewStation();
     void seedSharedData();
     void seedSharedFolder(const QString &folder, const QString &pattern);
     void loadSettingsAndDictionary();

@@ -4,6 +4,26 @@
 #include "outside/login/LoginDialogs.h"
 #include "outside/login/LoginOrganiser.h"
 #include "outside/login/PasswordHash.h"
+#include "outside/utilities/Clock.h"
+
+#include <algorithm>
+
+namespace {
+
+// One second after the first refused password, doubling with each further one: nothing an
+// operator with a typo notices, hours for anyone who guesses.
+constexpr qint64 kFirstWaitMs = 1000;
+constexpr qint64 kLongestWaitMs = 5 * 60 * 1000;
+
+qint64 waitAfter(int failures)
+{
+    qint64 wait = kFirstWaitMs;
+    for (int i = 1; i < failures && wait < kLongestWaitMs; ++i)
+        wait *= 2;
+    return std::min(wait, kLongestWaitMs);
+}
+
+} // namespace
 
 LoginComponent::LoginComponent() : m_store(&m_setup)
 {
@@ -67,6 +87,8 @@ std::optional<NewPasswordAnswer> LoginComponent::askNewPassword(LoginDialogs &di
         auto answer = dialogs.askNewPassword(m_setup, request);
         if (!answer)
             return std::nullopt;
+        if (answer->skipped)
+            return answer;
         const LoginResult check = m_store.checkNewPassword(answer->newPassword, answer->repeated);
         if (check)
             return answer;
@@ -84,7 +106,7 @@ bool LoginComponent::setFirstPassword(LoginDialogs &dialogs, const LoginLevel &l
     }
     const qint32 number = level.number;
     const NewPasswordRequest request {m_setup.text(LoginText::FirstPasswordTitle) + QStringLiteral(" - ") + level.name,
-                                      m_setup.text(LoginText::FirstPasswordNote), false};
+                                      m_setup.text(LoginText::FirstPasswordNote), false, {}};
     const auto answer = askNewPassword(dialogs, request);
     if (!answer)
         return false;
@@ -94,10 +116,79 @@ bool LoginComponent::setFirstPassword(LoginDialogs &dialogs, const LoginLevel &l
     return saved.ok;
 }
 
+qint64 LoginComponent::loginWait() const
+{
+    return std::max<qint64>(0, m_nextLoginAt - Clock::instance().ticks());
+}
+
+bool LoginComponent::waitedLongEnough()
+{
+    m_lastRefusal.clear();
+    const qint64 wait = loginWait();
+    if (wait == 0)
+        return true;
+    tell(m_setup.text(LoginText::TooManyFailures).arg((wait + 999) / 1000));
+    return false;
+}
+
+void LoginComponent::refuse(const QString &attempt)
+{
+    m_lastRefusal = attempt;
+    ++m_failures;
+    m_nextLoginAt = Clock::instance().ticks() + waitAfter(m_failures);
+}
+
+void LoginComponent::accepted()
+{
+    m_failures = 0;
+    m_nextLoginAt = 0;
+}
+
+LoginComponent::Protection LoginComponent::protectNewStation(bool maySkip)
+{
+    LoginDialogs *dialogs = LoginDialogs::installed();
+    const LoginLevel *admin = m_store.level(LoginStore::AdministratorLevel);
+    if (!dialogs || !m_store.isWritable() || !admin || admin->hasPassword()
+        || admin->number == m_store.startLevel())
+        return Protection::NotNeeded;
+
+    const QString title = m_setup.text(LoginText::ProtectStationTitle);
+    const QString adminName = admin->name;
+    NewPasswordRequest request {title + QStringLiteral(" - ") + adminName,
+                                m_setup.text(LoginText::ProtectAdministratorNote).arg(adminName), false,
+                                maySkip ? m_setup.text(LoginText::SkipDemo) : QString()};
+    auto answer = askNewPassword(*dialogs, request);
+    if (!answer || answer->skipped) {
+        if (maySkip)
+            return Protection::Skipped;
+        tell(m_setup.text(LoginText::StationUnprotected).arg(adminName));
+        return Protection::Refused;
+    }
+    const LoginResult saved = m_store.setLevelPassword(LoginStore::AdministratorLevel, answer->newPassword);
+    if (!saved) {
+        tell(saved.error);
+        return Protection::Refused;
+    }
+
+    const LoginLevel *supervisor = m_store.level(LoginStore::SupervisorLevel);
+    if (supervisor && !supervisor->hasPassword() && supervisor->number != m_store.startLevel()) {
+        const QString name = supervisor->name;
+        request = {title + QStringLiteral(" - ") + name, m_setup.text(LoginText::ProtectSupervisorNote).arg(name),
+                   false, m_setup.text(LoginText::Skip)};
+        answer = askNewPassword(*dialogs, request);
+        if (answer && !answer->skipped) {
+            const LoginResult second = m_store.setLevelPassword(LoginStore::SupervisorLevel, answer->newPassword);
+            if (!second)
+                tell(second.error);
+        }
+    }
+    return Protection::Set;
+}
+
 bool LoginComponent::loginByLevel()
 {
     LoginDialogs *dialogs = LoginDialogs::installed();
-    if (!dialogs)
+    if (!dialogs || !waitedLongEnough())
         return false;
     QList<LevelChoice> choices;
     for (const LoginLevel &l : m_store.levels())
@@ -111,6 +202,7 @@ bool LoginComponent::loginByLevel()
     if (level->number != m_store.startLevel()) {
         if (level->hasPassword()) {
             if (!PasswordHash::verify(level->passwordHash, answer->password)) {
+                refuse(QStringLiteral("Level: %1").arg(level->number));
                 tell(m_setup.text(LoginText::WrongPassword));
                 return false;
             }
@@ -118,6 +210,7 @@ bool LoginComponent::loginByLevel()
             return false;
         }
     }
+    accepted();
     m_level = answer->level;
     m_operator.clear();
     return true;
@@ -126,7 +219,7 @@ bool LoginComponent::loginByLevel()
 bool LoginComponent::loginByOperator()
 {
     LoginDialogs *dialogs = LoginDialogs::installed();
-    if (!dialogs)
+    if (!dialogs || !waitedLongEnough())
         return false;
     if (!m_store.operatorsInUse()) {
         tell(m_setup.text(LoginText::NoOperators));
@@ -141,9 +234,12 @@ bool LoginComponent::loginByOperator()
     const LoginOperator *op = m_store.findOperator(answer->name);
     // One message for an unknown name and a wrong password.
     if (!op || !PasswordHash::verify(op->passwordHash, answer->password) || !m_store.level(op->level)) {
+        // A name that is no operator may be a password typed into the wrong field: not logged.
+        refuse(QStringLiteral("Operator: %1").arg(op ? op->name : QStringLiteral("?")));
         tell(m_setup.text(LoginText::WrongOperator));
         return false;
     }
+    accepted();
     m_level = op->level;
     m_operator = op->name;
     return true;
@@ -174,7 +270,7 @@ bool LoginComponent::changeLevelPassword()
     const QString hash = level->passwordHash;
     const qint32 number = level->number;
     const NewPasswordRequest request {
-        m_setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name, {}, hadPassword
+        m_setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name, {}, hadPassword, {}
     };
     const auto answer = askNewPassword(*dialogs, request);
     if (!answer)
@@ -202,7 +298,7 @@ bool LoginComponent::changeOperatorPassword()
     const QString name = op->name;
     const QString hash = op->passwordHash;
     const NewPasswordRequest request {m_setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {},
-                                      true};
+                                      true, {}};
     const auto answer = askNewPassword(*dialogs, request);
     if (!answer)
         return false;

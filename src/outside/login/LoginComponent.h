@@ -14,11 +14,15 @@
 // names of its permissions, then asks the current level for rights and lets operators
 // log in and out. Windows open through LoginDialogs; messages through ShowMessage.
 //
-// Passwords: only Argon2id hashes are stored. The start level needs none. Any other
-// level starts without a password; the first login at it asks the shop to set one
-// (typed twice), and from then on the level needs it. Operators always get a password
-// when they are added. A database that cannot be read leaves only the start level
-// reachable, since no first password can be saved.
+// Passwords: only Argon2id hashes are stored. The start level needs none. A new station
+// is protected at its first start (protectNewStation): the Administrator level gets its
+// password then, the Supervisor level may. A level still without a password asks for one
+// at its first login (typed twice), and from then on needs it. Operators always get a
+// password when they are added. A database that cannot be read leaves only the start
+// level reachable, since no first password can be saved.
+//
+// Guessing: every refused password makes the next login wait longer (on the clock seam),
+// and the refused attempt is described for the activity log; the password never is.
 class LoginComponent
 {
 public:
@@ -66,6 +70,21 @@ public:
 
     bool loginByLevel();
     bool loginByOperator();
+    // What the last refused login tried, for the activity log ("Level: 3", "Operator: Anna",
+    // "Operator: ?" for a name that is no operator); empty when the last login was not refused.
+    QString lastRefusal() const { return m_lastRefusal; }
+    // Milliseconds before the next login is accepted; 0 when it may start now.
+    qint64 loginWait() const;
+
+    enum class Protection {
+        NotNeeded, // the Administrator level has a password (or cannot be given one here)
+        Set,       // the shop set it now
+        Skipped,   // the shop skipped, which only the demo database offers
+        Refused,   // the shop cancelled: the station must not be used unprotected
+    };
+    // At a station whose Administrator level has no password yet, asks the shop to set it
+    // and offers the Supervisor one. maySkip offers a "skip" (the demo database only).
+    Protection protectNewStation(bool maySkip);
     // Back to the start level, nobody logged in.
     void logout();
     // Closes the database; what was read stays in use, nothing more is saved.
@@ -80,10 +99,16 @@ private:
     // Asks until the new password is acceptable or the operator cancels.
     std::optional<NewPasswordAnswer> askNewPassword(LoginDialogs &dialogs, const NewPasswordRequest &request);
     bool setFirstPassword(LoginDialogs &dialogs, const LoginLevel &level);
+    bool waitedLongEnough();
+    void refuse(const QString &attempt);
+    void accepted();
 
     LoginSetup m_setup;
     LoginStore m_store;
     qint32 m_level = LoginStore::OperatorLevel;
     QString m_operator;
     QString m_lastError;
+    QString m_lastRefusal;
+    int m_failures = 0;
+    qint64 m_nextLoginAt = 0; // clock ticks
 };

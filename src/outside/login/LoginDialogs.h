@@ -34,6 +34,7 @@ struct NewPasswordRequest
     QString title;
     QString note;        // shown above the fields; may be empty
     bool askOld = false; // also ask the current password
+    QString skipCaption; // when not empty, a button that answers "skipped"
 };
 
 struct NewPasswordAnswer
@@ -41,6 +42,7 @@ struct NewPasswordAnswer
     QString oldPassword;
     QString newPassword;
     QString repeated;
+    bool skipped = false;
 };
 
 // The component's windows. The program installs the Qt dialogs (installLoginDialogs);

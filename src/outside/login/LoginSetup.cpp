@@ -79,6 +79,18 @@ const TextRow kTexts[] = {
     {LoginText::DeleteOperatorQuestion, "Delete the operator?"},
     {LoginText::NoOperatorLoggedIn, "No operator is logged in."},
     {LoginText::NoOperators, "Operators are not in use."},
+    {LoginText::ProtectStationTitle, "Protect the station"},
+    {LoginText::ProtectAdministratorNote,
+     "The level %1 has no password yet: whoever logged in there first would hold every right. "
+     "Set its password now."},
+    {LoginText::ProtectSupervisorNote,
+     "The level %1 has no password yet either. Set it now, or skip: the first login at that level will ask for it."},
+    {LoginText::SkipDemo, "Skip (demo database)"},
+    {LoginText::Skip, "Skip"},
+    {LoginText::StationUnprotected,
+     "The station cannot be used before its level %1 has a password. The program ends now; "
+     "it will ask again at the next start."},
+    {LoginText::TooManyFailures, "Too many failed logins. Try again in %1 seconds."},
 };
 
 const char *const kOwnRightDefaults[OwnRightCount] = {

@@ -66,6 +66,14 @@ enum class LoginText : qint32 {
     DeleteOperatorQuestion = 9058,
     NoOperatorLoggedIn = 9059,
     NoOperators = 9060,
+    // Protection of a new station and of the login against guessing.
+    ProtectStationTitle = 21200,
+    ProtectAdministratorNote = 21201,
+    ProtectSupervisorNote = 21202,
+    SkipDemo = 21203,
+    Skip = 21204,
+    StationUnprotected = 21205,
+    TooManyFailures = 21206,
 };
 
 // The English default of a text id.

@@ -1,5 +1,7 @@
 #include "outside/login/PasswordHash.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 #include <atomic>
@@ -7,6 +9,19 @@
 namespace {
 
 std::atomic<PasswordHash::Cost> g_cost {PasswordHash::Cost::Interactive};
+
+// A hash carries the cost its check will take. Ours are made at the interactive cost; one
+// that asks for far more (a damaged or forged Login.db row) would hang the login for hours
+// or take all memory, so it is refused unchecked.
+constexpr unsigned long long kMostOps = 8;
+constexpr unsigned long long kMostMemoryKiB = 256 * 1024;
+
+bool affordable(const QByteArray &stored)
+{
+    static const QRegularExpression params(QStringLiteral(R"re(^\$argon2id?\$v=\d+\$m=(\d{1,10}),t=(\d{1,10}),p=1\$)re"));
+    const QRegularExpressionMatch m = params.match(QString::fromLatin1(stored));
+    return m.hasMatch() && m.captured(1).toULongLong() <= kMostMemoryKiB && m.captured(2).toULongLong() <= kMostOps;
+}
 
 bool sodiumReady()
 {
@@ -43,7 +58,7 @@ bool PasswordHash::verify(const QString &hashText, const QString &password)
     if (!sodiumReady() || hashText.isEmpty() || password.isEmpty())
         return false;
     const QByteArray stored = hashText.toLatin1();
-    if (stored.size() >= crypto_pwhash_STRBYTES)
+    if (stored.size() >= crypto_pwhash_STRBYTES || !affordable(stored))
         return false;
     QByteArray utf8 = password.toUtf8();
     const bool ok = crypto_pwhash_str_verify(stored.constData(), utf8.constData(), size_t(utf8.size())) == 0;

@@ -40,6 +40,27 @@ QString quoteIfNeeded(const QString &v)
     return v;
 }
 
+// Lines end in CRLF, LF or CR alone, as the Windows profile functions read them; older
+// programs on other systems still write bare CRs. A final line end adds no empty line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -61,15 +82,9 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
     QString text = decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QStringList rawLines = text.split(QLatin1Char('\n'));
+    const QStringList rawLines = splitLines(text);
     QString current;
-    for (qsizetype i = 0; i < rawLines.size(); ++i) {
-        QString raw = rawLines.at(i);
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        // A trailing newline is not an extra empty line.
-        if (i == rawLines.size() - 1 && raw.isEmpty())
-            break;
+    for (const QString &raw : rawLines) {
         Line line;
         line.text = raw;
         const QString trimmed = raw.trimmed();
@@ -171,8 +186,6 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     }
     int header = findHeader(section);
     if (header < 0) {
-        if (!m_lines.isEmpty() && !m_lines.last().text.trimmed().isEmpty())
-            m_lines.append(Line{QString(), m_lines.last().section, QString(), false});
         Line h;
         h.header = true;
         h.section = section;

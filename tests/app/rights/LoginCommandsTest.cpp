@@ -1,8 +1,10 @@
 #include "app/rights/LoginCommands.h"
+#include "outside/driver/DriverFactory.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/login/LoginStore.h"
 #include "outside/login/ScriptedLoginDialogs.h"
 #include "settings/Class_Config.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
 
@@ -118,4 +120,41 @@ TEST(LoginFile, HoldsTheLevelNumber)
     ASSERT_TRUE(WriteLoginFile(tmp.path(), 12));
     EXPECT_EQ(TestFiles::read(QDir(tmp.path()).filePath(QStringLiteral("login.dat"))), QByteArray("12\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(tmp.path()).filePath(QStringLiteral("login.dat.tmp"))));
+}
+
+TEST_F(LoginCommandsTest, RefusedLoginsAreLoggedWithoutTheirPassword)
+{
+    ManualClock clock;
+    const QString loginFile = login.databaseFile();
+    {
+        LoginStore store;
+        ASSERT_TRUE(store.open(loginFile).ok);
+        ASSERT_TRUE(store.setLevelPassword(3, QStringLiteral("Admin-Secret")).ok);
+    }
+    ASSERT_TRUE(login.setDatabaseFile(loginFile));
+    QString error;
+    auto driver = createDriver(DriverFamily::Tessaro, tmp.path() + QStringLiteral("/bin"), &error);
+    ASSERT_TRUE(driver) << error.toStdString();
+    const QString driverFolder = tmp.path() + QStringLiteral("/Driver/TESSA");
+    ASSERT_TRUE(driver->StartConnection(driverFolder));
+    LoginCommands c(login, config, driver.get(), [this] { ++rightsApplied; });
+
+    dialogs.level(3, QStringLiteral("Guess-One"));
+    EXPECT_FALSE(c.loginByLevel());
+    clock.advance(login.loginWait());
+    dialogs.op(QStringLiteral("Anna"), QStringLiteral("Guess-Two"));
+    EXPECT_FALSE(c.loginButton());
+    clock.advance(login.loginWait());
+    dialogs.op(QStringLiteral("Guess-Three"), QStringLiteral("x"));
+    EXPECT_FALSE(c.loginByOperator());
+    clock.advance(login.loginWait());
+    EXPECT_FALSE(c.loginByOperator()) << "cancelled: nothing to log";
+    EXPECT_EQ(rightsApplied, 0);
+
+    const QString log = QString::fromUtf8(TestFiles::read(driverFolder + QStringLiteral("/Log/2026-03-15.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tMain\tLogin\tFailed|Level: 3\t")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tMain\tLogin\tFailed|Operator: Anna\t")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tMain\tLogin\tFailed|Operator: ?\t")));
+    EXPECT_EQ(log.count(QStringLiteral("Failed|")), 3);
+    EXPECT_FALSE(log.contains(QStringLiteral("Guess")));
 }

@@ -3,6 +3,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/login/LoginOrganiser.h"
 #include "outside/login/PasswordHash.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
 
@@ -58,6 +59,10 @@ protected:
         organise([](LoginOrganiser &o) { ASSERT_TRUE(o.setOperatorsInUse(true).ok); });
     }
 
+    // Past the wait that a refused password imposes on the next login.
+    void waitOut() { clock.advance(login.loginWait()); }
+
+    ManualClock clock;
     QTemporaryDir m_dir;
     ScriptedMessageBox box;
     ScriptedLoginDialogs dialogs;
@@ -114,8 +119,10 @@ TEST_F(LoginComponentTest, FirstLoginAtALevelSetsItsPasswordThenRequiresIt)
     EXPECT_FALSE(again.loginByLevel());
     EXPECT_EQ(again.levelNumber(), 1);
     EXPECT_EQ(messages(), QStringList({kWrong}));
+    clock.advance(again.loginWait());
     dialogs.level(3, QString());
     EXPECT_FALSE(again.loginByLevel());
+    clock.advance(again.loginWait());
     dialogs.level(3, kAdminPassword);
     EXPECT_TRUE(again.loginByLevel());
     EXPECT_EQ(again.levelNumber(), 3);
@@ -184,6 +191,7 @@ TEST_F(LoginComponentTest, LoginByOperator)
             Case { QStringLiteral("Nobody"), QStringLiteral("Anna-Secret") }, Case { QString(), QString() } }) {
         dialogs.op(c.name, c.password);
         EXPECT_FALSE(login.loginByOperator()) << c.name.toStdString() << "/" << c.password.toStdString();
+        waitOut();
     }
     EXPECT_EQ(messages(), QStringList(4, kWrongOperator));
     EXPECT_EQ(login.levelNumber(), 1);
@@ -342,4 +350,126 @@ TEST_F(LoginComponentTest, SetupTextsAndDictionary)
     login.dictionary().setLanguage(QStringLiteral("Italiano"));
     EXPECT_EQ(login.setup().text(LoginText::WrongPassword), QStringLiteral("Password errata."));
     EXPECT_EQ(login.setup().text(LoginText::Title), QStringLiteral("Login"));
+}
+
+TEST_F(LoginComponentTest, EachRefusedPasswordMakesTheNextLoginWaitLonger)
+{
+    claimAdministrator();
+    addOperator(QStringLiteral("Anna"), 2, QStringLiteral("Anna-Secret"));
+    login.logout();
+    box.clear();
+
+    for (const qint64 expectedWait : {1000, 2000, 4000, 8000}) {
+        dialogs.level(3, QStringLiteral("guess"));
+        EXPECT_FALSE(login.loginByLevel());
+        EXPECT_EQ(login.lastRefusal(), QStringLiteral("Level: 3"));
+        EXPECT_EQ(login.loginWait(), expectedWait);
+        // Too early: refused before any window asks for a password.
+        clock.advance(expectedWait - 1);
+        const qsizetype asked = dialogs.levelLists.size();
+        box.clear();
+        EXPECT_FALSE(login.loginByLevel());
+        EXPECT_EQ(dialogs.levelLists.size(), asked);
+        EXPECT_EQ(messages(), QStringList({QStringLiteral("Too many failed logins. Try again in 1 seconds.")}));
+        EXPECT_TRUE(login.lastRefusal().isEmpty()) << "nothing was tried";
+        clock.advance(1);
+    }
+    // Guessing keeps doubling up to five minutes.
+    for (int i = 0; i < 10; ++i) {
+        dialogs.level(3, QStringLiteral("guess"));
+        EXPECT_FALSE(login.loginByLevel());
+        waitOut();
+    }
+    dialogs.level(3, QStringLiteral("guess"));
+    EXPECT_FALSE(login.loginByLevel());
+    EXPECT_EQ(login.loginWait(), 300000);
+    waitOut();
+
+    // The right password still opens the level and clears the count.
+    dialogs.level(3, kAdminPassword);
+    ASSERT_TRUE(login.loginByLevel());
+    EXPECT_TRUE(login.lastRefusal().isEmpty());
+    EXPECT_EQ(login.loginWait(), 0);
+
+    // Operators: a known name is described, an unknown one (perhaps a password) is not.
+    useOperators();
+    login.logout();
+    dialogs.op(QStringLiteral("anna"), QStringLiteral("wrong"));
+    EXPECT_FALSE(login.loginByOperator());
+    EXPECT_EQ(login.lastRefusal(), QStringLiteral("Operator: Anna"));
+    EXPECT_EQ(login.loginWait(), 1000);
+    waitOut();
+    dialogs.op(QStringLiteral("Anna-Secret"), QStringLiteral("x"));
+    EXPECT_FALSE(login.loginByOperator());
+    EXPECT_EQ(login.lastRefusal(), QStringLiteral("Operator: ?"));
+    EXPECT_EQ(login.loginWait(), 2000);
+    waitOut();
+    EXPECT_FALSE(login.loginByOperator()) << "cancelled";
+    EXPECT_TRUE(login.lastRefusal().isEmpty());
+}
+
+TEST_F(LoginComponentTest, NewStationIsProtectedAtItsFirstStart)
+{
+    using P = LoginComponent::Protection;
+    struct Case
+    {
+        const char *name;
+        bool demo;
+        std::vector<std::optional<NewPasswordAnswer>> answers;
+        P expected;
+        bool adminProtected;
+        bool supervisorProtected;
+        int messagesShown;
+    };
+    const NewPasswordAnswer admin {{}, kAdminPassword, kAdminPassword, false};
+    const NewPasswordAnswer supervisor {{}, QStringLiteral("Super-Secret"), QStringLiteral("Super-Secret"), false};
+    const NewPasswordAnswer mistyped {{}, QStringLiteral("Super-Secret"), QStringLiteral("Super-Secrat"), false};
+    const NewPasswordAnswer skip {{}, {}, {}, true};
+    const Case cases[] = {
+        {"bothSet", false, {admin, supervisor}, P::Set, true, true, 0},
+        {"supervisorRetypedAfterMismatch", false, {admin, mistyped, supervisor}, P::Set, true, true, 1},
+        {"supervisorSkipped", false, {admin, skip}, P::Set, true, false, 0},
+        {"supervisorCancelled", false, {admin, std::nullopt}, P::Set, true, false, 0},
+        {"cancelledOnARealDatabase", false, {std::nullopt}, P::Refused, false, false, 1},
+        {"demoSkipped", true, {skip}, P::Skipped, false, false, 0},
+        {"demoCancelled", true, {std::nullopt}, P::Skipped, false, false, 0},
+        {"demoSet", true, {admin, skip}, P::Set, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        LoginComponent fresh;
+        ASSERT_TRUE(fresh.setDatabaseFile(dir.filePath(QStringLiteral("Login.db"))));
+        box.clear();
+        dialogs.passwordRequests.clear();
+        dialogs.passwordAnswers.clear();
+        for (const auto &a : c.answers)
+            dialogs.passwordAnswers.enqueue(a);
+
+        EXPECT_EQ(fresh.protectNewStation(c.demo), c.expected);
+        EXPECT_EQ(fresh.store().level(3)->hasPassword(), c.adminProtected);
+        EXPECT_EQ(fresh.store().level(2)->hasPassword(), c.supervisorProtected);
+        EXPECT_EQ(box.calls().size(), c.messagesShown);
+        EXPECT_EQ(fresh.levelNumber(), 1) << "nobody is logged in by it";
+        ASSERT_FALSE(dialogs.passwordRequests.isEmpty());
+        const NewPasswordRequest &first = dialogs.passwordRequests.first();
+        EXPECT_EQ(first.title, QStringLiteral("Protect the station - Administrator"));
+        EXPECT_FALSE(first.askOld);
+        // Only the demo database may go on without the Administrator password.
+        EXPECT_EQ(first.skipCaption, c.demo ? QStringLiteral("Skip (demo database)") : QString());
+        if (c.adminProtected) {
+            EXPECT_TRUE(PasswordHash::verify(fresh.store().level(3)->passwordHash, kAdminPassword));
+            EXPECT_EQ(dialogs.passwordRequests.last().skipCaption, QStringLiteral("Skip"));
+        }
+        if (c.expected == P::Refused) {
+            EXPECT_TRUE(box.calls().first().text.startsWith(
+                QStringLiteral("The station cannot be used before its level Administrator has a password.")));
+        }
+        // Asked once: the next start of a protected station asks nothing.
+        dialogs.passwordRequests.clear();
+        if (c.adminProtected) {
+            EXPECT_EQ(fresh.protectNewStation(c.demo), P::NotNeeded);
+            EXPECT_TRUE(dialogs.passwordRequests.isEmpty());
+        }
+    }
 }

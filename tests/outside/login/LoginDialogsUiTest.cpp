@@ -139,7 +139,7 @@ TEST_F(LoginDialogsUiTest, NewPasswordAsksTheOldOneOnlyWhenRequested)
         type(d, "repeatPasswordEdit", QStringLiteral("new-two"));
         press(d, QDialogButtonBox::Ok);
     });
-    auto answer = dialogs.askNewPassword(setup, {QStringLiteral("Change password - Supervisor"), {}, true});
+    auto answer = dialogs.askNewPassword(setup, {QStringLiteral("Change password - Supervisor"), {}, true, {}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->oldPassword, QStringLiteral("old-one"));
     EXPECT_EQ(answer->newPassword, QStringLiteral("new-one"));
@@ -151,13 +151,32 @@ TEST_F(LoginDialogsUiTest, NewPasswordAsksTheOldOneOnlyWhenRequested)
         press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_FALSE(dialogs.askNewPassword(
-        setup, { QStringLiteral("Set the first password"), QStringLiteral("Choose one."), false }));
+        setup, { QStringLiteral("Set the first password"), QStringLiteral("Choose one."), false, {} }));
+
+    // A skip button only when the request names one; it answers "skipped", not cancelled.
+    whenOpen<NewPasswordDialog>([](NewPasswordDialog *d) {
+        auto *skip = d->findChild<QPushButton *>(QStringLiteral("skipButton"));
+        ASSERT_TRUE(skip);
+        EXPECT_EQ(skip->text(), QStringLiteral("Skip (demo database)"));
+        skip->click();
+    });
+    answer = dialogs.askNewPassword(setup, {QStringLiteral("Protect"), {}, false, QStringLiteral("Skip (demo database)")});
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->skipped);
+    whenOpen<NewPasswordDialog>([](NewPasswordDialog *d) {
+        EXPECT_FALSE(d->findChild<QPushButton *>(QStringLiteral("skipButton")));
+        type(d, "newPasswordEdit", QStringLiteral("Admin-Secret"));
+        press(d, QDialogButtonBox::Ok);
+    });
+    answer = dialogs.askNewPassword(setup, {QStringLiteral("Protect"), {}, false, {}});
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->skipped);
 }
 
 TEST_F(LoginDialogsUiTest, TouchScreenMakesTypeAndButtonsLarger)
 {
     setup.setTouchScreen(true);
-    NewPasswordDialog touch(setup, {QStringLiteral("T"), {}, false});
+    NewPasswordDialog touch(setup, {QStringLiteral("T"), {}, false, {}});
     EXPECT_GE(touch.font().pointSize(), 16);
     const auto buttons = touch.findChildren<QPushButton *>();
     ASSERT_EQ(buttons.size(), 2);
@@ -165,7 +184,7 @@ TEST_F(LoginDialogsUiTest, TouchScreenMakesTypeAndButtonsLarger)
         EXPECT_GE(b->minimumHeight(), 56);
 
     setup.setTouchScreen(false);
-    NewPasswordDialog plain(setup, {QStringLiteral("T"), {}, false});
+    NewPasswordDialog plain(setup, {QStringLiteral("T"), {}, false, {}});
     EXPECT_LT(plain.findChildren<QPushButton *>().first()->minimumHeight(), 56);
 }
 

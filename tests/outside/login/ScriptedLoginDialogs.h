@@ -35,7 +35,7 @@ public:
     }
     void newPassword(const QString &password, const QString &repeated, const QString &old = {})
     {
-        passwordAnswers.enqueue(NewPasswordAnswer {old, password, repeated});
+        passwordAnswers.enqueue(NewPasswordAnswer {old, password, repeated, false});
     }
 
     std::optional<LevelLoginAnswer> askLevelLogin(const LoginSetup &, const QList<LevelChoice> &levels, qint32) override

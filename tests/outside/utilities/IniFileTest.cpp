@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"quotesKeepBlanks", "[S]\nK=\"  a \"\n", "S", "K", "  a "},
         ReadCase{"textAfterFirstEquals", "[S]\nK=a=b\n", "S", "K", "a=b"},
         ReadCase{"crlf", "[S]\r\nK=v\r\n", "S", "K", "v"},
+        ReadCase{"crAlone", "[A]\rK=1\r[S]\rK=v\r", "S", "K", "v"},
+        ReadCase{"crAloneValueEndsAtCr", "[S]\rK=v\rL=w", "S", "K", "v"},
+        ReadCase{"mixedLineEnds", "[A]\r\nK=1\n[S]\rK=v\r\n", "S", "K", "v"},
         ReadCase{"missingKey", "[S]\nK=v\n", "S", "X", "DEF"},
         ReadCase{"missingSection", "[S]\nK=v\n", "T", "K", "DEF"},
         ReadCase{"emptyValueIsNotDefault", "[S]\nK=\n", "S", "K", ""},
@@ -60,11 +63,20 @@ TEST(IniWrite, ReplacesInPlaceKeepsOtherLinesAndAppendsWhereMissing)
     doc.setValue(QStringLiteral("Information"), QStringLiteral("InfoLine1"), QStringLiteral(" "));
     EXPECT_EQ(doc.toBytes(),
               QByteArray("; station file\r\n[Units]\r\nComponents=1\r\nBases=3\r\n\r\n[Settings]\r\nlanguage=Italian\r\n"
-                         "\r\n[Information]\r\nInfoLine1=\" \"\r\n"));
+                         "[Information]\r\nInfoLine1=\" \"\r\n"));
     // What was written reads back unchanged.
     const IniDocument back = IniDocument::fromBytes(doc.toBytes());
     EXPECT_EQ(back.value(QStringLiteral("Information"), QStringLiteral("InfoLine1")), QStringLiteral(" "));
     EXPECT_EQ(back.keys(QStringLiteral("UNITS")), (QStringList{QStringLiteral("Components"), QStringLiteral("Bases")}));
+}
+
+TEST(IniWrite, FileWithBareCrKeepsItsSectionsApart)
+{
+    // Written by a program that ends lines with CR alone: the update must land in [B] only.
+    IniDocument doc = IniDocument::fromBytes("[A]\rK=1\r[B]\rK=2\r");
+    doc.setValue(QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("3"));
+    doc.setValue(QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("4"));
+    EXPECT_EQ(doc.toBytes(), QByteArray("[A]\r\nK=1\r\n[B]\r\nK=3\r\n[C]\r\nK=4\r\n"));
 }
 
 TEST(IniFileAccess, MissingFileGivesDefaultAndWriteCreatesIt)

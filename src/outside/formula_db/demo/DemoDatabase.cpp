@@ -268,7 +268,7 @@ bool writeReference(Writer &w, const DemoDatabase::Options &options, QList<BaseR
     // Empty texts must bind as '' (a null QString binds as NULL).
     const QString none = QStringLiteral("");
     const QList<QPair<QString, QString>> info = {
-        {QStringLiteral("name"), QStringLiteral("Mixora Demo")},
+        {QStringLiteral("name"), DemoDatabase::name()},
         {QStringLiteral("version1"), QStringLiteral("1")},
         {QStringLiteral("version2"), QStringLiteral("0")},
         {QStringLiteral("version3"), QString::number(options.seed)},

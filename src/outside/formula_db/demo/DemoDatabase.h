@@ -10,6 +10,12 @@
 // named after. The same options always give the same file content.
 namespace DemoDatabase {
 
+// The name the demo database gives itself; a station on it is a demonstration.
+inline QString name()
+{
+    return QStringLiteral("Mixora Demo");
+}
+
 struct Options
 {
     int formulas = 20000;

@@ -208,7 +208,7 @@ void LoginLevelsPage::setPassword()
     const LoginSetup &setup = m_organiser.setup();
     const qint32 number = level->number;
     NewPasswordDialog dialog(setup, {setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name,
-                                     {}, false},
+                                     {}, false, {}},
                              this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -124,7 +124,7 @@ void LoginOperatorsPage::add()
         LoginDialogLook::report(setup, LoginResult::failure(setup.text(LoginText::NameEmpty)));
         return;
     }
-    NewPasswordDialog dialog(setup, {setup.text(LoginText::Operator) + QStringLiteral(" - ") + name, {}, false}, this);
+    NewPasswordDialog dialog(setup, {setup.text(LoginText::Operator) + QStringLiteral(" - ") + name, {}, false, {}}, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();
@@ -148,7 +148,7 @@ void LoginOperatorsPage::setPassword()
         return;
     const LoginSetup &setup = m_organiser.setup();
     NewPasswordDialog dialog(
-        setup, { setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {}, false }, this);
+        setup, { setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {}, false, {} }, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 NewPasswordDialog::NewPasswordDialog(const LoginSetup &setup, const NewPasswordRequest &request, QWidget *parent)
@@ -34,12 +35,22 @@ NewPasswordDialog::NewPasswordDialog(const LoginSetup &setup, const NewPasswordR
     form->addRow(setup.text(LoginText::NewPassword), m_new);
     form->addRow(setup.text(LoginText::RepeatPassword), m_repeated);
     layout->addLayout(form);
-    layout->addWidget(LoginDialogLook::okCancel(this, setup));
+    QDialogButtonBox *buttons = LoginDialogLook::okCancel(this, setup);
+    if (!request.skipCaption.isEmpty()) {
+        // Skipping is a choice of its own, not a cancel: the caller tells them apart.
+        QPushButton *skip = buttons->addButton(request.skipCaption, QDialogButtonBox::DestructiveRole);
+        skip->setObjectName(QStringLiteral("skipButton"));
+        connect(skip, &QPushButton::clicked, this, [this] {
+            m_skipped = true;
+            accept();
+        });
+    }
+    layout->addWidget(buttons);
     LoginDialogLook::apply(this, setup);
     (m_old ? m_old : m_new)->setFocus();
 }
 
 NewPasswordAnswer NewPasswordDialog::answer() const
 {
-    return {m_old ? m_old->text() : QString(), m_new->text(), m_repeated->text()};
+    return {m_old ? m_old->text() : QString(), m_new->text(), m_repeated->text(), m_skipped};
 }

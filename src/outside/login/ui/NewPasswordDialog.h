@@ -19,4 +19,5 @@ private:
     QLineEdit *m_old;
     QLineEdit *m_new;
     QLineEdit *m_repeated;
+    bool m_skipped = false;
 };

@@ -1,0 +1,33 @@
+// INI files come from other programs and from damaged disks: any bytes must read without a
+// crash, and what we write must read back as written.
+#include "FuzzSupport.h"
+#include "outside/utilities/IniFile.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::startApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    IniDocument doc = IniDocument::fromBytes(FuzzSupport::bytes(data, size));
+    for (const QString &section : doc.sections())
+        for (const QString &key : doc.keys(section))
+            (void)doc.value(section, key);
+
+    // A write into the damaged file lands where a reader finds it, and touches nothing else.
+    const QStringList sectionsBefore = doc.sections();
+    doc.setValue(QStringLiteral("FuzzSection"), QStringLiteral("FuzzKey"), QStringLiteral(" 1,5 \"x\" "));
+    const IniDocument back = IniDocument::fromBytes(doc.toBytes());
+    if (back.value(QStringLiteral("fuzzsection"), QStringLiteral("fuzzkey")) != QStringLiteral(" 1,5 \"x\" "))
+        FuzzSupport::fail("written value does not read back");
+    for (const QString &section : sectionsBefore)
+        if (!back.hasSection(section))
+            FuzzSupport::fail("a section disappeared");
+    doc.removeKey(QStringLiteral("FuzzSection"), QStringLiteral("FuzzKey"));
+    if (!sectionsBefore.isEmpty())
+        doc.removeSection(sectionsBefore.first());
+    (void)doc.toBytes();
+    return 0;
+}
