@@ -3,6 +3,7 @@
 #include "app/startup/Application.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
+#include "editor/ui/Frm_Modify.h"
 #include "labels/ui/LabelPrinter.h"
 #include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
@@ -11,6 +12,8 @@
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
+
+#include <QTimer>
 
 namespace ProgramWiring {
 
@@ -28,6 +31,14 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
     hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
     hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
+    hooks.formulaEditor = [&app, &window](QWidget *owner, Formula *formula) {
+        bool forwardF3 = false;
+        const bool saved = RunFormulaEditor(app, formula, owner, &forwardF3);
+        // F3 left the editor: the main window answers it once the editor is gone.
+        if (forwardF3)
+            QTimer::singleShot(0, &window, [&window] { window.functionKey(Qt::Key_F3); });
+        return saved;
+    };
     // "Change" on the price sheet corrects the prices of what the formula is made of.
     Frm_Price::setPriceEditor([&app](Formula &formula, QWidget *owner) {
         if (app.db)

@@ -135,6 +135,8 @@ private:
     void addSeparator(QMenu *parent, const QString &name);
     void runFramed(bool switchInputs, const std::function<void()> &body);
     void driverWindow(bool (Driver::*window)());
+    // A custom formula was saved or deleted: the custom tab shows the list anew.
+    void customFormulasChanged();
     void mnuManQBX();
     void mnuStatistics();
     void mnuAdvSearch();

@@ -8,6 +8,7 @@
 #include "mainwindow/HelpFile.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
@@ -271,15 +272,19 @@ void Frm_Main::rightButtonClicked(int index)
         switch (index) {
         case 0:
             if (m_hooks.formulaEditor && LoginOperatorBeforeDispense()) {
-                m_hooks.formulaEditor(this, nullptr);
+                if (m_hooks.formulaEditor(this, nullptr))
+                    customFormulasChanged();
                 LogoutOperatorAfterDispense();
             }
             break;
         case 1:
             if (m_hooks.formulaEditor && LoginOperatorBeforeDispense()) {
                 if (PrepareCurrentFormula(true, false)
-                    && (m_currentFormula.isCustom() || m_app.login->hasPermission(Permission::EditStandardFormula)))
-                    m_hooks.formulaEditor(this, &m_currentFormula);
+                    && (m_currentFormula.isCustom() || m_app.login->hasPermission(Permission::EditStandardFormula))) {
+                    Formula edited = m_currentFormula;
+                    if (m_hooks.formulaEditor(this, &edited))
+                        customFormulasChanged();
+                }
                 LogoutOperatorAfterDispense();
             }
             break;
@@ -296,8 +301,11 @@ void Frm_Main::rightButtonClicked(int index)
                 m_hooks.addToQueue(this, m_currentFormula);
             break;
         case 5:
-            if (selectedTab() == 2 && !m_externalShown && PrepareCurrentFormula(false, false))
-                m_currentFormula.deleteCustom(*m_app.db);
+            if (selectedTab() == 2 && !m_externalShown && PrepareCurrentFormula(false, false)
+                && m_currentFormula.deleteCustom(*m_app.db)) {
+                FS_Custom->refreshList();
+                FS_Custom->setStateFlag(true);
+            }
             break;
         default:
             break;
@@ -305,6 +313,14 @@ void Frm_Main::rightButtonClicked(int index)
     });
     setEnabled(true);
     SetExternalInputs(true, true);
+}
+
+void Frm_Main::customFormulasChanged()
+{
+    FS_Custom->refreshList();
+    FS_Custom->setStateFlag(true);
+    if (selectedTab() == 2 && FS_Custom->isHidden())
+        Tab_Main_TabSelected();
 }
 
 void Frm_Main::driverWindow(bool (Driver::*window)())
