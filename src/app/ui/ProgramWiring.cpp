@@ -9,7 +9,11 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/ui/WidgetDriverWindows.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/CanEditor.h"
+#include "outside/formula_db/ui/ComponentEditor.h"
+#include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/PriceEditor.h"
+#include "outside/formula_db/ui/UnitEditor.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
 
@@ -46,6 +50,11 @@ void connectMainWindow(Frm_Main &window, Application &app)
     });
     // "Data" > "Prices": colorants (0), bases (1) and cans (2).
     hooks.priceEditor = [&app](QWidget *owner, int kind) { return app.db && PriceEditor::edit(owner, *app.db, kind); };
+    // "Data" > "Customize" and "Unit of measurement": the database's own reference data.
+    hooks.componentEditor = [&app](QWidget *owner) { return app.db && ComponentEditor::edit(owner, *app.db); };
+    hooks.canEditor = [&app](QWidget *owner) { return app.db && CanEditor::edit(owner, *app.db); };
+    hooks.unitEditor = [&app](QWidget *owner) { return app.db && UnitEditor::edit(owner, *app.db); };
+    hooks.databaseManagement = [&app](QWidget *owner) { return app.db && DatabaseManager::manage(owner, *app.db); };
     window.refreshCommands();
 }
 

@@ -6,7 +6,9 @@
 #include "app/rights/Permissions.h"
 #include "app/startup/Application.h"
 #include "mainwindow/HelpFile.h"
+#include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
+#include "outside/report_store/ReportStore.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/login/LoginComponent.h"
@@ -154,13 +156,21 @@ void Frm_Main::buildMenus()
     // Hooked entries: enabled by refreshCommands once their part is wired in.
     const std::pair<const char *, std::function<void()>> hooked[] = {
         {"MnuPriceComponents", [this] {
-             const bool changed = m_hooks.priceEditor(this, 0);
-             Q_UNUSED(changed)
+             m_hooks.priceEditor(this, 0);
+             storeReportReferences();
          }},
         {"MnuPriceBases", [this] { m_hooks.priceEditor(this, 1); }},
         {"MnuPriceCans", [this] { m_hooks.priceEditor(this, 2); }},
-        {"MnuAnComponents", [this] { m_hooks.componentEditor(this); }},
-        {"MnuAnCans", [this] { m_hooks.canEditor(this); }},
+        {"MnuAnComponents", [this] {
+             if (m_hooks.componentEditor(this)) {
+                 Sub_UpdateDriver(*m_app.driver, *m_app.db);
+                 storeReportReferences();
+             }
+         }},
+        {"MnuAnCans", [this] {
+             m_hooks.canEditor(this);
+             storeReportReferences();
+         }},
         {"MunMisure", [this] { m_hooks.unitEditor(this); }},
         {"MnuStdLabel", [this] { m_hooks.labelLayout(this, 0); }},
         {"MnuCustomLabel", [this] { m_hooks.labelLayout(this, 1); }},
@@ -190,6 +200,11 @@ void Frm_Main::buildMenus()
             ignoreFailure([&] { changed = m_hooks.databaseManagement(this); });
             FreeAndReconnectDB(false, changed);
             if (changed) {
+                if (stdLoaded())
+                    standardFormulaChosen();
+                if (customLoaded())
+                    customFormulaChosen();
+                Sub_UpdateDriver(*m_app.driver, *m_app.db);
                 UpdateStatusBar();
                 ApplySettings();
                 if (m_app.db->isConnected())
@@ -313,6 +328,16 @@ void Frm_Main::rightButtonClicked(int index)
     });
     setEnabled(true);
     SetExternalInputs(true, true);
+}
+
+void Frm_Main::storeReportReferences()
+{
+    // The report names colorants and bases of past dispenses from these lists.
+    if (!m_app.db || !m_app.db->isConnected())
+        return;
+    ReportStore store;
+    if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
+        store.storeReferenceLists(m_app.db->databaseName(), m_app.db->colorants(), m_app.db->bases());
 }
 
 void Frm_Main::customFormulasChanged()
