@@ -82,3 +82,12 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (106, 'Spanish', 'Componentes'),
 (108, 'Spanish', 'Unidad de medida'),
 (311, 'Spanish', 'Gestión de bases de datos');
+
+-- Help.
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(23050, 'Italian', 'Nessun documento di aiuto trovato in %1.'),
+(23050, 'Spanish', 'No se encontró ningún documento de ayuda en %1.'),
+(23051, 'Italian', 'Aiuto'),
+(23051, 'Spanish', 'Ayuda'),
+(23052, 'Italian', 'Non è installato nessun programma per mostrare %1.'),
+(23052, 'Spanish', 'No hay ningún programa instalado para mostrar %1.');

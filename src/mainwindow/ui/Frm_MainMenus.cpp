@@ -402,8 +402,14 @@ void Frm_Main::ShowHelp()
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
         const QString file = HelpFile::find(m_app.paths.ProgramPath + QStringLiteral("Help"), m_app.config->Language,
                                             InfoTexts::programVersionForLog());
-        if (!file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        // Silence would leave the operator wondering whether the key was pressed at all.
+        if (file.isEmpty())
+            ShowMessage(Translate(23050, QStringLiteral("No help document was found in %1."))
+                            .arg(QDir::toNativeSeparators(m_app.paths.ProgramPath + QStringLiteral("Help"))),
+                        MsgStyle::Exclamation, Translate(23051, QStringLiteral("Help")));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            ShowMessage(Translate(23052, QStringLiteral("No program to show %1 is installed.")).arg(file),
+                        MsgStyle::Exclamation, Translate(23051, QStringLiteral("Help")));
     });
 }
 
