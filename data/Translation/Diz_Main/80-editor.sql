@@ -91,3 +91,33 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (23051, 'Spanish', 'Ayuda'),
 (23052, 'Italian', 'Non è installato nessun programma per mostrare %1.'),
 (23052, 'Spanish', 'No hay ningún programa instalado para mostrar %1.');
+
+-- Statistics.
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(328, 'Spanish', 'Estadísticas'),
+(23060, 'Italian', 'Giorno'),
+(23060, 'Spanish', 'Día'),
+(23061, 'Italian', 'Settimana'),
+(23061, 'Spanish', 'Semana'),
+(23062, 'Italian', 'Mese'),
+(23062, 'Spanish', 'Mes'),
+(23063, 'Italian', 'Periodo'),
+(23063, 'Spanish', 'Periodo'),
+(23064, 'Italian', 'Erogazioni'),
+(23064, 'Spanish', 'Dispensaciones'),
+(23065, 'Italian', 'Litri'),
+(23065, 'Spanish', 'Litros'),
+(23066, 'Italian', 'Colorante'),
+(23066, 'Spanish', 'Colorante'),
+(23067, 'Italian', 'Usato (cc)'),
+(23067, 'Spanish', 'Usado (cc)'),
+(23068, 'Italian', 'Chiudi'),
+(23068, 'Spanish', 'Cerrar'),
+(23069, 'Italian', 'Dal'),
+(23069, 'Spanish', 'Desde'),
+(23070, 'Italian', 'Al'),
+(23070, 'Spanish', 'Hasta'),
+(23071, 'Italian', 'Lo storico delle erogazioni non può essere letto: %1'),
+(23071, 'Spanish', 'No se puede leer el historial de dispensaciones: %1'),
+(23072, 'Italian', '%1 erogazioni, %2 litri'),
+(23072, 'Spanish', '%1 dispensaciones, %2 litros');

@@ -9,6 +9,7 @@
 #include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
 #include "outside/report_store/ReportStore.h"
+#include "reports/ui/Frm_Statistics.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/login/LoginComponent.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -372,10 +372,9 @@ void Frm_Main::mnuManQBX()
 
 void Frm_Main::mnuStatistics()
 {
-    const QString program = QDir::cleanPath(m_app.paths.ProgramPath + QStringLiteral("../STAT/Orvo_STAT.exe"));
-    if (!QFileInfo::exists(program) || !QProcess::startDetached(program, {}))
-        ShowMessage(Translate(9510, QStringLiteral("File not found")) + QStringLiteral(": ") + program,
-                    MsgStyle::Critical, QString::number(FailureNo::FileNotFound));
+    // Our own window over the dispense history takes the place of an outside statistics program.
+    Frm_Statistics window(m_app.paths.DataPath + QStringLiteral("Report"), m_app.config->UseTouchScreen, this);
+    ModalSeam::exec(window);
 }
 
 void Frm_Main::mnuAdvSearch()
