@@ -3,14 +3,21 @@
 #include "app/startup/Application.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
+#include "editor/ui/Frm_Modify.h"
 #include "labels/ui/LabelPrinter.h"
 #include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/ui/WidgetDriverWindows.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/CanEditor.h"
+#include "outside/formula_db/ui/ComponentEditor.h"
+#include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/PriceEditor.h"
+#include "outside/formula_db/ui/UnitEditor.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
+
+#include <QTimer>
 
 namespace ProgramWiring {
 
@@ -28,6 +35,14 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
     hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
     hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
+    hooks.formulaEditor = [&app, &window](QWidget *owner, Formula *formula) {
+        bool forwardF3 = false;
+        const bool saved = RunFormulaEditor(app, formula, owner, &forwardF3);
+        // F3 left the editor: the main window answers it once the editor is gone.
+        if (forwardF3)
+            QTimer::singleShot(0, &window, [&window] { window.functionKey(Qt::Key_F3); });
+        return saved;
+    };
     // "Change" on the price sheet corrects the prices of what the formula is made of.
     Frm_Price::setPriceEditor([&app](Formula &formula, QWidget *owner) {
         if (app.db)
@@ -35,6 +50,11 @@ void connectMainWindow(Frm_Main &window, Application &app)
     });
     // "Data" > "Prices": colorants (0), bases (1) and cans (2).
     hooks.priceEditor = [&app](QWidget *owner, int kind) { return app.db && PriceEditor::edit(owner, *app.db, kind); };
+    // "Data" > "Customize" and "Unit of measurement": the database's own reference data.
+    hooks.componentEditor = [&app](QWidget *owner) { return app.db && ComponentEditor::edit(owner, *app.db); };
+    hooks.canEditor = [&app](QWidget *owner) { return app.db && CanEditor::edit(owner, *app.db); };
+    hooks.unitEditor = [&app](QWidget *owner) { return app.db && UnitEditor::edit(owner, *app.db); };
+    hooks.databaseManagement = [&app](QWidget *owner) { return app.db && DatabaseManager::manage(owner, *app.db); };
     window.refreshCommands();
 }
 

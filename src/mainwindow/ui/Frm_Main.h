@@ -161,6 +161,10 @@ private:
     void driverWindow(bool (Driver::*window)());
     void takeCanFromPriceSheet();
     void deleteCustomFormula();
+    // A custom formula was saved or deleted: the custom tab shows the list anew.
+    void customFormulasChanged();
+    // The report store takes the database's colorant and base lists.
+    void storeReportReferences();
     void mnuManQBX();
     void mnuStatistics();
     void mnuAdvSearch();

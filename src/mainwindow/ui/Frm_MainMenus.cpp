@@ -8,7 +8,10 @@
 #include "app/rights/Permissions.h"
 #include "app/startup/Application.h"
 #include "mainwindow/HelpFile.h"
+#include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
+#include "outside/report_store/ReportStore.h"
+#include "reports/ui/Frm_Statistics.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -26,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -157,13 +159,21 @@ void Frm_Main::buildMenus()
     // Hooked entries: enabled by refreshCommands once their part is wired in.
     const std::pair<const char *, std::function<void()>> hooked[] = {
         {"MnuPriceComponents", [this] {
-             const bool changed = m_hooks.priceEditor(this, 0);
-             Q_UNUSED(changed)
+             m_hooks.priceEditor(this, 0);
+             storeReportReferences();
          }},
         {"MnuPriceBases", [this] { m_hooks.priceEditor(this, 1); }},
         {"MnuPriceCans", [this] { m_hooks.priceEditor(this, 2); }},
-        {"MnuAnComponents", [this] { m_hooks.componentEditor(this); }},
-        {"MnuAnCans", [this] { m_hooks.canEditor(this); }},
+        {"MnuAnComponents", [this] {
+             if (m_hooks.componentEditor(this)) {
+                 Sub_UpdateDriver(*m_app.driver, *m_app.db);
+                 storeReportReferences();
+             }
+         }},
+        {"MnuAnCans", [this] {
+             m_hooks.canEditor(this);
+             storeReportReferences();
+         }},
         {"MunMisure", [this] { m_hooks.unitEditor(this); }},
         {"MnuStdLabel", [this] { m_hooks.labelLayout(this, 0); }},
         {"MnuCustomLabel", [this] { m_hooks.labelLayout(this, 1); }},
@@ -193,6 +203,11 @@ void Frm_Main::buildMenus()
             ignoreFailure([&] { changed = m_hooks.databaseManagement(this); });
             FreeAndReconnectDB(false, changed);
             if (changed) {
+                if (stdLoaded())
+                    standardFormulaChosen();
+                if (customLoaded())
+                    customFormulaChosen();
+                Sub_UpdateDriver(*m_app.driver, *m_app.db);
                 UpdateStatusBar();
                 ApplySettings();
                 if (m_app.db->isConnected())
@@ -275,15 +290,19 @@ void Frm_Main::rightButtonClicked(int index)
         switch (index) {
         case 0:
             if (m_hooks.formulaEditor && LoginOperatorBeforeDispense()) {
-                m_hooks.formulaEditor(this, nullptr);
+                if (m_hooks.formulaEditor(this, nullptr))
+                    customFormulasChanged();
                 LogoutOperatorAfterDispense();
             }
             break;
         case 1:
             if (m_hooks.formulaEditor && LoginOperatorBeforeDispense()) {
                 if (PrepareCurrentFormula(true, false)
-                    && (m_currentFormula.isCustom() || m_app.login->hasPermission(Permission::EditStandardFormula)))
-                    m_hooks.formulaEditor(this, &m_currentFormula);
+                    && (m_currentFormula.isCustom() || m_app.login->hasPermission(Permission::EditStandardFormula))) {
+                    Formula edited = m_currentFormula;
+                    if (m_hooks.formulaEditor(this, &edited))
+                        customFormulasChanged();
+                }
                 LogoutOperatorAfterDispense();
             }
             break;
@@ -360,6 +379,24 @@ void Frm_Main::deleteCustomFormula()
     m_app.config->JobNumber.clear();
 }
 
+void Frm_Main::storeReportReferences()
+{
+    // The report names colorants and bases of past dispenses from these lists.
+    if (!m_app.db || !m_app.db->isConnected())
+        return;
+    ReportStore store;
+    if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
+        store.storeReferenceLists(m_app.db->databaseName(), m_app.db->colorants(), m_app.db->bases());
+}
+
+void Frm_Main::customFormulasChanged()
+{
+    FS_Custom->refreshList();
+    FS_Custom->setStateFlag(true);
+    if (selectedTab() == 2 && FS_Custom->isHidden())
+        Tab_Main_TabSelected();
+}
+
 void Frm_Main::driverWindow(bool (Driver::*window)())
 {
     runFramed(true, [&] { (m_app.driver.get()->*window)(); });
@@ -384,10 +421,9 @@ void Frm_Main::mnuManQBX()
 
 void Frm_Main::mnuStatistics()
 {
-    const QString program = QDir::cleanPath(m_app.paths.ProgramPath + QStringLiteral("../STAT/Orvo_STAT.exe"));
-    if (!QFileInfo::exists(program) || !QProcess::startDetached(program, {}))
-        ShowMessage(Translate(9510, QStringLiteral("File not found")) + QStringLiteral(": ") + program,
-                    MsgStyle::Critical, QString::number(FailureNo::FileNotFound));
+    // Our own window over the dispense history takes the place of an outside statistics program.
+    Frm_Statistics window(m_app.paths.DataPath + QStringLiteral("Report"), m_app.config->UseTouchScreen, this);
+    ModalSeam::exec(window);
 }
 
 void Frm_Main::mnuAdvSearch()
@@ -414,8 +450,14 @@ void Frm_Main::ShowHelp()
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
         const QString file = HelpFile::find(m_app.paths.ProgramPath + QStringLiteral("Help"), m_app.config->Language,
                                             InfoTexts::programVersionForLog());
-        if (!file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        // Silence would leave the operator wondering whether the key was pressed at all.
+        if (file.isEmpty())
+            ShowMessage(Translate(23050, QStringLiteral("No help document was found in %1."))
+                            .arg(QDir::toNativeSeparators(m_app.paths.ProgramPath + QStringLiteral("Help"))),
+                        MsgStyle::Exclamation, Translate(23051, QStringLiteral("Help")));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            ShowMessage(Translate(23052, QStringLiteral("No program to show %1 is installed.")).arg(file),
+                        MsgStyle::Exclamation, Translate(23051, QStringLiteral("Help")));
     });
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 struct MainWindowHooks
 {
     // Right-hand buttons.
-    std::function<void(QWidget *owner, Formula *formula)> formulaEditor; // null formula: a new one
+    // null formula: a new one. True when a formula was saved.
+    std::function<bool(QWidget *owner, Formula *formula)> formulaEditor;
     std::function<void(QWidget *owner, Formula &formula)> printLabels;
     std::function<void(QWidget *owner, Formula &formula)> priceSheet;
     // "CUSTOMER": the customer question with keep-customer checked.

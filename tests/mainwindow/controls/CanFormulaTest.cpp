@@ -6,6 +6,7 @@
 #include "outside/message_box/MessageBoxComponent.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -120,6 +121,19 @@ TEST_F(CanFormulaTest, CanWeightPicksTheNearestCanWithinTheThresholds)
     EXPECT_EQ(panel.canWeighed(w2), 2);
     EXPECT_EQ(panel.selectedCan(), 2);
     EXPECT_EQ(box.calls().size(), 2);
+}
+
+// The database's one-line message reaches the operator on the panel until a can is chosen.
+TEST_F(CanFormulaTest, UnmatchedWeightAsksForTheCanSizeOnThePanel)
+{
+    panel.load(formula);
+    panel.setScaleDetectParameters(false, 1.0, 10.0);
+    EXPECT_TRUE(panel.messageLine()->isHidden());
+    EXPECT_EQ(panel.canWeighed(weightOf(1) * 50), 0);
+    EXPECT_FALSE(panel.messageLine()->isHidden());
+    EXPECT_EQ(panel.messageLine()->text(), QStringLiteral("Select can size first"));
+    Q_EMIT panel.canList()->activated(1);
+    EXPECT_TRUE(panel.messageLine()->isHidden());
 }
 
 TEST_F(CanFormulaTest, AdjustmentListOnlyWhenAllowedForThePanelsKind)

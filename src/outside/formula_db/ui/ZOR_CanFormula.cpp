@@ -99,7 +99,12 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
     grid->addWidget(m_adjustment, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("Lbl_Message"));
+    m_message->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    m_message->hide();
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_message);
     layout->addLayout(head);
     layout->addLayout(grid);
     layout->addWidget(m_lines, 1);
@@ -128,7 +133,18 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
 
 void ZOR_CanFormula::setConnection(FormulaDbConnection *connection)
 {
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
+    if (!m_connection)
+        return;
+    // The database's one-line messages ("Select can size first") must reach the operator.
+    const auto show = [this](const QString &text) {
+        m_message->setText(text);
+        m_message->setVisible(!text.isEmpty());
+    };
+    show(m_connection->message());
+    connect(m_connection, &FormulaDbConnection::messageChanged, this, show);
 }
 
 void ZOR_CanFormula::load(const Formula &formula)
@@ -334,6 +350,9 @@ void ZOR_CanFormula::onCanActivated(int index)
         refresh();
         return;
     }
+    // A can is chosen now: a request for one is answered.
+    if (m_connection)
+        m_connection->clearMessage();
     refresh();
     Q_EMIT formulaChanged();
 }

@@ -69,6 +69,8 @@ public:
     QString quantityText(int line) const;
     QPushButton *doseButton() const { return m_dose; }
     QPushButton *detectButton() const { return m_detect; }
+    // The database's one-line message display.
+    QLabel *messageLine() const { return m_message; }
     QComboBox *canList() const { return m_cans; }
     QSpinBox *cansField() const { return m_numberOfCans; }
     QComboBox *adjustmentList() const { return m_adjustment; }
@@ -107,6 +109,7 @@ private:
     FormulaDb::Unit m_componentsUnit;
     FormulaDb::Unit m_baseUnit;
 
+    QLabel *m_message = nullptr;
     QLabel *m_customCaption = nullptr;
     QLabel *m_title = nullptr;
     QFrame *m_swatch = nullptr;

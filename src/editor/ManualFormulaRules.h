@@ -1,0 +1,32 @@
+#pragma once
+
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the manual formula editor that need no window: key copying, the merge of
+// "Fix the formula", the save question and the key-release gate.
+namespace ManualFormulaRules {
+
+// Custom key j takes the text of descriptive field i whenever the custom caption j equals
+// the standard caption i (ignoring case and surrounding blanks). Answers the keys changed.
+QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaptions,
+                            const QStringList &customCaptions);
+
+// "Fix the formula" switched off: the additions entered meanwhile are summed into the kept
+// formula line by line (same colorant code), new colorants are appended, and lines left at
+// 0 or less disappear. Each line set merges into the kept formula's set of the same kind.
+void mergeAdditions(Formula &kept, const Formula &additions);
+
+// Whether saving asks the operator first: always when the setting says so or no key was
+// filled in; otherwise unless the can editor saves without asking.
+bool saveAsks(bool alwaysAsk, bool allKeysEmpty, bool editorSkipsConfirmation);
+
+// Key releases closer than this to the previous one are bounces, not keystrokes.
+constexpr qint64 KeyRepeatGapMs = 200;
+// Whether a key release at nowMs counts; lastMs always takes nowMs.
+bool keyReleaseCounts(qint64 nowMs, qint64 &lastMs);
+
+} // namespace ManualFormulaRules

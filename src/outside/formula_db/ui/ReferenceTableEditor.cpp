@@ -1,0 +1,107 @@
+#include "outside/formula_db/ui/ReferenceTableEditor.h"
+
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ManualEntry.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int TouchHeight = 48;
+}
+
+ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QString &objectName, const QString &title,
+                                           const QStringList &headers, QWidget *parent)
+    : QDialog(parent), m_db(db)
+{
+    setObjectName(objectName);
+    setModal(true);
+    setWindowTitle(title);
+    Grd_Items = new QTableWidget(0, int(headers.size()), this);
+    Grd_Items->setObjectName(QStringLiteral("Grd_Items"));
+    Grd_Items->setHorizontalHeaderLabels(headers);
+    Grd_Items->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grd_Items->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grd_Items->horizontalHeader()->setStretchLastSection(true);
+    Grd_Items->verticalHeader()->setVisible(false);
+    Cmd_Add = new QPushButton(Translate(23020, QStringLiteral("Add")), this);
+    Cmd_Add->setObjectName(QStringLiteral("Cmd_Add"));
+    Cmd_Remove = new QPushButton(Translate(23011, QStringLiteral("Remove")), this);
+    Cmd_Remove->setObjectName(QStringLiteral("Cmd_Remove"));
+    Cmd_Ok = new QPushButton(Translate(9504, QStringLiteral("OK")), this);
+    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
+    Cmd_Cancel = new QPushButton(Translate(9505, QStringLiteral("Cancel")), this);
+    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    // Enter belongs to the cell being edited.
+    for (QPushButton *b : {Cmd_Add, Cmd_Remove, Cmd_Ok, Cmd_Cancel}) {
+        b->setAutoDefault(false);
+        if (db.touchScreen())
+            b->setMinimumHeight(TouchHeight);
+    }
+    if (db.touchScreen()) {
+        Grd_Items->verticalHeader()->setMinimumSectionSize(TouchHeight);
+        Grd_Items->verticalHeader()->setDefaultSectionSize(TouchHeight);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Cmd_Add);
+    buttons->addWidget(Cmd_Remove);
+    buttons->addStretch();
+    buttons->addWidget(Cmd_Ok);
+    buttons->addWidget(Cmd_Cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Grd_Items, 1);
+    layout->addLayout(buttons);
+    resize(720, 480);
+
+    connect(Cmd_Add, &QPushButton::clicked, this, [this] {
+        addRow();
+        Grd_Items->setCurrentCell(Grd_Items->rowCount() - 1, 0);
+    });
+    connect(Cmd_Remove, &QPushButton::clicked, this, [this] {
+        if (Grd_Items->currentRow() >= 0)
+            removeRow(Grd_Items->currentRow());
+    });
+    connect(Cmd_Ok, &QPushButton::clicked, this, &ReferenceTableEditor::accept);
+    connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ReferenceTableEditor::accept()
+{
+    const QString warning = Translate(77, QStringLiteral("Warning"));
+    const QString problem = check();
+    if (!problem.isEmpty()) {
+        ShowMessage(problem, MsgStyle::Exclamation, warning);
+        return;
+    }
+    QString error;
+    if (!write(&error)) {
+        ShowMessage(Translate(23021, QStringLiteral("The changes could not be saved.")) + QStringLiteral("\r\n") + error,
+                    MsgStyle::Exclamation, warning);
+        return;
+    }
+    QDialog::accept();
+}
+
+QString ReferenceTableEditor::text(int row, int column) const
+{
+    const QTableWidgetItem *item = Grd_Items->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+void ReferenceTableEditor::setText(int row, int column, const QString &text, bool numeric)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (numeric)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Grd_Items->setItem(row, column, item);
+}
+
+std::optional<double> ReferenceTableEditor::number(int row, int column) const
+{
+    return ManualEntry::parseAmount(text(row, column));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class ReportStore;
+class StatisticsChart;
+
+// The statistics of the dispense history: dispenses, cans and litres per day, week or month
+// in a chart and a table, and the colorant used over the chosen span.
+class Frm_Statistics : public QDialog
+{
+    Q_OBJECT
+public:
+    Frm_Statistics(const QString &reportFolder, bool touchScreen, QWidget *parent = nullptr);
+    ~Frm_Statistics() override;
+
+    QDateEdit *Dt_From = nullptr;
+    QDateEdit *Dt_To = nullptr;
+    QComboBox *Cbo_Period = nullptr;
+    StatisticsChart *Chart = nullptr;
+    QTableWidget *Grd_Periods = nullptr;
+    QTableWidget *Grd_Colorants = nullptr;
+    QLabel *Lbl_Total = nullptr;
+    QPushButton *Cmd_Close = nullptr;
+
+    void refresh();
+
+private:
+    ReportStore *m_store = nullptr;
+    bool m_open = false;
+};

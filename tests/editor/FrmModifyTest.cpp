@@ -1,0 +1,271 @@
+#include "dispensing/DispenseFixture.h"
+
+#include "editor/ui/Frm_Modify.h"
+#include "labels/LabelPrintBackend.h"
+#include "outside/formula_db/ManualEntry.h"
+#include "outside/formula_db/ui/ZOR_BaseSel.h"
+#include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/report_store/ReportStore.h"
+#include "prices/ui/Frm_Price.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+class CountingLabels : public LabelPrintBackend
+{
+public:
+    CountingLabels() { install(this); }
+    ~CountingLabels() override { install(nullptr); }
+    bool selectPrinter(const QString &, int) override { return false; }
+    bool printPage(const PageDraw &draw) override
+    {
+        QImage page(400, 300, QImage::Format_RGB32);
+        QPainter painter(&page);
+        ++pages;
+        return draw(painter, 1, 1, page.width());
+    }
+    std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
+    int pages = 0;
+};
+
+class FrmModifyTest : public DispenseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DispenseFixture::SetUp();
+        app.config->AllowSaveFormula = true;
+        app.dbSettings->setCustomKeyCount(2);
+    }
+    void TearDown() override
+    {
+        ModalSeam::setHandler({});
+        DispenseFixture::TearDown();
+    }
+
+    static bool enter(Frm_Modify &w, const QString &code, const QString &amount)
+    {
+        w.ZOR_CanManual1->Cbo_Colorant->setCurrentText(code);
+        w.ZOR_CanManual1->Txt_Amount->setText(amount);
+        const int before = w.ZOR_CanManual1->formula().inCan().lineCount();
+        const Formula was = w.ZOR_CanManual1->formula();
+        w.ZOR_CanManual1->Cmd_SetLine->click();
+        return w.ZOR_CanManual1->Txt_Amount->text().isEmpty() && (before != w.ZOR_CanManual1->formula().inCan().lineCount()
+                                                                   || was.inCan().totalCc() != w.ZOR_CanManual1->formula().inCan().totalCc());
+    }
+    QLineEdit *key(Frm_Modify &w, int n) { return w.findChild<QLineEdit *>(QStringLiteral("Txt_Key%1").arg(n)); }
+    double cc(const QString &code, double amount) const
+    {
+        return ManualEntry::amountToCc(amount, app.db->settings().unit(app.config->UnitIDComponents),
+                                       *app.db->colorantByCode(code));
+    }
+    QString colorant(int i) const { return app.db->colorants().at(i).code; }
+    QList<QString> messageTexts() const
+    {
+        QList<QString> texts;
+        for (const auto &call : box.calls())
+            texts << call.text;
+        return texts;
+    }
+};
+
+} // namespace
+
+// The whole road of a formula written from nothing: base, lines in the settings' unit, a
+// key, saved as custom formula, priced in another can, labelled and dispensed with F2.
+TEST_F(FrmModifyTest, FormulaWrittenFromNothingIsSavedPricedLabelledAndDispensed)
+{
+    CountingLabels labels;
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Formula"));
+    const FormulaDb::Base base = app.db->bases().first();
+    ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(base.id));
+    EXPECT_TRUE(w.LblC_Base->text().contains(base.code));
+    ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("12,5")));
+    ASSERT_TRUE(enter(w, colorant(1).toLower(), QStringLiteral("3")));
+    ASSERT_TRUE(enter(w, colorant(1), QStringLiteral("4"))); // the same colorant again changes its line
+    const QList<FormulaDb::ColorantLine> lines = w.ZOR_CanManual1->formula().inCan().lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_NEAR(lines[0].cc, cc(colorant(0), 12.5), 1e-9);
+    EXPECT_NEAR(lines[1].cc, cc(colorant(1), 4.0), 1e-9);
+    ASSERT_TRUE(key(w, 1) && key(w, 2));
+    key(w, 1)->setText(QStringLiteral("Smith kitchen"));
+
+    w.Cmd_Save->click();
+    EXPECT_FALSE(par.Bool_Undo);
+    EXPECT_FALSE(w.isNewFormula());
+    ASSERT_EQ(box.calls().size(), 1); // "Do you want to save this formula?"
+    const QList<FormulaDb::CustomRow> rows = app.db->customRows(0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].keys.value(0), QStringLiteral("Smith kitchen"));
+    EXPECT_EQ(rows[0].baseCode, base.code);
+    Formula stored;
+    ASSERT_TRUE(stored.loadCustom(*app.db, rows[0].id));
+    EXPECT_EQ(stored.inCan().lineCount(), 2);
+
+    // The price sheet's can comes back into the can editor.
+    ASSERT_GE(w.ZOR_CanManual1->formula().canCount(), 2);
+    const int otherCan = w.ZOR_CanManual1->selectedCan() == 1 ? 2 : 1;
+    ModalSeam::setHandler([otherCan](QDialog &dialog) {
+        if (auto *sheet = qobject_cast<Frm_Price *>(&dialog))
+            Q_EMIT sheet->cbo_Cans->activated(otherCan - 1);
+        return int(QDialog::Rejected);
+    });
+    w.Cmd_Price->click();
+    EXPECT_EQ(w.ZOR_CanManual1->selectedCan(), otherCan);
+
+    w.Cmd_Label->click();
+    EXPECT_EQ(labels.pages, 1);
+
+    const double before = level(colorant(0));
+    const double dosed = w.ZOR_CanManual1->formula().inCan().line(0).cc;
+    w.keyReleased(Qt::Key_F2, 10'000);
+    w.keyReleased(Qt::Key_F2, 10'100); // a bounce, not a second dispense
+    EXPECT_NEAR(level(colorant(0)), before - dosed, 1e-6);
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    const QList<ReportRecord> records = store.queryByJobNumber(app.config->JobNumber);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].numberOfCans, 1);
+}
+
+TEST_F(FrmModifyTest, EmptyFormulaIsNeitherSavedNorDispensed)
+{
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    const double before = level(colorant(0));
+    w.Cmd_Save->click();
+    w.keyReleased(Qt::Key_F2, 5'000);
+    ASSERT_EQ(box.calls().size(), 2);
+    for (const auto &call : box.calls()) {
+        EXPECT_EQ(call.text, QStringLiteral("Empty formula"));
+        EXPECT_EQ(call.title, QStringLiteral("Warning"));
+        EXPECT_EQ(call.style, MsgStyle::Exclamation);
+    }
+    EXPECT_TRUE(par.Bool_Undo);
+    EXPECT_EQ(app.db->customRowCount(), 0);
+    EXPECT_EQ(level(colorant(0)), before);
+}
+
+TEST_F(FrmModifyTest, BadEntriesAreRefusedAndChangeNothing)
+{
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(app.db->bases().first().id));
+    ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("2")));
+    const Formula kept = w.ZOR_CanManual1->formula();
+    const struct { QString code, amount, message; } cases[] = {
+        {QStringLiteral("NO-SUCH"), QStringLiteral("1"), QStringLiteral("There is no colorant with the code \"NO-SUCH\".")},
+        {colorant(0), QStringLiteral("abc"), QStringLiteral("\"abc\" is not an amount: enter a number of 0 or more.")},
+        {colorant(0), QStringLiteral("-3"), QStringLiteral("\"-3\" is not an amount: enter a number of 0 or more.")},
+        {colorant(1), QStringLiteral("9999999"), QStringLiteral("The base and the colorants do not fit in the chosen can.")},
+    };
+    for (const auto &c : cases) {
+        box.clear();
+        EXPECT_FALSE(enter(w, c.code, c.amount)) << c.amount.toStdString();
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls()[0].text, c.message);
+        EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lines().size(), kept.inCan().lines().size());
+    }
+    // 0 removes the line.
+    EXPECT_TRUE(enter(w, colorant(0), QStringLiteral("0")));
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), 0);
+}
+
+// A second formula under the keys of a saved one would be indistinguishable on the custom tab.
+TEST_F(FrmModifyTest, DuplicateKeysAreRefusedOnSave)
+{
+    for (int round = 0; round < 2; ++round) {
+        Class_ParForm par;
+        Frm_Modify w(app, par, Formula());
+        w.show();
+        ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(app.db->bases().first().id));
+        ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("2")));
+        key(w, 1)->setText(QStringLiteral("Door"));
+        box.clear();
+        w.Cmd_Save->click();
+        EXPECT_EQ(par.Bool_Undo, round == 1);
+    }
+    EXPECT_EQ(box.calls().last().text,
+              QStringLiteral("A custom formula with these keys already exists: change a key to save this one."));
+    EXPECT_EQ(app.db->customRowCount(), 1);
+}
+
+// With selections forced before dispensing, a new formula starts from the reset state and
+// every save starts the next formula afresh.
+TEST_F(FrmModifyTest, ForcedSelectionResetsNewFormulas)
+{
+    app.config->ManualFormulaForceSelectionBeforeDispense = true;
+    const FormulaDb::Can defaultCan = app.db->cans().value(1);
+    app.config->ManualFormulaDefaultCanID = defaultCan.id;
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    EXPECT_EQ(w.ZOR_CanManual1->Lbl_Message->text(), QStringLiteral("Select product first"));
+    EXPECT_FALSE(w.Cmd_Save->isEnabled());
+    EXPECT_EQ(w.ZOR_BaseSel1->chosenPosition(), 0);
+    EXPECT_TRUE(w.ZOR_BaseSel1->Opt_All->isChecked());
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().can().id, defaultCan.id);
+    EXPECT_TRUE(w.ZOR_CanManual1->selectionRequired());
+
+    const FormulaDb::Base base = app.db->bases().first();
+    ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(base.id));
+    EXPECT_TRUE(w.Cmd_Save->isEnabled());
+    EXPECT_EQ(w.ZOR_CanManual1->Lbl_Message->text(), QStringLiteral("Select can size first"));
+    ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("5")));
+    key(w, 1)->setText(QStringLiteral("Hall"));
+    w.Cmd_Save->click();
+    ASSERT_FALSE(par.Bool_Undo);
+    EXPECT_EQ(w.ZOR_CanManual1->Lbl_Message->text(), QStringLiteral("Select product first"));
+
+    // The next change starts a new formula: no lines, no keys, the default can, save off.
+    w.ZOR_CanManual1->Cbo_Colorant->setCurrentText(colorant(1));
+    w.ZOR_CanManual1->Txt_Amount->setText(QStringLiteral("1"));
+    w.ZOR_CanManual1->Cmd_SetLine->click();
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), 0);
+    EXPECT_EQ(key(w, 1)->text(), QString());
+    EXPECT_EQ(w.ZOR_CanManual1->formula().id(), 0);
+    EXPECT_FALSE(w.Cmd_Save->isEnabled());
+    EXPECT_TRUE(w.isNewFormula());
+}
+
+// "Fix the formula": while on, only additions are entered; switched off they merge into the
+// formula: an existing colorant is summed, a new one appended.
+TEST_F(FrmModifyTest, FixTheFormulaMergesTheAdditions)
+{
+    const Formula standard = firstFormula();
+    ASSERT_GE(standard.inCan().lineCount(), 1);
+    const FormulaDb::ColorantLine first = standard.inCan().line(0);
+    QString fresh;
+    for (const FormulaDb::Colorant &c : app.db->colorants())
+        if (standard.inCan().indexOfCode(c.code) < 0) {
+            fresh = c.code;
+            break;
+        }
+    ASSERT_FALSE(fresh.isEmpty());
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    const int can = w.ZOR_CanManual1->selectedCan();
+    w.Check_FixFormula->setChecked(true);
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), 0);
+    ASSERT_TRUE(enter(w, first.code, QStringLiteral("2")));
+    ASSERT_TRUE(enter(w, fresh, QStringLiteral("1")));
+    w.Check_FixFormula->setChecked(false);
+    const FormulaInCan &merged = w.ZOR_CanManual1->formula().inCan();
+    ASSERT_EQ(merged.lineCount(), standard.inCan().lineCount() + 1);
+    EXPECT_NEAR(merged.line(0).cc, first.cc + cc(first.code, 2.0), 1e-9);
+    EXPECT_EQ(merged.line(merged.lineCount() - 1).code, fresh);
+    EXPECT_EQ(w.ZOR_CanManual1->selectedCan(), can);
+}

@@ -1,0 +1,155 @@
+#include "MainWindowFixture.h"
+
+#include "app/ui/ProgramWiring.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/driver/Driver.h"
+#include "outside/driver/DriverComponents.h"
+#include "outside/formula_db/ui/CanEditor.h"
+#include "outside/formula_db/ui/ComponentEditor.h"
+#include "outside/formula_db/ui/DatabaseManager.h"
+#include "outside/formula_db/ui/UnitEditor.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/report_store/ReportStore.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class DatabaseToolsTest : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        ModalSeam::setHandler({});
+        MainWindowFixture::TearDown();
+    }
+    static void setCell(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        grid->setItem(row, column, new QTableWidgetItem(text));
+    }
+};
+
+} // namespace
+
+// Data > Customize > Components: a recoloured colorant and a new one are written, the driver
+// follows the database's list and the report store takes it.
+TEST_F(DatabaseToolsTest, ComponentEditorSavesAndTheDriverFollows)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    const FormulaDb::Colorant first = app.db->colorants().first();
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *picker = qobject_cast<QColorDialog *>(&dialog)) {
+            picker->setCurrentColor(QColor(10, 20, 30));
+            return int(QDialog::Accepted);
+        }
+        auto *editor = qobject_cast<ComponentEditor *>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->pickColor(0);
+        setCell(editor->Grd_Items, 0, 3, QStringLiteral("1,5"));
+        editor->Cmd_Add->click();
+        const int row = editor->Grd_Items->rowCount() - 1;
+        setCell(editor->Grd_Items, row, 0, QStringLiteral("NEW1"));
+        setCell(editor->Grd_Items, row, 1, QStringLiteral("New yellow"));
+        setCell(editor->Grd_Items, row, 4, QStringLiteral("12.5"));
+        editor->Cmd_Ok->click();
+        return editor->result();
+    });
+    w.menuAction(QStringLiteral("MnuAnComponents"))->trigger();
+    const FormulaDb::Colorant changed = *app.db->colorant(first.id);
+    EXPECT_EQ(changed.color, FormulaDb::toOleColor(QColor(10, 20, 30)));
+    EXPECT_DOUBLE_EQ(changed.specificWeight, 1.5);
+    const std::optional<FormulaDb::Colorant> added = app.db->colorantByCode(QStringLiteral("NEW1"));
+    ASSERT_TRUE(added);
+    EXPECT_DOUBLE_EQ(app.db->prices(0, added->id).price1, 12.5);
+    ASSERT_TRUE(app.driver->cComponents().ExistKey(QStringLiteral("NEW1")));
+    EXPECT_DOUBLE_EQ(app.driver->cComponents().Item(first.code).SpecificWeight, 1.5);
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    EXPECT_EQ(store.colorantCode(added->id), QStringLiteral("NEW1"));
+}
+
+// A bad row anywhere is refused before anything is written.
+TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
+{
+    const QList<FormulaDb::Colorant> colorants = app.db->colorants();
+    {
+        ComponentEditor editor(*app.db);
+        setCell(editor.Grd_Items, 0, 1, QStringLiteral("Renamed"));
+        setCell(editor.Grd_Items, 1, 3, QStringLiteral("-2"));
+        editor.Cmd_Ok->click();
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls()[0].text, QStringLiteral("Row 2: the specific weight must be a number above 0."));
+        setCell(editor.Grd_Items, 1, 3, QStringLiteral("1"));
+        setCell(editor.Grd_Items, 1, 0, colorants.at(0).code.toLower());
+        editor.Cmd_Ok->click();
+        EXPECT_EQ(box.calls()[1].text, QStringLiteral("The code %1 is used twice.").arg(colorants.at(0).code.toLower()));
+        EXPECT_FALSE(editor.savedSomething());
+    }
+    EXPECT_EQ(app.db->colorants().first().description, colorants.first().description);
+    {
+        CanEditor editor(*app.db);
+        setCell(editor.Grd_Items, 0, 3, QStringLiteral("999999"));
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(box.calls().last().text.startsWith(QStringLiteral("Row 1: capacity and base quantity")));
+        EXPECT_FALSE(editor.savedSomething());
+    }
+    {
+        UnitEditor editor(*app.db);
+        ASSERT_GT(editor.Grd_Items->rowCount(), 0);
+        setCell(editor.Grd_Items, 0, 3, QStringLiteral("1.5"));
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(box.calls().last().text.startsWith(QStringLiteral("Row 1: decimals must be a whole number")));
+        setCell(editor.Grd_Items, 0, 3, QStringLiteral("3"));
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(editor.savedSomething());
+    }
+    EXPECT_EQ(app.db->units().first().decimals, 3);
+}
+
+// Database management switches to another standard database, reconnects the window and logs
+// it; a damaged one is refused and the database in use stays.
+TEST_F(DatabaseToolsTest, DatabaseManagementSwitchesAndRefusesDamagedOnes)
+{
+    const QString dbFolder = s_dbRoot->path() + QStringLiteral("/DB/");
+    DemoDatabase::Options options;
+    options.formulas = 20;
+    ASSERT_TRUE(DemoDatabase::generate(dbFolder + QStringLiteral("OTHER/Main.db"), options));
+    QDir().mkpath(dbFolder + QStringLiteral("BROKEN"));
+    QFile broken(dbFolder + QStringLiteral("BROKEN/Main.db"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a database at all, just some bytes");
+    broken.close();
+
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    QString choose = QStringLiteral("BROKEN");
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        auto *manager = qobject_cast<DatabaseManager *>(&dialog);
+        if (!manager)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(manager->Lst_Databases->count(), 3);
+        manager->Lst_Databases->setCurrentItem(manager->Lst_Databases->findItems(choose, Qt::MatchExactly).value(0));
+        manager->Cmd_Ok->click();
+        return manager->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    w.menuAction(QStringLiteral("MnuSelectDB"))->trigger();
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_TRUE(box.calls().last().text.startsWith(QStringLiteral("The database BROKEN could not be opened")));
+    EXPECT_EQ(app.db->databaseSubFolder(), QStringLiteral("DEMO/"));
+    EXPECT_TRUE(w.isEnabled());
+
+    choose = QStringLiteral("OTHER");
+    w.menuAction(QStringLiteral("MnuSelectDB"))->trigger();
+    EXPECT_EQ(app.db->databaseSubFolder(), QStringLiteral("OTHER/"));
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.standardSelection()->isLoaded());
+    ASSERT_TRUE(app.db->selectDatabase(QStringLiteral("DEMO")));
+}
