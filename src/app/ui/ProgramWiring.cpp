@@ -11,6 +11,8 @@
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
+#include "reports/ui/Frm_JobNumber.h"
+#include "settings/Class_Config.h"
 
 namespace ProgramWiring {
 
@@ -35,6 +37,11 @@ void connectMainWindow(Frm_Main &window, Application &app)
     });
     // "Data" > "Prices": colorants (0), bases (1) and cans (2).
     hooks.priceEditor = [&app](QWidget *owner, int kind) { return app.db && PriceEditor::edit(owner, *app.db, kind); };
+    // "Tools" > "Report", and the function keys "Manage report" and "Manage log".
+    hooks.report = [&window](QWidget *, const QString &jobNumber) { window.ShowReport(jobNumber); };
+    hooks.askJobNumber = [&app](QWidget *owner) {
+        return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
+    };
     window.refreshCommands();
 }
 

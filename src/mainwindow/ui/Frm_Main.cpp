@@ -1,5 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "reports/ReportStartup.h"
+
 #include "app/dialogs/InfoTexts.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -192,6 +194,11 @@ void Frm_Main::load()
     });
     ignoreFailure([&] {
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("MixoraStarted"), InfoTexts::programVersionForLog());
+    });
+    ignoreFailure([&] {
+        const QString notice = ReportStartup::prepare(m_app);
+        if (!notice.isEmpty())
+            ShowMessage(notice, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
     });
     const int buttonHeight = Twips::toPixelsY(config.UseTouchScreen ? 1300 : 900);
     for (QPushButton *b : m_left)
