@@ -64,6 +64,8 @@ int main(int argc, char *argv[])
 
     Frm_Main window(app);
     ProgramWiring::connectMainWindow(window, app);
+    // A hidden window (invisible main) closing is no "last window closed": end explicitly.
+    QObject::connect(&window, &Frm_Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
         QCoreApplication::processEvents();

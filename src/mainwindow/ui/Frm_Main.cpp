@@ -9,10 +9,13 @@
 #include "app/startup/Startup.h"
 #include "dispensing/Sub_UpdateDriver.h"
 #include "editor/CustomerHooks.h"
+#include "external/CommandProtocol.h"
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/StartMinimised.h"
+#include "mainwindow/ui/MainCommandHost.h"
 #include "mainwindow/ui/MainDispenseHost.h"
 #include "outside/driver/Driver.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
@@ -62,6 +65,10 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_Main"));
     m_dispenseHost = std::make_unique<MainDispenseHost>(*this);
+    m_commandHost = std::make_unique<MainCommandHost>(*this);
+    m_commands = std::make_unique<CommandProtocol>(app, *m_commandHost);
+    FE_DBExtQueue = new ZOR_FileEvent(this);
+    FE_DBExtQueue->setObjectName(QStringLiteral("FE_DBExtQueue"));
     // The customer question lives beside the window and shows its answer on our button.
     CustomerHooks::setCaptionHandler([this](const QString &caption) { SetCustomer(caption); });
     buildControls();
@@ -285,6 +292,15 @@ void Frm_Main::load()
     m_loading = false;
 }
 
+// A minimised or hidden window may never be activated by the window manager (a station fed
+// by other programs starts minimised): being shown is enough to take over from start-up.
+void Frm_Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstActivation)
+        QTimer::singleShot(0, this, &Frm_Main::firstActivation);
+}
+
 bool Frm_Main::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
@@ -311,6 +327,7 @@ void Frm_Main::firstActivation()
         const Class_Config &config = *m_app.config;
         m_extWatching = config.ExtEnable && !(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
         m_cmdWatching = config.ExtCmdEnable;
+        m_commands->setSilentDispenser(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
     });
     SetExternalInputs(true, true);
     Q_EMIT ready();
@@ -318,19 +335,21 @@ void Frm_Main::firstActivation()
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
-    // The command and queue watchers and the external formula reader join here with the
-    // protocol; until then only the maintenance timer and the markers switch.
     if (on) {
         if (m_app.config->AskStartPurge)
             m_maintenanceTimer->start(60000);
         m_app.markers.SetBusyMarker(false);
         if (touchProcessingMarker && !m_externalHeld)
             m_app.markers.SetProcessingMarker(false, true);
+        m_commands->setCommandWatcherEnabled(m_cmdWatching && m_app.config->ExtCmdEnable);
+        FE_DBExtQueue->setEnabled(!FE_DBExtQueue->folder().isEmpty());
     } else {
         m_maintenanceTimer->stop();
         m_app.markers.SetBusyMarker(true);
+        m_commands->setCommandWatcherEnabled(false);
         if (touchProcessingMarker)
             m_app.markers.SetProcessingMarker(true);
+        FE_DBExtQueue->setEnabled(false);
     }
 }
 
@@ -430,11 +449,7 @@ void Frm_Main::shutDown()
         m_app.markers.SetProcessingMarker(false, true);
         m_app.markers.SetBusyMarker(false);
     });
-    ignoreFailure([&] {
-        const Class_Config &c = *m_app.config;
-        if (c.QBXManagementEnabled && !c.QBXCommandsINIFile.isEmpty())
-            IniFile::write(c.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), QStringLiteral("QUIT"));
-    });
+    ignoreFailure([&] { SendCanHandlingCommand(*m_app.config, QStringLiteral("QUIT")); });
     ignoreFailure([&] { writeLatestSettings(); });
     ignoreFailure([&] { m_app.driver->CloseConnection(); });
     ignoreFailure([&] {
@@ -448,4 +463,5 @@ void Frm_Main::shutDown()
     ignoreFailure([&] { m_app.login->close(); });
     m_maintenanceTimer->stop();
     m_closed = true;
+    Q_EMIT closed();
 }

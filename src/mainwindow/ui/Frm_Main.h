@@ -13,7 +13,10 @@
 #include <memory>
 
 class Application;
+class CommandProtocol;
+class MainCommandHost;
 class MainDispenseHost;
+class ZOR_FileEvent;
 class ZOR_AdvSel;
 class ZOR_CanFormula;
 class ZOR_CustomFormulaSel;
@@ -67,6 +70,10 @@ public:
     void showMaximisedOnScreen();
     // The external "QUIT" command: the next close does not ask.
     void requestQuit() { m_quitRequested = true; }
+    CommandProtocol &commands() { return *m_commands; }
+    // The queue folder's watcher; it runs with the external inputs once it has a folder.
+    ZOR_FileEvent *queueWatcher() const { return FE_DBExtQueue; }
+    bool holdsExternalFormula() const { return m_externalHeld; }
 
     bool LoginOperatorBeforeDispense() { return m_loginCommands.LoginOperatorBeforeDispense(); }
     void LogoutOperatorAfterDispense() { m_loginCommands.LogoutOperatorAfterDispense(); }
@@ -111,9 +118,12 @@ public:
 Q_SIGNALS:
     // The window is up and has taken over from start-up.
     void ready();
+    // The window has closed for good: the program ends.
+    void closed();
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -188,7 +198,11 @@ private:
     ZOR_AdvSel *FS_Adv = nullptr;
     void placeSelectionControls();
     friend class MainDispenseHost;
+    friend class MainCommandHost;
     std::unique_ptr<MainDispenseHost> m_dispenseHost;
+    std::unique_ptr<MainCommandHost> m_commandHost;
+    std::unique_ptr<CommandProtocol> m_commands;
+    ZOR_FileEvent *FE_DBExtQueue = nullptr;
     int m_stdSource = 0;
     int m_customSource = 0;
     bool m_startMinimised = false;

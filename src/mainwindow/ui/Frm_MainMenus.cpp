@@ -1,5 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "external/CommandProtocol.h"
+
 #include "app/dialogs/InfoTexts.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -319,7 +321,7 @@ void Frm_Main::mnuManQBX()
         return;
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    IniFile::write(c.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), QStringLiteral("MANUALCOMMANDS"));
+    SendCanHandlingCommand(c, QStringLiteral("MANUALCOMMANDS"));
     // The manager takes the file once it has read the command. A manager that is not running
     // never does: give up after a minute rather than block the station for good.
     Clock::instance().pause(300);

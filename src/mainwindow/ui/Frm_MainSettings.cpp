@@ -1,5 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "external/CommandProtocol.h"
+#include "outside/utilities/SystemUtil.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
@@ -55,6 +57,9 @@ void Frm_Main::ApplySettings()
             m_app.db->dictionary().setLanguage(c.Language);
 
         setWindowTitle(c.FormName);
+        m_commands->applySettings();
+        const QString commandFolder = NormalizeFolderPath(c.ExtCmdPath);
+        m_app.markers.setProcessingPaths(commandFolder + c.ExtCmdProcessFileName, commandFolder + c.ExtCmdInputFileName);
         m_extWatching = c.ExtEnable && !(c.ExtCmdEnable && c.ExtCmdVerySilentMode);
         m_cmdWatching = c.ExtCmdEnable;
 
