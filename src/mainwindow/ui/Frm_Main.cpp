@@ -1,7 +1,5 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "reports/ReportStartup.h"
-
 #include "app/dialogs/InfoTexts.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -25,6 +23,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
+#include "reports/ReportStartup.h"
 #include "settings/Class_Config.h"
 #include "widgets/Frm_Wait.h"
 #include "widgets/Twips.h"
