@@ -1,5 +1,6 @@
 // Dispense figures: the software time of one dispense (3 cans, 8 colorants, no simulated
-// dose time, the report saved with full sync) and the two report queries on a store of
+// dose time, the report saved with full sync), the report window filling its list for one
+// month, the export of that month to a workbook, and the two report queries on a store of
 // 1,000,000 dispenses spread over ten years (made once into the benchmark data folder). Each
 // stored dispense carries a whole formula, as a real one does, so the date query reads rows
 // of their real size.
@@ -14,10 +15,14 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "reports/Class_ReportArgs.h"
+#include "reports/ui/Frm_Report.h"
 #include "settings/Class_Config.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -238,9 +243,64 @@ void dispense_overhead(benchmark::State &state)
 }
 BENCHMARK(dispense_overhead)->Unit(benchmark::kMillisecond);
 
+// The report window sees the big store through a data folder whose "Report" is that store.
+bool reportDataFolder(const QTemporaryDir &tmp, Application &app)
+{
+    app.paths.DataPath = tmp.path() + QStringLiteral("/");
+    app.config = std::make_unique<Class_Config>();
+    return QFile::link(QDir(storeFolder()).absolutePath(), tmp.path() + QStringLiteral("/Report"));
+}
+
+void report_window_month(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    QTemporaryDir tmp;
+    Application app;
+    if (!reportDataFolder(tmp, app)) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    Class_ReportArgs args;
+    Frm_Report window(app, args);
+    const int first = FirstDay + Days / 2;
+    window.DT_From->setDate(FormulaDb::fromOleDate(first).date());
+    window.DT_To->setDate(FormulaDb::fromOleDate(first + 30).date());
+    for (auto _ : state) {
+        window.Btn_Calculate_Click();
+        if (window.list().rows().size() < 5000) {
+            state.SkipWithError("month not found");
+            return;
+        }
+    }
+}
+BENCHMARK(report_window_month)->Unit(benchmark::kMillisecond);
+
+void report_export_month(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    QTemporaryDir tmp;
+    ReportAdvExporter exporter(storeFolder());
+    const int first = FirstDay + Days / 2;
+    for (auto _ : state) {
+        const ReportListExport::Result result = exporter.exportReport(
+            0, first, first + 30, QStringLiteral("S-1"), QString(), 0, tmp.filePath(QStringLiteral("month.xlsx")));
+        if (result != ReportListExport::Result::Written) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+}
+BENCHMARK(report_export_month)->Unit(benchmark::kSecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks<QCoreApplication>(argc, argv);
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <memory>
+
 namespace DispenseRecord {
 
 namespace {
@@ -204,8 +206,14 @@ bool WriteLastDispenseFile(Application &app, const ReportHeader &header, const Q
 void SendSaleDocument(Application &app, const ReportStore &store, const ReportHeader &header,
                       const QHash<qint32, QString> &codes)
 {
-    ReportAdvExporter exporter(store.folder());
-    if (!exporter.isEnabled())
+    // The main window holds one exporter for the run; a road without a window makes its own.
+    std::unique_ptr<ReportAdvExporter> own;
+    ReportAdvExporter *exporter = app.reportExporter.get();
+    if (!exporter) {
+        own = std::make_unique<ReportAdvExporter>(store.folder());
+        exporter = own.get();
+    }
+    if (!exporter->isEnabled())
         return;
     const Formula &formula = header.formula;
     const FormulaInCan &inCan = formula.inCan();
@@ -243,7 +251,7 @@ void SendSaleDocument(Application &app, const ReportStore &store, const ReportHe
     for (const QString &name : formula.names())
         if (!name.isEmpty())
             doc.addName(name);
-    exporter.send(doc);
+    exporter->send(doc);
 }
 
 } // namespace DispenseRecord
@@ -261,11 +269,22 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
             saved = store.save(header);
             if (!saved) {
                 // A dose that reached the machine must not vanish from the history without
-                // the operator knowing: the store keeps it aside and retries on its next open.
-                ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
-                                + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
-                                + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
-                            MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                // the operator knowing: the store keeps it aside and retries on its next open,
+                // and when even that copy could not be written the operator hears it plainly.
+                const bool kept = store.keptPending();
+                if (app.driver)
+                    app.driver->AddLog(QStringLiteral("Report"), kept ? QStringLiteral("Pending") : QStringLiteral("NotRecorded"),
+                                       (kept ? QStringLiteral("Dispense kept aside: ") : QStringLiteral("Dispense NOT recorded: "))
+                                           + store.lastError());
+                if (kept)
+                    ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
+                                    + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
+                                    + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
+                                MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                else
+                    ShowMessage(Translate(22010, QStringLiteral("This dispense was NOT recorded in the report"))
+                                    + QStringLiteral(":\r\n") + store.lastError(),
+                                MsgStyle::Critical, Translate(77, QStringLiteral("Warning")));
             } else if (!store.statusText().isEmpty() && app.db) {
                 store.storeReferenceLists(app.db->databaseName(), app.db->colorants(), app.db->bases());
             }

@@ -1,5 +1,7 @@
 #include "app/startup/Application.h"
 
+#include "outside/report_store/ReportAdvExporter.h"
+
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/dictionary/Dictionary.h"
@@ -42,6 +44,7 @@ void Application::releaseComponents()
         dictionary.reset();
     });
     ignoreFailure([this] { config.reset(); });
+    ignoreFailure([this] { reportExporter.reset(); });
 }
 
 Application *Application::current()

@@ -11,6 +11,7 @@ class Driver;
 class FormulaDbConnection;
 class FormulaDbSettings;
 class LoginComponent;
+class ReportAdvExporter;
 
 // The process-wide state that start-up fills once: folders, switches, the settings object
 // and the outside components. It lives until the program ends; later parts read it and
@@ -34,6 +35,10 @@ public:
     std::unique_ptr<FormulaDbConnection> db;
     std::unique_ptr<LoginComponent> login;
     std::unique_ptr<Driver> driver;
+    // The advanced report exporter, made once by the main window as it loads and kept for the
+    // whole run; reportExporterAvailable is its availability answer at that moment.
+    std::unique_ptr<ReportAdvExporter> reportExporter;
+    bool reportExporterAvailable = false;
 
     // Releases the outside objects in the order of the failed-connection path, ignoring
     // failures while doing so.

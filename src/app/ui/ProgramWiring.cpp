@@ -16,6 +16,8 @@
 #include "outside/formula_db/ui/UnitEditor.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
+#include "reports/ui/Frm_JobNumber.h"
+#include "settings/Class_Config.h"
 
 #include <QTimer>
 
@@ -55,6 +57,11 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.canEditor = [&app](QWidget *owner) { return app.db && CanEditor::edit(owner, *app.db); };
     hooks.unitEditor = [&app](QWidget *owner) { return app.db && UnitEditor::edit(owner, *app.db); };
     hooks.databaseManagement = [&app](QWidget *owner) { return app.db && DatabaseManager::manage(owner, *app.db); };
+    // "Tools" > "Report", and the function keys "Manage report" and "Manage log".
+    hooks.report = [&window](QWidget *, const QString &jobNumber) { window.ShowReport(jobNumber); };
+    hooks.askJobNumber = [&app](QWidget *owner) {
+        return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
+    };
     window.refreshCommands();
 }
 

@@ -26,6 +26,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
+#include "reports/ReportStartup.h"
 #include "settings/Class_Config.h"
 #include "widgets/Frm_Wait.h"
 #include "widgets/Twips.h"
@@ -208,6 +209,11 @@ void Frm_Main::load()
     });
     ignoreFailure([&] {
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("MixoraStarted"), InfoTexts::programVersionForLog());
+    });
+    ignoreFailure([&] {
+        const QString notice = ReportStartup::prepare(m_app);
+        if (!notice.isEmpty())
+            ShowMessage(notice, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
     });
     const int buttonHeight = Twips::toPixelsY(config.UseTouchScreen ? 1300 : 900);
     for (QPushButton *b : m_left)

@@ -102,6 +102,10 @@ public:
     void dispenseFromPanel(bool customPanel);
     // Function-key code 2 on tabs 1 and 2.
     void dispenseFromSelectedTab();
+    // The report window, opened on a job number when one is given; a past dispense the
+    // operator chose comes back in the custom tab (Frm_MainReport.cpp).
+    void ShowReport(const QString &jobNumber);
+    bool DispenseFromReport(const Formula &formula);
 
     ZOR_FormulaSel *standardSelection() const { return FS_Std; }
     ZOR_CustomFormulaSel *customSelection() const { return FS_Custom; }

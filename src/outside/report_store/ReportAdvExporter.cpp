@@ -1,5 +1,6 @@
 #include "outside/report_store/ReportAdvExporter.h"
 
+#include "outside/report_store/ReportStore.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/IniFile.h"
 
@@ -93,4 +94,31 @@ bool ReportAdvExporter::send(const SaleDocument &document)
         return false;
     m_lastFile = path;
     return true;
+}
+
+QString ReportAdvExporter::formatCaption(int format) const
+{
+    return format == 0 ? excelCsvCaption() : QString();
+}
+
+ReportListExport::Result ReportAdvExporter::exportReport(int format, qint32 firstDay, qint32 lastDay,
+                                                         const QString &storeNumber, const QString &customer,
+                                                         int /*flags*/, const QString &target,
+                                                         const ReportListExport::Progress &progress)
+{
+    m_error.clear();
+    if (format != 0) {
+        m_error = QStringLiteral("Unknown export format %1").arg(format);
+        return ReportListExport::Result::Failed;
+    }
+    ReportStore store;
+    if (!store.open(m_folder)) {
+        m_error = store.lastError();
+        return ReportListExport::Result::Failed;
+    }
+    ReportListExport writer;
+    const ReportListExport::Result result =
+        writer.write(store, {firstDay, lastDay, customer, storeNumber, target}, progress);
+    m_error = writer.lastError();
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/report_store/ReportListExport.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -38,6 +40,16 @@ public:
     explicit ReportAdvExporter(const QString &reportFolder);
 
     bool isEnabled() const;
+
+    // The report exports it offers: format 0 writes the dispense list of a date range as a
+    // workbook or CSV file (the target's extension decides).
+    int formatCount() const { return 1; }
+    QString formatCaption(int format) const;
+    static QString excelCsvCaption() { return QStringLiteral("Excel/Csv report exportation"); }
+    // Exports with the given format into target; progress as in ReportListExport.
+    ReportListExport::Result exportReport(int format, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
+                                          const QString &customer, int flags, const QString &target,
+                                          const ReportListExport::Progress &progress = {});
     QString outboxFolder() const;
     // Writes the document into the outbox; false (with lastError) when it could not.
     bool send(const SaleDocument &document);

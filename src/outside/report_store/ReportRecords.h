@@ -35,6 +35,9 @@ struct ReportCan
 struct ReportHeader
 {
     qint64 id = 0; // given by the store when saved
+    // Names this dispense everywhere it is kept (store, pending copy): a copy stored twice is
+    // recognised and ignored. Given by save() when empty.
+    QString uid;
     Formula formula;
     qint32 rulesNumber = 0;
     QString jobNumber;

@@ -26,7 +26,7 @@ const char *const kSchema[] = {
     " job_number TEXT NOT NULL DEFAULT '' COLLATE NOCASE, customer TEXT NOT NULL DEFAULT '' COLLATE NOCASE,"
     " operator TEXT NOT NULL DEFAULT '', level TEXT NOT NULL DEFAULT '', manual INTEGER NOT NULL DEFAULT 0,"
     " extra REAL NOT NULL DEFAULT 0, rules_number INTEGER NOT NULL DEFAULT 0, title TEXT NOT NULL DEFAULT '',"
-    " is_custom INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 0, formula BLOB NOT NULL)",
+    " is_custom INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 0, formula BLOB NOT NULL, uid TEXT)",
     "CREATE INDEX dispenses_by_day ON dispenses (day, time)",
     "CREATE INDEX dispenses_by_job ON dispenses (job_number)",
     "CREATE TABLE lines (dispense_id INTEGER NOT NULL, can INTEGER NOT NULL, line INTEGER NOT NULL,"
@@ -37,7 +37,20 @@ const char *const kSchema[] = {
     " extra3 REAL NOT NULL DEFAULT 0, extra4 REAL NOT NULL DEFAULT 0,"
     " PRIMARY KEY (dispense_id, can, line)) WITHOUT ROWID",
     "CREATE TABLE reference (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE UNIQUE INDEX dispenses_by_uid ON dispenses (uid)",
 };
+
+// From version 1: each dispense carries its own identifier (older rows have none).
+const char *const kToVersion2[] = {
+    "ALTER TABLE dispenses ADD COLUMN uid TEXT",
+    "CREATE UNIQUE INDEX dispenses_by_uid ON dispenses (uid)",
+};
+
+// SQLite's primary result codes that say the file itself is not a usable database.
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADb = 26;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 
 // SQLite stores a null QString as NULL; the text columns hold "" instead.
 QString text(const QString &value)
@@ -48,6 +61,7 @@ QString text(const QString &value)
 QJsonObject headerToJson(const ReportHeader &h)
 {
     QJsonObject o;
+    o[QStringLiteral("uid")] = h.uid;
     o[QStringLiteral("formula")] = QString::fromLatin1(h.formula.toBytes().toBase64());
     o[QStringLiteral("rulesNumber")] = h.rulesNumber;
     o[QStringLiteral("jobNumber")] = h.jobNumber;
@@ -77,6 +91,7 @@ bool headerFromJson(const QJsonObject &o, ReportHeader *h)
     h->formula = Formula::fromBytes(QByteArray::fromBase64(o.value(QStringLiteral("formula")).toString().toLatin1()), &ok);
     if (!ok)
         return false;
+    h->uid = o.value(QStringLiteral("uid")).toString();
     h->rulesNumber = o.value(QStringLiteral("rulesNumber")).toInt();
     h->jobNumber = o.value(QStringLiteral("jobNumber")).toString();
     h->customer = o.value(QStringLiteral("customer")).toString();
@@ -142,6 +157,18 @@ bool ReportStore::fail(const QString &text) const
     return false;
 }
 
+bool ReportStore::failSql(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    if (code == SqliteCorrupt || code == SqliteNotADb)
+        m_openFailure = OpenFailure::Damaged;
+    else if (code == SqliteBusy || code == SqliteLocked)
+        m_openFailure = OpenFailure::Locked;
+    else
+        m_openFailure = OpenFailure::Other;
+    return fail(error.text());
+}
+
 bool ReportStore::isOpen() const
 {
     return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
@@ -161,18 +188,26 @@ void ReportStore::close()
 bool ReportStore::open(const QString &folder)
 {
     close();
+    m_openFailure = OpenFailure::None;
     m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (!QDir().mkpath(m_folder))
+    if (!QDir().mkpath(m_folder)) {
+        m_openFailure = OpenFailure::Folder;
         return fail(QStringLiteral("Cannot create the report folder ") + m_folder);
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_folder + kFileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
         if (!db.open())
-            return fail(db.lastError().text());
+            return failSql(db.lastError());
         QSqlQuery q(db);
         // WAL with full sync: a committed dispense is on the disk before save() answers.
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // A file that is not a database fails already here.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            failSql(q.lastError());
+            db.close();
+            return false;
+        }
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!prepareSchema()) {
             db.close();
@@ -184,25 +219,59 @@ bool ReportStore::open(const QString &folder)
     return true;
 }
 
+bool ReportStore::openOrRecover(const QString &folder, QString *setAside)
+{
+    if (setAside)
+        setAside->clear();
+    if (open(folder) || m_openFailure != OpenFailure::Damaged)
+        return isOpen();
+    const QString error = m_error;
+    close();
+    // Never overwrite an earlier damaged copy: the name carries the moment it was set aside.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_folder + QStringLiteral("Report-damaged-") + stamp + QStringLiteral(".db");
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = m_folder + QStringLiteral("Report-damaged-") + stamp + QLatin1Char('-') + QString::number(n)
+                + QStringLiteral(".db");
+    if (!QFile::rename(m_folder + kFileName, aside)) {
+        m_error = error;
+        return false;
+    }
+    // The journal files belong to the damaged file; a new store must not read them.
+    for (const char *suffix : {"-wal", "-shm"})
+        if (QFile::exists(m_folder + kFileName + QLatin1String(suffix)))
+            QFile::rename(m_folder + kFileName + QLatin1String(suffix), aside + QLatin1String(suffix));
+    if (setAside)
+        *setAside = aside;
+    return open(folder);
+}
+
 bool ReportStore::prepareSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return fail(q.lastError().text());
+        return failSql(q.lastError());
     const int version = q.value(0).toInt();
     if (version == SchemaVersion)
         return true;
-    if (version > SchemaVersion)
+    if (version > SchemaVersion) {
+        m_openFailure = OpenFailure::Newer;
         return fail(QStringLiteral("The report store was written by a newer program (version %1)").arg(version));
+    }
     if (!db.transaction())
-        return fail(db.lastError().text());
-    for (const char *statement : kSchema)
-        if (!q.exec(QString::fromLatin1(statement))) {
-            const QString error = q.lastError().text();
-            db.rollback();
-            return fail(error);
-        }
+        return failSql(db.lastError());
+    const auto run = [&](const auto &statements) {
+        for (const char *statement : statements)
+            if (!q.exec(QString::fromLatin1(statement)))
+                return false;
+        return true;
+    };
+    if (!(version == 0 ? run(kSchema) : run(kToVersion2))) {
+        const QSqlError error = q.lastError();
+        db.rollback();
+        return failSql(error);
+    }
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();
@@ -223,13 +292,20 @@ bool ReportStore::insert(ReportHeader &header)
         db.rollback();
         return fail(error);
     };
+    qint64 stored = 0;
+    if (isStored(header.uid, &stored)) {
+        db.rollback();
+        header.id = stored;
+        return true;
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, level, manual, extra,"
-                             " rules_number, title, is_custom, cans, formula) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+                             " rules_number, title, is_custom, cans, formula, uid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (const QVariant &v : QVariantList{header.date, header.time, text(header.jobNumber), text(header.customer),
                                           text(header.operatorName), text(header.levelName), int(header.manualFormula),
                                           header.extra, header.rulesNumber, text(header.formula.title()), int(header.formula.isCustom()),
-                                          header.formula.numberOfCans(), header.formula.toBytes()})
+                                          header.formula.numberOfCans(), header.formula.toBytes(),
+                                          header.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(header.uid)})
         q.addBindValue(v);
     if (!q.exec())
         return rollback(q);
@@ -256,12 +332,28 @@ bool ReportStore::insert(ReportHeader &header)
     return true;
 }
 
+bool ReportStore::isStored(const QString &uid, qint64 *id) const
+{
+    if (uid.isEmpty())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT id FROM dispenses WHERE uid = ?"));
+    q.addBindValue(uid);
+    if (!q.exec() || !q.next())
+        return false;
+    *id = q.value(0).toLongLong();
+    return true;
+}
+
 bool ReportStore::save(ReportHeader &header)
 {
+    m_keptPending = false;
+    if (header.uid.isEmpty())
+        header.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (insert(header))
         return true;
     const QString error = m_error;
-    keepPending(header);
+    m_keptPending = keepPending(header);
     m_error = error;
     return false;
 }
@@ -343,6 +435,17 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
     return db.commit() || fail(db.lastError().text());
 }
 
+QHash<qint32, QString> ReportStore::colorantCodes() const
+{
+    QHash<qint32, QString> codes;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
+        return codes;
+    for (const QJsonValue &v : QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array())
+        codes.insert(v.toArray().at(0).toInt(), v.toArray().at(1).toString());
+    return codes;
+}
+
 QString ReportStore::colorantCode(qint32 id) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -400,6 +503,12 @@ QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) cons
     return records(QStringLiteral("job_number = ? ORDER BY day, time, id"), {text(jobNumber.trimmed())});
 }
 
+ReportRecord ReportStore::queryById(qint64 id) const
+{
+    const QList<ReportRecord> found = records(QStringLiteral("id = ?"), {id});
+    return found.isEmpty() ? ReportRecord() : found.first();
+}
+
 QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
 {
     QList<ReportCan> out;
@@ -434,4 +543,83 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
         out.last().lines.append(l);
     }
     return out;
+}
+
+namespace {
+
+QString datesWhere(const QString &customer, QVariantList *values)
+{
+    if (customer.trimmed().isEmpty())
+        return QStringLiteral("d.day BETWEEN ? AND ?");
+    values->append(customer.trimmed());
+    return QStringLiteral("d.day BETWEEN ? AND ? AND d.customer = ?");
+}
+
+} // namespace
+
+int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
+{
+    QVariantList values{firstDay, lastDay};
+    const QString where = datesWhere(customer, &values);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM dispenses d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return 0;
+    }
+    return q.value(0).toInt();
+}
+
+bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &customer, const LineVisitor &visit) const
+{
+    QVariantList values{firstDay, lastDay};
+    const QString where = datesWhere(customer, &values);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
+                             " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
+                             " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
+                             " l.by_scale, l.to_dose, l.left_undosed"
+                             " FROM dispenses d JOIN lines l ON l.dispense_id = d.id WHERE ")
+              + where + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return fail(q.lastError().text());
+    ReportRecord r;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (id != r.id) {
+            r = ReportRecord();
+            r.id = id;
+            r.title = q.value(1).toString();
+            r.jobNumber = q.value(2).toString();
+            r.customer = q.value(3).toString();
+            r.operatorName = q.value(4).toString();
+            r.levelName = q.value(5).toString();
+            r.date = q.value(6).toInt();
+            r.time = q.value(7).toDouble();
+            r.isCustom = q.value(8).toInt() != 0;
+            r.manualFormula = q.value(9).toInt() != 0;
+            r.numberOfCans = q.value(10).toInt();
+        }
+        ReportLine l;
+        l.can = q.value(11).toInt();
+        l.line = q.value(12).toInt();
+        l.colorantId = q.value(13).toInt();
+        l.requiredCc = q.value(14).toDouble();
+        l.requiredGrams = q.value(15).toDouble();
+        l.dispensedCc = q.value(16).toDouble();
+        l.dispensedGrams = q.value(17).toDouble();
+        l.difference = q.value(18).toDouble();
+        l.differencePercent = q.value(19).toDouble();
+        l.byScale = q.value(20).toInt() != 0;
+        l.toDose = q.value(21).toInt() != 0;
+        l.leftUndosed = q.value(22).toInt() != 0;
+        if (!visit(r, l))
+            return false;
+    }
+    return true;
 }

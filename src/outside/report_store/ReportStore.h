@@ -3,8 +3,11 @@
 #include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/report_store/ReportRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // The dispense history: "Report.db" (SQLite, WAL, full sync, so that a dispense once
 // saved survives a power cut) in the report folder. Reached by the dispense road, which
@@ -16,7 +19,10 @@
 class ReportStore
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
+
+    // How the last open failed.
+    enum class OpenFailure { None, Folder, Locked, Damaged, Newer, Other };
 
     ReportStore();
     ~ReportStore();
@@ -25,14 +31,22 @@ public:
 
     // Creates the folder and the file when missing and stores pending saves.
     bool open(const QString &folder);
+    OpenFailure openFailure() const { return m_openFailure; }
+    // Opens the store; when the file is damaged (not a database, corrupt) it is set aside as
+    // "Report-damaged-<date>-<time>.db" and a new store is started, into which the pending
+    // saves go. *setAside receives the name it was given (empty when nothing was moved).
+    bool openOrRecover(const QString &folder, QString *setAside);
     void close();
     bool isOpen() const;
     QString folder() const { return m_folder; }
     QString lastError() const { return m_error; }
 
-    // Stores the header with its cans and lines in one transaction; sets header.id.
-    // On failure the dispense is kept as a pending file (when the folder takes it).
+    // Stores the header with its cans and lines in one transaction; sets header.id. A header
+    // whose uid is already stored is not stored again (the answer is true).
+    // On failure the dispense is kept as a pending file when the folder takes it:
+    // keptPending() tells whether that copy was really written.
     bool save(ReportHeader &header);
+    bool keptPending() const { return m_keptPending; }
     // How many pending saves wait for the next open.
     int pendingCount() const;
 
@@ -49,8 +63,19 @@ public:
     QList<ReportRecord> queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer) const;
     // Dispenses of a job number (ignoring case), oldest first.
     QList<ReportRecord> queryByJobNumber(const QString &jobNumber) const;
+    // One dispense by its store id; id 0 when there is none.
+    ReportRecord queryById(qint64 id) const;
     // The cans and lines of a dispense.
     QList<ReportCan> cans(qint64 dispenseId) const;
+
+    // Visits every line record of the dispenses queryByDates lists, in the same order, each
+    // with its dispense (the formula is not read). A visitor answering false stops the walk;
+    // the answer is false then or when the store failed (lastError).
+    using LineVisitor = std::function<bool(const ReportRecord &dispense, const ReportLine &line)>;
+    bool visitLines(qint32 firstDay, qint32 lastDay, const QString &customer, const LineVisitor &visit) const;
+    int countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const;
+    // Every colorant code of the stored reference list by id.
+    QHash<qint32, QString> colorantCodes() const;
 
 private:
     bool prepareSchema();
@@ -59,8 +84,13 @@ private:
     void storePending();
     QList<ReportRecord> records(const QString &where, const QVariantList &values) const;
     bool fail(const QString &text) const;
+    bool failSql(const class QSqlError &error) const;
+    bool migrate(int from);
+    bool isStored(const QString &uid, qint64 *id) const;
 
     QString m_folder;
     QString m_connection;
     mutable QString m_error;
+    mutable OpenFailure m_openFailure = OpenFailure::None;
+    bool m_keptPending = false;
 };

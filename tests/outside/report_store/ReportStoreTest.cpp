@@ -106,6 +106,94 @@ TEST(ReportStore, LockedStoreKeepsTheDispenseAndStoresItOnTheNextOpen)
     EXPECT_EQ(store.cans(records[0].id).value(0).lines.size(), 2);
 }
 
+TEST(ReportStore, PendingCopyStoredOnceEvenWhenItOutlivedItsStoring)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    ReportHeader h = header(QStringLiteral("J-7"), QString(), 45000);
+    {
+        // The store refuses (not open): the copy goes to the pending folder.
+        ReportStore refusing;
+        ASSERT_TRUE(refusing.open(folder));
+        refusing.close();
+        EXPECT_FALSE(refusing.save(h));
+        EXPECT_TRUE(refusing.keptPending());
+        EXPECT_FALSE(h.uid.isEmpty());
+    }
+    const QString pendingFolder = folder + QStringLiteral("Pending/");
+    const QStringList files = QDir(pendingFolder).entryList({QStringLiteral("*.json")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile::copy(pendingFolder + files[0], dir.path() + QStringLiteral("/copy.json"));
+    {
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder));
+        EXPECT_EQ(store.pendingCount(), 0);
+    }
+    // The program died after storing the copy and before deleting it: the copy is back.
+    ASSERT_TRUE(QFile::copy(dir.path() + QStringLiteral("/copy.json"), pendingFolder + files[0]));
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_EQ(store.pendingCount(), 0);
+    EXPECT_EQ(store.queryByJobNumber(QStringLiteral("J-7")).size(), 1);
+    EXPECT_TRUE(store.save(h)) << "the same dispense saved again is already there";
+    EXPECT_EQ(store.queryByJobNumber(QStringLiteral("J-7")).size(), 1);
+}
+
+TEST(ReportStore, SaysWhenNotEvenThePendingCopyCouldBeWritten)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    store.close();
+    // A file where the pending folder should be: the copy cannot be written.
+    QFile blocker(folder + QStringLiteral("Pending"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ReportHeader h = header(QStringLiteral("J-8"), QString(), 45000);
+    EXPECT_FALSE(store.save(h));
+    EXPECT_FALSE(store.keptPending());
+}
+
+TEST(ReportStore, DamagedStoreIsSetAsideAndANewOneTakesThePendingDispenses)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    {
+        ReportStore refusing;
+        ASSERT_TRUE(refusing.open(folder));
+        refusing.close();
+        ReportHeader h = header(QStringLiteral("J-9"), QString(), 45000);
+        EXPECT_FALSE(refusing.save(h));
+    }
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(folder + QStringLiteral("Report.db") + QLatin1String(suffix));
+    QFile damaged(folder + QStringLiteral("Report.db"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+
+    ReportStore plain;
+    EXPECT_FALSE(plain.open(folder));
+    EXPECT_EQ(plain.openFailure(), ReportStore::OpenFailure::Damaged);
+    plain.close();
+
+    ReportStore store;
+    QString aside;
+    ASSERT_TRUE(store.openOrRecover(folder, &aside)) << store.lastError().toStdString();
+    EXPECT_TRUE(aside.startsWith(folder + QStringLiteral("Report-damaged-")));
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray(8192, 'x')) << "the damaged file is kept as it was";
+    EXPECT_EQ(store.queryByJobNumber(QStringLiteral("J-9")).size(), 1);
+    EXPECT_EQ(store.pendingCount(), 0);
+
+    // A healthy store is never moved.
+    ReportStore again;
+    ASSERT_TRUE(again.openOrRecover(folder, &aside));
+    EXPECT_TRUE(aside.isEmpty());
+}
+
 TEST(ReportStore, NewerStoreIsRefused)
 {
     QTemporaryDir dir;

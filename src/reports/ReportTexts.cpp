@@ -1,0 +1,91 @@
+#include "reports/ReportTexts.h"
+
+#include "dispensing/DispenseTexts.h"
+#include "outside/formula_db/QuantityFormat.h"
+#include "outside/messages/Translate.h"
+#include "outside/utilities/NumberUtil.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace ReportTexts {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRule = QString(16, QLatin1Char('-'));
+
+QString amount(double cc, double grams, const FormulaDb::Unit &unit)
+{
+    return FormulaDb::formatQuantity(unit.isWeight ? grams : cc, unit, 0.0);
+}
+} // namespace
+
+int titleLineBreaks(const QString &title)
+{
+    return int(std::nearbyint(double(title.size()) / 28.0)); // default rounding: halves to even
+}
+
+QString rowText(const QString &title)
+{
+    QString text = title;
+    for (int i = titleLineBreaks(title); i > 0; --i)
+        text += QStringLiteral("\r\n");
+    return text;
+}
+
+QString dateTimeText(qint32 date, double time)
+{
+    const QLocale locale;
+    const QDateTime when = FormulaDb::fromOleDate(double(date) + time);
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(when.time(), QStringLiteral("HH:mm:ss"));
+}
+
+QString BuildReportDetail(const ReportRecord &record, const QList<ReportCan> &cans, const DetailContext &context)
+{
+    const Formula formula = record.formula();
+    QString text = record.title + kCrLf;
+    const QString note = formula.note();
+    if (!note.isEmpty())
+        text += kCrLf + note + kCrLf + kCrLf;
+    if (!record.jobNumber.isEmpty())
+        text += QStringLiteral("Job number: ") + record.jobNumber + kCrLf;
+    if (context.manageCustomer && !record.customer.isEmpty())
+        text += record.customer + kCrLf;
+    text += dateTimeText(record.date, record.time) + kCrLf;
+    if (!record.operatorText().isEmpty() || context.operatorLogin)
+        text += Translate(188, QStringLiteral("Operators")) + QStringLiteral(": ") + record.operatorText() + kCrLf;
+    if (context.tessaroDriver) {
+        bool scale = false;
+        for (const ReportCan &can : cans)
+            for (const ReportLine &line : can.lines)
+                scale = scale || line.byScale;
+        text += Translate(260, QStringLiteral("Scale")) + QStringLiteral(": ")
+                + (scale ? Translate(22020, QStringLiteral("Yes")) : Translate(22021, QStringLiteral("No"))) + kCrLf;
+    }
+    text += kRule + kCrLf;
+    const QList<FormulaDb::ColorantLine> &lines = formula.inCan().lines();
+    text += Translate(203, QStringLiteral("Formula")) + kCrLf;
+    for (const FormulaDb::ColorantLine &line : lines)
+        text += line.code + QLatin1Char('\t') + amount(line.cc, line.grams, context.unit) + kCrLf;
+    text += kRule + kCrLf;
+    for (int n = 0; n < cans.size(); ++n) {
+        const ReportCan &can = cans.at(n);
+        text += Translate(93, QStringLiteral("Can no")) + QLatin1Char(' ') + QString::number(n + 1) + kCrLf;
+        for (int j = 0; j < can.lines.size(); ++j) {
+            const ReportLine &line = can.lines.at(j);
+            text += (j < lines.size() ? lines.at(j).code : QString()) + QLatin1Char('\t')
+                    + amount(line.dispensedCc, line.dispensedGrams, context.unit);
+            if (line.differencePercent < -0.001 || line.differencePercent > 0.001)
+                text += QLatin1Char('\t') + DispenseTexts::defaultNumber(NumberUtil::roundTo(line.differencePercent, 3))
+                        + QLatin1Char('%');
+            text += kCrLf;
+        }
+        text += kRule + kCrLf;
+    }
+    return text;
+}
+
+} // namespace ReportTexts

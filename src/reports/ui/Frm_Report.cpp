@@ -1,0 +1,335 @@
+#include "reports/ui/Frm_Report.h"
+
+#include "app/startup/Application.h"
+#include "editor/CustomerList.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbTypes.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "reports/Class_ReportArgs.h"
+#include "reports/ReportDates.h"
+#include "reports/ui/Frm_RepDetail.h"
+#include "reports/ui/ReportExportRun.h"
+#include "settings/Class_Config.h"
+#include "widgets/MyTextBox.h"
+#include "widgets/WindowTranslator.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int HighlightColour = 16748098; // the list's highlight, a blue-green-red value
+constexpr int TouchHeight = 44;
+
+QDate toDate(qint32 oleDay)
+{
+    return FormulaDb::fromOleDate(double(oleDay)).date();
+}
+
+qint32 toDay(const QDate &date)
+{
+    return qint32(FormulaDb::toOleDate(QDateTime(date, QTime(0, 0))));
+}
+
+} // namespace
+
+Frm_Report::Frm_Report(Application &app, Class_ReportArgs &args, QWidget *parent)
+    : QDialog(parent), m_app(app), m_args(args)
+{
+    setObjectName(QStringLiteral("Frm_Report"));
+    buildControls();
+    trapFailure(ErrorTitle::RunTimeCapital, [this] { load(); });
+}
+
+Frm_Report::~Frm_Report() = default;
+
+QString Frm_Report::reportFolder() const
+{
+    return m_app.paths.DataPath + QStringLiteral("Report/");
+}
+
+void Frm_Report::buildControls()
+{
+    setWindowTitle(Translate(520, QStringLiteral("Report")));
+    setTextTag(this, 520);
+    const bool touch = m_app.config && m_app.config->UseTouchScreen;
+    auto *outer = new QVBoxLayout(this);
+
+    TabFilter = new QTabWidget(this);
+    TabFilter->setObjectName(QStringLiteral("TabFilter"));
+    auto *byCustomer = new QWidget(TabFilter);
+    auto *customerForm = new QGridLayout(byCustomer);
+    DT_From = new QDateEdit(byCustomer);
+    DT_From->setObjectName(QStringLiteral("DT_From"));
+    DT_To = new QDateEdit(byCustomer);
+    DT_To->setObjectName(QStringLiteral("DT_To"));
+    for (QDateEdit *picker : {DT_From, DT_To}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    }
+    auto *from = new QLabel(Translate(22030, QStringLiteral("From")), byCustomer);
+    setTextTag(from, 22030);
+    auto *to = new QLabel(Translate(22031, QStringLiteral("To")), byCustomer);
+    setTextTag(to, 22031);
+    Lbl_Customer = new QLabel(Translate(514, QStringLiteral("Customer")), byCustomer);
+    Lbl_Customer->setObjectName(QStringLiteral("Lbl_Customer"));
+    setTextTag(Lbl_Customer, 514);
+    Cbo_Customer = new QComboBox(byCustomer);
+    Cbo_Customer->setObjectName(QStringLiteral("Cbo_Customer"));
+    Cbo_Customer->setEditable(true);
+    Cbo_Customer->setMinimumWidth(220);
+    customerForm->addWidget(from, 0, 0);
+    customerForm->addWidget(DT_From, 0, 1);
+    customerForm->addWidget(to, 0, 2);
+    customerForm->addWidget(DT_To, 0, 3);
+    customerForm->addWidget(Lbl_Customer, 1, 0);
+    customerForm->addWidget(Cbo_Customer, 1, 1, 1, 3);
+    TabFilter->addTab(byCustomer, Translate(514, QStringLiteral("Customer")));
+
+    auto *byJob = new QWidget(TabFilter);
+    auto *jobForm = new QFormLayout(byJob);
+    Text_JobNumber = new MyTextBox(byJob);
+    Text_JobNumber->setObjectName(QStringLiteral("Text_JobNumber"));
+    Text_JobNumber->setText(QString());
+    auto *jobLabel = new QLabel(Translate(601, QStringLiteral("Job number")), byJob);
+    setTextTag(jobLabel, 601);
+    jobForm->addRow(jobLabel, Text_JobNumber);
+    TabFilter->addTab(byJob, Translate(601, QStringLiteral("Job number")));
+    TabFilter->setProperty("tabTags", QStringList{QStringLiteral("|514"), QStringLiteral("|601")});
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(TabFilter, 1);
+    Btn_Calculate = new QPushButton(Translate(22032, QStringLiteral("Search")), this);
+    Btn_Calculate->setObjectName(QStringLiteral("Btn_Calculate"));
+    setTextTag(Btn_Calculate, 22032);
+    filterRow->addWidget(Btn_Calculate, 0, Qt::AlignBottom);
+    outer->addLayout(filterRow);
+
+    LB_List = new QTreeWidget(this);
+    LB_List->setObjectName(QStringLiteral("LB_List"));
+    LB_List->setRootIsDecorated(false);
+    LB_List->setUniformRowHeights(false);
+    LB_List->setSelectionMode(QAbstractItemView::SingleSelection);
+    LB_List->setAlternatingRowColors(true);
+    outer->addWidget(LB_List, 1);
+
+    Lbl_Status = new QLabel(this);
+    Lbl_Status->setObjectName(QStringLiteral("Lbl_Status"));
+    outer->addWidget(Lbl_Status);
+
+    auto *buttons = new QHBoxLayout;
+    Btn_Detail = new QPushButton(Translate(22033, QStringLiteral("Detail")), this);
+    Btn_Detail->setObjectName(QStringLiteral("Btn_Detail"));
+    setTextTag(Btn_Detail, 22033);
+    Btn_Dispense = new QPushButton(Translate(22034, QStringLiteral("Dispense")), this);
+    Btn_Dispense->setObjectName(QStringLiteral("Btn_Dispense"));
+    setTextTag(Btn_Dispense, 22034);
+    btn_ExportReport = new QPushButton(this);
+    btn_ExportReport->setObjectName(QStringLiteral("btn_ExportReport"));
+    btn_ExportReport->hide();
+    Cmd_Undo = new QPushButton(Translate(22035, QStringLiteral("Close")), this);
+    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
+    setTextTag(Cmd_Undo, 22035);
+    buttons->addWidget(Btn_Detail);
+    buttons->addWidget(Btn_Dispense);
+    buttons->addWidget(btn_ExportReport);
+    buttons->addStretch(1);
+    buttons->addWidget(Cmd_Undo);
+    outer->addLayout(buttons);
+
+    for (QPushButton *b : {Btn_Calculate, Btn_Detail, Btn_Dispense, btn_ExportReport, Cmd_Undo}) {
+        b->setAutoDefault(false);
+        if (touch)
+            b->setMinimumHeight(TouchHeight);
+    }
+    if (touch)
+        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer, Text_JobNumber})
+            w->setMinimumHeight(TouchHeight);
+    Btn_Calculate->setDefault(true);
+
+    connect(Btn_Calculate, &QPushButton::clicked, this, [this] { Btn_Calculate_Click(); });
+    connect(Btn_Detail, &QPushButton::clicked, this, [this] { Btn_Detail_Click(); });
+    connect(Btn_Dispense, &QPushButton::clicked, this, [this] { Btn_Dispense_Click(); });
+    connect(btn_ExportReport, &QPushButton::clicked, this, [this] { btn_ExportReport_Click(); });
+    connect(Cmd_Undo, &QPushButton::clicked, this, &QDialog::reject);
+    connect(LB_List, &QTreeWidget::itemDoubleClicked, this, [this] { Btn_Detail_Click(); });
+    resize(900, 600);
+}
+
+void Frm_Report::load()
+{
+    m_args.DispenseRequired = false;
+    TranslateWindow(this, m_app.dictionary.get());
+    const QStringList headers{Translate(203, QStringLiteral("Formula")), Translate(66, QStringLiteral("Cans")),
+                              Translate(188, QStringLiteral("Operators")), Translate(514, QStringLiteral("Customer")),
+                              Translate(91, QStringLiteral("Type")), Translate(89, QStringLiteral("Data"))};
+    LB_List->setHeaderLabels(headers);
+    const int widths[] = {300, 60, 120, 140, 90, 150};
+    for (int c = 0; c < 6; ++c)
+        LB_List->setColumnWidth(c, widths[c]);
+    TabFilter->setTabText(0, Translate(514, QStringLiteral("Customer")));
+    TabFilter->setTabText(1, Translate(601, QStringLiteral("Job number")));
+
+    const Class_Config *config = m_app.config.get();
+    const bool manageCustomer = config && config->ManageCustomer;
+    if (config) {
+        CustomerList customers;
+        customers.load(CustomerList::filePath(m_app.paths.DataPath), config->MaxManagedCustomers);
+        for (const QString &name : customers.names())
+            Cbo_Customer->addItem(name.trimmed());
+    }
+    DT_From->setDate(toDate(ReportDates::firstDay()));
+    DT_To->setDate(toDate(ReportDates::lastDay()));
+    Cbo_Customer->setCurrentText(config ? config->CurrentCustomer : QString());
+    Cbo_Customer->setVisible(manageCustomer);
+    Lbl_Customer->setVisible(manageCustomer);
+
+    if (!m_args.JobNumber.isEmpty()) {
+        TabFilter->setCurrentIndex(1);
+        Text_JobNumber->setText(m_args.JobNumber);
+        Btn_Calculate_Click();
+    }
+
+    ReportAdvExporter *exporter = m_app.reportExporter.get();
+    if (exporter && exporter->formatCount() > 0) {
+        const QString caption = exporter->formatCaption(0);
+        btn_ExportReport->setText(caption == ReportAdvExporter::excelCsvCaption()
+                                      ? Translate(648, QStringLiteral("Excel/Csv report exportation"))
+                                      : caption);
+        btn_ExportReport->show();
+    }
+
+    if (!manageCustomer) {
+        LB_List->setColumnWidth(0, LB_List->columnWidth(0) + LB_List->columnWidth(3));
+        LB_List->setColumnHidden(3, true);
+    }
+    if (!(m_app.login && m_app.login->operatorsInUse())) {
+        LB_List->setColumnWidth(0, LB_List->columnWidth(0) + LB_List->columnWidth(2));
+        LB_List->setColumnHidden(2, true);
+    }
+}
+
+void Frm_Report::Btn_Calculate_Click()
+{
+    trapFailure(ErrorTitle::RunTimeCapital, [this] {
+        const qint32 first = toDay(DT_From->date());
+        const qint32 last = toDay(DT_To->date());
+        const bool byCustomer = TabFilter->currentIndex() == 0;
+        if (byCustomer && first > last) {
+            Lbl_Status->setText(Translate(22036, QStringLiteral("The first date is after the last date.")));
+            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            return;
+        }
+        LB_List->setUpdatesEnabled(false);
+        LB_List->clear();
+        ReportStore store;
+        store.open(reportFolder());
+        ReportDates::remember(first, last);
+        const QString job = Text_JobNumber->Text().trimmed();
+        const bool ok = m_list.query(store, byCustomer ? ReportList::Filter::DatesAndCustomer : ReportList::Filter::JobNumber,
+                                     first, last, m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString(), job);
+        QList<QTreeWidgetItem *> items;
+        items.reserve(m_list.rows().size());
+        const QColor highlight(HighlightColour & 0xFF, (HighlightColour >> 8) & 0xFF, (HighlightColour >> 16) & 0xFF);
+        for (const ReportList::Row &row : m_list.rows()) {
+            auto *item = new QTreeWidgetItem(
+                QStringList{row.text, row.cans, row.operatorText, row.customer, row.type, row.dateText});
+            item->setData(0, Qt::UserRole, row.item);
+            item->setForeground(0, highlight);
+            items.append(item);
+        }
+        LB_List->addTopLevelItems(items);
+        LB_List->setUpdatesEnabled(true);
+        if (!ok) {
+            Lbl_Status->setText(Translate(22037, QStringLiteral("The report archive cannot be read:")) + QLatin1Char(' ')
+                                + m_list.error());
+            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        } else if (m_list.rows().isEmpty()) {
+            Lbl_Status->setText(byCustomer ? Translate(22038, QStringLiteral("No dispense in these days."))
+                                           : Translate(22039, QStringLiteral("No dispense with this job number.")));
+        } else {
+            Lbl_Status->setText(Translate(22040, QStringLiteral("Dispenses:")) + QLatin1Char(' ')
+                                + QString::number(m_list.rows().size()));
+        }
+    });
+}
+
+int Frm_Report::selectedItem() const
+{
+    const QList<QTreeWidgetItem *> selected = LB_List->selectedItems();
+    return selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).toInt();
+}
+
+void Frm_Report::Btn_Detail_Click()
+{
+    trapFailure(ErrorTitle::RunTimeCapital, [this] {
+        const ReportRecord *record = m_list.record(selectedItem());
+        if (!record)
+            return;
+        Frm_RepDetail detail(m_app, this);
+        detail.setRepFormula(*record, reportFolder());
+        ModalSeam::exec(detail);
+    });
+}
+
+void Frm_Report::Btn_Dispense_Click()
+{
+    trapFailure(ErrorTitle::RunTimeCapital, [this] {
+        const ReportRecord *record = m_list.record(selectedItem());
+        if (!record)
+            return;
+        if (record->formula().inCan().lineCount() == 0) {
+            ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
+                        Translate(77, QStringLiteral("Warning")));
+            return;
+        }
+        m_args.ReportFormula = *record;
+        if (!(m_app.config && m_app.config->ManageCustomer))
+            m_args.ReportFormula.customer.clear();
+        m_args.DispenseRequired = true;
+        accept();
+    });
+}
+
+void Frm_Report::btn_ExportReport_Click()
+{
+    trapFailure(ErrorTitle::RunTimeCapital, [this] {
+        ReportAdvExporter *exporter = m_app.reportExporter.get();
+        if (!exporter || exporter->formatCount() < 1)
+            return;
+        const qint32 first = toDay(DT_From->date());
+        const qint32 last = toDay(DT_To->date());
+        if (first > last) {
+            ShowMessage(Translate(22036, QStringLiteral("The first date is after the last date.")),
+                        MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            return;
+        }
+        ReportExportRun::run(this, *exporter, first, last, m_app.config ? m_app.config->StoreNumber : QString(),
+                             m_app.config ? m_app.config->CurrentCustomer : QString());
+    });
+}
+
+void Frm_Report::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the list opens the detail; elsewhere it runs the search (the default button).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && LB_List->hasFocus()) {
+        Btn_Detail_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

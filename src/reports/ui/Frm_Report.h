@@ -1,0 +1,61 @@
+#pragma once
+
+#include "reports/ReportList.h"
+
+#include <QDialog>
+
+class Application;
+class Class_ReportArgs;
+class MyTextBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+// The dispense history: past dispenses filtered by dates and customer or by job number, the
+// detail of one, its export, and the choice of one to dispense again. It reads the report
+// store and never changes it.
+class Frm_Report : public QDialog
+{
+    Q_OBJECT
+public:
+    Frm_Report(Application &app, Class_ReportArgs &args, QWidget *parent = nullptr);
+    ~Frm_Report() override;
+
+    QDateEdit *DT_From = nullptr;
+    QDateEdit *DT_To = nullptr;
+    QComboBox *Cbo_Customer = nullptr;
+    QLabel *Lbl_Customer = nullptr;
+    MyTextBox *Text_JobNumber = nullptr;
+    QTabWidget *TabFilter = nullptr;
+    QPushButton *Btn_Calculate = nullptr;
+    QTreeWidget *LB_List = nullptr;
+    QPushButton *Btn_Detail = nullptr;
+    QPushButton *Btn_Dispense = nullptr;
+    QPushButton *btn_ExportReport = nullptr;
+    QPushButton *Cmd_Undo = nullptr;
+    QLabel *Lbl_Status = nullptr;
+
+    const ReportList &list() const { return m_list; }
+    // The report folder of the data folder.
+    QString reportFolder() const;
+
+    void Btn_Calculate_Click();
+    void Btn_Detail_Click();
+    void Btn_Dispense_Click();
+    void btn_ExportReport_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void load();
+    int selectedItem() const;
+
+    Application &m_app;
+    Class_ReportArgs &m_args;
+    ReportList m_list;
+};

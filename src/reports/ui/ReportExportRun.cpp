@@ -1,0 +1,77 @@
+#include "reports/ui/ReportExportRun.h"
+
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
+#include "outside/report_store/ReportAdvExporter.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace ReportExportRun {
+
+namespace {
+QString g_lastFolder;
+}
+
+QString lastFolder()
+{
+    return g_lastFolder.isEmpty() ? QDir::homePath() : g_lastFolder;
+}
+
+bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
+         const QString &customer)
+{
+    const QString caption = Translate(648, QStringLiteral("Excel/Csv report exportation"));
+    const QString xlsxFilter = Translate(22043, QStringLiteral("Excel workbook")) + QStringLiteral(" (*.xlsx)");
+    const QString csvFilter = Translate(22044, QStringLiteral("CSV text")) + QStringLiteral(" (*.csv)");
+    QFileDialog picker(owner, caption, lastFolder() + QStringLiteral("/Report.xlsx"));
+    picker.setObjectName(QStringLiteral("ExportFilePicker"));
+    picker.setAcceptMode(QFileDialog::AcceptSave);
+    picker.setNameFilters({xlsxFilter, csvFilter});
+    picker.setDefaultSuffix(QStringLiteral("xlsx"));
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    if (ModalSeam::exec(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return false;
+    QString target = picker.selectedFiles().first();
+    if (!target.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+        && !target.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        target += picker.selectedNameFilter() == csvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    g_lastFolder = QFileInfo(target).absolutePath();
+
+    QProgressDialog progress(caption, Translate(22004, QStringLiteral("Cancel")), 0, 100, owner);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const ReportListExport::Result result = exporter.exportReport(
+        0, firstDay, lastDay, storeNumber, customer, 0, target, [&progress](qint64 done, qint64 total) {
+            progress.setMaximum(int(qMax<qint64>(1, total)));
+            progress.setValue(int(qMin(done, total)));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    switch (result) {
+    case ReportListExport::Result::Written:
+        ShowMessage(Translate(22045, QStringLiteral("The report was exported to")) + QStringLiteral("\r\n") + target,
+                    MsgStyle::Information, caption);
+        return true;
+    case ReportListExport::Result::Cancelled:
+        ShowMessage(Translate(22046, QStringLiteral("The export was cancelled; no file was written.")),
+                    MsgStyle::Information, caption);
+        return false;
+    case ReportListExport::Result::Failed:
+        ShowMessage(Translate(22047, QStringLiteral("The report could not be exported:")) + QStringLiteral("\r\n")
+                        + exporter.lastError(),
+                    MsgStyle::Exclamation, caption);
+        return false;
+    }
+    return false;
+}
+
+} // namespace ReportExportRun

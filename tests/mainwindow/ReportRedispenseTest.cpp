@@ -1,0 +1,118 @@
+#include "mainwindow/MainWindowFixture.h"
+
+#include "app/ui/ProgramWiring.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/formula_db/SelectionPath.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/shortcuts/ShortcutTable.h"
+#include "reports/ui/Frm_JobNumber.h"
+#include "reports/ui/Frm_Report.h"
+#include "support/DemoStation.h"
+#include "widgets/MyTextBox.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class ReportRedispenseTest : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        ModalSeam::setHandler({});
+        MainWindowFixture::TearDown();
+    }
+
+    // A past dispense of the first demo formula, in three cans, for a customer.
+    Formula storeDispense(const QString &job)
+    {
+        Formula formula = DemoStation::firstFormula(*app.db);
+        formula.setNumberOfCans(3);
+        ReportHeader h;
+        h.formula = formula;
+        h.jobNumber = job;
+        h.customer = QStringLiteral("Rossi");
+        h.date = 45450;
+        ReportLine line;
+        line.can = line.line = 1;
+        h.cans << ReportCan{1, {line}};
+        ReportStore store;
+        EXPECT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report/")));
+        EXPECT_TRUE(store.save(h));
+        return formula;
+    }
+
+    // Answers the report window by choosing its first row for dispensing.
+    static int chooseFirstRow(QDialog &dialog)
+    {
+        auto *report = qobject_cast<Frm_Report *>(&dialog);
+        if (!report)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(report->TabFilter->currentIndex(), 1);
+        if (report->LB_List->topLevelItemCount() == 0)
+            return int(QDialog::Rejected);
+        report->LB_List->setCurrentItem(report->LB_List->topLevelItem(0));
+        QTest::mouseClick(report->Btn_Dispense, Qt::LeftButton);
+        return report->result();
+    }
+};
+
+TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndItsCustomer)
+{
+    app.config->ManageCustomer = true;
+    const Formula stored = storeDispense(QStringLiteral("J-77"));
+    Frm_Main w(app);
+    ModalSeam::setHandler(&chooseFirstRow);
+    w.ShowReport(QStringLiteral("J-77"));
+    EXPECT_EQ(w.selectedTab(), 2);
+    ASSERT_TRUE(w.customPanel()->hasFormula());
+    const Formula shown = w.customPanel()->currentFormula();
+    EXPECT_EQ(shown.title(), stored.title());
+    EXPECT_EQ(shown.numberOfCans(), 1);
+    EXPECT_EQ(shown.inCan().lineCount(), stored.inCan().lineCount());
+    EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi"));
+    EXPECT_FALSE(app.config->KeepCustomerChecked);
+}
+
+TEST_F(ReportRedispenseTest, SelectionNoLongerInTheDatabaseStillLoads)
+{
+    Formula formula = DemoStation::firstFormula(*app.db);
+    QList<FormulaDb::SelectionEntry> entries = formula.selections();
+    ASSERT_FALSE(entries.isEmpty());
+    entries.first().id = 987654;
+    formula.setSelections(entries);
+    Frm_Main w(app);
+    ASSERT_TRUE(w.DispenseFromReport(formula));
+    EXPECT_EQ(w.customPanel()->currentFormula().numberOfCans(), 1);
+    EXPECT_EQ(w.currentFormula().selections().first().id, 987654) << "kept as it was, not refreshed";
+}
+
+TEST_F(ReportRedispenseTest, ManageLogKeyAsksTheJobNumberAndOpensItsReport)
+{
+    storeDispense(QStringLiteral("J-5-1"));
+    app.config->Shortcut->setCommand(9, ShortcutTable::ManageLog);
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    QStringList seen;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        seen << dialog.objectName();
+        if (auto *ask = qobject_cast<Frm_JobNumber *>(&dialog)) {
+            ask->Text_JobNumber->setText(QStringLiteral("J_5'1")); // a scanner's signs become "-"
+            return int(QDialog::Accepted);
+        }
+        return chooseFirstRow(dialog);
+    });
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F9, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &release);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Frm_JobNumber"), QStringLiteral("Frm_Report")}));
+    EXPECT_TRUE(w.customPanel()->hasFormula());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("mnuReport"))->isEnabled());
+}
+
+} // namespace

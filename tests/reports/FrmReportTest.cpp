@@ -1,0 +1,237 @@
+#include "app/startup/Application.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "reports/Class_ReportArgs.h"
+#include "reports/ReportDates.h"
+#include "reports/ui/Frm_RepDetail.h"
+#include "reports/ui/Frm_Report.h"
+#include "settings/Class_Config.h"
+#include "support/ScriptedMessageBox.h"
+#include "widgets/MyTextBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
+        app.config = std::make_unique<Class_Config>();
+        app.config->ManageCustomer = true;
+        app.reportExporter = std::make_unique<ReportAdvExporter>(folder());
+        Application::setCurrent(&app);
+        ReportDates::reset();
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder()));
+        save(store, QStringLiteral("J-1"), QStringLiteral("Rossi"), 45450, true);
+        save(store, QStringLiteral("J-2"), QStringLiteral("Bianchi"), 45451, true);
+        save(store, QStringLiteral("J-3"), QStringLiteral("Rossi"), 45460, false);
+    }
+    void TearDown() override
+    {
+        ModalSeam::setHandler({});
+        Application::setCurrent(nullptr);
+        ReportDates::reset();
+    }
+
+    QString folder() const { return app.paths.DataPath + QStringLiteral("Report/"); }
+
+    static void save(ReportStore &store, const QString &job, const QString &customer, qint32 day, bool withLines)
+    {
+        ReportHeader h;
+        h.formula.setCode(QStringLiteral("F ") + job);
+        if (withLines)
+            h.formula.editInCan().addLine({3, QStringLiteral("KX"), 1.0, 1.2});
+        h.jobNumber = job;
+        h.customer = customer;
+        h.date = day;
+        h.time = 0.25;
+        ReportLine line;
+        line.can = line.line = 1;
+        line.dispensedCc = 1.0;
+        h.cans << ReportCan{1, {line}};
+        ASSERT_TRUE(store.save(h));
+    }
+
+    static void setDates(Frm_Report &w, qint32 first, qint32 last)
+    {
+        w.DT_From->setDate(FormulaDb::fromOleDate(first).date());
+        w.DT_To->setDate(FormulaDb::fromOleDate(last).date());
+    }
+
+    static QStringList jobsListed(const Frm_Report &w)
+    {
+        QStringList jobs;
+        for (const ReportRecord &r : w.list().records())
+            jobs << r.jobNumber;
+        return jobs;
+    }
+
+    QTemporaryDir tmp;
+    ScriptedMessageBox box;
+    Application app;
+};
+
+TEST_F(FrmReportTest, FiltersByDatesAndCustomerOrByJobNumber)
+{
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Report"));
+    EXPECT_EQ(w.TabFilter->currentIndex(), 0);
+    EXPECT_EQ(w.btn_ExportReport->text(), QStringLiteral("Excel/Csv report exportation"));
+    EXPECT_FALSE(w.btn_ExportReport->isHidden());
+
+    const struct
+    {
+        const char *name;
+        qint32 first, last;
+        const char *customer;
+        QStringList jobs;
+    } cases[] = {
+        {"every customer", 45450, 45460, "", {QStringLiteral("J-1"), QStringLiteral("J-2"), QStringLiteral("J-3")}},
+        {"one customer, any case", 45450, 45460, "rossi", {QStringLiteral("J-1"), QStringLiteral("J-3")}},
+        {"one day", 45451, 45451, "", {QStringLiteral("J-2")}},
+        {"nothing found", 45000, 45001, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setDates(w, c.first, c.last);
+        w.Cbo_Customer->setCurrentText(QString::fromLatin1(c.customer));
+        QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+        EXPECT_EQ(jobsListed(w), c.jobs);
+        EXPECT_EQ(w.LB_List->topLevelItemCount(), c.jobs.size());
+        EXPECT_EQ(ReportDates::firstDay(), c.first) << "the dates are remembered, found or not";
+    }
+    EXPECT_FALSE(w.Lbl_Status->text().isEmpty()) << "an empty result is said";
+    EXPECT_TRUE(box.calls().isEmpty());
+
+    w.TabFilter->setCurrentIndex(1);
+    w.Text_JobNumber->setText(QStringLiteral("j-2"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(jobsListed(w), QStringList{QStringLiteral("J-2")});
+    const QTreeWidgetItem *row = w.LB_List->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("F J-2"));
+    EXPECT_EQ(row->text(1), QStringLiteral("1"));
+    EXPECT_EQ(row->text(3), QStringLiteral("Bianchi"));
+    EXPECT_EQ(row->text(4), QStringLiteral("Standard"));
+
+    w.Text_JobNumber->setText(QStringLiteral("NO-SUCH-JOB"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(w.LB_List->topLevelItemCount(), 0);
+}
+
+TEST_F(FrmReportTest, DatesOutOfOrderAreRefusedAndTheListStays)
+{
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    setDates(w, 45450, 45460);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    ASSERT_EQ(w.LB_List->topLevelItemCount(), 3);
+    setDates(w, 45460, 45450);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(w.LB_List->topLevelItemCount(), 3);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("The first date is after the last date."));
+    EXPECT_EQ(ReportDates::firstDay(), 45450);
+}
+
+TEST_F(FrmReportTest, OpenedOnAJobNumberListsItAtOnceAndRemembersTheDates)
+{
+    ReportDates::remember(45450, 45452);
+    Class_ReportArgs args;
+    args.JobNumber = QStringLiteral("J-3");
+    args.DispenseRequired = true;
+    Frm_Report w(app, args);
+    EXPECT_FALSE(args.DispenseRequired) << "cleared as the window loads";
+    EXPECT_EQ(w.TabFilter->currentIndex(), 1);
+    EXPECT_EQ(w.Text_JobNumber->Text(), QStringLiteral("J-3"));
+    EXPECT_EQ(jobsListed(w), QStringList{QStringLiteral("J-3")});
+    EXPECT_EQ(w.DT_From->date(), FormulaDb::fromOleDate(45450).date());
+    EXPECT_EQ(w.DT_To->date(), FormulaDb::fromOleDate(45452).date());
+}
+
+TEST_F(FrmReportTest, ColumnsOfUnusedFeaturesAreHidden)
+{
+    app.config->ManageCustomer = false;
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    EXPECT_TRUE(w.LB_List->isColumnHidden(3));
+    EXPECT_TRUE(w.LB_List->isColumnHidden(2)) << "no operator login in use";
+    EXPECT_TRUE(w.Cbo_Customer->isHidden());
+    EXPECT_EQ(w.LB_List->columnWidth(0), 300 + 140 + 120);
+}
+
+TEST_F(FrmReportTest, DetailAndDispenseNeedARowAndAFormulaWithLines)
+{
+    app.config->ManageCustomer = false;
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    setDates(w, 45450, 45460);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    int opened = 0;
+    QString detail;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        ++opened;
+        if (auto *d = qobject_cast<Frm_RepDetail *>(&dialog))
+            detail = d->Txt_Detail->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(w.Btn_Detail, Qt::LeftButton);
+    QTest::mouseClick(w.Btn_Dispense, Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(args.DispenseRequired);
+
+    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(2)); // J-3: no colorant lines
+    QTest::mouseClick(w.Btn_Detail, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("F J-3\nJob number: J-3\n")));
+    QTest::mouseClick(w.Btn_Dispense, Qt::LeftButton);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("Unable to load the formula"));
+    EXPECT_EQ(box.calls()[0].title, QStringLiteral("Warning"));
+    EXPECT_FALSE(args.DispenseRequired);
+
+    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(0));
+    QTest::mouseClick(w.Btn_Dispense, Qt::LeftButton);
+    EXPECT_TRUE(args.DispenseRequired);
+    EXPECT_EQ(args.ReportFormula.jobNumber, QStringLiteral("J-1"));
+    EXPECT_TRUE(args.ReportFormula.customer.isEmpty()) << "customers are not managed";
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+}
+
+TEST_F(FrmReportTest, DamagedStoreIsSaidAndTheWindowStaysUsable)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(folder() + QStringLiteral("Report.db") + QLatin1String(suffix));
+    QFile damaged(folder() + QStringLiteral("Report.db"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(w.LB_List->topLevelItemCount(), 0);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The report archive cannot be read:")));
+    EXPECT_TRUE(w.Btn_Calculate->isEnabled());
+    QFile after(folder() + QStringLiteral("Report.db"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray(4096, 'x')) << "the window never changes the store";
+}
+
+} // namespace
