@@ -120,6 +120,8 @@ bool DriverTanks::write(bool commitPurge, QString *error) const
         doc.setValue(s, QStringLiteral("PurgeIdleHours"), TextUtil::formatNormalized(stored.IdleHours));
         doc.setValue(s, QStringLiteral("SmallDoseCC"), TextUtil::formatNormalized(stored.SmallDoseCC));
     }
+    if (m_extraState)
+        m_extraState(doc);
     return doc.save(m_fileName, error);
 }
 
