@@ -1,6 +1,9 @@
 #include "DriverFixture.h"
 
 #include "outside/driver/DriverCalibration.h"
+#include "outside/driver/ui/DiagnosticWindow.h"
+
+#include <QComboBox>
 
 TEST_F(DriverFixture, WhiteHasTheLargestCanister)
 {
@@ -83,4 +86,20 @@ TEST_F(DriverFixture, MachineRemembersItsLastDoseAcrossAReconnect)
     EXPECT_FALSE(recalled.Item(2).Item(2).TotalDosed);
     EXPECT_TRUE(recalled.Item(2).Item(2).IsToDose);
     EXPECT_EQ(recalled.Item(1).Item(1).cComponent.Code, QStringLiteral("WT"));
+}
+
+TEST_F(DriverFixture, DiagnosticWindowPlacesACanOnTheScale)
+{
+    DiagnosticWindow window(*driver);
+    auto *size = window.findChild<QComboBox *>(QStringLiteral("Cmb_CanSize"));
+    ASSERT_TRUE(size);
+    const int index = size->findData(2.5);
+    ASSERT_GE(index, 0);
+    size->setCurrentIndex(index);
+    Q_EMIT size->activated(index);
+    EXPECT_NEAR(driver->PailWeight(QStringLiteral("Autodetect can size")), 2500.0 * 0.93 * 1.4, 1e-6);
+    size->setCurrentIndex(0);
+    Q_EMIT size->activated(0);
+    EXPECT_EQ(driver->PailWeight(QStringLiteral("Autodetect can size")), 0.0);
+    EXPECT_FALSE(driver->DrvStatus().PailOn);
 }
