@@ -7,6 +7,7 @@
 #include "app/ui/ProgramWiring.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/message_box/ui/QtMessageBox.h"
+#include "widgets/TouchStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,9 @@ int main(int argc, char *argv[])
         std::printf("%s", qPrintable(CommandLine::helpText()));
         return 0;
     }
+
+    // Every window of the run, the outside components' included, takes the touch look.
+    TouchStyle::apply(commandLine.touchScreen);
 
     // A second copy ends at once and silently: the first one owns the station.
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -64,6 +68,8 @@ int main(int argc, char *argv[])
 
     Frm_Main window(app);
     ProgramWiring::connectMainWindow(window, app);
+    // A hidden window (invisible main) closing is no "last window closed": end explicitly.
+    QObject::connect(&window, &Frm_Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
         QCoreApplication::processEvents();

@@ -9,6 +9,10 @@
 
 namespace DispenseRequest {
 
+namespace {
+constexpr qint32 NoMachine = 1;
+}
+
 int completeCans(const DriverReport &report)
 {
     int count = 0;
@@ -24,8 +28,13 @@ int completeCans(const DriverReport &report)
     return count;
 }
 
-bool writeFormulaReply(Application &app, const DriverReport &report)
+bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed)
 {
+    // Without a machine nothing keeps a per-can report: the road's own count is the answer.
+    if (app.config->eMachineType == NoMachine || !app.driver) {
+        const int count = dispensed ? cansDispensed : 0;
+        return WriteReplyFile(app, QStringLiteral("FORMULA"), dispensed && count > 0 ? 0 : 1, QString(), count);
+    }
     const int count = completeCans(report);
     // No can in the report means nothing was dosed: that is no success.
     const int result = report.Count() > 0 && count >= report.Count() ? 0 : 1;
@@ -43,7 +52,7 @@ void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseReq
     if (host.loginBeforeDispense()) {
         int cans = 0;
         Formula &formula = host.currentFormula();
-        DispenseFormula(app, formula, true, cans, true);
+        const bool dispensed = DispenseFormula(app, formula, true, cans, true);
         const DispenseRequestHost::Source source = host.dispenseSource(panel);
         if (source == DispenseRequestHost::FromQueue) {
             host.queueDispensed(cans);
@@ -54,7 +63,7 @@ void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseReq
             if (config.ExtReduce && config.ExtEnable)
                 host.minimiseWindow();
             if (config.ExtCmdEnable && app.driver) {
-                DispenseRequest::writeFormulaReply(app, app.driver->cFormula().cReport());
+                DispenseRequest::writeFormulaReply(app, app.driver->cFormula().cReport(), dispensed, cans);
                 host.forgetExternalFormula();
             }
         }

@@ -109,3 +109,20 @@ int SelectCanById(Formula &formula, qint32 canId)
 }
 
 } // namespace SelectionRules
+
+namespace SelectionRules {
+
+void applyQueueComment(Formula &formula, const QString &comment, int keyFieldCount)
+{
+    if (comment.isEmpty())
+        return;
+    while (formula.keyCount() < keyFieldCount)
+        formula.addKey();
+    for (int i = 1; i <= formula.keyCount(); ++i)
+        if (formula.key(i).isEmpty()) {
+            formula.setKey(i, comment);
+            return;
+        }
+}
+
+} // namespace SelectionRules

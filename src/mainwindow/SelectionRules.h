@@ -59,4 +59,8 @@ std::optional<Formula> restoreStandard(const FormulaDbConnection &connection, co
 // no such can or refuses it. The last matching can that could be selected wins.
 int SelectCanById(Formula &formula, qint32 canId);
 
+// A queue entry's comment goes into the first empty custom key field, the formula first
+// getting as many key fields as the database has.
+void applyQueueComment(Formula &formula, const QString &comment, int keyFieldCount);
+
 } // namespace SelectionRules

@@ -25,6 +25,8 @@ Frm_Info::Frm_Info(const InfoWindowData &data, QWidget *parent) : QDialog(parent
 
     Lbl_Title = new QLabel(this);
     Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
+    // The shop's name and contacts come from the settings, not from the dictionary.
+    Lbl_Title->setProperty("dataText", true);
     QFont titleFont = Lbl_Title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setBold(true);
@@ -43,6 +45,7 @@ Frm_Info::Frm_Info(const InfoWindowData &data, QWidget *parent) : QDialog(parent
         Lbl_ZOR[i] = new QLabel(this);
         Lbl_ZOR[i]->setObjectName(QStringLiteral("Lbl_ZOR_%1").arg(i));
         Lbl_ZOR[i]->setTextFormat(Qt::PlainText);
+        Lbl_ZOR[i]->setProperty("dataText", true);
         grid->addWidget(Lbl_ZOR[i], 3 + i, 1);
     }
     for (int i = 1; i < 3; ++i) {

@@ -22,6 +22,8 @@ Frm_Message::Frm_Message(Class_ParForm &cPar, QWidget *parent) : QDialog(parent)
     Lbl_Info = new QLabel(this);
     Lbl_Info->setObjectName(QStringLiteral("Lbl_Info"));
     Lbl_Info->setTextFormat(Qt::PlainText);
+    // The formula's note: the shop's own words, shown as they were written.
+    Lbl_Info->setProperty("dataText", true);
     Lbl_Info->setMargin(8);
     Cmd_Ok = new QPushButton(QStringLiteral("OK"), this);
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));

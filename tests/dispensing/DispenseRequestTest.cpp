@@ -128,3 +128,19 @@ TEST_F(DispenseRequestTest, ExternalFormulaIsAnsweredWithTheCompleteCans)
     EXPECT_EQ(TestFiles::read(app.config->ExtCmdPath + QStringLiteral("reply.txt")),
               QByteArray("[GENERAL]\r\nINPUT=FORMULA\r\nRESULT=1\r\nDESCRIPTION=\r\nCANS=0\r\n"));
 }
+
+// A station without a machine keeps no per-can report: its answer comes from the road.
+TEST_F(DispenseRequestTest, FormulaAnswerWithoutAMachineCountsTheRoadsCans)
+{
+    app.config->ExtCmdEnable = true;
+    app.config->eMachineType = 1;
+    app.config->ExtCmdPath = tmp.path() + QStringLiteral("/cmd/");
+    app.config->ExtCmdOutputFileName = QStringLiteral("reply.txt");
+    QDir().mkpath(app.config->ExtCmdPath);
+    RecordingHost host;
+    host.formula = firstFormula(2);
+    host.external = true;
+    RunDispenseRequest(app, host, DispenseRequestHost::Panel::Custom);
+    EXPECT_EQ(TestFiles::read(app.config->ExtCmdPath + QStringLiteral("reply.txt")),
+              QByteArray("[GENERAL]\r\nINPUT=FORMULA\r\nRESULT=0\r\nDESCRIPTION=\r\nCANS=2\r\n"));
+}

@@ -34,9 +34,17 @@ TEST_F(FrmMainTest, ControlsCarryTheirCaptionsAndTextIds)
         EXPECT_EQ(w.rightButton(i)->text(), right.at(i));
         EXPECT_EQ(w.rightButton(i)->property("tag").toString(), QStringLiteral("|%1").arg(rightIds[i]));
     }
-    // 14 characters: the large font; 16 or more: the small one.
-    EXPECT_EQ(w.rightButton(4)->font().pointSize(), 14);
-    EXPECT_EQ(w.leftButton(4)->font().pointSize(), 10);
+    // One font size per column, no larger than 14 points, at which every caption line fits.
+    for (QPushButton *(Frm_Main::*button)(int) const : {&Frm_Main::leftButton, &Frm_Main::rightButton}) {
+        const int size = (w.*button)(0)->font().pointSize();
+        EXPECT_LE(size, 14);
+        for (int i = 0; i < 6; ++i) {
+            QPushButton *b = (w.*button)(i);
+            EXPECT_EQ(b->font().pointSize(), size) << b->text().toStdString();
+            for (const QString &line : b->text().split(QStringLiteral("\r\n")))
+                EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(line), b->width()) << line.toStdString();
+        }
+    }
 
     EXPECT_EQ(w.tabs()->count(), 4);
     EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue"));

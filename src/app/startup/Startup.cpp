@@ -136,12 +136,19 @@ bool Startup::fixFolders()
 // folder; files there that are older than the shipped ones are brought up to date.
 void Startup::seedSharedData()
 {
-    const QString shipped = m_app.paths.ProgramPath + QStringLiteral("Translation");
-    const QString target = m_app.paths.SharedDataPath + QStringLiteral("Translation");
+    seedSharedFolder(QStringLiteral("Translation"), QStringLiteral("*.db"));
+    // An integrator's own edits of a format are newer than the shipped file and stay.
+    seedSharedFolder(QStringLiteral("ExtFormats"), QStringLiteral("*.fmt"));
+}
+
+void Startup::seedSharedFolder(const QString &folder, const QString &pattern)
+{
+    const QString shipped = m_app.paths.ProgramPath + folder;
+    const QString target = m_app.paths.SharedDataPath + folder;
     if (!QFileInfo(shipped).isDir())
         return;
     QDir().mkpath(target);
-    QDirIterator it(shipped, {QStringLiteral("*.db")}, QDir::Files);
+    QDirIterator it(shipped, {pattern}, QDir::Files);
     while (it.hasNext()) {
         const QFileInfo source(it.next());
         const QFileInfo dest(QDir(target).filePath(source.fileName()));

@@ -34,6 +34,7 @@ public:
 private:
     bool fixFolders();
     void seedSharedData();
+    void seedSharedFolder(const QString &folder, const QString &pattern);
     void loadSettingsAndDictionary();
     void startCanHandlingManager();
     void createMarkers();

@@ -24,12 +24,14 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     setObjectName(QStringLiteral("Frm_Customer"));
     setModal(true);
     setWindowTitle(QStringLiteral("Customer Selection"));
+    setTextTag(this, 25009);
     Txt_Customer = new QLineEdit(this);
     Txt_Customer->setObjectName(QStringLiteral("Txt_Customer"));
     LB1 = new QListWidget(this);
     LB1->setObjectName(QStringLiteral("LB1"));
     Check_Keep = new QCheckBox(QStringLiteral("Keep this customer"), this);
     Check_Keep->setObjectName(QStringLiteral("Check_Keep"));
+    setTextTag(Check_Keep, 25010);
     Cmd_Ok = new QPushButton(QStringLiteral("OK"), this);
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     setTextTag(Cmd_Ok, 9504);
@@ -38,6 +40,8 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     setTextTag(Cmd_Undo, 9505);
     Cmd_Ok->setAutoDefault(false);
     Cmd_Undo->setAutoDefault(false);
+    // Enter in the name line confirms the customer.
+    Cmd_Ok->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Check_Keep);

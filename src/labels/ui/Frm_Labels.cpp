@@ -25,7 +25,7 @@ Frm_Labels::Frm_Labels(Class_ParForm &cPF, bool touchScreen, QWidget *parent)
     ZorSpin1->setObjectName(QStringLiteral("ZorSpin1"));
     ZorSpin1->setRange(1, 999);
     ZorSpin1->setValue(qMax(1, int(m_par.Lng_Par)));
-    Cmd_Ok = new QPushButton(QStringLiteral("OK"), this);
+    Cmd_Ok = new QPushButton(Translate(9504, QStringLiteral("OK")), this);
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     Cmd_Ok->setDefault(true);
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
@@ -42,7 +42,7 @@ Frm_Labels::Frm_Labels(Class_ParForm &cPF, bool touchScreen, QWidget *parent)
         font.setPointSize(20);
         font.setBold(false);
         ZorSpin1->setFont(font);
-        ZorSpin1->setFixedHeight(Twips::toPixelsY(600));
+        ZorSpin1->setFixedHeight(Twips::toPixelsY(900));
         Cmd_Ok->setFixedHeight(Twips::toPixelsY(1300));
         Cmd_Undo->setFixedHeight(Twips::toPixelsY(1300));
         grid->setVerticalSpacing(grid->verticalSpacing() + Twips::toPixelsY(300));

@@ -7,10 +7,16 @@
 #include "app/startup/Startup.h"
 #include "dispensing/Sub_UpdateDriver.h"
 #include "editor/CustomerHooks.h"
+#include "external/CommandProtocol.h"
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/StartMinimised.h"
+#include "mainwindow/ui/MainCommandHost.h"
 #include "mainwindow/ui/MainDispenseHost.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
@@ -46,7 +52,7 @@ struct ButtonSpec
 };
 // Captions of the two columns, bottom-up: "EXIT" is the lowest button on the left.
 constexpr ButtonSpec LeftButtons[6] = {
-    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 0},
+    {u"EXIT", 92}, {u"CANISTERS", 42}, {u"LOGOUT", 101}, {u"LOGIN", 100}, {u"CUSTOMER", 514}, {u"CONFIGURATION", 25007},
 };
 constexpr ButtonSpec RightButtons[6] = {
     {u"MANUAL FORMULA", 193}, {u"EDIT FORMULA", 192}, {u"PRINT LABEL", 191},
@@ -60,10 +66,16 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_Main"));
     m_dispenseHost = std::make_unique<MainDispenseHost>(*this);
+    m_commandHost = std::make_unique<MainCommandHost>(*this);
+    m_commands = std::make_unique<CommandProtocol>(app, *m_commandHost);
+    FE_DBExtQueue = new ZOR_FileEvent(this);
+    FE_DBExtQueue->setObjectName(QStringLiteral("FE_DBExtQueue"));
     // The customer question lives beside the window and shows its answer on our button.
     CustomerHooks::setCaptionHandler([this](const QString &caption) { SetCustomer(caption); });
     buildControls();
     placeSelectionControls();
+    buildQueueControls();
+    buildExternalReader();
     buildMenus();
     buildStatusBar();
     qApp->installEventFilter(this);
@@ -141,12 +153,16 @@ void Frm_Main::buildStatusBar()
     for (const QString &key : keys) {
         auto *panel = new QLabel(this);
         panel->setObjectName(key);
+        // Who is logged in is a name, not a caption.
+        panel->setProperty("dataText", key == keys[1]);
         panel->setMinimumWidth(Twips::toPixelsX(1800));
         statusBar()->addWidget(panel, key == keys[2] ? 1 : 0);
         m_status.insert(key, panel);
     }
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
+    m_statusDate->setProperty("dataText", true);
+    m_statusTime->setProperty("dataText", true);
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusTime);
     m_clockTimer = new QTimer(this);
@@ -178,7 +194,7 @@ void Frm_Main::applyTouchScreenSizes()
     font.setPointSize(15);
     font.setBold(false);
     m_tabs->tabBar()->setFont(font);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
 }
 
 // Each step stands alone: a failing one is skipped and the next runs.
@@ -215,6 +231,9 @@ void Frm_Main::load()
         SetGridCaptions();
     });
     ignoreFailure([&] { setWindowTitle(config.FormName); });
+    // The caption is the shop's setting FormName, not a text of the dictionary.
+    setProperty("dataTitle", true);
+    ignoreFailure([&] { cExt->setFormatsFolder(m_app.paths.SharedDataPath + QStringLiteral("ExtFormats/")); });
     ignoreFailure([&] {
         m_currentFormula = Formula();
         selectTab(1);
@@ -278,6 +297,15 @@ void Frm_Main::load()
     m_loading = false;
 }
 
+// A minimised or hidden window may never be activated by the window manager (a station fed
+// by other programs starts minimised): being shown is enough to take over from start-up.
+void Frm_Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstActivation)
+        QTimer::singleShot(0, this, &Frm_Main::firstActivation);
+}
+
 bool Frm_Main::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
@@ -304,6 +332,7 @@ void Frm_Main::firstActivation()
         const Class_Config &config = *m_app.config;
         m_extWatching = config.ExtEnable && !(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
         m_cmdWatching = config.ExtCmdEnable;
+        m_commands->setSilentDispenser(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
     });
     SetExternalInputs(true, true);
     Q_EMIT ready();
@@ -311,19 +340,23 @@ void Frm_Main::firstActivation()
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
-    // The command and queue watchers and the external formula reader join here with the
-    // protocol; until then only the maintenance timer and the markers switch.
     if (on) {
         if (m_app.config->AskStartPurge)
             m_maintenanceTimer->start(60000);
         m_app.markers.SetBusyMarker(false);
         if (touchProcessingMarker && !m_externalHeld)
             m_app.markers.SetProcessingMarker(false, true);
+        cExt->setEnabled(m_extWatching);
+        m_commands->setCommandWatcherEnabled(m_cmdWatching && m_app.config->ExtCmdEnable);
+        FE_DBExtQueue->setEnabled(!FE_DBExtQueue->folder().isEmpty());
     } else {
         m_maintenanceTimer->stop();
         m_app.markers.SetBusyMarker(true);
+        cExt->setEnabled(false);
+        m_commands->setCommandWatcherEnabled(false);
         if (touchProcessingMarker)
             m_app.markers.SetProcessingMarker(true);
+        FE_DBExtQueue->setEnabled(false);
     }
 }
 
@@ -423,11 +456,7 @@ void Frm_Main::shutDown()
         m_app.markers.SetProcessingMarker(false, true);
         m_app.markers.SetBusyMarker(false);
     });
-    ignoreFailure([&] {
-        const Class_Config &c = *m_app.config;
-        if (c.QBXManagementEnabled && !c.QBXCommandsINIFile.isEmpty())
-            IniFile::write(c.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), QStringLiteral("QUIT"));
-    });
+    ignoreFailure([&] { SendCanHandlingCommand(*m_app.config, QStringLiteral("QUIT")); });
     ignoreFailure([&] { writeLatestSettings(); });
     ignoreFailure([&] { m_app.driver->CloseConnection(); });
     ignoreFailure([&] {
@@ -438,7 +467,14 @@ void Frm_Main::shutDown()
     });
     ignoreFailure([&] { m_app.db->connect(false); });
     ignoreFailure([&] { SaveGridColumnsWidth(); });
+    ignoreFailure([&] {
+        if (m_queue)
+            DQ_View->saveColumns();
+        DQ_View->setQueue(nullptr);
+        m_queue.reset();
+    });
     ignoreFailure([&] { m_app.login->close(); });
     m_maintenanceTimer->stop();
     m_closed = true;
+    Q_EMIT closed();
 }

@@ -13,12 +13,18 @@
 #include <memory>
 
 class Application;
+class CommandProtocol;
+class MainCommandHost;
 class MainDispenseHost;
+class ZOR_FileEvent;
 class ZOR_AdvSel;
 class ZOR_CanFormula;
 class ZOR_CustomFormulaSel;
 class ZOR_FormulaSel;
 class Frm_Wait;
+class ZOR_DispenseQueue;
+class ZOR_ExtFormula;
+class ZOR_QueueView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -65,8 +71,23 @@ public:
     // Maximised, also where no window manager maximises (a bare X server, a kiosk): the
     // window then covers the screen's available area itself.
     void showMaximisedOnScreen();
+    // The dispense queue (Frm_MainQueue.cpp).
+    void RefreshDispenseQueue();
+    void DispenseFromQueue();
+    ZOR_DispenseQueue *dispenseQueue() const { return m_queue.get(); }
+    ZOR_QueueView *queueView() const { return DQ_View; }
+    // Formulas from other programs (Frm_MainExternal.cpp).
+    void cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
+    void cExt_EndProcessing();
+    void LoadExternalFormula(const Formula &formula, bool interactive, bool &success);
+    ZOR_ExtFormula *externalReader() const { return cExt; }
+    bool externalFormulaHeld() const { return m_externalHeld; }
     // The external "QUIT" command: the next close does not ask.
     void requestQuit() { m_quitRequested = true; }
+    CommandProtocol &commands() { return *m_commands; }
+    // The queue folder's watcher; it runs with the external inputs once it has a folder.
+    ZOR_FileEvent *queueWatcher() const { return FE_DBExtQueue; }
+    bool holdsExternalFormula() const { return m_externalHeld; }
 
     bool LoginOperatorBeforeDispense() { return m_loginCommands.LoginOperatorBeforeDispense(); }
     void LogoutOperatorAfterDispense() { m_loginCommands.LogoutOperatorAfterDispense(); }
@@ -107,9 +128,12 @@ public:
 Q_SIGNALS:
     // The window is up and has taken over from start-up.
     void ready();
+    // The window has closed for good: the program ends.
+    void closed();
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -155,6 +179,22 @@ private:
     void applyLogo(const QString &file, bool stretch);
     void applyButtonFonts();
 
+    // Frm_MainQueue.cpp
+    void buildQueueControls();
+    QString queueIntakeFolder() const;
+    void queueFilesArrived(const QStringList &names);
+    bool prepareFromQueue(bool show);
+    void queueDispensed(int cans);
+    void queueLoadFailed(bool questionIcon);
+    void removeQueueEntry();
+    void addToQueue();
+
+    // Frm_MainExternal.cpp
+    void buildExternalReader();
+    void applyExternalSettings();
+    void loadExternal(const Formula &formula, bool interactive, bool fromQueue, bool &success);
+    void discardExternalFormula();
+
     // Frm_MainSelection.cpp
     void applyTabButtons();
     bool stdLoaded() const;
@@ -182,9 +222,17 @@ private:
     ZOR_CanFormula *FW_Std = nullptr;
     ZOR_CanFormula *FW_Custom = nullptr;
     ZOR_AdvSel *FS_Adv = nullptr;
+    ZOR_QueueView *DQ_View = nullptr;
+    std::unique_ptr<ZOR_DispenseQueue> m_queue;
+    qint64 m_queueReloadTick = 0;
+    ZOR_ExtFormula *cExt = nullptr;
     void placeSelectionControls();
     friend class MainDispenseHost;
+    friend class MainCommandHost;
     std::unique_ptr<MainDispenseHost> m_dispenseHost;
+    std::unique_ptr<MainCommandHost> m_commandHost;
+    std::unique_ptr<CommandProtocol> m_commands;
+    ZOR_FileEvent *FE_DBExtQueue = nullptr;
     int m_stdSource = 0;
     int m_customSource = 0;
     bool m_startMinimised = false;

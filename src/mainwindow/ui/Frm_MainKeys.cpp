@@ -2,6 +2,8 @@
 
 #include "outside/messages/Messages.h"
 #include "app/startup/Application.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "settings/Class_Config.h"
@@ -43,7 +45,11 @@ bool Frm_Main::functionKey(int qtKey)
             context.panelHasLines = context.panelVisible && panel->hasFormula()
                                     && panel->currentFormula().inCan().lineCount() > 0;
         }
-        // The dispense queue joins the context with the queue itself.
+        if (m_queue) {
+            context.queueExists = true;
+            context.queueCount = m_queue->count();
+            context.queueSelectedRow = DQ_View->selectedPosition();
+        }
         const FunctionKeys::Action action = FunctionKeys::action(m_app.config->Shortcut->command(key), context);
         using A = FunctionKeys::Action;
         switch (action) {
@@ -94,6 +100,11 @@ bool Frm_Main::functionKey(int qtKey)
             dispenseFromSelectedTab();
             break;
         case A::DispenseFromQueue:
+            if (LoginOperatorBeforeDispense()) {
+                DispenseFromQueue();
+                LogoutOperatorAfterDispense();
+            }
+            break;
         case A::None:
             break;
         }

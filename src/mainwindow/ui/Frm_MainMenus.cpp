@@ -1,5 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "external/CommandProtocol.h"
+
 #include "app/dialogs/InfoTexts.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -118,7 +120,7 @@ void Frm_Main::buildMenus()
     addAction(machine, name("MnuDiagnostica"), QStringLiteral("Autodiagnostic"), 113, nullptr);
     QMenu *manual = addMenu(machine, name("MnuManuali"), QStringLiteral("Manual commands"), 114);
     addAction(manual, name("mnuManDispenser"), QStringLiteral("Dispenser"), 44, nullptr);
-    addAction(manual, name("mnuManQBX"), QStringLiteral("QBX"), 0, &Frm_Main::mnuManQBX);
+    addAction(manual, name("mnuManQBX"), QStringLiteral("QBX"), 25012, &Frm_Main::mnuManQBX);
     addAction(machine, name("MnuParMacchina"), QStringLiteral("Machine parameters"), 115, nullptr);
     addAction(machine, name("MnuTest"), QStringLiteral("Test"), 287, nullptr);
     const std::pair<const char *, bool (Driver::*)()> driverWindows[] = {
@@ -146,7 +148,7 @@ void Frm_Main::buildMenus()
     addAction(tools, name("MnuOrgLogin"), QStringLiteral("Organize Login"), 118, &Frm_Main::mnuOrgLogin);
 
     QMenu *help = addMenu(nullptr, name("MnuInt"), QStringLiteral("?"), 0);
-    addAction(help, name("MnuHelp"), QStringLiteral("Help"), 0, &Frm_Main::ShowHelp, false);
+    addAction(help, name("MnuHelp"), QStringLiteral("Help"), 25011, &Frm_Main::ShowHelp, false);
     addSeparator(help, name("MnuSepHelp"));
     addAction(help, name("MnuInfo"), QStringLiteral("Informations"), 121, &Frm_Main::mnuInfo);
 
@@ -223,9 +225,9 @@ void Frm_Main::refreshCommands()
     gate(m_right[1], bool(m_hooks.formulaEditor));
     gate(m_right[2], bool(m_hooks.printLabels));
     gate(m_right[3], bool(m_hooks.priceSheet));
-    gate(m_right[4], bool(m_hooks.addToQueue));
-    // "DELETE FORMULA" works on the custom formula the custom tab shows.
-    gate(m_right[5], selectedTab() == 2 && customLoaded());
+    gate(m_right[4], true);
+    // "DELETE FORMULA" works on the custom formula the custom tab shows, or on the queue's entries.
+    gate(m_right[5], (selectedTab() == 2 && (customLoaded() || m_externalShown)) || selectedTab() == 3);
     m_left[5]->setEnabled(m_configuration->layout() != nullptr);
 }
 
@@ -292,12 +294,16 @@ void Frm_Main::rightButtonClicked(int index)
                 m_hooks.priceSheet(this, m_currentFormula);
             break;
         case 4:
-            if (m_hooks.addToQueue && PrepareCurrentFormula(true, false))
-                m_hooks.addToQueue(this, m_currentFormula);
+            if (PrepareCurrentFormula(true, false))
+                addToQueue();
             break;
         case 5:
-            if (selectedTab() == 2 && !m_externalShown && PrepareCurrentFormula(false, false))
+            if (selectedTab() == 2 && m_externalShown)
+                discardExternalFormula();
+            else if (selectedTab() == 2 && PrepareCurrentFormula(false, false))
                 m_currentFormula.deleteCustom(*m_app.db);
+            else if (selectedTab() == 3)
+                removeQueueEntry();
             break;
         default:
             break;
@@ -319,7 +325,7 @@ void Frm_Main::mnuManQBX()
         return;
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    IniFile::write(c.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), QStringLiteral("MANUALCOMMANDS"));
+    SendCanHandlingCommand(c, QStringLiteral("MANUALCOMMANDS"));
     // The manager takes the file once it has read the command. A manager that is not running
     // never does: give up after a minute rather than block the station for good.
     Clock::instance().pause(300);

@@ -3,6 +3,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/login/LoginComponent.h"
@@ -64,6 +65,7 @@ void Frm_Main::ApplyRights()
             c.AllowSaveFormula = view.AllowSaveFormula;
             c.AllowEditFormula = view.AllowEditFormula;
             c.AllowManageQueue = view.AllowManageQueue;
+            DQ_View->setManageFlag(c.AllowManageQueue);
             c.AllowCustomizeLogo = view.AllowCustomizeLogo;
             c.AllowAdvancedOptions = view.AllowAdvancedOptions;
             const LoginComponent &login = *m_app.login;
@@ -92,7 +94,7 @@ void Frm_Main::UpdateStatusBar()
         m_status.value(QStringLiteral("kLogin"))->setText(operatorName.isEmpty() ? m_app.login->levelName() : operatorName);
         if (m_app.db->isConnected())
             m_status.value(QStringLiteral("kDatabase"))
-                ->setText(QStringLiteral("Database: ") + m_app.db->databaseName());
+                ->setText(Translate(25008, QStringLiteral("Database")) + QStringLiteral(": ") + m_app.db->databaseName());
     });
 }
 

@@ -12,6 +12,8 @@
 #include "mainwindow/LatestSettings.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/ui/CustomRowModel.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -239,6 +241,7 @@ void Frm_Main::Tab_Main_TabSelected()
             FS_Adv->hide();
             FS_Custom->hide();
             FS_Std->hide();
+            DQ_View->hide();
             switch (tab) {
             case 1:
                 if (!stdLoaded() && db && db->isConnected())
@@ -260,6 +263,12 @@ void Frm_Main::Tab_Main_TabSelected()
                                       || (customLoaded() && FS_Custom->model()->rowCount() > 0));
                 break;
             }
+            case 3:
+                if (m_queue) {
+                    DQ_View->setVisible(m_queue->count() > 0);
+                    DQ_View->refresh();
+                }
+                break;
             case 4:
                 FS_Adv->setVisible(advLoaded());
                 break;
@@ -304,8 +313,10 @@ bool Frm_Main::PrepareCurrentFormula(bool allowHeldExternal, bool show)
             case SelectionRules::Source::AdvancedSearch:
                 result = prepareFromAdvancedSearch(show);
                 break;
+            case SelectionRules::Source::Queue:
+                result = prepareFromQueue(show);
+                break;
             default:
-                // The dispense queue hands its formulas over once it joins the window.
                 result = false;
                 break;
             }

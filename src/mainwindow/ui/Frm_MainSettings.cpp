@@ -1,5 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "external/CommandProtocol.h"
+#include "outside/utilities/SystemUtil.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
@@ -11,6 +13,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -55,8 +59,12 @@ void Frm_Main::ApplySettings()
             m_app.db->dictionary().setLanguage(c.Language);
 
         setWindowTitle(c.FormName);
+        m_commands->applySettings();
+        const QString commandFolder = NormalizeFolderPath(c.ExtCmdPath);
+        m_app.markers.setProcessingPaths(commandFolder + c.ExtCmdProcessFileName, commandFolder + c.ExtCmdInputFileName);
         m_extWatching = c.ExtEnable && !(c.ExtCmdEnable && c.ExtCmdVerySilentMode);
         m_cmdWatching = c.ExtCmdEnable;
+        applyExternalSettings();
 
         if (c.ManageCustomer == m_left[4]->isHidden()) {
             m_left[4]->setVisible(c.ManageCustomer);
@@ -66,6 +74,8 @@ void Frm_Main::ApplySettings()
         }
         refreshCommands();
         ArrangeMainWindow();
+
+        RefreshDispenseQueue();
 
         // The shown formulas follow the new units, adjustments and prices.
         if (m_app.db->isConnected()) {
@@ -140,18 +150,35 @@ void Frm_Main::SetCustomer(const QString &text)
 
 void Frm_Main::applyButtonFonts()
 {
-    auto apply = [](QPushButton *button) {
-        const int size = button->text().size() < 16 ? 14 : 10;
-        QFont font = button->font();
-        if (font.pointSize() != size) {
-            font.setPointSize(size);
-            button->setFont(font);
+    // One size per column, so the column reads as one set: the largest size up to 14 points
+    // at which every line of every caption of the column fits its button.
+    auto apply = [](const std::array<QPushButton *, 6> &column) {
+        constexpr int Largest = 14;
+        constexpr int Smallest = 7;
+        int size = Largest;
+        for (; size > Smallest; --size) {
+            bool fits = true;
+            for (const QPushButton *button : column) {
+                QFont font = button->font();
+                font.setPointSize(size);
+                const QFontMetrics metrics(font);
+                const int room = button->width() - 12;
+                for (const QString &line : button->text().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+                    fits = fits && metrics.horizontalAdvance(line) <= room;
+            }
+            if (fits)
+                break;
+        }
+        for (QPushButton *button : column) {
+            QFont font = button->font();
+            if (font.pointSize() != size) {
+                font.setPointSize(size);
+                button->setFont(font);
+            }
         }
     };
-    for (QPushButton *b : m_right)
-        apply(b);
-    for (QPushButton *b : m_left)
-        apply(b);
+    apply(m_right);
+    apply(m_left);
 }
 
 void Frm_Main::SetGridCaptions()
@@ -167,7 +194,13 @@ void Frm_Main::SetGridCaptions()
                                    Translate(63, QStringLiteral("Base")), Translate(66, QStringLiteral("Cans")),
                                    Translate(257, QStringLiteral("Detect")));
         }
-        // The queue view takes its column captions when it joins.
+        if (DQ_View)
+            DQ_View->setCaptions({Translate(194, QStringLiteral("Dose")).toUpper(), Translate(298, QStringLiteral("Priority")),
+                                  Translate(203, QStringLiteral("Formula")), Translate(66, QStringLiteral("Cans")),
+                                  Translate(299, QStringLiteral("Dosed cans")), Translate(300, QStringLiteral("Comment")),
+                                  Translate(91, QStringLiteral("Type")), Translate(301, QStringLiteral("Expiry")),
+                                  Translate(302, QStringLiteral("Creation")), Translate(85, QStringLiteral("Standard")),
+                                  Translate(86, QStringLiteral("Custom")), Translate(87, QStringLiteral("External"))});
         SetCustomer(QStringLiteral("-") + Translate(516, QStringLiteral("Not Set")) + QStringLiteral("-"));
         if (m_app.dictionary && !m_app.dictionary->fontName().isEmpty()) {
             for (QWidget *control : std::initializer_list<QWidget *> {FS_Adv, FS_Std, FS_Custom, FW_Custom, FW_Std}) {

@@ -34,8 +34,7 @@ void MainDispenseHost::logoutAfterDispense()
 
 void MainDispenseHost::queueDispensed(int cans)
 {
-    // No formula reaches a panel from the dispense queue until the queue joins the window.
-    Q_UNUSED(cans)
+    m_window.queueDispensed(cans);
 }
 
 void MainDispenseHost::returnToSearch()

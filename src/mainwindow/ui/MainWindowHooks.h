@@ -14,7 +14,6 @@ struct MainWindowHooks
     std::function<void(QWidget *owner, Formula *formula)> formulaEditor; // null formula: a new one
     std::function<void(QWidget *owner, Formula &formula)> printLabels;
     std::function<void(QWidget *owner, Formula &formula)> priceSheet;
-    std::function<void(QWidget *owner, Formula &formula)> addToQueue;
     // "CUSTOMER": the customer question with keep-customer checked.
     std::function<void(QWidget *owner)> askCustomer;
     // Menu entries.
@@ -32,4 +31,9 @@ struct MainWindowHooks
     std::function<bool(QWidget *owner)> databaseManagement;
     // The job-number input of the "Manage log" function key; empty when none was entered.
     std::function<QString(QWidget *owner)> askJobNumber;
+    // "GETFORMULA" of the command protocol: the external formula reader reads its file into
+    // the formula; the formula is then loaded into the custom window without an operator
+    // (the loaded formula is handed back). False when it cannot be done.
+    std::function<bool(Formula &formula)> readExternalFormula;
+    std::function<bool(Formula &formula)> loadExternalFormula;
 };

@@ -55,6 +55,10 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
     Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
+    // Enter prints the sheet, the window's purpose; Escape leaves it.
+    Cmd_Change->setAutoDefault(false);
+    Cmd_Undo->setAutoDefault(false);
+    Cmd_Print->setDefault(true);
     for (int i = 0; i < 2; ++i) {
         Opt_Type[i]->setObjectName(QStringLiteral("Opt_Type%1").arg(i));
         Opt_PriceType[i]->setObjectName(QStringLiteral("Opt_PriceType%1").arg(i));
@@ -184,7 +188,8 @@ void Frm_Price::load()
 void Frm_Price::addDiscountField()
 {
     const int index = int(UT_Sconto.size());
-    auto *box = new QGroupBox(Fra_Discount);
+    // Several discounts are applied one after the other; the number says in which order.
+    auto *box = new QGroupBox(Translate(25013, QStringLiteral("Discount")) + QStringLiteral(" %1").arg(index + 1), Fra_Discount);
     box->setObjectName(QStringLiteral("BC_Discount%1").arg(index));
     auto *field = new QDoubleSpinBox(box);
     field->setObjectName(QStringLiteral("UT_Sconto%1").arg(index));

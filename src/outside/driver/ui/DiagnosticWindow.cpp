@@ -13,18 +13,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("yes") : QStringLiteral("no");
-}
-} // namespace
 
 DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     : DriverDialog(driver, driver.text(500, QStringLiteral("Autodiagnostic")), parent)
 {
+    // The machine's model and board version are names, not captions.
+    m_model = new QLabel(this);
+    m_model->setObjectName(QStringLiteral("Lbl_Model"));
+    m_model->setProperty("dataText", true);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("Lbl_State"));
+    m_state->setWordWrap(true);
     m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *simulation = new QGroupBox(tr2(501, QStringLiteral("Simulated sensors")), this);
@@ -100,6 +99,7 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_model);
     layout->addWidget(m_state);
     layout->addWidget(simulation);
     auto *buttons = new QHBoxLayout;
@@ -122,14 +122,19 @@ void DiagnosticWindow::readDevice()
         inAlarm += tank.IsInPurgeAlarm() ? 1 : 0;
         low += tank.hasComponent() && tank.IsBelowAdvise() ? 1 : 0;
     }
+    const auto yesNo = [this](bool value) {
+        return value ? tr2(507, QStringLiteral("yes")) : tr2(508, QStringLiteral("no"));
+    };
+    m_model->setText(QStringLiteral("%1 %2%3").arg(m_driver.typeName(), m_driver.EBoardVersion(),
+                                                   m_driver.cParameters().DemoMode
+                                                       ? QStringLiteral(" (") + tr2(509, QStringLiteral("demo")) + QLatin1Char(')')
+                                                       : QString()));
     QStringList lines;
-    lines << QStringLiteral("%1 %2%3").arg(m_driver.typeName(), m_driver.EBoardVersion(),
-                                           m_driver.cParameters().DemoMode ? QStringLiteral(" (demo)") : QString());
-    lines << QStringLiteral("Connected: %1").arg(yesNo(m_driver.isConnected()));
-    lines << QStringLiteral("Ready code: %1").arg(m_driver.IsReadyToDispense());
-    lines << QStringLiteral("Alarm: %1, cap movement: %2, elevator movement: %3")
+    lines << tr2(510, QStringLiteral("Connected: %1")).arg(yesNo(m_driver.isConnected()));
+    lines << tr2(511, QStringLiteral("Ready code: %1")).arg(m_driver.IsReadyToDispense());
+    lines << tr2(512, QStringLiteral("Alarm: %1, cap movement: %2, elevator movement: %3"))
                  .arg(yesNo(s.Alarm), yesNo(s.AlarmCupMovement), yesNo(s.AlarmElevatorMovement));
-    lines << QStringLiteral("Can in place: %1, cap open: %2").arg(yesNo(s.PailOn), yesNo(s.CupOff));
-    lines << QStringLiteral("Circuits in purge alarm: %1, below warning level: %2").arg(inAlarm).arg(low);
+    lines << tr2(513, QStringLiteral("Can in place: %1, cap open: %2")).arg(yesNo(s.PailOn), yesNo(s.CupOff));
+    lines << tr2(514, QStringLiteral("Circuits in purge alarm: %1, below warning level: %2")).arg(inAlarm).arg(low);
     m_state->setText(lines.join(QLatin1Char('\n')));
 }

@@ -19,6 +19,7 @@ public:
     void readDevice();
 
 private:
+    QLabel *m_model;
     QLabel *m_state;
     QCheckBox *m_pail;
     QCheckBox *m_cup;

@@ -30,6 +30,9 @@ QPushButton *DriverDialog::makeButton(const QString &objectName, qint32 id, cons
     auto *button = new QPushButton(tr2(id, defaultText), this);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
+    // Enter ends a machine window as Escape does; a machine command needs a deliberate press.
+    if (objectName == QLatin1String("Cmd_Close"))
+        button->setDefault(true);
     return button;
 }
 

@@ -12,6 +12,18 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace {
+
+// The machine's own names and numbers, shown as the machine gives them.
+QLabel *dataLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setProperty("dataText", true);
+    return label;
+}
+
+} // namespace
+
 ParametersWindow::ParametersWindow(Driver &driver, QWidget *parent)
     : DriverDialog(driver, driver.text(300, QStringLiteral("Machine parameters")), parent)
 {
@@ -45,8 +57,8 @@ ParametersWindow::ParametersWindow(Driver &driver, QWidget *parent)
     m_pailWeight->setValue(p.SimulatedPailWeight);
 
     auto *form = new QFormLayout;
-    form->addRow(tr2(304, QStringLiteral("Model")), new QLabel(driver.typeName(), this));
-    form->addRow(tr2(305, QStringLiteral("Board version")), new QLabel(driver.EBoardVersion(), this));
+    form->addRow(tr2(304, QStringLiteral("Model")), dataLabel(driver.typeName()));
+    form->addRow(tr2(305, QStringLiteral("Board version")), dataLabel(driver.EBoardVersion()));
     form->addRow(m_demo);
     form->addRow(m_capMessage);
     form->addRow(m_barcode);

@@ -2,6 +2,7 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
+#include "outside/driver/ui/TankLevelDelegate.h"
 #include "outside/utilities/Clock.h"
 
 #include <QCheckBox>
@@ -9,10 +10,13 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +37,14 @@ QString number(double value)
     return QString::number(value, 'f', 1);
 }
 
+// Colours are stored as 0xBBGGRR.
+QColor colourOf(qint32 stored)
+{
+    return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+}
+
+enum Column { CircuitColumn, CodeColumn, DescriptionColumn, CapacityColumn, LevelColumn, AvailableColumn, StateColumn };
+
 } // namespace
 
 TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
@@ -45,6 +57,8 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->setItemDelegateForColumn(LevelColumn, new TankLevelDelegate(m_table));
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_title = new QLabel(this);
     m_component = new QComboBox(this);
@@ -111,9 +125,15 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     auto *fill = new QHBoxLayout;
     fill->addWidget(m_fillQuantity);
     fill->addWidget(m_fillUp);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_full, m_empty, m_purge, m_agitate, m_ignoreAlarm})
-        buttons->addWidget(b);
+    // Two columns keep the side panel narrow so the list gets the width.
+    auto *buttons = new QGridLayout;
+    int slot = 0;
+    for (QPushButton *b : {m_full, m_empty, m_purge, m_agitate, m_ignoreAlarm}) {
+        if (b->isHidden())
+            continue;
+        buttons->addWidget(b, slot / 2, slot % 2);
+        ++slot;
+    }
     auto *close = makeButton(QStringLiteral("Cmd_Close"), 119, QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -126,8 +146,8 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     details->addStretch();
     details->addWidget(close);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_table, 3);
-    layout->addLayout(details, 2);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(details, 0);
 
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { selectCircuit(row + 1); });
     connect(m_apply, &QPushButton::clicked, this, &TanksWindow::applyDetails);
@@ -140,7 +160,7 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     connect(&driver, &Driver::tanksChanged, this, &TanksWindow::refresh);
 
     buildTable();
-    resize(980, 560);
+    fitToContent();
     if (driver.cTanks().Count() > 0)
         selectCircuit(1);
 }
@@ -185,15 +205,43 @@ void TanksWindow::refresh()
                                 number(tank.CurrentLevel()), number(tank.AvailableLevel()), stateText(circuit)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            if (column >= 3 && column <= 5)
+            if (column >= CapacityColumn && column <= AvailableColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (column == 6 && !cells[column].isEmpty())
+            if (column == StateColumn && !cells[column].isEmpty())
                 item->setForeground(Qt::red);
+            if (column == LevelColumn) {
+                item->setData(TankLevelDelegate::CapacityRole, tank.Capacity);
+                item->setData(TankLevelDelegate::LevelRole, tank.CurrentLevel());
+                item->setData(TankLevelDelegate::AdviseRole, tank.AdviseLevel);
+                item->setData(TankLevelDelegate::MinimumRole, tank.MinimumLevel);
+                if (component)
+                    item->setData(TankLevelDelegate::ColourRole, colourOf(component->Color));
+            }
             m_table->setItem(circuit - 1, column, item);
         }
     }
     if (m_circuit > 0)
         loadDetails();
+}
+
+void TanksWindow::fitToContent()
+{
+    m_table->resizeColumnsToContents();
+    int width = 2 * m_table->frameWidth();
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        width += m_table->columnWidth(column);
+    const int rows = qMin(m_table->rowCount(), 16);
+    const int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth()
+                       + rows * m_table->verticalHeader()->defaultSectionSize();
+    // Every column in full, no horizontal scrolling; the window then takes what the list and
+    // the side panel need, within the screen.
+    m_table->setMinimumWidth(width + m_table->verticalScrollBar()->sizeHint().width());
+    m_table->setMinimumHeight(qMin(height, 200));
+    adjustSize();
+    QSize wanted = sizeHint().expandedTo(QSize(width, height));
+    if (const QScreen *display = screen())
+        wanted = wanted.boundedTo(display->availableSize());
+    resize(wanted);
 }
 
 void TanksWindow::selectCircuit(int circuit)

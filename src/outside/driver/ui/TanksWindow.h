@@ -26,6 +26,7 @@ public:
 
 private:
     void buildTable();
+    void fitToContent();
     void loadDetails();
     void applyDetails();
     void fillUp();

@@ -1,5 +1,7 @@
 #include "outside/formula_db/ui/CustomRowModel.h"
 
+#include "outside/formula_db/ui/GridRoles.h"
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 
@@ -8,10 +10,10 @@
 
 CustomRowModel::CustomRowModel(QObject *parent)
     : QAbstractTableModel(parent),
-      m_base(QStringLiteral("Base")),
-      m_can(QStringLiteral("Can")),
-      m_created(QStringLiteral("Creation")),
-      m_color(QStringLiteral("Colour"))
+      m_base(Translate(63, QStringLiteral("Base"))),
+      m_can(Translate(9744, QStringLiteral("Can"))),
+      m_created(Translate(25006, QStringLiteral("Creation"))),
+      m_color(Translate(25004, QStringLiteral("Colour")))
 {
 }
 
@@ -138,6 +140,15 @@ QVariant CustomRowModel::data(const QModelIndex &index, int role) const
 
 QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    const int keyColumns = int(m_keyNames.size());
+    if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
+        return section == keyColumns + 3;
+    // The key captions are the shop's own, from the database settings.
+    if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
+        return section < keyColumns;
+    // The second key is the formula's name when there is one; else the only key.
+    if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
+        return section == (keyColumns > 1 ? 1 : 0);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const int keys = int(m_keyNames.size());

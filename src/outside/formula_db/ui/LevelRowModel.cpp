@@ -1,14 +1,16 @@
 #include "outside/formula_db/ui/LevelRowModel.h"
 
+#include "outside/formula_db/ui/GridRoles.h"
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 
 #include <QBrush>
 
 LevelRowModel::LevelRowModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headers[CodeColumn] = QStringLiteral("Code");
-    m_headers[DescriptionColumn] = QStringLiteral("Description");
-    m_headers[ColorColumn] = QStringLiteral("Colour");
+    m_headers[CodeColumn] = Translate(9740, QStringLiteral("Code"));
+    m_headers[DescriptionColumn] = Translate(9741, QStringLiteral("Description"));
+    m_headers[ColorColumn] = Translate(25004, QStringLiteral("Colour"));
 }
 
 void LevelRowModel::setSource(const FormulaDbConnection *connection, const SelectionPath &parentPath, int level,
@@ -34,8 +36,9 @@ void LevelRowModel::clear()
     setSource(nullptr, SelectionPath(), 0);
 }
 
-void LevelRowModel::setHeaders(const QString &code, const QString &description, const QString &color)
+void LevelRowModel::setHeaders(const QString &code, const QString &description, const QString &color, bool codeIsData)
 {
+    m_codeIsData = codeIsData;
     m_headers[CodeColumn] = code;
     m_headers[DescriptionColumn] = description;
     m_headers[ColorColumn] = color;
@@ -131,6 +134,12 @@ QVariant LevelRowModel::data(const QModelIndex &index, int role) const
 
 QVariant LevelRowModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
+        return section == ColorColumn;
+    if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
+        return section == DescriptionColumn;
+    if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
+        return section == CodeColumn && m_codeIsData;
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return m_headers[section];
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -28,7 +28,8 @@ public:
     const SelectionPath &parentPath() const { return m_parent; }
     int level() const { return m_level; }
     // Headers of the code and description columns.
-    void setHeaders(const QString &code, const QString &description, const QString &color);
+    // codeIsData: the code column's caption is the database's name of the level.
+    void setHeaders(const QString &code, const QString &description, const QString &color, bool codeIsData = false);
 
     // nullptr for a row out of range.
     const FormulaDb::LevelRow *rowAt(int row) const;
@@ -52,5 +53,6 @@ private:
     FormulaDb::RowQuery m_query;
     int m_count = 0;
     QString m_headers[ColumnCount];
+    bool m_codeIsData = false;
     mutable PageCache<FormulaDb::LevelRow> m_cache;
 };

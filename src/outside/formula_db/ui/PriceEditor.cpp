@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,9 +131,10 @@ PriceEditor::PriceEditor(FormulaDbConnection &db, QWidget *parent) : QDialog(par
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     Cmd_Cancel = new QPushButton(Translate(9505, QStringLiteral("Cancel")), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    // Enter belongs to the cell being edited, not to OK.
+    // Enter confirms the window, except while a cell is edited (keyPressEvent).
     Cmd_Ok->setAutoDefault(false);
     Cmd_Cancel->setAutoDefault(false);
+    Cmd_Ok->setDefault(true);
 
     if (m_db.touchScreen()) {
         // One tap opens a cell, and rows are big enough for a finger.
@@ -211,6 +213,17 @@ void PriceEditor::selectCell(int row)
     Grd_Prices->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
     Grd_Prices->setCurrentIndex(m_model->index(row, PriceTableModel::ColumnPrice1));
     Grd_Prices->setEditTriggers(triggers);
+}
+
+void PriceEditor::keyPressEvent(QKeyEvent *event)
+{
+    // The Enter that ends a cell's edit only ends the edit; the next one confirms.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && Grd_Prices->indexWidget(Grd_Prices->currentIndex())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void PriceEditor::accept()

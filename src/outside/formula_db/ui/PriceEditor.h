@@ -39,6 +39,9 @@ public:
 public Q_SLOTS:
     void accept() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void setColumns(const QString &first, const QString &second);
     void selectCell(int row);

@@ -1,5 +1,6 @@
 #include "outside/formula_db/ui/PriceTableModel.h"
 
+#include "outside/formula_db/ui/GridRoles.h"
 #include "outside/messages/Translate.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -231,6 +232,8 @@ Qt::ItemFlags PriceTableModel::flags(const QModelIndex &index) const
 
 QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
+        return section == ColumnPrice1 || section == ColumnPrice2;
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)

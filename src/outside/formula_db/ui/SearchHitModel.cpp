@@ -1,13 +1,15 @@
 #include "outside/formula_db/ui/SearchHitModel.h"
 
+#include "outside/formula_db/ui/GridRoles.h"
+#include "outside/messages/Translate.h"
 #include <QBrush>
 
 SearchHitModel::SearchHitModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_headers[CodeColumn] = QStringLiteral("Code");
-    m_headers[DescriptionColumn] = QStringLiteral("Description");
-    m_headers[SelectionColumn] = QStringLiteral("Selection");
-    m_headers[ColorColumn] = QStringLiteral("Colour");
+    m_headers[CodeColumn] = Translate(9740, QStringLiteral("Code"));
+    m_headers[DescriptionColumn] = Translate(9741, QStringLiteral("Description"));
+    m_headers[SelectionColumn] = Translate(25005, QStringLiteral("Selection"));
+    m_headers[ColorColumn] = Translate(25004, QStringLiteral("Colour"));
 }
 
 void SearchHitModel::setHits(const QList<FormulaDb::SearchHit> &hits)
@@ -62,6 +64,10 @@ QVariant SearchHitModel::data(const QModelIndex &index, int role) const
 
 QVariant SearchHitModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
+        return section == ColorColumn;
+    if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
+        return section == DescriptionColumn;
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return m_headers[section];
     return QAbstractTableModel::headerData(section, orientation, role);

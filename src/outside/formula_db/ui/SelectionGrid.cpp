@@ -1,7 +1,9 @@
 #include "outside/formula_db/ui/SelectionGrid.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/ui/GridRoles.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ constexpr int TouchFontSize = 15;
 
 SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
 {
-    m_caption = new QLabel(QStringLiteral("Search"), this);
+    m_caption = new QLabel(Translate(305, QStringLiteral("Search")), this);
     m_searchBox = new QLineEdit(this);
     m_searchBox->setClearButtonEnabled(true);
     m_view = new QTableView(this);
@@ -32,6 +34,7 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     // Fixed row heights keep the view from measuring rows it has not fetched.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setMinimumSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3);
     // Wide enough for a usual colour name until the operator's own widths are restored.
     m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
     m_view->installEventFilter(this);
@@ -61,6 +64,34 @@ void SelectionGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
     m_view->verticalHeader()->setDefaultSectionSize(m_touch ? TouchRowHeight : m_view->fontMetrics().height() + 8);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &SelectionGrid::shareWidth);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &SelectionGrid::shareWidth);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &SelectionGrid::shareWidth);
+    }
+    shareWidth();
+}
+
+void SelectionGrid::shareWidth()
+{
+    QAbstractItemModel *model = m_view->model();
+    if (!model)
+        return;
+    QHeaderView *header = m_view->horizontalHeader();
+    int name = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal, GridRoles::SwatchColumn).toBool()) {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            m_view->setColumnWidth(c, m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 4);
+        } else if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
+            name = c;
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+        }
+    }
+    // Without a name column the last one takes the rest, as before.
+    header->setStretchLastSection(name < 0);
 }
 
 void SelectionGrid::setFiltered(bool on)

@@ -65,6 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The colour swatch narrow, the name column stretched over the rest.
+    void shareWidth();
     int selectionMode() const;
     bool autoFilter() const;
     void onClicked(int row, bool doubleClick);

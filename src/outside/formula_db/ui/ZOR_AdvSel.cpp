@@ -1,5 +1,6 @@
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/SearchHitModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
@@ -13,7 +14,7 @@ ZOR_AdvSel::ZOR_AdvSel(QWidget *parent) : QWidget(parent)
 {
     m_text = new QLineEdit(this);
     m_text->setClearButtonEnabled(true);
-    m_go = new QPushButton(QStringLiteral("Search"), this);
+    m_go = new QPushButton(Translate(305, QStringLiteral("Search")), this);
     m_model = new SearchHitModel(this);
     m_grid = new SelectionGrid(this);
     m_grid->setModel(m_model);

@@ -39,7 +39,7 @@ void setColors(QWidget *w, const FormulaDb::ColorPair &pair)
 
 ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
 {
-    m_customCaption = new QLabel(QStringLiteral("Custom"), this);
+    m_customCaption = new QLabel(Translate(86, QStringLiteral("Custom")), this);
     m_customCaption->setVisible(false);
     m_title = new QLabel(this);
     m_title->setWordWrap(true);
@@ -52,10 +52,10 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
     m_swatch->setMinimumSize(64, 40);
     m_swatch->setAutoFillBackground(true);
     m_date = new QLabel(this);
-    m_baseCaption = new QLabel(QStringLiteral("Base"), this);
+    m_baseCaption = new QLabel(Translate(63, QStringLiteral("Base")), this);
     m_base = new QLabel(this);
     m_baseQuantity = new QLabel(this);
-    m_cansCaption = new QLabel(QStringLiteral("Cans"), this);
+    m_cansCaption = new QLabel(Translate(66, QStringLiteral("Cans")), this);
     m_cans = new QComboBox(this);
     m_cans->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_numberOfCans = new QSpinBox(this);
@@ -63,7 +63,7 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
     m_adjustment = new QComboBox(this);
     m_adjustment->setVisible(false);
     m_lines = new QTableWidget(0, 3, this);
-    m_lines->setHorizontalHeaderLabels({QStringLiteral("Colorant"), QString(), QStringLiteral("Quantity")});
+    setLineHeaders();
     m_lines->verticalHeader()->hide();
     m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lines->setSelectionMode(QAbstractItemView::NoSelection);
@@ -73,9 +73,9 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
     m_lines->setColumnWidth(1, 28);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
-    m_dose = new QPushButton(QStringLiteral("DOSE"), this);
+    m_dose = new QPushButton(Translate(194, QStringLiteral("Dose")).toUpper(), this);
     m_dose->setMinimumHeight(48);
-    m_detect = new QPushButton(QStringLiteral("Detect"), this);
+    m_detect = new QPushButton(Translate(257, QStringLiteral("Detect")), this);
     m_detect->setVisible(false);
 
     auto *head = new QHBoxLayout;
@@ -246,6 +246,13 @@ void ZOR_CanFormula::setCaptions(const QString &custom, const QString &dose, con
     m_baseCaption->setText(base);
     m_cansCaption->setText(cans);
     m_detect->setText(detect);
+    setLineHeaders();
+}
+
+void ZOR_CanFormula::setLineHeaders()
+{
+    m_lines->setHorizontalHeaderLabels(
+        {Translate(25001, QStringLiteral("Colorant")), QString(), Translate(25002, QStringLiteral("Quantity"))});
 }
 
 void ZOR_CanFormula::setScaleDetect(bool on)

@@ -80,6 +80,8 @@ Q_SIGNALS:
     void formulaChanged();
 
 private:
+    // Column captions of the colorant lines, in the dictionary's language.
+    void setLineHeaders();
     void refresh();
     void refreshLines();
     void onCanActivated(int index);

@@ -1,5 +1,6 @@
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/CustomRowModel.h"
@@ -140,6 +141,6 @@ void ZOR_CustomFormulaSel::applyHeaders()
 {
     if (!m_connection)
         return;
-    m_model->setHeaders(m_connection->settings().customKeyNames(), QStringLiteral("Base"), QStringLiteral("Can"),
-                        QStringLiteral("Creation"), QString());
+    m_model->setHeaders(m_connection->settings().customKeyNames(), Translate(63, QStringLiteral("Base")),
+                        Translate(9744, QStringLiteral("Can")), Translate(25006, QStringLiteral("Creation")), QString());
 }

@@ -1,5 +1,6 @@
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
@@ -296,6 +297,6 @@ void ZOR_FormulaSel::applyHeaders()
     QString title;
     if (m_connection && m_connection->isConnected())
         title = m_connection->databaseInfo().levelNames.value(level - 1);
-    m_model->setHeaders(title.isEmpty() ? QStringLiteral("Code") : title, QStringLiteral("Description"),
-                        QString());
+    m_model->setHeaders(title.isEmpty() ? Translate(9740, QStringLiteral("Code")) : title,
+                        Translate(9741, QStringLiteral("Description")), QString(), !title.isEmpty());
 }

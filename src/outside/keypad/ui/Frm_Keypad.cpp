@@ -1,5 +1,6 @@
 #include "outside/keypad/ui/Frm_Keypad.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/message_box/ui/ModalSeam.h"
 
 #include <QAbstractSpinBox>
@@ -63,7 +64,7 @@ private:
 
 Frm_Keypad::Frm_Keypad(const KeypadEntry &entry, QWidget *parent) : QDialog(parent), m_entry(entry)
 {
-    setWindowTitle(QString());
+    setWindowTitle(Translate(25023, QStringLiteral("Keypad")));
     QFont big = font();
     big.setPointSize(20);
     setFont(big);
@@ -76,6 +77,8 @@ Frm_Keypad::Frm_Keypad(const KeypadEntry &entry, QWidget *parent) : QDialog(pare
     grid->addWidget(m_display, 0, 0, 1, 4);
     auto addKey = [&](KeypadEntry::Key key, const QString &caption, int row, int column) {
         auto *b = new QPushButton(caption, this);
+        // Enter is OK, whichever key was touched last.
+        b->setAutoDefault(false);
         b->setMinimumSize(KeySize, KeySize);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, key] { press(key); });
@@ -89,7 +92,8 @@ Frm_Keypad::Frm_Keypad(const KeypadEntry &entry, QWidget *parent) : QDialog(pare
     addKey(KeypadEntry::Key::Decimal, QLocale().decimalPoint(), 4, 2);
     addKey(KeypadEntry::Key::Back, QStringLiteral("<-"), 1, 3);
     addKey(KeypadEntry::Key::Clear, QStringLiteral("C"), 2, 3);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(Translate(9504, QStringLiteral("OK")), this);
+    m_ok->setDefault(true);
     m_ok->setMinimumSize(KeySize, KeySize * 2);
     grid->addWidget(m_ok, 3, 3, 2, 1);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,7 +3,6 @@
 #include "outside/messages/Messages.h"
 #include "outside/login/LoginSetup.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -21,15 +20,15 @@ void LoginDialogLook::apply(QDialog *dialog, const LoginSetup &setup)
     QFont font = dialog->font();
     if (!setup.dictionary().fontName().isEmpty())
         font.setFamily(setup.dictionary().fontName());
-    if (setup.touchScreen()) {
+    if (setup.touchScreen())
         font.setPointSize(std::max(font.pointSize(), TouchPointSize));
-        const auto buttons = dialog->findChildren<QAbstractButton *>();
-        for (QAbstractButton *button : buttons) {
-            if (qobject_cast<QPushButton *>(button))
-                button->setMinimumSize(TouchButtonWidth, TouchButtonHeight);
-        }
-    }
     dialog->setFont(font);
+    if (!setup.touchScreen())
+        return;
+    // Measured in the touch font, so that a minimum never cuts a longer caption.
+    const auto buttons = dialog->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setMinimumSize(std::max(TouchButtonWidth, button->sizeHint().width()), TouchButtonHeight);
 }
 
 QDialogButtonBox *LoginDialogLook::okCancel(QDialog *dialog, const LoginSetup &setup)

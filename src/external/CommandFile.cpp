@@ -1,0 +1,65 @@
+#include "external/CommandFile.h"
+
+#include "outside/utilities/SystemUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace CommandFile {
+
+Command parse(const QByteArray &bytes)
+{
+    const QByteArray head = bytes.left(MaxBytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(head);
+    if (utf8.hasError())
+        text = QString::fromLatin1(head);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    Command result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString value = lines.at(i).trimmed().toUpper();
+        if (i == 0)
+            result.command = value;
+        else
+            result.parameters.append(value);
+    }
+    return result;
+}
+
+QString commandPath(const Class_Config &config)
+{
+    return NormalizeFolderPath(config.ExtCmdPath) + config.ExtCmdInputFileName;
+}
+
+QString replyPath(const Class_Config &config)
+{
+    return NormalizeFolderPath(config.ExtCmdPath) + config.ExtCmdOutputFileName;
+}
+
+} // namespace CommandFile
+
+QString ReadCommandFile(const Class_Config &config, QStringList &parameters)
+{
+    if (!config.ExtCmdEnable)
+        return {};
+    const QString path = CommandFile::commandPath(config);
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    QFile::remove(CommandFile::replyPath(config));
+    parameters.clear();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.read(CommandFile::MaxBytes);
+        file.close();
+    }
+    // Taken away even when unreadable: a file that can never be read must not come back
+    // as the next command.
+    QFile::remove(path);
+    const CommandFile::Command command = CommandFile::parse(bytes);
+    parameters = command.parameters;
+    return command.command;
+}

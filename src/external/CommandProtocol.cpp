@@ -1,0 +1,444 @@
+#include "external/CommandProtocol.h"
+
+#include "app/dialogs/InfoTexts.h"
+#include "app/startup/Application.h"
+#include "dispensing/RecordDispense.h"
+#include "external/CommandFile.h"
+#include "external/CommandHost.h"
+#include "external/ReplyFile.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/messages/Messages.h"
+#include "outside/utilities/Clock.h"
+#include "outside/utilities/IniFile.h"
+#include "outside/utilities/SystemUtil.h"
+#include "outside/utilities/TextUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+const QString LogSource = QStringLiteral("ExternalCommand");
+// The Part's polling interval of the command file; change notifications make it a fallback.
+constexpr int CommandPollMs = 510;
+constexpr int CorvelMachine = 2;
+
+QString resultText(int code)
+{
+    return QStringLiteral("Result: ") + QString::number(code);
+}
+
+// A whole number written as a number text ("3", "3.0"); anything else is no circuit.
+bool wholeNumber(const QString &text, int &value)
+{
+    bool ok = false;
+    const double number = TextUtil::toDouble(text, &ok);
+    if (!ok || number != std::floor(number) || number < -1e9 || number > 1e9)
+        return false;
+    value = int(number);
+    return true;
+}
+
+bool number(const QString &text, double &value)
+{
+    bool ok = false;
+    value = TextUtil::toDouble(text, &ok);
+    return ok;
+}
+
+} // namespace
+
+CommandProtocol::CommandProtocol(Application &app, CommandHost &host, QObject *parent)
+    : QObject(parent), m_app(app), m_host(host)
+{
+    m_commandWatcher.setObjectName(QStringLiteral("FE_ExtCmd"));
+    m_abortWatcher.setObjectName(QStringLiteral("FE_Abort"));
+    connect(&m_commandWatcher, &ZOR_FileEvent::FileEvent, this, [this](int kind, const QString &) { onCommandFile(kind); });
+    connect(&m_abortWatcher, &ZOR_FileEvent::FileEvent, this, [this](int kind, const QString &) { onAbortFile(kind); });
+}
+
+QStringList CommandProtocol::knownCommands()
+{
+    return {QStringLiteral("MAIN"),          QStringLiteral("CANISTERS"),     QStringLiteral("MANUAL"),
+            QStringLiteral("QUIT"),          QStringLiteral("RESET"),         QStringLiteral("SETTINGS"),
+            QStringLiteral("VERSION"),       QStringLiteral("PURGEALL"),      QStringLiteral("PURGEIFALARM"),
+            QStringLiteral("PURGE"),         QStringLiteral("FILLUP"),        QStringLiteral("GODISPENSEMODE"),
+            QStringLiteral("GOSTANDBYMODE"), QStringLiteral("PURGEAT"),       QStringLiteral("PURGEALLAT"),
+            QStringLiteral("GETFORMULA"),    QStringLiteral("READYTODISPENSE"), QStringLiteral("MAINTENANCE")};
+}
+
+void CommandProtocol::applySettings()
+{
+    const Class_Config &config = *m_app.config;
+    const QString file = CommandFile::commandPath(config);
+    const int interval = config.ExtCmdEnable ? CommandPollMs : 0;
+    // The station owns its command folder: other programs find it there from the start.
+    if (config.ExtCmdEnable)
+        QDir().mkpath(NormalizeFolderPath(config.ExtCmdPath));
+    for (ZOR_FileEvent *watcher : {&m_commandWatcher, &m_abortWatcher}) {
+        watcher->setFile(file);
+        watcher->setInterval(interval);
+    }
+}
+
+void CommandProtocol::setCommandWatcherEnabled(bool on)
+{
+    m_commandWatcher.setEnabled(on);
+}
+
+int CommandProtocol::ReadyToDispenseStatus()
+{
+    if (!m_silent || !m_app.driver)
+        return 0;
+    Driver &driver = *m_app.driver;
+    if (m_app.config->eMachineType == CorvelMachine)
+        return driver.IsReadyToDispense();
+    DriverStatus &status = driver.DrvStatus();
+    status.UpdateFromDevice();
+    if (status.Alarm || status.AlarmCupMovement || status.AlarmElevatorMovement) {
+        status.ResetAlarm();
+        status.UpdateFromDevice();
+    }
+    int code = 0;
+    if (status.Alarm || status.AlarmCupMovement || status.AlarmElevatorMovement)
+        code += 1;
+    if (!status.PailOn)
+        code += 2;
+    if (!status.CupOff)
+        code += 4;
+    return code;
+}
+
+template <typename F> auto CommandProtocol::silently(F &&operation)
+{
+    // "ABORT" can only reach a silent operation through this watcher: the driver lets
+    // window events run while it works.
+    m_abortWatcher.setEnabled(true);
+    auto result = operation();
+    m_abortWatcher.setEnabled(false);
+    return result;
+}
+
+void CommandProtocol::onCommandFile(int kind)
+{
+    if ((kind != ZOR_FileEvent::NewFile && kind != ZOR_FileEvent::ChangedFile) || !m_app.config->ExtCmdEnable)
+        return;
+    // One command at a time; the watcher is off while one runs, this guards the rest.
+    if (m_running)
+        return;
+    m_running = true;
+    m_host.SetExternalInputs(false, true);
+    ignoreFailure([&] {
+        QStringList parameters;
+        const QString command = ReadCommandFile(*m_app.config, parameters);
+        runCommand(command, parameters);
+    });
+    m_host.SetExternalInputs(true, true);
+    m_running = false;
+}
+
+void CommandProtocol::onAbortFile(int kind)
+{
+    if (kind != ZOR_FileEvent::NewFile && kind != ZOR_FileEvent::ChangedFile)
+        return;
+    ignoreFailure([&] {
+        const Class_Config &config = *m_app.config;
+        QFile file(CommandFile::commandPath(config));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const CommandFile::Command peeked = CommandFile::parse(file.read(CommandFile::MaxBytes));
+        file.close();
+        // Any other command stays where it is and is answered once the station is free,
+        // instead of being swallowed here.
+        if (peeked.command != QLatin1String("ABORT"))
+            return;
+        QStringList parameters;
+        ReadCommandFile(config, parameters);
+        if (m_app.driver)
+            m_app.driver->StopDosage();
+    });
+}
+
+bool CommandProtocol::runCommand(const QString &commandText, const QStringList &parameters)
+{
+    const QString command = commandText.trimmed().toUpper();
+    if (command.isEmpty() || !knownCommands().contains(command) || !m_app.driver)
+        return false;
+    Driver &driver = *m_app.driver;
+    Outcome out;
+    if (command == QLatin1String("CANISTERS")) {
+        QCoreApplication::processEvents();
+        driver.ShowTanks();
+    } else if (command == QLatin1String("MANUAL")) {
+        driver.ShowManualCommands();
+    } else if (command == QLatin1String("RESET")) {
+        m_host.forgetExternalFormula();
+    } else if (command == QLatin1String("SETTINGS")) {
+        out.withCanisters = true;
+    } else if (command == QLatin1String("VERSION")) {
+        out.description = InfoTexts::programVersionForLog();
+    } else if (command == QLatin1String("PURGEALL") || command == QLatin1String("PURGEIFALARM")) {
+        out = purgeAll(command == QLatin1String("PURGEIFALARM"));
+    } else if (command == QLatin1String("PURGE")) {
+        out = purge(parameters);
+    } else if (command == QLatin1String("FILLUP")) {
+        out = fillUp(parameters);
+    } else if (command == QLatin1String("GODISPENSEMODE") || command == QLatin1String("GOSTANDBYMODE")) {
+        out = modeCommand(command == QLatin1String("GODISPENSEMODE"));
+    } else if (command == QLatin1String("PURGEAT")) {
+        out = purgeAt(parameters);
+    } else if (command == QLatin1String("PURGEALLAT")) {
+        out = purgeAllAt(parameters);
+    } else if (command == QLatin1String("GETFORMULA")) {
+        out = getFormula();
+    } else if (command == QLatin1String("READYTODISPENSE")) {
+        out.result = m_silent ? ReadyToDispenseStatus() : NotAvailable;
+        out.logText = resultText(out.result);
+    } else if (command == QLatin1String("MAINTENANCE")) {
+        out = maintenance(parameters);
+    }
+    // "MAIN" and "QUIT" need nothing before their answer.
+
+    ignoreFailure([&] { WriteReplyFile(m_app, command, out.result, out.description, 0, out.withCanisters); });
+    const bool quit = command == QLatin1String("QUIT");
+    ignoreFailure([&] {
+        if (command == QLatin1String("MAIN"))
+            m_host.showMaximised();
+        else if (!quit)
+            m_host.minimise();
+    });
+    ignoreFailure([&] { driver.AddLog(LogSource, command, out.logText, QString()); });
+    if (quit)
+        m_host.quitAfterCommand();
+    return true;
+}
+
+CommandProtocol::Outcome CommandProtocol::purgeAll(bool onlyInAlarm)
+{
+    Driver &driver = *m_app.driver;
+    Outcome out;
+    if (m_silent) {
+        const int status = ReadyToDispenseStatus();
+        out.result = status != 0 ? status : silently([&] { return driver.PurgeAll(onlyInAlarm, true, 0); }) ? Ok : Failed;
+    } else {
+        driver.PurgeAll(onlyInAlarm);
+    }
+    out.logText = resultText(out.result);
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::purge(const QStringList &parameters)
+{
+    Driver &driver = *m_app.driver;
+    Outcome out;
+    QString circuitText;
+    for (const QString &parameter : parameters) {
+        int circuit = 0;
+        if (parameter.isEmpty() || !wholeNumber(parameter, circuit) || !driver.cTanks().ExistKey(circuit))
+            continue;
+        circuitText = QString::number(circuit);
+        if (m_silent) {
+            const int status = ReadyToDispenseStatus();
+            out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit); }) ? Ok : Failed;
+        } else {
+            out.result = driver.PurgeOne(circuit) ? Ok : Failed;
+        }
+        if (out.result != Ok)
+            break;
+    }
+    out.logText = QStringLiteral("Circuit: ") + circuitText + QStringLiteral("; ") + resultText(out.result);
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::fillUp(const QStringList &parameters)
+{
+    Driver &driver = *m_app.driver;
+    DriverTanks &tanks = driver.cTanks();
+    bool levelSet = false;
+    int longest = 0;
+    for (const QString &parameter : parameters) {
+        const QStringList fields = parameter.split(QLatin1Char(';'));
+        int circuit = 0;
+        double quantity = 0.0;
+        if (fields.size() < 2 || !wholeNumber(fields.at(0).trimmed(), circuit) || !tanks.ExistKey(circuit)
+            || !number(fields.at(1).trimmed(), quantity) || quantity < 0)
+            continue;
+        DriverTank &tank = tanks.Item(circuit);
+        tank.setCurrentLevel(quantity >= tank.Capacity ? tank.Capacity : quantity);
+        levelSet = true;
+        int seconds = 0;
+        if (fields.size() > 2 && wholeNumber(fields.at(2).trimmed(), seconds))
+            longest = qMax(longest, seconds);
+    }
+    if (longest > 0 && driver.typeName() == QLatin1String("ZOR_MLTessaro"))
+        driver.AgitateForSeconds(longest);
+    if (levelSet)
+        tanks.saveData();
+    Outcome out;
+    out.result = levelSet ? Ok : Failed;
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::modeCommand(bool dispense)
+{
+    Driver &driver = *m_app.driver;
+    Outcome out;
+    out.result = Failed;
+    if (m_silent)
+        out.result = (dispense ? driver.GoDispense(false) : driver.GoStandBy()) ? Ok : Failed;
+    out.logText = resultText(out.result);
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::purgeAt(const QStringList &parameters)
+{
+    Driver &driver = *m_app.driver;
+    DriverTanks &tanks = driver.cTanks();
+    Outcome out;
+    out.result = NotAvailable;
+    int circuit = 0;
+    double quantity = 0.0;
+    int preTimes = 0;
+    // A purge of nothing would report the circuit as purged without pouring a drop.
+    if (m_silent && parameters.size() >= 3 && wholeNumber(parameters.at(0), circuit)
+        && number(parameters.at(1), quantity) && wholeNumber(parameters.at(2), preTimes) && circuit >= 1
+        && circuit <= tanks.Count() && quantity > 0 && preTimes >= 1 && tanks.ExistKey(circuit)) {
+        DriverPurge &purge = tanks.Item(circuit).cPurge(1);
+        if (m_app.config->eMachineType != CorvelMachine)
+            purge.isAdvSettings = false;
+        purge.Ml = quantity;
+        purge.PreTimes = preTimes;
+        purge.IsRefreshed = false;
+        const int status = ReadyToDispenseStatus();
+        out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit, 1); }) ? Ok : Failed;
+        purge.LoadData();
+    }
+    out.logText = resultText(out.result);
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::purgeAllAt(const QStringList &parameters)
+{
+    Driver &driver = *m_app.driver;
+    DriverTanks &tanks = driver.cTanks();
+    Outcome out;
+    out.result = NotAvailable;
+    double quantity = 0.0;
+    int preTimes = 0;
+    if (m_silent && parameters.size() >= 2 && number(parameters.at(0), quantity)
+        && wholeNumber(parameters.at(1), preTimes) && quantity > 0 && preTimes >= 1
+        && ReadyToDispenseStatus() == 0) {
+        for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+            DriverPurge &purge = tanks.Item(circuit).cPurge(1);
+            if (m_app.config->eMachineType != CorvelMachine)
+                purge.isAdvSettings = false;
+            purge.Ml = quantity;
+            purge.PreTimes = preTimes;
+            purge.IsRefreshed = false;
+        }
+        out.result = silently([&] { return driver.PurgeAll(false, true, 1); }) ? Ok : Failed;
+        for (int circuit = 1; circuit <= tanks.Count(); ++circuit)
+            tanks.Item(circuit).cPurge(1).LoadData();
+    }
+    out.logText = resultText(out.result);
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::getFormula()
+{
+    Outcome out;
+    if (!m_silent) {
+        out.result = NotAvailable;
+        return out;
+    }
+    Driver &driver = *m_app.driver;
+    Formula formula;
+    if (!m_host.readExternalFormula(formula)) {
+        out.result = NothingToDose;
+        return out;
+    }
+    const int status = ReadyToDispenseStatus();
+    if (status != 0) {
+        out.result = status;
+        return out;
+    }
+    formula.setNumberOfCans(1);
+    // Nothing was dosed: the other program must not read this as a success.
+    if (!m_host.loadExternalFormula(formula)) {
+        out.result = NothingToDose;
+        return out;
+    }
+    QList<int> circuits;
+    QList<double> quantities;
+    const DriverTanks &tanks = driver.cTanks();
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
+        for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+            const DriverTank &tank = tanks.Item(circuit);
+            const DriverComponent *component = tank.cComponent();
+            if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
+                circuits.append(circuit);
+                quantities.append(line.cc);
+                break;
+            }
+        }
+    }
+    if (circuits.isEmpty()) {
+        out.result = NothingToDose;
+        return out;
+    }
+    const int outcome = silently([&] {
+        const int result = driver.DoseFormula(circuits, quantities);
+        if (driver.cParameters().DemoMode)
+            Clock::instance().pause(10000);
+        return result;
+    });
+    switch (outcome) {
+    case Driver::DoseDone: {
+        formula.setNumberOfCans(1);
+        int cans = 0;
+        RecordDispense(m_app, formula, nullptr, true, cans);
+        out.result = Ok;
+        break;
+    }
+    case Driver::DoseStopped:
+        out.result = DoseStopped;
+        break;
+    case Driver::DoseNotReady:
+        out.result = Failed;
+        break;
+    case Driver::DoseUnknownCircuit:
+    case Driver::DoseIncomplete:
+    case Driver::DoseBadArguments:
+        out.result = DoseIncomplete;
+        break;
+    default:
+        // An outcome this station does not know is no proof that the formula was dosed.
+        out.result = Failed;
+        break;
+    }
+    return out;
+}
+
+CommandProtocol::Outcome CommandProtocol::maintenance(const QStringList &parameters)
+{
+    bool allowed = m_host.manualCommandsAllowed();
+    const QString choice = parameters.value(0);
+    if (choice == QLatin1String("1"))
+        allowed = true;
+    else if (choice == QLatin1String("0"))
+        allowed = false;
+    m_app.driver->CheckMaintenance(true, allowed);
+    return {};
+}
+
+bool SendCanHandlingCommand(const Class_Config &config, const QString &command)
+{
+    if (!config.QBXManagementEnabled || config.QBXCommandsINIFile.isEmpty())
+        return false;
+    return IniFile::write(config.QBXCommandsINIFile, QStringLiteral("QBX"), QStringLiteral("Command"), command);
+}

@@ -1,0 +1,160 @@
+#include "mainwindow/ui/Frm_Main.h"
+
+#include "app/startup/Application.h"
+#include "external/ExternalFormula.h"
+#include "external/ReplyFile.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/driver/Driver.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
+#include "outside/utilities/SystemUtil.h"
+#include "settings/Class_Config.h"
+
+#include <QFile>
+
+namespace {
+constexpr int ReaderIntervalMs = 490;
+const QString DefaultFormat = QStringLiteral("Standard.fmt");
+} // namespace
+
+void Frm_Main::buildExternalReader()
+{
+    cExt = new ZOR_ExtFormula(this);
+    cExt->setObjectName(QStringLiteral("cExt"));
+    cExt->setConnection(m_app.db.get());
+    connect(cExt, &ZOR_ExtFormula::NewFormula, this, &Frm_Main::cExt_NewFormula);
+    connect(cExt, &ZOR_ExtFormula::EndProcessing, this, &Frm_Main::cExt_EndProcessing);
+    // "GETFORMULA" of the command protocol reads the formula file itself and loads it
+    // without an operator.
+    m_hooks.readExternalFormula = [this](Formula &formula) {
+        const Class_Config &c = *m_app.config;
+        return cExt->readFile(NormalizeFolderPath(c.ExtPath) + c.ExtFileName, formula);
+    };
+    m_hooks.loadExternalFormula = [this](Formula &formula) {
+        bool success = false;
+        LoadExternalFormula(formula, false, success);
+        if (success)
+            formula = m_currentFormula;
+        return success;
+    };
+    connect(cExt, &ZOR_ExtFormula::FileRefused, this, [this](const QString &name, const QString &reason) {
+        ignoreFailure([&] {
+            m_app.driver->AddLog(QStringLiteral("ExternalFormula"), QStringLiteral("FileRefused"), name, reason);
+        });
+    });
+}
+
+void Frm_Main::applyExternalSettings()
+{
+    const Class_Config &c = *m_app.config;
+    cExt->setFormat(c.ExtFormat.isEmpty() ? DefaultFormat : c.ExtFormat);
+    if (cExt->format().isEmpty())
+        cExt->setFormat(DefaultFormat);
+    cExt->setWatchedPath(NormalizeFolderPath(c.ExtPath), c.ExtFileName, c.ExtEntireFolder);
+    cExt->setInterval(c.ExtEnable ? ReaderIntervalMs : 0);
+}
+
+void Frm_Main::cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder)
+{
+    trapFailure(ErrorTitle::RunTime, [&] {
+        const Class_Config &c = *m_app.config;
+        if (c.ExtInQueue) {
+            if (!m_queue)
+                RefreshDispenseQueue();
+            if (m_queue
+                && !m_queue->addExternal(fileName.isEmpty() ? c.ExtFileName : fileName,
+                                         folder.isEmpty() ? NormalizeFolderPath(c.ExtPath) : folder, true, formula))
+                throw Failure(FailureNo::PathFileAccess, m_queue->lastError());
+            return;
+        }
+        bool success = false;
+        LoadExternalFormula(formula, true, success);
+    });
+}
+
+void Frm_Main::cExt_EndProcessing()
+{
+    if (m_app.config->ExtInQueue)
+        RefreshDispenseQueue();
+}
+
+void Frm_Main::LoadExternalFormula(const Formula &formula, bool interactive, bool &success)
+{
+    loadExternal(formula, interactive, false, success);
+}
+
+void Frm_Main::loadExternal(const Formula &formula, bool interactive, bool fromQueue, bool &success)
+{
+    success = false;
+    QStringList unknown;
+    trapFailure(ErrorTitle::RunTime, [&] {
+        const Class_Config &c = *m_app.config;
+        FormulaDbConnection &db = *m_app.db;
+        if (c.ExtCmdEnable && !fromQueue)
+            QFile::remove(NormalizeFolderPath(c.ExtCmdPath) + c.ExtCmdOutputFileName);
+        Formula incoming = formula;
+        ExternalFormula::resolveSelections(db, incoming);
+        unknown = ExternalFormula::resolveColorants(db, incoming);
+        if (incoming.inCan().lineCount() == 0) {
+            if (c.ExtReduce)
+                showMinimized();
+            return;
+        }
+        // A formula whose can the product is not sold in would be dosed for the wrong quantity.
+        if (incoming.selectedCan() <= 0) {
+            if (interactive)
+                ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
+                            Translate(77, QStringLiteral("Warning")));
+            return;
+        }
+        m_currentFormula = incoming;
+        FW_Custom->load(m_currentFormula);
+        FW_Custom->selectCan(m_currentFormula.selectedCan());
+        FW_Custom->show();
+        if (!fromQueue) {
+            m_externalHeld = true;
+            m_externalShown = true;
+            m_customSource = 1;
+        }
+        if (interactive) {
+            const bool wasLoading = m_loading;
+            m_loading = true;
+            selectTab(2);
+            m_loading = wasLoading;
+            Tab_Main_TabSelected();
+        }
+        FS_Custom->setVisible(selectedTab() == 2);
+        success = true;
+        if (!c.ExtCmdEnable && interactive && !fromQueue) {
+            if (isMinimized() || isHidden())
+                showMaximisedOnScreen();
+            raise();
+            activateWindow();
+        }
+        if (c.ExtCmdEnable && !c.ExtCmdVerySilentMode && !fromQueue && interactive) {
+            m_app.markers.SetProcessingMarker(true);
+            const QString current = cExt->currentFile();
+            if (!current.isEmpty())
+                QFile::remove(current);
+            m_customSource = 1;
+            dispenseFromPanel(true);
+        }
+    });
+    if (!unknown.isEmpty() && m_app.config->ExtAdviseMessage)
+        ShowMessage(unknown.join(QStringLiteral(", ")) + QStringLiteral(" ") + Translate(317, QStringLiteral("not recognized")),
+                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+}
+
+void Frm_Main::discardExternalFormula()
+{
+    const Class_Config &c = *m_app.config;
+    if (m_externalHeld && c.ExtCmdEnable)
+        WriteReplyFile(m_app, QStringLiteral("FORMULA"), 0, QString(), 0);
+    showMinimized();
+    if (c.ExtCmdEnable)
+        m_externalHeld = false;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "outside/dispense_queue/QueueEntry.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class Formula;
+
+// The dispense queue: formulas put aside by the operator or sent by other programs, kept in
+// an SQLite store ("Queue.db") in the queue folder until they are dispensed or removed.
+// Positions are 1-based in the order shown: higher priority first, then oldest first.
+class ZOR_DispenseQueue
+{
+public:
+    ZOR_DispenseQueue();
+    ~ZOR_DispenseQueue();
+    ZOR_DispenseQueue(const ZOR_DispenseQueue &) = delete;
+    ZOR_DispenseQueue &operator=(const ZOR_DispenseQueue &) = delete;
+
+    // Opens (creating) the store in the folder and reads it.
+    bool open(const QString &folder);
+    QString folder() const { return m_folder; }
+    QString lastError() const { return m_error; }
+
+    bool touchScreen() const { return m_touchScreen; }
+    void setTouchScreen(bool on) { m_touchScreen = on; }
+    QString baseCaption() const { return m_baseCaption; }
+    void setBaseCaption(const QString &caption) { m_baseCaption = caption; }
+    // Where the files of external entries came from (informative; the text is kept in the queue).
+    QString externalFolder() const { return m_externalFolder; }
+    void setExternalFolder(const QString &folder) { m_externalFolder = folder; }
+
+    int count() const { return int(m_entries.size()); }
+    // 1-based; an empty entry out of range.
+    QueueEntry entry(int position) const;
+    const QList<QueueEntry> &entries() const { return m_entries; }
+    // The entry the completion call applies to (1-based, 0 = none).
+    int currentPosition() const;
+    void setCurrentPosition(int position);
+    // The kept text of an external entry.
+    QByteArray fileData(qint64 number) const;
+
+    bool remove(int position);
+    bool reload();
+    bool compact();
+    // A standard (kind 0) or custom (kind 1) formula by its ids; a formula of no database
+    // (manual or from another program) is kept as the text of a formula file (kind 2).
+    bool add(const Formula &formula);
+    bool addExternal(const QString &fileName, const QString &folder, bool flag, const Formula &formula);
+    // Checks a dropped file and gives its name and number of cans; false (with a reason) refuses it.
+    using FileCheck = std::function<bool(const QByteArray &bytes, QString *name, int *cans, QString *error)>;
+    void setFileCheck(FileCheck check) { m_check = std::move(check); }
+    bool importFile(const QString &fullName);
+    // Several imports in one write to the store.
+    bool beginBatch();
+    bool endBatch();
+    // The cans dispensed for the current entry: it goes when all its cans are done.
+    void dispensed(int cans);
+
+    static constexpr qint64 MaxFileSize = 256 * 1024;
+
+private:
+    bool insert(QueueEntry &entry, const QByteArray &fileData);
+    bool fail(const QString &error);
+    void sortEntries();
+
+    QString m_folder;
+    QString m_connection;
+    QString m_error;
+    QString m_baseCaption;
+    QString m_externalFolder;
+    bool m_touchScreen = false;
+    QList<QueueEntry> m_entries;
+    qint64 m_currentNumber = 0;
+    FileCheck m_check;
+};

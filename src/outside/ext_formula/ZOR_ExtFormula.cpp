@@ -1,0 +1,261 @@
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+
+#include "outside/ext_formula/StableFolderWatch.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+double oneDecimal(double v)
+{
+    return std::round(v * 10.0) / 10.0;
+}
+} // namespace
+
+ZOR_ExtFormula::ZOR_ExtFormula(QObject *parent) : QObject(parent), m_watch(new StableFolderWatch(this))
+{
+    connect(m_watch, &StableFolderWatch::filesReady, this, &ZOR_ExtFormula::take);
+}
+
+ZOR_ExtFormula::~ZOR_ExtFormula() = default;
+
+void ZOR_ExtFormula::setFormatsFolder(const QString &folder)
+{
+    m_formatsFolder = folder;
+}
+
+bool ZOR_ExtFormula::setFormat(const QString &name)
+{
+    ExtFormulaFormat format;
+    // A name is a file of the formats folder, never a path into another one.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..")
+        || !format.load(QDir(m_formatsFolder).filePath(name))) {
+        m_formatName.clear();
+        m_format = ExtFormulaFormat::standard();
+        return false;
+    }
+    m_formatName = name;
+    m_format = format;
+    return true;
+}
+
+void ZOR_ExtFormula::setWatchedPath(const QString &folder, const QString &fileName, bool entireFolder)
+{
+    m_watch->setPath(folder, entireFolder ? QString() : fileName);
+}
+
+QString ZOR_ExtFormula::watchedFolder() const
+{
+    return m_watch->folder();
+}
+
+void ZOR_ExtFormula::setInterval(int ms)
+{
+    m_watch->setInterval(ms);
+}
+
+int ZOR_ExtFormula::interval() const
+{
+    return m_watch->interval();
+}
+
+void ZOR_ExtFormula::setEnabled(bool on)
+{
+    m_watch->setEnabled(on);
+}
+
+bool ZOR_ExtFormula::isEnabled() const
+{
+    return m_watch->isEnabled();
+}
+
+void ZOR_ExtFormula::scan()
+{
+    m_watch->scan();
+}
+
+bool ZOR_ExtFormula::parse(const QByteArray &bytes, ExtFormulaData &data, QString *error) const
+{
+    return m_format.parse(bytes, data, error);
+}
+
+bool ZOR_ExtFormula::readFile(const QString &path, Formula &formula, QString *error) const
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(error, QStringLiteral("No such file"));
+    if (info.size() > ExtFormulaFormat::MaxFileSize)
+        return fail(error, QStringLiteral("The file is too large for a formula"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, file.errorString());
+    return readBytes(file.read(ExtFormulaFormat::MaxFileSize + 1), formula, error);
+}
+
+bool ZOR_ExtFormula::readBytes(const QByteArray &bytes, Formula &formula, QString *error) const
+{
+    ExtFormulaData data;
+    if (!m_format.parse(bytes, data, error))
+        return false;
+    if (!m_connection || !m_connection->isConnected())
+        return fail(error, QStringLiteral("No formula database is connected"));
+    return buildFormula(*m_connection, data, formula, error);
+}
+
+bool ZOR_ExtFormula::buildFormula(const FormulaDbConnection &connection, const ExtFormulaData &data, Formula &formula,
+                                  QString *error)
+{
+    qint32 productId = 0;
+    if (!data.product.isEmpty()) {
+        for (const FormulaDb::Product &p : connection.products())
+            if (same(p.code, data.product) || same(p.description, data.product))
+                productId = p.id;
+        if (productId == 0)
+            return fail(error, QStringLiteral("Unknown product \"%1\"").arg(data.product));
+    }
+    const QList<FormulaDb::Base> bases = productId ? connection.basesOfProduct(productId) : connection.bases();
+    qint32 baseId = 0;
+    for (const FormulaDb::Base &b : bases)
+        if (same(b.code, data.base) || same(b.description, data.base)) {
+            baseId = b.id;
+            break;
+        }
+    if (baseId == 0)
+        return fail(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
+    Formula built;
+    built.prepareManual(connection);
+    if (!built.setBase(connection, baseId))
+        return fail(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
+    const int can = matchCan(built, data.can);
+    if (can == 0 || !built.selectCan(can))
+        return fail(error, QStringLiteral("The base is not sold in the can \"%1\"").arg(data.can));
+    built.setCode(data.code);
+    built.setDescription(data.description);
+    built.setNumberOfCans(data.cans);
+    built.setCreationDate(FormulaDb::toOleDate(QDateTime::currentDateTime()));
+    FormulaInCan &in = built.editInCan();
+    in.clearLines();
+    for (const ExtFormulaData::Line &line : data.lines) {
+        FormulaDb::ColorantLine l;
+        l.code = line.code;
+        (line.grams ? l.grams : l.cc) = line.quantity;
+        in.addLine(l);
+    }
+    built.resetNames();
+    formula = built;
+    return true;
+}
+
+int ZOR_ExtFormula::matchCan(const Formula &formula, const QString &canText)
+{
+    const QString text = canText.trimmed();
+    if (text.isEmpty())
+        return 0;
+    const QList<FormulaDb::Can> cans = formula.cans();
+    for (int i = 0; i < cans.size(); ++i)
+        if (same(cans.at(i).code, text) || same(cans.at(i).description, text))
+            return i + 1;
+    static const QRegularExpression capacity(QStringLiteral("^([0-9]+(?:[.,][0-9]+)?)\\s*(L|LT|LTR|ML|CC)?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = capacity.match(text);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    double cc = TextUtil::toDouble(m.captured(1), &ok);
+    if (!ok)
+        return 0;
+    const QString unit = m.captured(2).toUpper();
+    if (unit.startsWith(QLatin1Char('L')))
+        cc *= 1000.0;
+    cc = oneDecimal(cc);
+    for (int i = 0; i < cans.size(); ++i)
+        if (oneDecimal(cans.at(i).capacityCc) == cc)
+            return i + 1;
+    for (int i = 0; i < cans.size(); ++i)
+        if (oneDecimal(cans.at(i).baseQuantityCc) == cc)
+            return i + 1;
+    return 0;
+}
+
+QByteArray ZOR_ExtFormula::standardText(const Formula &formula)
+{
+    QStringList lines;
+    const FormulaInCan &in = formula.inCan();
+    lines << QStringLiteral("CODE=") + formula.code() << QStringLiteral("DESCRIPTION=") + formula.description()
+          << QStringLiteral("BASE=") + in.base().code << QStringLiteral("CAN=") + in.can().code
+          << QStringLiteral("CANS=%1").arg(qMax(1, formula.numberOfCans())) << QStringLiteral("UNIT=CC");
+    for (const FormulaDb::ColorantLine &line : in.lines())
+        lines << QStringLiteral("COLORANT=%1;%2").arg(line.code, TextUtil::formatNormalized(line.cc));
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+void ZOR_ExtFormula::take(const QStringList &names)
+{
+    // Offered while a formula of the last batch is still being handled (a dispense lets
+    // events run): they wait for the next look.
+    if (m_taking) {
+        m_watch->release(names);
+        return;
+    }
+    m_taking = true;
+    bool any = false;
+    const QString folder = m_watch->folder();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        // The window switches us off while it handles a formula; the rest wait for the next look.
+        if (!m_watch->isEnabled()) {
+            m_watch->release(names.mid(i));
+            break;
+        }
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
+            continue;
+        Formula formula;
+        QString error;
+        if (!readFile(path, formula, &error)) {
+            refuse(path, error);
+            Q_EMIT FileRefused(name, error);
+            continue;
+        }
+        any = true;
+        m_currentFile = path;
+        Q_EMIT NewFormula(formula, name, folder);
+        // Handed over: the formula now lives in the window or the queue.
+        QFile::remove(path);
+        m_currentFile.clear();
+    }
+    m_taking = false;
+    if (any)
+        Q_EMIT EndProcessing();
+}
+
+void ZOR_ExtFormula::refuse(const QString &path, const QString &reason)
+{
+    Q_UNUSED(reason)
+    const QFileInfo info(path);
+    QDir refused(info.absolutePath() + QStringLiteral("/Refused"));
+    refused.mkpath(QStringLiteral("."));
+    const QString target = refused.filePath(
+        QStringLiteral("%1_%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), info.fileName()));
+    if (!QFile::rename(path, target))
+        QFile::remove(path);
+}

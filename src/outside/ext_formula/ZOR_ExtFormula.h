@@ -1,0 +1,75 @@
+#pragma once
+
+#include "outside/ext_formula/ExtFormulaFormat.h"
+#include "outside/formula_db/Formula.h"
+
+#include <QObject>
+#include <QString>
+
+class FormulaDbConnection;
+class StableFolderWatch;
+
+// The external formula reader: watches a folder, or one file in it, reads each formula file
+// that another program leaves there with the chosen format definition, builds a formula of
+// the connected database from it and raises NewFormula; EndProcessing follows each batch.
+// A file is taken away once handed over (or moved into "Refused" when it cannot be read), so
+// that no formula is offered twice.
+class ZOR_ExtFormula : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZOR_ExtFormula(QObject *parent = nullptr);
+    ~ZOR_ExtFormula() override;
+
+    void setConnection(const FormulaDbConnection *connection) { m_connection = connection; }
+
+    void setFormatsFolder(const QString &folder);
+    QString formatsFolder() const { return m_formatsFolder; }
+    // A definition of the formats folder; the current format stays empty when it cannot be read.
+    bool setFormat(const QString &name);
+    QString format() const { return m_formatName; }
+
+    // Watches the folder (entireFolder) or the file folder + fileName.
+    void setWatchedPath(const QString &folder, const QString &fileName, bool entireFolder);
+    QString watchedFolder() const;
+    // The file being handed over; empty between files.
+    QString currentFile() const { return m_currentFile; }
+    void setInterval(int ms);
+    int interval() const;
+    void setEnabled(bool on);
+    bool isEnabled() const;
+
+    // Reads one formula file into a formula of the connected database.
+    bool readFile(const QString &path, Formula &formula, QString *error = nullptr) const;
+    bool readBytes(const QByteArray &bytes, Formula &formula, QString *error = nullptr) const;
+    bool parse(const QByteArray &bytes, ExtFormulaData &data, QString *error = nullptr) const;
+    // The formula a parsed file describes: its base, can, number of cans and colorant lines
+    // (codes as written; quantities in cc or grams as written).
+    static bool buildFormula(const FormulaDbConnection &connection, const ExtFormulaData &data, Formula &formula,
+                             QString *error = nullptr);
+    // 1-based position of the formula's can that the text names (code, description, or a
+    // capacity or base quantity such as "2.5 L" or "500 ml", rounded to one decimal); 0 when none.
+    static int matchCan(const Formula &formula, const QString &canText);
+    // The file of the Standard format that describes the formula (for formulas put aside).
+    static QByteArray standardText(const Formula &formula);
+
+    // Looks at the watched path now.
+    void scan();
+
+Q_SIGNALS:
+    void NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
+    void EndProcessing();
+    void FileRefused(const QString &fileName, const QString &reason);
+
+private:
+    void take(const QStringList &names);
+    void refuse(const QString &path, const QString &reason);
+
+    const FormulaDbConnection *m_connection = nullptr;
+    QString m_formatsFolder;
+    QString m_formatName;
+    ExtFormulaFormat m_format;
+    StableFolderWatch *m_watch = nullptr;
+    QString m_currentFile;
+    bool m_taking = false;
+};

@@ -1,0 +1,364 @@
+#include "app/startup/Application.h"
+#include "external/CommandFile.h"
+#include "external/CommandHost.h"
+#include "external/CommandProtocol.h"
+#include "outside/driver/ActivityLog.h"
+#include "outside/driver/DriverFactory.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/utilities/IniFile.h"
+#include "settings/Class_Config.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window as the protocol sees it, writing down what it was asked.
+class RecordingHost : public CommandHost
+{
+public:
+    void SetExternalInputs(bool on, bool touch) override
+    {
+        calls << QStringLiteral("inputs %1 %2").arg(on ? QStringLiteral("on") : QStringLiteral("off")).arg(touch);
+    }
+    void showMaximised() override { calls << QStringLiteral("maximise"); }
+    void minimise() override { calls << QStringLiteral("minimise"); }
+    void forgetExternalFormula() override { calls << QStringLiteral("forget"); }
+    void quitAfterCommand() override { calls << QStringLiteral("quit"); }
+    bool manualCommandsAllowed() const override { return false; }
+    bool readExternalFormula(Formula &formula) override
+    {
+        if (!incoming)
+            return false;
+        formula = *incoming;
+        return true;
+    }
+    bool loadExternalFormula(Formula &) override { return loads; }
+
+    std::optional<Formula> incoming;
+    bool loads = true;
+    QStringList calls;
+};
+
+class CommandProtocolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.paths.SharedDataPath = tmp.path() + QStringLiteral("/shared/");
+        app.paths.DataPath = tmp.path() + QStringLiteral("/data/");
+        app.paths.derive();
+        app.config = std::make_unique<Class_Config>();
+        app.config->ExtCmdEnable = true;
+        app.config->ExtCmdPath = tmp.path() + QStringLiteral("/cmd");
+        app.config->ExtCmdInputFileName = QStringLiteral("INPUT.dat");
+        app.config->ExtCmdOutputFileName = QStringLiteral("OUTPUT.dat");
+        QDir().mkpath(app.config->ExtCmdPath);
+        QString error;
+        app.driver = createDriver(DriverFamily::Tessaro, tmp.path() + QStringLiteral("/bin"), &error);
+        ASSERT_TRUE(app.driver) << error.toStdString();
+        ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+        DriverParameters &p = app.driver->cParameters();
+        p.MsPerCC = 0;
+        p.MsPerCan = 0;
+        p.MsPerAgitationSecond = 0;
+        p.CapCleaningDays = 0;
+        protocol.applySettings();
+    }
+    QString input() const { return tmp.path() + QStringLiteral("/cmd/INPUT.dat"); }
+    QString output() const { return tmp.path() + QStringLiteral("/cmd/OUTPUT.dat"); }
+    IniDocument reply() const { return IniDocument::load(output()); }
+    QString replied(const QString &key) const { return reply().value(QStringLiteral("GENERAL"), key, QStringLiteral("<none>")); }
+    // The last activity-log entry's event and text.
+    QString lastLog() const
+    {
+        const QByteArray log = TestFiles::read(app.paths.DataPath + QStringLiteral("Driver/TESSA/Log/")
+                                               + QDir(app.paths.DataPath + QStringLiteral("Driver/TESSA/Log"))
+                                                     .entryList(QDir::Files, QDir::Time)
+                                                     .value(0));
+        const QList<QByteArray> lines = log.trimmed().split('\n');
+        return QString::fromUtf8(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
+    }
+    void silent() { protocol.setSilentDispenser(true); }
+    Formula formulaOf(const QList<QPair<QString, double>> &lines)
+    {
+        Formula formula;
+        for (const auto &[code, cc] : lines) {
+            FormulaDb::ColorantLine line;
+            line.code = code;
+            line.cc = cc;
+            formula.editInCan().addLine(line);
+        }
+        return formula;
+    }
+
+    QTemporaryDir tmp;
+    Application app;
+    RecordingHost host;
+    CommandProtocol protocol{app, host};
+};
+
+} // namespace
+
+TEST(CommandFileTest, ReadsTrimmedUpperCaseLinesAndSurvivesAnyBytes)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString command;
+        QStringList parameters;
+    };
+    const Case cases[] = {
+        {"crlf and blanks", "  settings \r\n", QStringLiteral("SETTINGS"), {}},
+        {"parameters, last line unterminated", "purge\n3\n\n 7 ", QStringLiteral("PURGE"),
+         {QStringLiteral("3"), QString(), QStringLiteral("7")}},
+        {"empty", "", QString(), {}},
+        {"only a line break", "\r\n", QString(), {}},
+        {"latin-1 bytes", "fillup\r\n1;2,5\xe9\r\n", QStringLiteral("FILLUP"), {QStringLiteral("1;2,5\u00c9")}},
+        {"binary", QByteArray("\x00\xff\x01\nX", 5), QString::fromLatin1("\x00\xff\x01", 3).toUpper(), {QStringLiteral("X")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandFile::Command read = CommandFile::parse(c.bytes);
+        EXPECT_EQ(read.command, c.command);
+        EXPECT_EQ(read.parameters, c.parameters);
+    }
+    // A runaway file is read only as far as a command file can reasonably go.
+    const QByteArray huge = "PURGE\n" + QByteArray(50 * 1024 * 1024, '1');
+    EXPECT_LE(CommandFile::parse(huge).parameters.value(0).size(), CommandFile::MaxBytes);
+}
+
+TEST_F(CommandProtocolTest, ReadingTakesTheCommandAndAnOldReplyAway)
+{
+    TestFiles::write(output(), "old");
+    TestFiles::write(input(), "version\r\n");
+    QStringList parameters = {QStringLiteral("stale")};
+    EXPECT_EQ(ReadCommandFile(*app.config, parameters), QStringLiteral("VERSION"));
+    EXPECT_TRUE(parameters.isEmpty());
+    EXPECT_FALSE(QFile::exists(input()));
+    EXPECT_FALSE(QFile::exists(output()));
+
+    app.config->ExtCmdEnable = false;
+    TestFiles::write(input(), "VERSION\r\n");
+    EXPECT_EQ(ReadCommandFile(*app.config, parameters), QString());
+    EXPECT_TRUE(QFile::exists(input())) << "the protocol is off: the file is left alone";
+}
+
+TEST_F(CommandProtocolTest, EveryCommandOutsideVerySilentModeAnswersAsTheTableSays)
+{
+    struct Case
+    {
+        const char *command;
+        QStringList parameters;
+        int result;
+        const char *log; // the activity log's text for the command
+        const char *window;
+    };
+    const Case cases[] = {
+        {"MAIN", {}, 0, "", "maximise"},
+        {"CANISTERS", {}, 0, "", "minimise"},
+        {"MANUAL", {}, 0, "", "minimise"},
+        {"RESET", {}, 0, "", "minimise"},
+        {"settings", {}, 0, "", "minimise"},
+        {"VERSION", {}, 0, "", "minimise"},
+        {"PURGEALL", {}, 0, "Result: 0", "minimise"},
+        {"PURGEIFALARM", {}, 0, "Result: 0", "minimise"},
+        {"PURGE", {QString(), QStringLiteral("X"), QStringLiteral("99"), QStringLiteral("3")}, 0, "Circuit: 3; Result: 0", "minimise"},
+        {"PURGE", {QStringLiteral("99")}, 0, "Circuit: ; Result: 0", "minimise"},
+        {"FILLUP", {QStringLiteral("x;1"), QStringLiteral("2;-1")}, 1, "", "minimise"},
+        {"GODISPENSEMODE", {}, 1, "Result: 1", "minimise"},
+        {"GOSTANDBYMODE", {}, 1, "Result: 1", "minimise"},
+        {"PURGEAT", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}, 128, "Result: 128", "minimise"},
+        {"PURGEALLAT", {QStringLiteral("2"), QStringLiteral("1")}, 128, "Result: 128", "minimise"},
+        {"GETFORMULA", {}, 128, "", "minimise"},
+        {"READYTODISPENSE", {}, 128, "Result: 128", "minimise"},
+        {"MAINTENANCE", {QStringLiteral("1")}, 0, "", "minimise"},
+        {"QUIT", {}, 0, "", "quit"},
+    };
+    for (const Case &c : cases) {
+        const QString command = QString::fromLatin1(c.command);
+        SCOPED_TRACE(c.command);
+        host.calls.clear();
+        QFile::remove(output());
+        ASSERT_TRUE(protocol.runCommand(command, c.parameters));
+        EXPECT_EQ(replied(QStringLiteral("INPUT")), command.toUpper());
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(c.result));
+        EXPECT_EQ(replied(QStringLiteral("CANS")), QStringLiteral("0"));
+        EXPECT_EQ(replied(QStringLiteral("DESCRIPTION")),
+                  command == QLatin1String("VERSION") ? QStringLiteral("%1.%2.%3").arg(MIXORA_VERSION_MAJOR).arg(MIXORA_VERSION_MINOR).arg(MIXORA_VERSION_REVISION) : QString());
+        EXPECT_EQ(reply().hasSection(QStringLiteral("CANISTERS")), command == QLatin1String("settings"));
+        EXPECT_TRUE(host.calls.contains(QString::fromLatin1(c.window))) << host.calls.join(u',').toStdString();
+        const QString logText = QString::fromLatin1(c.log);
+        EXPECT_TRUE(lastLog().endsWith(QStringLiteral("\tExternalCommand\t") + command.toUpper()
+                                       + (logText.isEmpty() ? QString() : QLatin1Char('\t') + logText)))
+            << lastLog().toStdString();
+    }
+    EXPECT_EQ(host.calls, QStringList {QStringLiteral("quit")}) << "QUIT leaves the window as it is";
+
+    QFile::remove(output());
+    EXPECT_FALSE(protocol.runCommand(QStringLiteral("DANCE"), {}));
+    EXPECT_FALSE(protocol.runCommand(QString(), {}));
+    EXPECT_FALSE(QFile::exists(output())) << "unknown and empty commands get no answer";
+}
+
+TEST_F(CommandProtocolTest, FillUpSetsLevelsNeverAboveCapacityAndKeepsThem)
+{
+    DriverTanks &tanks = app.driver->cTanks();
+    tanks.Item(2).setCurrentLevel(10);
+    tanks.Item(3).setCurrentLevel(10);
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("FILLUP"),
+                                    {QStringLiteral("2;999999"), QStringLiteral("3;125,5;4"), QStringLiteral("4;-5"),
+                                     QStringLiteral("99;10"), QStringLiteral("garbage")}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(tanks.Item(2).CurrentLevel(), tanks.Item(2).Capacity);
+    EXPECT_DOUBLE_EQ(tanks.Item(3).CurrentLevel(), 125.5);
+    ASSERT_TRUE(tanks.LoadData());
+    EXPECT_DOUBLE_EQ(tanks.Item(3).CurrentLevel(), 125.5) << "the levels were saved";
+}
+
+TEST_F(CommandProtocolTest, VerySilentCommandsAnswerTheMachineStatus)
+{
+    silent();
+    DriverTanks &tanks = app.driver->cTanks();
+    const double storedMl = tanks.Item(1).cPurge(1).Ml;
+    struct Case
+    {
+        const char *command;
+        QStringList parameters;
+        int result;
+    };
+    const Case ready[] = {
+        {"READYTODISPENSE", {}, 0},
+        {"GODISPENSEMODE", {}, 0},
+        {"PURGEALL", {}, 0},
+        {"PURGE", {QStringLiteral("1"), QStringLiteral("2")}, 0},
+        {"PURGEAT", {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0},
+        {"PURGEAT", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}, 128},
+        {"PURGEAT", {QString::number(tanks.Count() + 1), QStringLiteral("1"), QStringLiteral("1")}, 128},
+        {"PURGEAT", {QStringLiteral("1"), QStringLiteral("lots"), QStringLiteral("1")}, 128},
+        {"PURGEAT", {QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("1")}, 128},
+        {"PURGEAT", {QStringLiteral("1")}, 128},
+        {"PURGEALLAT", {QStringLiteral("1"), QStringLiteral("1")}, 0},
+        {"PURGEALLAT", {QStringLiteral("1")}, 128},
+        {"GETFORMULA", {}, 8}, // the reader has nothing
+    };
+    for (const Case &c : ready) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.parameters.join(u' ').toStdString());
+        ASSERT_TRUE(protocol.runCommand(QString::fromLatin1(c.command), c.parameters));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(c.result));
+        EXPECT_DOUBLE_EQ(tanks.Item(1).cPurge(1).Ml, storedMl) << "the stored purge values come back";
+    }
+
+    // No can under the nozzle: status 2, and the purges answer it instead of purging.
+    app.driver->DrvStatus().simulatePail(false);
+    for (const char *command : {"READYTODISPENSE", "PURGEALL", "PURGEIFALARM"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(protocol.runCommand(QString::fromLatin1(command), {}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("2"));
+    }
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALLAT"), {QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("128"));
+    app.driver->DrvStatus().simulatePail(true);
+
+    // An alarm that a reset clears is no reason to refuse; a stuck one is (1).
+    app.driver->DrvStatus().simulateAlarm(true, false, false);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 0);
+    app.driver->DrvStatus().simulateAlarm(true, false, false, true);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+}
+
+TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
+{
+    silent();
+    DriverTanks &tanks = app.driver->cTanks();
+    const QString code1 = tanks.Item(1).cComponent()->Code;
+    const QString code2 = tanks.Item(2).cComponent()->Code;
+    const double level1 = tanks.Item(1).CurrentLevel();
+    const double level2 = tanks.Item(2).CurrentLevel();
+
+    host.incoming = formulaOf({{code1.toLower(), 10.0}, {QStringLiteral("NOPE"), 5.0}, {code2, 2.5}});
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_NEAR(tanks.Item(1).CurrentLevel(), level1 - 10.0, 1e-6);
+    EXPECT_NEAR(tanks.Item(2).CurrentLevel(), level2 - 2.5, 1e-6);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        int result;
+    };
+    const Case cases[] = {
+        {"no colorant of the formula in a tank", [&] { host.incoming = formulaOf({{QStringLiteral("NOPE"), 1.0}}); }, 8},
+        {"cannot be loaded into the custom window", [&] { host.incoming = formulaOf({{code1, 1.0}}); host.loads = false; }, 8},
+        {"no can", [&] { host.loads = true; app.driver->DrvStatus().simulatePail(false); }, 2},
+        {"a tank runs dry", [&] { app.driver->DrvStatus().simulatePail(true); tanks.Item(1).setCurrentLevel(0.5); tanks.Item(1).setComponentCode(code1); }, 32},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(c.result));
+    }
+}
+
+namespace {
+void runEventsUntil(const std::function<bool()> &done, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+} // namespace
+
+// The dose runs on this thread and lets events through: that is the abort's only way in.
+TEST_F(CommandProtocolTest, AbortStopsASilentDoseAndOtherCommandsWaitTheirTurn)
+{
+    silent();
+    app.driver->cParameters().MsPerCC = 20; // 200 cc: four seconds unless stopped
+    DriverTanks &tanks = app.driver->cTanks();
+    host.incoming = formulaOf({{tanks.Item(1).cComponent()->Code, 200.0}});
+    TestFiles::write(input(), "ABORT\r\n");
+    QDeadlineTimer slow(3000);
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_FALSE(slow.hasExpired()) << "stopped well before the dose's end";
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("16"));
+    EXPECT_FALSE(QFile::exists(input()));
+
+    // Anything else that arrives during a silent operation stays for the command watcher.
+    TestFiles::write(input(), "VERSION\r\n");
+    app.driver->cParameters().MsPerCC = 100; // a purge of a few cc takes some hundred ms
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGE"), {QStringLiteral("1")}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(TestFiles::read(input()), QByteArray("VERSION\r\n"));
+
+    // The command watcher answers it once the station is free, framed by the busy switch.
+    protocol.setCommandWatcherEnabled(true);
+    host.calls.clear();
+    runEventsUntil([&] { return QFile::exists(output()) && replied(QStringLiteral("INPUT")) == QLatin1String("VERSION"); }, 3000);
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
+    EXPECT_FALSE(QFile::exists(input()));
+    EXPECT_EQ(host.calls, (QStringList {QStringLiteral("inputs off 1"), QStringLiteral("minimise"), QStringLiteral("inputs on 1")}));
+}
+
+TEST_F(CommandProtocolTest, CanHandlingManagerGetsItsCommandOnlyWhenInstalled)
+{
+    const QString file = tmp.path() + QStringLiteral("/QBX/Queue/Command.tci");
+    QDir().mkpath(QFileInfo(file).path());
+    app.config->QBXCommandsINIFile = file;
+    EXPECT_FALSE(SendCanHandlingCommand(*app.config, QStringLiteral("QUIT")));
+    EXPECT_FALSE(QFile::exists(file));
+    app.config->QBXManagementEnabled = true;
+    EXPECT_TRUE(SendCanHandlingCommand(*app.config, QStringLiteral("MANUALCOMMANDS")));
+    EXPECT_EQ(IniFile::read(file, QStringLiteral("QBX"), QStringLiteral("Command")), QStringLiteral("MANUALCOMMANDS"));
+}

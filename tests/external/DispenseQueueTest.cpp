@@ -1,0 +1,117 @@
+#include "external/QueueIntake.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/ext_formula/ExtFormulaFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The window's check: a dropped file must be a formula file.
+void installStandardCheck(ZOR_DispenseQueue &queue)
+{
+    queue.setFileCheck([](const QByteArray &bytes, QString *name, int *cans, QString *error) {
+        ExtFormulaData data;
+        if (!ExtFormulaFormat::standard().parse(bytes, data, error))
+            return false;
+        *name = data.code;
+        *cans = data.cans;
+        return true;
+    });
+}
+
+const QByteArray formulaText = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=3\nCOLORANT=WT;1\n";
+} // namespace
+
+class DispenseQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = tmp.filePath(QStringLiteral("DispQueue"));
+        intake = folder + QStringLiteral("/DBExtToProcess");
+        ASSERT_TRUE(QDir().mkpath(intake));
+        ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+        installStandardCheck(queue);
+    }
+    QTemporaryDir tmp;
+    QString folder;
+    QString intake;
+    ZOR_DispenseQueue queue;
+};
+
+TEST_F(DispenseQueueTest, EntryStaysUntilAllItsCansAreDispensed)
+{
+    writeFile(intake + QStringLiteral("/a.txt"), formulaText);
+    ASSERT_TRUE(queue.importFile(intake + QStringLiteral("/a.txt"))) << queue.lastError().toStdString();
+    ASSERT_EQ(queue.count(), 1);
+    EXPECT_EQ(queue.entry(1).kind, QueueEntry::External);
+    EXPECT_EQ(queue.entry(1).name, QStringLiteral("F1"));
+    EXPECT_EQ(queue.fileData(queue.entry(1).number), formulaText);
+
+    queue.setCurrentPosition(1);
+    queue.dispensed(0); // nothing dosed: nothing changes
+    queue.dispensed(2);
+    ASSERT_EQ(queue.count(), 1);
+    EXPECT_EQ(queue.entry(1).dosedCans, 2);
+
+    // The store, not the memory, holds the state: another station reading it sees the same.
+    ZOR_DispenseQueue again;
+    ASSERT_TRUE(again.open(folder));
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_EQ(again.entry(1).dosedCans, 2);
+
+    queue.dispensed(1);
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_TRUE(queue.compact());
+    ASSERT_TRUE(again.reload());
+    EXPECT_EQ(again.count(), 0);
+}
+
+TEST_F(DispenseQueueTest, IntakeTakesFormulasAndNothingOutsideItsFolder)
+{
+    writeFile(intake + QStringLiteral("/good.txt"), formulaText);
+    writeFile(intake + QStringLiteral("/garbage.bin"), QByteArray("\x7f" "ELF\0\0\x01", 7));
+    writeFile(intake + QStringLiteral("/empty.txt"), QByteArray());
+    writeFile(tmp.filePath(QStringLiteral("outside.txt")), formulaText);
+    ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("outside.txt")), intake + QStringLiteral("/link.txt")));
+
+    const QStringList names = {QStringLiteral("good.txt"), QStringLiteral("garbage.bin"), QStringLiteral("empty.txt"),
+                               QStringLiteral("../outside.txt"), tmp.filePath(QStringLiteral("outside.txt")),
+                               QStringLiteral(".."), QStringLiteral("link.txt"), QStringLiteral("missing.txt")};
+    const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.refused.size(), names.size() - 1);
+    ASSERT_EQ(queue.count(), 1);
+    EXPECT_EQ(queue.entry(1).fileName, QStringLiteral("good.txt"));
+
+    // Imported files go; refused formula files wait in "Refused"; whatever lies outside stays untouched.
+    EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/good.txt")));
+    EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/garbage.bin")));
+    EXPECT_EQ(QDir(intake + QStringLiteral("/Refused")).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("outside.txt"))));
+    EXPECT_TRUE(QFileInfo(intake + QStringLiteral("/link.txt")).isSymLink());
+}
+
+TEST_F(DispenseQueueTest, EntriesKeepTheirOrderAndAreRemovedByPosition)
+{
+    for (const char *name : {"1.txt", "2.txt", "3.txt"}) {
+        writeFile(intake + QLatin1Char('/') + QLatin1String(name), formulaText);
+        ASSERT_TRUE(queue.importFile(intake + QLatin1Char('/') + QLatin1String(name)));
+    }
+    EXPECT_EQ(queue.entry(1).fileName, QStringLiteral("1.txt"));
+    EXPECT_EQ(queue.entry(3).fileName, QStringLiteral("3.txt"));
+    ASSERT_TRUE(queue.remove(2));
+    EXPECT_EQ(queue.count(), 2);
+    EXPECT_EQ(queue.entry(2).fileName, QStringLiteral("3.txt"));
+    EXPECT_FALSE(queue.remove(3));
+}

@@ -1,0 +1,246 @@
+#include "MainWindowFixture.h"
+
+#include "dispensing/CheckDispenseRules.h"
+#include "dispensing/DispenseDialogs.h"
+#include "app/dialogs/Class_ParForm.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/driver/Driver.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/utilities/IniFile.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+class ConfirmingDispenseDialogs : public DispenseDialogs
+{
+public:
+    ConfirmingDispenseDialogs() { DispenseDialogs::install(this); }
+    ~ConfirmingDispenseDialogs() override { DispenseDialogs::install(nullptr); }
+    void showFormulaNote(Class_ParForm &par) override { par.Bool_Undo = false; }
+    bool askCustomer(bool) override { return true; }
+};
+
+double totalLevel(Driver &driver)
+{
+    double total = 0;
+    for (int circuit = 1; circuit <= driver.cTanks().Count(); ++circuit)
+        total += driver.cTanks().Item(circuit).CurrentLevel();
+    return total;
+}
+
+void dropFile(const QString &path, const QByteArray &text)
+{
+    // Written beside and renamed, as a well-behaved program does.
+    QFile f(path + QStringLiteral(".part"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".part"), path));
+}
+
+const QByteArray twoCans = "CODE=4711\nDESCRIPTION=Sand\nBASE=IM-P\nCAN=1 L\nCANS=2\nCOLORANT=YE;4.5\nCOLORANT=KX;0.35\n";
+} // namespace
+
+class QueueAndExternalTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        DriverParameters &p = app.driver->cParameters();
+        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
+        DispenseRulesCheck::resetEngine();
+        app.config->AllowManageQueue = true;
+        extFolder = tmp.filePath(QStringLiteral("orders"));
+        QDir().mkpath(extFolder);
+        app.config->ExtPath = extFolder;
+        app.config->ExtEntireFolder = true;
+        app.config->ExtCmdPath = tmp.filePath(QStringLiteral("cmd"));
+        QDir().mkpath(app.config->ExtCmdPath);
+        QDir().mkpath(intake());
+    }
+    void TearDown() override
+    {
+        DispenseRulesCheck::resetEngine();
+        MainWindowFixture::TearDown();
+    }
+    QString intake() const { return app.paths.MainPath + QStringLiteral("/DispQueue/DBExtToProcess"); }
+    QString reply() const { return app.config->ExtCmdPath + QStringLiteral("/OUTPUT.dat"); }
+    void start(Frm_Main &w)
+    {
+        QSignalSpy ready(&w, &Frm_Main::ready);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(ready.count() == 1 || ready.wait(3000));
+    }
+
+    ConfirmingDispenseDialogs dispenseDialogs;
+    QString extFolder;
+};
+
+TEST_F(QueueAndExternalTest, DroppedFileJoinsTheQueueTabAndIsDispensedFromIt)
+{
+    Frm_Main w(app);
+    start(w);
+    EXPECT_FALSE(w.isTabVisible(3));
+
+    dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
+    dropFile(intake() + QStringLiteral("/../escape.txt"), twoCans); // lands beside, never imported
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    EXPECT_TRUE(w.isTabVisible(3));
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (1)"));
+    EXPECT_FALSE(QFile::exists(intake() + QStringLiteral("/order.txt")));
+
+    w.selectTab(3);
+    EXPECT_TRUE(w.queueView()->isVisible());
+    EXPECT_EQ(w.queueView()->table()->item(0, 2)->text(), QStringLiteral("4711 Sand"));
+    w.queueView()->setSelectedPosition(1);
+
+    const double before = totalLevel(*app.driver);
+    w.DispenseFromQueue();
+    EXPECT_LT(totalLevel(*app.driver), before);
+    EXPECT_EQ(w.currentFormula().numberOfCans(), 2);
+    EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    // The empty queue hides its tab and the window goes back to the first visible tab.
+    EXPECT_FALSE(w.isTabVisible(3));
+    EXPECT_NE(w.selectedTab(), 3);
+    EXPECT_TRUE(QFile::exists(app.paths.MainPath + QStringLiteral("/DispQueue/escape.txt")));
+    EXPECT_TRUE(box.calls().isEmpty()) << box.calls().first().text.toStdString();
+    w.requestQuit();
+}
+
+TEST_F(QueueAndExternalTest, QueueEntriesAreRemovedOnlyAfterConfirmation)
+{
+    Frm_Main w(app);
+    start(w);
+    for (int i = 0; i < 5; ++i)
+        dropFile(intake() + QStringLiteral("/o%1.txt").arg(i), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 5; }, 8000));
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (5)"));
+    w.selectTab(3);
+    w.queueView()->setSelectedPosition(2);
+    const qint64 second = w.dispenseQueue()->entry(2).number;
+
+    box.queueAnswer(MsgResult::No);
+    w.rightButtonClicked(5);
+    EXPECT_EQ(w.dispenseQueue()->count(), 5);
+    box.queueAnswer(MsgResult::Yes);
+    w.rightButtonClicked(5);
+    EXPECT_EQ(w.dispenseQueue()->count(), 4);
+    ASSERT_EQ(box.calls().size(), 2);
+    EXPECT_EQ(box.calls().at(1).text, QStringLiteral("Remove formula from queue\r\n%1: 4711 Sand").arg(second));
+    EXPECT_EQ(box.calls().at(1).style, MsgStyle::YesNo | MsgStyle::Question);
+    EXPECT_EQ(box.calls().at(1).title, QStringLiteral("Confirm"));
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (4)"));
+    w.requestQuit();
+}
+
+TEST_F(QueueAndExternalTest, UnreadableQueueEntryOffersItsRemoval)
+{
+    Frm_Main w(app);
+    start(w);
+    dropFile(intake() + QStringLiteral("/o.txt"), "BASE=IM-P\nCAN=1 L\nCOLORANT=WT;1\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    w.selectTab(3);
+    w.queueView()->setSelectedPosition(1);
+    // The shop changed its format since: the kept text no longer names a can.
+    ZOR_ExtFormula *reader = w.externalReader();
+    QTemporaryDir formats;
+    QFile f(formats.filePath(QStringLiteral("Other.fmt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FORMAT]\nKeyCan=GEBINDE\n");
+    f.close();
+    reader->setFormatsFolder(formats.path());
+    ASSERT_TRUE(reader->setFormat(QStringLiteral("Other.fmt")));
+
+    box.queueAnswer(MsgResult::Yes);
+    w.DispenseFromQueue();
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("Unable to load the formula\r\n\r\nRemove formula from queue\r\n")));
+    EXPECT_EQ(box.calls().first().style, MsgStyle::YesNo);
+    EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    w.requestQuit();
+}
+
+TEST_F(QueueAndExternalTest, FormulaFileIsDosedAtOnceAndAnswered)
+{
+    app.config->ExtEnable = true;
+    app.config->ExtCmdEnable = true;
+    Frm_Main w(app);
+    start(w);
+    const double before = totalLevel(*app.driver);
+    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(reply()); }, 8000));
+    EXPECT_LT(totalLevel(*app.driver), before);
+    EXPECT_FALSE(QFile::exists(extFolder + QStringLiteral("/order.txt")));
+    EXPECT_EQ(IniFile::read(reply(), QStringLiteral("GENERAL"), QStringLiteral("INPUT")), QStringLiteral("FORMULA"));
+    EXPECT_EQ(IniFile::read(reply(), QStringLiteral("GENERAL"), QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(IniFile::read(reply(), QStringLiteral("GENERAL"), QStringLiteral("CANS")), QStringLiteral("2"));
+    EXPECT_FALSE(w.externalFormulaHeld());
+    w.requestQuit();
+}
+
+TEST_F(QueueAndExternalTest, OperatorDispensesOrDiscardsAFormulaFromOutside)
+{
+    app.config->ExtEnable = true;
+    app.config->ExtAdviseMessage = true;
+    Frm_Main w(app);
+    start(w);
+    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans + "COLORANT=ZZ;1\nCOLORANT=Q1;2\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.externalFormulaHeld(); }, 8000));
+    EXPECT_EQ(w.selectedTab(), 2);
+    EXPECT_TRUE(w.customPanel()->isVisible());
+    EXPECT_EQ(w.customPanel()->currentFormula().inCan().lineCount(), 2);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("ZZ, Q1 not recognized"));
+    EXPECT_EQ(box.calls().first().title, QStringLiteral("Warning"));
+    EXPECT_EQ(box.calls().first().style, MsgStyle::Exclamation);
+
+    // Discarded with the protocol on: answered with no cans.
+    app.config->ExtCmdEnable = true;
+    w.rightButtonClicked(5);
+    EXPECT_EQ(IniFile::read(reply(), QStringLiteral("GENERAL"), QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(IniFile::read(reply(), QStringLiteral("GENERAL"), QStringLiteral("CANS")), QStringLiteral("0"));
+    EXPECT_FALSE(w.externalFormulaHeld());
+
+    // A formula of unknown colorants only is not loaded.
+    w.showMaximisedOnScreen();
+    box.clear();
+    dropFile(extFolder + QStringLiteral("/bad.txt"), "BASE=IM-P\nCAN=1 L\nCOLORANT=ZZ;1\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls().size() == 1; }, 8000));
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("ZZ not recognized"));
+    EXPECT_FALSE(w.externalFormulaHeld());
+    w.requestQuit();
+}
+
+TEST_F(QueueAndExternalTest, FormulaFromOutsideGoesToTheQueueWhenAsked)
+{
+    app.config->ExtEnable = true;
+    app.config->ExtInQueue = true;
+    Frm_Main w(app);
+    start(w);
+    const bool panelBefore = w.customPanel()->hasFormula();
+    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    EXPECT_EQ(w.customPanel()->hasFormula(), panelBefore);
+    EXPECT_FALSE(w.externalFormulaHeld());
+    EXPECT_EQ(w.dispenseQueue()->entry(1).kind, QueueEntry::External);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).cans, 2);
+    EXPECT_TRUE(w.isTabVisible(3));
+
+    // Dispensed from the queue, two of its two cans: the entry goes.
+    w.selectTab(3);
+    w.queueView()->setSelectedPosition(1);
+    w.DispenseFromQueue();
+    EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    w.requestQuit();
+}
