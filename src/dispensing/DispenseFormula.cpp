@@ -218,18 +218,9 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
             return;
         }
 
-        // 11-12: the driver's formula and the dose.
+        // 11-12: the driver's formula, the dose and its record.
         DriverFormula &driverFormula = driver->cFormula();
-        DispenseRoad::fillDriverFormula(driverFormula, formula, DatabaseFormula);
-        result = driverFormula.Dose();
-        RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed);
-        if (!result && !app.switches.verySilent)
-            ShowMessage(Translate(9612, QStringLiteral("The dispense was not completed."))
-                            + QStringLiteral("\r\n")
-                            + Translate(9613, QStringLiteral("Cans dispensed completely: %1 of %2"))
-                                  .arg(cansDispensed)
-                                  .arg(driverFormula.cReport().Count()),
-                        MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        result = DispenseRoad::doseOnMachine(app, *driver, formula, DatabaseFormula, cansDispensed);
 
         // 13: labels after dosing, one per can with its own dosing report.
         if (labelMode == 4 && label) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Application;
+class Driver;
 class DriverFormula;
 class Formula;
 
@@ -19,6 +20,10 @@ namespace DispenseRoad {
 QString noteTitle(const Formula &formula);
 // Fills the driver's formula (Clear ... Note) in the order the driver expects.
 void fillDriverFormula(DriverFormula &target, const Formula &formula, bool DatabaseFormula);
+// Fills the driver's formula, checks the machine, the base can and the levels, doses with
+// the journal kept and the dose window shown, and records what was poured whatever failed
+// on the way. cansDispensed as RecordDispense counts them.
+bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed);
 // The next job number of the running station (stored in Store.Ini).
 QString NextJobNumber(Application &app);
 } // namespace DispenseRoad

@@ -53,6 +53,10 @@ public:
     float ScaleDetectAbsT = 0;
     bool AskStartPurge = false;
     bool AllowIgnoreStartUpPurge = false;
+    // The operator scans the base can before dosing and a can that is not the formula's
+    // base in the formula's can is refused. Ours, off by default; it belongs on the
+    // advanced page of the options dialog once that page exists.
+    bool BaseCanBarcodeCheck = false;
     bool AlwaysLoginOperatorBeforeDispense = false;
     bool AlwaysLogoutOperatorAfterDispensed = false;
     bool StartWithLastSelection = false;

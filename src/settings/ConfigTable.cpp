@@ -257,6 +257,7 @@ const std::vector<Field> &fields()
         {S, "Settings", "AutoBackupPath", &C::AutoBackupPath, "", Format::Trimmed},
         {S, "Settings", "AutoBackupFileName", &C::AutoBackupFileName, "MixoraBackup.exe", Format::Trimmed},
         {S, "Settings", "AutoBackupDays", &C::AutoBackupDays, "30"},
+        {S, "Settings", "BaseCanBarcodeCheck", &C::BaseCanBarcodeCheck, "0"},
         {S, "Settings", "AdvancedFormulaRound", &C::AdvancedFormulaRound, "-1", Format::Plain, NeverSaved},
     };
     return table;

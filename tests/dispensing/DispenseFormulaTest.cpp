@@ -5,6 +5,8 @@
 #include "outside/driver/Driver.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/utilities/IniFile.h"
+#include "outside/utilities/NumberUtil.h"
+#include "outside/utilities/TextUtil.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -162,28 +164,31 @@ TEST_F(DispenseFormulaTest, FormulaWithoutColorantsKeepsThePreviousTextFileButIs
     EXPECT_TRUE(logText().contains(QStringLiteral("\tStartFormula\t{}{}{}{}{}{}")));
 }
 
-TEST_F(DispenseFormulaTest, PartialDoseIsRecordedAndReported)
+TEST_F(DispenseFormulaTest, ShortTankIsCaughtBeforeAnythingIsPoured)
 {
     Formula formula = firstFormula(3);
     const FormulaDb::ColorantLine line = formula.inCan().line(0);
-    // Enough above the reserve for one and a half cans of the first colorant, in one tank.
+    // Enough above the reserve for one and a half cans of the first colorant.
     const QList<int> circuits = app.driver->cTanks().circuitsFor(line.code);
     for (int circuit : circuits) {
         DriverTank &tank = app.driver->cTanks().Item(circuit);
         tank.setCurrentLevel(tank.MinimumLevel + (circuit == circuits.first() ? line.cc * 1.5 : 0.0));
     }
+    QHash<int, double> levels;
+    for (int circuit = 1; circuit <= app.driver->cTanks().Count(); ++circuit)
+        levels[circuit] = app.driver->cTanks().Item(circuit).CurrentLevel();
     int cans = 0;
+    box.queueAnswer(MsgResult::No);
     EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
-    EXPECT_EQ(cans, 1);
-    ASSERT_FALSE(box.calls().isEmpty());
-    EXPECT_TRUE(box.calls().last().text.contains(QStringLiteral("1 of 3")));
-
+    EXPECT_EQ(cans, 0);
+    ASSERT_EQ(box.calls().size(), 1);
+    const QString question = box.calls().first().text;
+    EXPECT_TRUE(question.contains(line.code)) << question.toStdString();
+    EXPECT_TRUE(question.contains(TextUtil::formatNormalized(NumberUtil::roundTo(line.cc * 1.5, 1)) + QStringLiteral(" cc missing")))
+        << question.toStdString();
+    for (int circuit = 1; circuit <= app.driver->cTanks().Count(); ++circuit)
+        EXPECT_DOUBLE_EQ(app.driver->cTanks().Item(circuit).CurrentLevel(), levels[circuit]) << circuit;
     ReportStore store;
     ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
-    const QList<ReportCan> stored = store.cans(store.queryByJobNumber(formula.jobNumber()).value(0).id);
-    ASSERT_GE(stored.size(), 2);
-    EXPECT_FALSE(stored[0].lines[0].leftUndosed);
-    EXPECT_TRUE(stored[1].lines[0].leftUndosed);
-    EXPECT_NEAR(stored[1].lines[0].dispensedCc, line.cc * 0.5, 1e-6);
-    EXPECT_LT(stored[1].lines[0].differencePercent, -49.0);
+    EXPECT_TRUE(store.queryByJobNumber(formula.jobNumber()).isEmpty());
 }

@@ -88,6 +88,7 @@ AutoBackupEnabled=0
 AutoBackupPath=
 AutoBackupFileName=MixoraBackup.exe
 AutoBackupDays=30
+BaseCanBarcodeCheck=0
 [cStandardAdjustment]
 Count=14
 Adjustment1=-75
@@ -210,6 +211,7 @@ void setEveryMember(Class_Config &c, const QString &commandFolder)
     c.AutoBackupPath = QStringLiteral("/mnt/usb");
     c.AutoBackupFileName = QStringLiteral("Backup.run");
     c.AutoBackupDays = 7;
+    c.BaseCanBarcodeCheck = true;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/startup/Startup.h"
 
+#include "dispensing/DispenseRecovery.h"
+
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
@@ -113,6 +115,8 @@ Startup::Outcome Startup::run()
     }
     m_app.state.PurgePending = false;
     SetupPermissions(*m_app.login, m_app.paths.AppDataPath);
+    // Before anything else reaches the machine: a dose the last run could not record.
+    ignoreFailure([&] { RecoverInterruptedDispense(m_app); });
     if (!protectNewStation()) {
         m_app.releaseComponents();
         return Outcome::EndSilently;

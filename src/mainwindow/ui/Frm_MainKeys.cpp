@@ -29,7 +29,8 @@ bool Frm_Main::eventFilter(QObject *watched, QEvent *event)
 
 bool Frm_Main::functionKey(int qtKey)
 {
-    if (!m_keyGate.accepts())
+    // While the machine doses the window takes no command; STOP is in the dose window.
+    if (m_dispensing || !m_keyGate.accepts())
         return false;
     const int key = FunctionKeys::keyNumber(qtKey);
     if (key == 0)

@@ -101,6 +101,14 @@ public:
     virtual int IsReadyToDispense() = 0;
     virtual bool isBusy() const = 0;
 
+    // What the machine remembers of a dose it was given with that DoseId: the per-can
+    // report as far as it got, as the machine itself keeps it (it survives the station's
+    // program). False when the machine knows no such dose.
+    virtual bool recallDose(const QString &doseId, DriverReport &report) = 0;
+    // The machine's own barcode reader (when cParameters().BarCodeEnabled); empty when it
+    // reads nothing.
+    virtual QString ReadBarCode() = 0;
+
     // Settings the station pushes in.
     bool QBXManagementEnabled = false;
     QString QBXDispensedIniFile;
@@ -119,6 +127,10 @@ public:
 Q_SIGNALS:
     // Before each line of each can is poured (both 1-based).
     void lineStarting(int can, int line);
+    // While a line pours: what it has received so far, in cc.
+    void lineDosed(int can, int line, double dosedCC);
+    // After the last line of a can.
+    void canDosed(int can);
     // Levels, associations or alarms changed.
     void tanksChanged();
 

@@ -35,6 +35,8 @@ public:
     int Pails = 1;
     QString Note;
     QStringList Names;
+    // Names this dose for the machine's memory of it (recallDose); empty for none.
+    QString DoseId;
 
     DriverUnit cComponentsUnit;
     DriverUnit cBaseUnit;

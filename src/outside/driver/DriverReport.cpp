@@ -1,5 +1,9 @@
 #include "outside/driver/DriverReport.h"
 
+#include "outside/utilities/TextUtil.h"
+
+#include <QStringList>
+
 namespace {
 const DriverReportLine kNoLine;
 const DriverReportCan kNoCan;
@@ -22,4 +26,43 @@ bool DriverReportCan::isComplete() const
 const DriverReportCan &DriverReport::Item(int can) const
 {
     return can >= 1 && can <= m_cans.size() ? m_cans[can - 1] : kNoCan;
+}
+
+namespace {
+QChar flag(bool on)
+{
+    return on ? QLatin1Char('1') : QLatin1Char('0');
+}
+} // namespace
+
+QString reportLineText(const DriverReportLine &line)
+{
+    const QString flags = QString(flag(line.UseScale)) + flag(line.IsToDose) + flag(line.TotalDosed) + flag(line.PartialDosed);
+    return QStringList{line.cComponent.Code, QString::number(line.cComponent.ID),
+                       TextUtil::formatNormalized(line.cComponent.SpecificWeight),
+                       TextUtil::formatNormalized(line.RequiredCC), TextUtil::formatNormalized(line.QuantityCC), flags}
+        .join(QLatin1Char(';'));
+}
+
+bool reportLineFromText(const QString &text, DriverReportLine *line)
+{
+    const QStringList f = text.split(QLatin1Char(';'));
+    if (f.size() != 6 || f.at(5).size() != 4)
+        return false;
+    bool okId = false, okWeight = false, okRequired = false, okDosed = false;
+    DriverReportLine out;
+    out.cComponent.Code = f.at(0);
+    out.cComponent.ID = f.at(1).toInt(&okId);
+    out.cComponent.SpecificWeight = TextUtil::toDouble(f.at(2), &okWeight);
+    out.RequiredCC = TextUtil::toDouble(f.at(3), &okRequired);
+    out.QuantityCC = TextUtil::toDouble(f.at(4), &okDosed);
+    if (!okId || !okWeight || !okRequired || !okDosed)
+        return false;
+    const QString flags = f.at(5);
+    out.UseScale = flags.at(0) == QLatin1Char('1');
+    out.IsToDose = flags.at(1) == QLatin1Char('1');
+    out.TotalDosed = flags.at(2) == QLatin1Char('1');
+    out.PartialDosed = flags.at(3) == QLatin1Char('1');
+    *line = out;
+    return true;
 }

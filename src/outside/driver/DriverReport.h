@@ -3,6 +3,7 @@
 #include "outside/driver/DriverComponent.h"
 
 #include <QList>
+#include <QString>
 
 // What one line of one can received.
 struct DriverReportLine
@@ -15,6 +16,12 @@ struct DriverReportLine
     bool TotalDosed = false;   // all of it was poured
     bool PartialDosed = false; // some, not all, was poured
 };
+
+// One line as a single text ("code;id;specific weight;required;dosed;flags"), for the
+// places that must keep a report across a stop of the program.
+QString reportLineText(const DriverReportLine &line);
+// False (line untouched) for a text that is not such a line.
+bool reportLineFromText(const QString &text, DriverReportLine *line);
 
 class DriverReportCan
 {

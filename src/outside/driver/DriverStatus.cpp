@@ -35,3 +35,9 @@ int DriverStatus::readyCode() const
         code += 4;
     return code;
 }
+
+void DriverStatus::simulatePlacedCan(double grams)
+{
+    m_placedGrams = grams > 0 ? grams : 0.0;
+    m_pailOn = m_placedGrams > 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The machine's sensors and alarms as last read from the device. On the simulated
 // machines the sensors can be set (diagnostic window, tests).
 class DriverStatus
@@ -18,6 +20,12 @@ public:
     void simulateAlarm(bool alarm, bool cupMovement, bool elevatorMovement, bool stuck = false);
     void simulatePail(bool on) { m_pailOn = on; }
     void simulateCup(bool off) { m_cupOff = off; }
+    // A can put on the scale (grams it weighs) or taken away (0); the can sensor follows.
+    void simulatePlacedCan(double grams);
+    double placedCanGrams() const { return m_placedGrams; }
+    // The barcode the machine's reader sees; empty when none.
+    void simulateBarcode(const QString &text) { m_barcode = text; }
+    QString simulatedBarcode() const { return m_barcode; }
 
     // 0 ready; else the sum of 1 (alarm), 2 (no can) and 4 (cap closed).
     int readyCode() const;
@@ -29,4 +37,6 @@ private:
     bool m_stuck = false;
     bool m_pailOn = true;
     bool m_cupOff = true;
+    double m_placedGrams = 0.0;
+    QString m_barcode;
 };

@@ -1,5 +1,6 @@
 #include "outside/driver/DriverTanks.h"
 
+#include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
@@ -120,6 +121,12 @@ bool DriverTanks::write(bool commitPurge, QString *error) const
         doc.setValue(s, QStringLiteral("PurgeIdleHours"), TextUtil::formatNormalized(stored.IdleHours));
         doc.setValue(s, QStringLiteral("SmallDoseCC"), TextUtil::formatNormalized(stored.SmallDoseCC));
     }
+    if (m_extraState)
+        m_extraState(doc);
+    // Levels change after every line of a dose; waiting for the disk each time would
+    // cost more than the dose. They survive the program being killed all the same.
+    if (!commitPurge)
+        return AtomicFile::writeUnsynced(m_fileName, doc.toBytes(), error);
     return doc.save(m_fileName, error);
 }
 

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class IniDocument;
+
 class DriverComponents;
 
 // The machine's canisters, one per circuit 1..Count, kept in Settings/Tanks.ini.
@@ -45,6 +49,10 @@ public:
     void setFileName(const QString &path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
 
+    // Further sections the machine keeps in the same file, so that they and the levels
+    // always change together (a dose in progress and what it took from the tanks).
+    void setExtraState(std::function<void(IniDocument &)> writer) { m_extraState = std::move(writer); }
+
     // Builds count empty circuits (used for a fresh machine).
     void reset(int count);
     // Keeps the associations right when a colorant is renamed or removed.
@@ -57,4 +65,5 @@ private:
     QList<DriverTank> m_tanks;
     QString m_fileName;
     DriverTank m_blank;
+    std::function<void(IniDocument &)> m_extraState;
 };

@@ -1,6 +1,7 @@
 #include "outside/driver/SimulatedDriver.h"
 
 #include "outside/dictionary/Dictionary.h"
+#include "outside/driver/DriverCalibration.h"
 #include "outside/driver/DriverWindows.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
@@ -62,6 +63,7 @@ SimulatedDriver::SimulatedDriver(DriverFamily family) : m_family(family)
         m_tanks.followCodeChange(oldCode, newCode);
     });
     m_formula.setDoser([this](DriverFormula &formula) { return doseFormula(formula); });
+    m_tanks.setExtraState([this](IniDocument &doc) { writeDoseState(doc); });
     m_formula.setComponentLookup([this](const QString &code) {
         const DriverComponent *component = m_components.find(code);
         return component ? *component : DriverComponent();
@@ -122,6 +124,7 @@ bool SimulatedDriver::StartConnection(const QString &dataFolder)
         m_tanks.LoadData();
         m_parameters.LoadData();
     }
+    readDoseState();
     m_parameters.DemoMode = m_parameters.DemoMode || demoRequested;
     if (m_parameters.EBoardVersion.isEmpty())
         m_parameters.EBoardVersion = m_family == DriverFamily::Tessaro ? QStringLiteral("2,15") : QStringLiteral("3,04");
@@ -175,7 +178,7 @@ void SimulatedDriver::buildDefaultMachine()
             const DriverComponent &component = m_components.Item(circuit);
             tank.setComponentCode(component.Code);
             // White goes fastest, so it gets the big canister.
-            tank.Capacity = component.Code == QLatin1String("KX") ? 3000.0 : 2500.0;
+            tank.Capacity = component.Code == QLatin1String("WT") ? 3000.0 : 2500.0;
         }
         tank.AdviseLevel = tank.Capacity / 5.0;
         tank.MinimumLevel = 200.0;
@@ -231,37 +234,54 @@ bool SimulatedDriver::runFor(double milliseconds)
     return true;
 }
 
+double SimulatedDriver::calibrationFactor(int circuit)
+{
+    auto it = m_factors.constFind(circuit);
+    if (it == m_factors.cend())
+        it = m_factors.insert(circuit, DriverCalibration(QDir(m_folder).filePath(QStringLiteral("CAL"))).factor(circuit));
+    return it.value();
+}
+
 SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
 {
     Pour result;
     DriverTank &tank = m_tanks.Item(circuit);
+    // The pump is driven for the quantity asked; what leaves the tank is that times the
+    // circuit's calibration factor, the pump's real behaviour that calibration measured.
+    const double factor = calibrationFactor(circuit);
     const double msPerCC = m_parameters.MsPerCC;
     const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
-    while (cc - result.poured > kEpsilon && tank.AvailableLevel() > 0) {
-        const double step = qMin(sliceCC, cc - result.poured);
+    while (cc - result.commanded > kEpsilon && tank.AvailableLevel() > 0) {
+        const double step = qMin(sliceCC, cc - result.commanded);
         if (!runFor(step * msPerCC)) {
             result.stopped = true;
             break;
         }
-        result.poured += tank.draw(step);
+        const double drawn = tank.draw(step * factor);
+        result.poured += drawn;
+        result.commanded += drawn / factor;
+        if (m_pouringCan > 0)
+            Q_EMIT lineDosed(m_pouringCan, m_pouringLine, m_pouringBase + result.poured);
     }
     return result;
 }
 
-SimulatedDriver::Pour SimulatedDriver::pourColorant(const QString &code, double cc)
+QString SimulatedDriver::notReadyReason()
 {
-    Pour total;
-    for (int circuit : m_tanks.circuitsFor(code)) {
-        const Pour part = pourFromTank(circuit, cc - total.poured);
-        total.poured += part.poured;
-        if (part.stopped) {
-            total.stopped = true;
-            break;
-        }
-        if (cc - total.poured <= kEpsilon)
-            break;
+    if (m_standBy)
+        return QStringLiteral("The machine is in stand-by");
+    m_status.UpdateFromDevice();
+    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement) {
+        m_status.ResetAlarm();
+        m_status.UpdateFromDevice();
     }
-    return total;
+    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement)
+        return QStringLiteral("Machine alarm");
+    if (!m_status.PailOn)
+        return QStringLiteral("No can in place");
+    if (!m_status.CupOff)
+        return QStringLiteral("Cap closed");
+    return QString();
 }
 
 bool SimulatedDriver::doseFormula(DriverFormula &formula)
@@ -272,15 +292,22 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
         m_error = m_connected ? QStringLiteral("The machine is busy") : QStringLiteral("The machine is not connected");
         return false;
     }
-    m_status.UpdateFromDevice();
-    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement) {
-        m_status.ResetAlarm();
-        m_status.UpdateFromDevice();
+    // The same sensors that stop a silent dose stop this one, before anything is poured.
+    const QString refusal = notReadyReason();
+    if (!refusal.isEmpty()) {
+        m_error = refusal;
+        AddLog(kSource, QStringLiteral("DoseRefused"), refusal);
+        endOperation();
+        return false;
     }
-    const bool alarm = m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement;
+    m_factors.clear();
+    m_lastDoseId = formula.DoseId;
+    m_lastDose.clear();
+    // The machine has taken the dose: from here on it answers for it after any stop.
+    m_tanks.saveState();
 
     QHash<int, double> pouredByCircuit;
-    bool stopped = alarm;
+    bool stopped = false;
     const int cans = qMax(1, formula.Pails);
     for (int can = 1; can <= cans; ++can) {
         DriverReportCan canReport;
@@ -302,26 +329,36 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 stopped = m_stopRequested;
             }
             if (entry.IsToDose && !stopped) {
+                double commanded = 0.0;
+                m_pouringCan = can;
+                m_pouringLine = line;
                 for (int circuit : circuits) {
-                    const double before = m_tanks.Item(circuit).CurrentLevel();
-                    const Pour pour = pourFromTank(circuit, item.QuantityCC - entry.QuantityCC);
-                    pouredByCircuit[circuit] += before - m_tanks.Item(circuit).CurrentLevel();
+                    m_pouringBase = entry.QuantityCC;
+                    const Pour pour = pourFromTank(circuit, item.QuantityCC - commanded);
+                    pouredByCircuit[circuit] += pour.poured;
                     entry.QuantityCC += pour.poured;
+                    commanded += pour.commanded;
                     if (pour.stopped) {
                         stopped = true;
                         break;
                     }
-                    if (item.QuantityCC - entry.QuantityCC <= kEpsilon)
+                    if (item.QuantityCC - commanded <= kEpsilon)
                         break;
                 }
-                entry.TotalDosed = item.QuantityCC - entry.QuantityCC <= kEpsilon;
-                if (entry.TotalDosed)
+                m_pouringCan = 0;
+                entry.TotalDosed = item.QuantityCC - commanded <= kEpsilon;
+                if (entry.TotalDosed && qAbs(entry.QuantityCC - item.QuantityCC) <= kEpsilon)
                     entry.QuantityCC = item.QuantityCC;
                 entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kEpsilon;
+                canReport.append(entry);
+                keepDoseState(report, canReport, formula);
+            } else {
+                canReport.append(entry);
             }
-            canReport.append(entry);
         }
         report.append(canReport);
+        if (!stopped)
+            Q_EMIT canDosed(can);
         if (!stopped) {
             if (!m_printLabel.printFor(DriverPrintLabel::AfterEachCan, can, report))
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
@@ -330,6 +367,7 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 stopped = true;
         }
     }
+    m_lastDose = report;
 
     int complete = 0;
     for (int can = 1; can <= report.Count(); ++can)
@@ -337,15 +375,92 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
     noteDispensed(pouredByCircuit);
     for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit)
         m_tanks.Item(circuit).IsMarked = false;
-    if (alarm)
-        AddLog(kSource, QStringLiteral("DoseRefused"), QStringLiteral("Machine alarm"));
-    else if (stopped)
+    if (stopped)
         AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
     else if (complete < cans)
         AddLog(kSource, QStringLiteral("DoseIncomplete"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
     writeQbxDispensed(cans, complete);
     endOperation();
     return !stopped && complete == cans;
+}
+
+void SimulatedDriver::keepDoseState(const DriverReport &done, const DriverReportCan &current, const DriverFormula &formula)
+{
+    // Lines of this can not reached yet are kept as still to dose, so that a dose cut
+    // short here reads as a partial can, not as a complete one.
+    DriverReportCan can = current;
+    for (int line = current.Count() + 1; line <= formula.Count(); ++line) {
+        const DriverFormulaItem &item = formula.Item(line);
+        DriverReportLine entry;
+        entry.RequiredCC = item.QuantityCC;
+        const DriverComponent *known = m_components.find(item.cComponent.Code);
+        entry.cComponent = known ? *known : item.cComponent;
+        entry.IsToDose = item.QuantityCC > 0 && !m_tanks.circuitsFor(item.cComponent.Code).isEmpty();
+        can.append(entry);
+    }
+    m_lastDose = done;
+    m_lastDose.append(can);
+    // A machine's levels are physical: they must not jump back after the program stops.
+    m_tanks.saveState();
+}
+
+namespace {
+const QString kDoseSection = QStringLiteral("LastDose");
+} // namespace
+
+void SimulatedDriver::writeDoseState(IniDocument &doc) const
+{
+    if (m_lastDoseId.isEmpty())
+        return;
+    doc.setValue(kDoseSection, QStringLiteral("Id"), m_lastDoseId);
+    doc.setValue(kDoseSection, QStringLiteral("Cans"), QString::number(m_lastDose.Count()));
+    for (int c = 1; c <= m_lastDose.Count(); ++c) {
+        const DriverReportCan &can = m_lastDose.Item(c);
+        doc.setValue(kDoseSection, QStringLiteral("Can%1Lines").arg(c), QString::number(can.Count()));
+        for (int l = 1; l <= can.Count(); ++l)
+            doc.setValue(kDoseSection, QStringLiteral("Can%1Line%2").arg(c).arg(l), reportLineText(can.Item(l)));
+    }
+}
+
+void SimulatedDriver::readDoseState()
+{
+    m_lastDoseId.clear();
+    m_lastDose.clear();
+    const IniDocument doc = IniDocument::load(m_tanks.fileName());
+    const QString id = doc.value(kDoseSection, QStringLiteral("Id"));
+    if (id.isEmpty())
+        return;
+    DriverReport report;
+    const int cans = qBound(0, doc.value(kDoseSection, QStringLiteral("Cans")).toInt(), 999);
+    for (int c = 1; c <= cans; ++c) {
+        DriverReportCan can;
+        const int lines = qBound(0, doc.value(kDoseSection, QStringLiteral("Can%1Lines").arg(c)).toInt(), 999);
+        for (int l = 1; l <= lines; ++l) {
+            DriverReportLine line;
+            // A damaged memory is no memory: better no answer than a wrong one.
+            if (!reportLineFromText(doc.value(kDoseSection, QStringLiteral("Can%1Line%2").arg(c).arg(l)), &line))
+                return;
+            can.append(line);
+        }
+        report.append(can);
+    }
+    m_lastDoseId = id;
+    m_lastDose = report;
+}
+
+bool SimulatedDriver::recallDose(const QString &doseId, DriverReport &report)
+{
+    if (doseId.isEmpty() || doseId != m_lastDoseId)
+        return false;
+    report = m_lastDose;
+    return true;
+}
+
+QString SimulatedDriver::ReadBarCode()
+{
+    if (!m_connected || !m_parameters.BarCodeEnabled)
+        return QString();
+    return m_status.simulatedBarcode().trimmed();
 }
 
 void SimulatedDriver::noteDispensed(const QHash<int, double> &pouredByCircuit)
@@ -408,7 +523,7 @@ int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double>
         const Pour pour = pourFromTank(circuits[i], quantities[i]);
         pouredByCircuit[circuits[i]] += pour.poured;
         stopped = pour.stopped;
-        incomplete = incomplete || quantities[i] - pour.poured > kEpsilon;
+        incomplete = incomplete || quantities[i] - pour.commanded > kEpsilon;
     }
     noteDispensed(pouredByCircuit);
     const int outcome = stopped ? DoseStopped : incomplete ? DoseIncomplete : DoseDone;
@@ -424,7 +539,7 @@ bool SimulatedDriver::purgeTank(int circuit, int mode)
     const DriverPurge &purge = tank.cPurge(1);
     const double quantity = mode == 1 ? purge.quantity() : purge.storedQuantity();
     const Pour pour = pourFromTank(circuit, quantity);
-    const bool full = !pour.stopped && quantity - pour.poured <= kEpsilon;
+    const bool full = !pour.stopped && quantity - pour.commanded <= kEpsilon;
     if (full) {
         tank.setLastRefresh(Clock::instance().now());
         tank.setSmallDispensing(false);
@@ -521,7 +636,10 @@ double SimulatedDriver::PailWeight(const QString &)
         return 0.0;
     const bool ok = runFor(m_parameters.MsPerWeighing);
     m_status.UpdateFromDevice();
-    const double weight = ok && m_status.PailOn ? m_parameters.SimulatedPailWeight : 0.0;
+    // The scale reads what stands on it: the can the diagnostic window placed, or the
+    // machine's usual empty can when only the sensor says a can is there.
+    const double placed = m_status.placedCanGrams();
+    const double weight = ok && m_status.PailOn ? (placed > 0 ? placed : m_parameters.SimulatedPailWeight) : 0.0;
     endOperation();
     return weight;
 }

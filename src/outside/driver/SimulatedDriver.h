@@ -8,6 +8,7 @@
 #include <memory>
 
 class Dictionary;
+class IniDocument;
 
 // A dispenser of either family without hardware behind it: it keeps its colorants,
 // tanks, parameters and log in its data folder, lowers the levels as it pours, runs
@@ -54,6 +55,8 @@ public:
     bool StopDosage() override;
     int IsReadyToDispense() override;
     bool isBusy() const override { return m_busy; }
+    bool recallDose(const QString &doseId, DriverReport &report) override;
+    QString ReadBarCode() override;
 
     QString text(qint32 id, const QString &defaultText) const override;
 
@@ -65,14 +68,21 @@ public:
 private:
     struct Pour
     {
-        double poured = 0.0;
+        double poured = 0.0;    // what really left the tank
+        double commanded = 0.0; // what the pump was driven for
         bool stopped = false;
     };
     bool doseFormula(DriverFormula &formula);
     // Pours from one tank, in slices of simulated time; stops when asked.
     Pour pourFromTank(int circuit, double cc);
-    // Pours a colorant from its tanks in circuit order.
-    Pour pourColorant(const QString &code, double cc);
+    // Grams really poured per gram asked, by circuit (CAL/Calibration.ini).
+    double calibrationFactor(int circuit);
+    // Why the machine would refuse a dose now; empty when it is ready.
+    QString notReadyReason();
+    // Remembers the dose as far as it got, with the levels, in one file write.
+    void keepDoseState(const DriverReport &done, const DriverReportCan &current, const DriverFormula &formula);
+    void writeDoseState(IniDocument &doc) const;
+    void readDoseState();
     // Lets simulated time pass; false when a stop was requested meanwhile.
     bool runFor(double milliseconds);
     bool purgeTank(int circuit, int mode);
@@ -98,4 +108,13 @@ private:
     bool m_busy = false;
     bool m_stopRequested = false;
     bool m_standBy = false;
+    // The last dose as the machine remembers it (recallDose).
+    QString m_lastDoseId;
+    DriverReport m_lastDose;
+    QHash<int, double> m_factors;
+    // While a formula dose runs: the can and line being poured, and what that line had
+    // received before the current circuit, for the lineDosed signal.
+    int m_pouringCan = 0;
+    int m_pouringLine = 0;
+    double m_pouringBase = 0.0;
 };

@@ -1,6 +1,9 @@
 #include "outside/utilities/AtomicFile.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <cstdio>
 
 bool AtomicFile::write(const QString &path, const QByteArray &data, QString *error)
 {
@@ -8,6 +11,28 @@ bool AtomicFile::write(const QString &path, const QByteArray &data, QString *err
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::writeUnsynced(const QString &path, const QByteArray &data, QString *error)
+{
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    file.close();
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("Cannot replace %1").arg(path);
+        QFile::remove(temporary);
         return false;
     }
     return true;

@@ -8,4 +8,7 @@
 // the old content.
 namespace AtomicFile {
 bool write(const QString &path, const QByteArray &data, QString *error = nullptr);
+// The same whole-or-nothing replacement without waiting for the disk: it survives the
+// program being killed, not a power cut. For state rewritten many times a second.
+bool writeUnsynced(const QString &path, const QByteArray &data, QString *error = nullptr);
 }

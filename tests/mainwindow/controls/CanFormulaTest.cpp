@@ -4,6 +4,7 @@
 #include "outside/formula_db/ui/QuantityText.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/message_box/MessageBoxComponent.h"
+#include "outside/driver/SimulatedDriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -134,6 +136,25 @@ TEST_F(CanFormulaTest, UnmatchedWeightAsksForTheCanSizeOnThePanel)
     EXPECT_EQ(panel.messageLine()->text(), QStringLiteral("Select can size first"));
     Q_EMIT panel.canList()->activated(1);
     EXPECT_TRUE(panel.messageLine()->isHidden());
+}
+
+TEST_F(CanFormulaTest, SimulatedScaleFindsTheCanPlacedOnIt)
+{
+    QTemporaryDir folder;
+    SimulatedDriver machine(DriverFamily::Tessaro);
+    ASSERT_TRUE(machine.StartConnection(folder.path()));
+    machine.cParameters().MsPerWeighing = 0;
+    panel.load(formula);
+    panel.setScaleDetectParameters(false, 1.0, 100.0);
+
+    machine.DrvStatus().simulatePlacedCan(weightOf(2));
+    EXPECT_EQ(panel.canWeighed(machine.PailWeight(QStringLiteral("Autodetect can size"))), 2);
+    EXPECT_EQ(panel.selectedCan(), 2);
+
+    // Taken away: no reading, and the can sensor says so too, so no dose either.
+    machine.DrvStatus().simulatePlacedCan(0.0);
+    EXPECT_EQ(machine.PailWeight(QStringLiteral("Autodetect can size")), 0.0);
+    EXPECT_NE(machine.IsReadyToDispense() & 2, 0);
 }
 
 TEST_F(CanFormulaTest, AdjustmentListOnlyWhenAllowedForThePanelsKind)

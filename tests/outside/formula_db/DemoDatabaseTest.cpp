@@ -118,3 +118,37 @@ TEST(DemoColoursTest, MixesLookLikeTheirColorants)
     EXPECT_EQ(DemoColours::nameOf(QColor(0x8C, 0x8C, 0x8C)), QStringLiteral("Grey"));
     EXPECT_EQ(DemoColours::nameOf(QColor(0xF8, 0xF8, 0xF6)), QStringLiteral("White"));
 }
+
+TEST(DemoDatabaseTest, EveryFormulaFitsInEachOfItsCans)
+{
+    QTemporaryDir dir;
+    const QString mainDb = dir.path() + QStringLiteral("/DB/DEMO/Main.db");
+    QString error;
+    ASSERT_TRUE(DemoDatabase::generate(mainDb, {1200, 3}, &error)) << error.toStdString();
+    FormulaDbConnection c;
+    c.setDatabaseFolder(dir.path() + QStringLiteral("/DB"));
+    ASSERT_TRUE(c.connect(true));
+    int checked = 0;
+    SelectionPath p;
+    for (const FormulaDb::LevelRow &product : c.levelRows(SelectionPath(), 1, 0, 100)) {
+        c.chooseLevel(p, 1, product.id);
+        for (const FormulaDb::LevelRow &collection : c.levelRows(p, 2, 0, 100)) {
+            c.chooseLevel(p, 2, collection.id);
+            for (const FormulaDb::LevelRow &row : c.levelRows(p, 3, 0, 100000)) {
+                Formula f;
+                ASSERT_TRUE(f.loadStandard(c, p, row.id));
+                for (int can = 1; can <= f.canCount(); ++can) {
+                    ASSERT_TRUE(f.selectCan(can));
+                    double colorant = 0.0;
+                    for (const FormulaDb::ColorantLine &line : f.inCan().lines())
+                        colorant += line.cc;
+                    const double room = f.inCan().can().capacityCc - f.inCan().baseQuantityCc();
+                    EXPECT_LE(colorant, room + 1e-6) << f.inCan().base().code.toStdString() << " in "
+                                                     << f.inCan().can().description.toStdString();
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1200);
+}

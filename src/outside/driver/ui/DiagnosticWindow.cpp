@@ -3,6 +3,9 @@
 #include "outside/driver/Driver.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,9 +37,42 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     m_pail->setChecked(driver.DrvStatus().PailOn);
     m_cup->setChecked(driver.DrvStatus().CupOff);
     m_alarm->setChecked(driver.DrvStatus().Alarm);
+    // A can put on the scale: an untinted base can of a chosen size (its weight can be
+    // corrected to the base at hand), or none, which also clears the can sensor.
+    m_canSize = new QComboBox(simulation);
+    m_canSize->setObjectName(QStringLiteral("Cmb_CanSize"));
+    m_canSize->addItem(tr2(507, QStringLiteral("No can on the scale")), 0.0);
+    for (double litres : {0.5, 1.0, 2.5, 4.0, 5.0, 10.0, 15.0, 20.0})
+        m_canSize->addItem(QStringLiteral("%1 L").arg(litres), litres);
+    m_scale = new QDoubleSpinBox(simulation);
+    m_scale->setObjectName(QStringLiteral("UT_ScaleWeight"));
+    m_scale->setRange(0.0, 50000.0);
+    m_scale->setDecimals(1);
+    m_scale->setSuffix(QStringLiteral(" g"));
+    m_scale->setValue(driver.DrvStatus().placedCanGrams());
+    m_barcode = new QLineEdit(driver.DrvStatus().simulatedBarcode(), simulation);
+    m_barcode->setObjectName(QStringLiteral("Txt_ReaderBarcode"));
     auto *simLayout = new QVBoxLayout(simulation);
     for (QCheckBox *box : {m_pail, m_cup, m_alarm})
         simLayout->addWidget(box);
+    auto *scaleForm = new QFormLayout;
+    scaleForm->addRow(tr2(508, QStringLiteral("Can on the scale")), m_canSize);
+    scaleForm->addRow(QString(), m_scale);
+    scaleForm->addRow(tr2(509, QStringLiteral("Barcode under the reader")), m_barcode);
+    simLayout->addLayout(scaleForm);
+    connect(m_canSize, &QComboBox::activated, this, [this](int index) {
+        // A base fills about 93 % of its can and weighs about 1.4 g per cc.
+        const double litres = m_canSize->itemData(index).toDouble();
+        m_scale->setValue(litres * 1000.0 * 0.93 * 1.4);
+    });
+    connect(m_scale, &QDoubleSpinBox::valueChanged, this, [this](double grams) {
+        m_driver.DrvStatus().simulatePlacedCan(grams);
+        m_pail->setChecked(m_driver.DrvStatus().PailOn);
+        readDevice();
+    });
+    connect(m_barcode, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_driver.DrvStatus().simulateBarcode(text);
+    });
     connect(m_pail, &QCheckBox::toggled, this, [this](bool on) {
         m_driver.DrvStatus().simulatePail(on);
         readDevice();

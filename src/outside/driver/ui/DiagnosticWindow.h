@@ -3,6 +3,9 @@
 #include "outside/driver/ui/DriverDialog.h"
 
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
 class QLabel;
 
 // Autodiagnostic: board, sensors and alarms, with a reset; on the simulated machine
@@ -21,4 +24,7 @@ private:
     QCheckBox *m_pail;
     QCheckBox *m_cup;
     QCheckBox *m_alarm;
+    QComboBox *m_canSize;
+    QDoubleSpinBox *m_scale;
+    QLineEdit *m_barcode;
 };

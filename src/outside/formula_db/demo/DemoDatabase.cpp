@@ -474,11 +474,20 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
                 // The dearest lines (enamel, epoxy) carry more binder and take 15 % more colorant
                 // for the same shade.
                 const double factor = kProducts[p].priceFactor > 2.0 ? 1.15 : 1.0;
+                // The colorant must fit in the room the base leaves in the can: a formula
+                // that overflows its can cannot be dispensed. Deep shades on a base with
+                // little room are held to that room, keeping their proportions.
+                const double fill = kBaseTypes[qMax(0, baseType)].fill;
+                const double room = (1.0 - fill) / fill * 1000.0 * 0.98;
+                double load = 0.0;
+                for (double amount : card.amounts)
+                    load += amount * factor;
+                const double fit = load > room ? room / load : 1.0;
                 QList<QPair<qint32, double>> lines;
                 QList<double> amounts;
                 double colorantCost = 0.0;
                 for (int i = 0; i < card.colorants.size(); ++i) {
-                    const double cc = roundTo(card.amounts.at(i) * factor, 3);
+                    const double cc = std::floor(card.amounts.at(i) * factor * fit * 1000.0) / 1000.0;
                     lines.append({card.colorants.at(i) + 1, cc});
                     amounts << card.amounts.at(i);
                     colorantCost += cc * kColorants[card.colorants.at(i)].pricePerLitre / 1000.0;

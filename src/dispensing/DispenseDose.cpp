@@ -1,0 +1,160 @@
+#include "dispensing/DispenseFormula.h"
+
+#include "app/startup/Application.h"
+#include "dispensing/DispenseChecks.h"
+#include "dispensing/DispenseDialogs.h"
+#include "dispensing/DispenseJournal.h"
+#include "dispensing/RecordDispense.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
+#include "outside/utilities/Clock.h"
+#include "settings/Class_Config.h"
+
+#include <QUuid>
+
+namespace DispenseRoad {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString warningTitle()
+{
+    return Translate(77, QStringLiteral("Warning"));
+}
+
+bool anyDosed(const DriverReport &report)
+{
+    for (int can = 1; can <= report.Count(); ++can)
+        for (int line = 1; line <= report.Item(can).Count(); ++line) {
+            const DriverReportLine &l = report.Item(can).Item(line);
+            if (l.IsToDose && (l.TotalDosed || l.PartialDosed))
+                return true;
+        }
+    return false;
+}
+
+// The checks before the first drop; false (after telling the operator) refuses the dose.
+bool readyToDose(Application &app, Driver &driver, const Formula &formula, const DriverFormula &driverFormula,
+                 bool DatabaseFormula)
+{
+    const bool silent = app.switches.verySilent;
+    // An alarm is left to the machine, which tries a reset first; a missing can, a closed
+    // cap or stand-by cannot clear by themselves.
+    const int ready = driver.IsReadyToDispense();
+    if (ready == 8 || (ready & 6) != 0) {
+        driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("DoseRefused"), QStringLiteral("Ready code %1").arg(ready));
+        if (!silent)
+            ShowMessage(DispenseChecks::notReadyText(ready), MsgStyle::Exclamation, warningTitle());
+        return false;
+    }
+
+    if (app.config->BaseCanBarcodeCheck && DatabaseFormula
+        && !DispenseChecks::expectedBaseCanBarcode(formula).isEmpty()) {
+        QString scanned = driver.cParameters().BarCodeEnabled ? driver.ReadBarCode() : QString();
+        DispenseDialogs *dialogs = DispenseDialogs::installed();
+        if (scanned.isEmpty() && !silent && dialogs)
+            scanned = dialogs->askBaseCanBarcode(formula).trimmed();
+        if (scanned.isEmpty())
+            return false;
+        const QString mismatch = DispenseChecks::baseCanMismatch(formula, scanned);
+        if (!mismatch.isEmpty()) {
+            driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanRefused"), scanned);
+            if (!silent)
+                ShowMessage(mismatch, MsgStyle::Critical, warningTitle());
+            return false;
+        }
+    }
+
+    for (;;) {
+        const QList<DispenseChecks::Shortage> shortages = DispenseChecks::shortTanks(driverFormula, driver.cTanks());
+        if (shortages.isEmpty())
+            return true;
+        driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("TankShort"), shortages.first().code);
+        if (silent)
+            return false;
+        if (ShowMessage(DispenseChecks::shortTanksQuestion(shortages), MsgStyle::YesNo | MsgStyle::Exclamation,
+                        warningTitle())
+            != MsgResult::Yes)
+            return false;
+        // Without a tank window there is nothing to refill with: asking again would loop.
+        if (!driver.ShowTanks())
+            return false;
+    }
+}
+
+} // namespace
+
+bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed)
+{
+    DriverFormula &driverFormula = driver.cFormula();
+    DispenseJournal journal(app.paths.DataPath + QStringLiteral("Report/"));
+    std::unique_ptr<DispenseProgressView> progress;
+    QMetaObject::Connection canDone;
+    QSet<int> belowAdvise;
+    bool handedOver = false;
+    bool result = false;
+    try {
+        fillDriverFormula(driverFormula, formula, DatabaseFormula);
+        if (!readyToDose(app, driver, formula, driverFormula, DatabaseFormula)) {
+            cansDispensed = 0;
+            return false;
+        }
+        belowAdvise = DispenseChecks::circuitsBelowAdvise(driver.cTanks());
+        driverFormula.DoseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        DispenseJournal::Entry entry;
+        entry.doseId = driverFormula.DoseId;
+        entry.jobNumber = formula.jobNumber();
+        entry.DatabaseFormula = DatabaseFormula;
+        entry.formulaBytes = formula.toBytes();
+        entry.startedOle = FormulaDb::toOleDate(Clock::instance().now());
+        entry.cans = driverFormula.Pails;
+        QString error;
+        // No dose without its journal on the disk: a dose the station could lose is not
+        // one it may start.
+        if (!journal.begin(entry, &error)) {
+            cansDispensed = 0;
+            if (!app.switches.verySilent)
+                ShowMessage(Translate(21514, QStringLiteral("The dispense journal cannot be written, so the dispense is refused:"))
+                                + kCrLf + error,
+                            MsgStyle::Critical, warningTitle());
+            return false;
+        }
+        handedOver = true;
+        canDone = QObject::connect(&driver, &Driver::canDosed, &driver,
+                                   [&journal, &driverFormula](int) { journal.noteCans(driverFormula.cReport()); });
+        if (DispenseDialogs *dialogs = DispenseDialogs::installed(); dialogs && !app.switches.verySilent)
+            progress = dialogs->showProgress(driver, formula, driverFormula);
+        result = driverFormula.Dose();
+    } catch (...) {
+        // Whatever failed, what reached the machine is recorded below.
+        result = false;
+    }
+    QObject::disconnect(canDone);
+    progress.reset();
+    if (!handedOver)
+        return false;
+
+    const bool saved = RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed);
+    // A dose the store could not take stays in the journal for the next start.
+    if (saved || !anyDosed(driverFormula.cReport()))
+        journal.finish();
+
+    if (!app.switches.verySilent) {
+        if (!result) {
+            QString text = Translate(9612, QStringLiteral("The dispense was not completed.")) + kCrLf
+                           + Translate(9613, QStringLiteral("Cans dispensed completely: %1 of %2"))
+                                 .arg(cansDispensed)
+                                 .arg(driverFormula.cReport().Count());
+            ShowMessage(text, MsgStyle::Exclamation, warningTitle());
+        }
+        const QString low = DispenseChecks::belowAdviseWarning(driver.cTanks(), belowAdvise);
+        if (!low.isEmpty())
+            ShowMessage(low, MsgStyle::Exclamation, warningTitle());
+    }
+    return result;
+}
+
+} // namespace DispenseRoad

@@ -1,0 +1,183 @@
+// What the operator sees and what the road refuses while the machine doses: the dose
+// window and its STOP, the machine's sensors, the base-can check, and the record that is
+// made whatever fails during the dose.
+
+#include "DispenseFixture.h"
+
+#include "dispensing/DispenseFormula.h"
+#include "dispensing/ui/Frm_DispenseProgress.h"
+#include "outside/driver/Driver.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/utilities/NumberUtil.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// The scripted windows, plus the real dose window and a scanned barcode.
+class TrustDialogs : public ScriptedDispenseDialogs
+{
+public:
+    class View : public DispenseProgressView
+    {
+    public:
+        View(TrustDialogs &owner, Driver &driver, const Formula &formula, const DriverFormula &driverFormula)
+            : window(driver, formula, driverFormula)
+        {
+            window.show();
+            owner.window = &window;
+        }
+        Frm_DispenseProgress window;
+    };
+    std::unique_ptr<DispenseProgressView> showProgress(Driver &driver, const Formula &formula,
+                                                       const DriverFormula &driverFormula) override
+    {
+        return std::make_unique<View>(*this, driver, formula, driverFormula);
+    }
+    QString askBaseCanBarcode(const Formula &) override
+    {
+        ++scans;
+        return scanned;
+    }
+    Frm_DispenseProgress *window = nullptr;
+    QString scanned;
+    int scans = 0;
+};
+
+class DispenseTrustTest : public DispenseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DispenseFixture::SetUp();
+        DispenseDialogs::install(&trust);
+    }
+    void TearDown() override
+    {
+        DispenseDialogs::install(nullptr);
+        DispenseFixture::TearDown();
+    }
+
+    QList<ReportCan> storedCans(const Formula &formula)
+    {
+        ReportStore store;
+        EXPECT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+        const QList<ReportRecord> records = store.queryByJobNumber(formula.jobNumber());
+        return records.isEmpty() ? QList<ReportCan>() : store.cans(records.first().id);
+    }
+
+    TrustDialogs trust;
+};
+
+} // namespace
+
+TEST_F(DispenseTrustTest, DoseWindowShowsTheLinesAndStopAbortsMidWayWithThePartialDoseRecorded)
+{
+    Formula formula = firstFormula(3);
+    ASSERT_GE(formula.inCan().lineCount(), 1);
+    QStringList seenCans;
+    bool rowsRight = false;
+    QObject::connect(app.driver.get(), &Driver::lineStarting, app.driver.get(), [&](int can, int line) {
+        ASSERT_TRUE(trust.window);
+        seenCans << trust.window->Lbl_Can->text();
+        if (can == 2 && line == 1) {
+            const QTableWidget *grid = trust.window->Grid_Lines;
+            rowsRight = grid->rowCount() == formula.inCan().lineCount()
+                        && grid->item(0, 0)->text().startsWith(formula.inCan().line(0).code)
+                        && grid->item(0, 1)->text() == TextUtil::formatNormalized(NumberUtil::roundTo(formula.inCan().line(0).cc, 2));
+            EXPECT_TRUE(trust.window->isModal() || trust.window->windowModality() == Qt::ApplicationModal);
+            QTest::mouseClick(trust.window->Cmd_Stop, Qt::LeftButton);
+        }
+    }, Qt::QueuedConnection); // as a click arrives: while the machine lets window events run
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_TRUE(rowsRight);
+    EXPECT_TRUE(seenCans.contains(QStringLiteral("Can 1 of 3")));
+    EXPECT_TRUE(seenCans.contains(QStringLiteral("Can 2 of 3")));
+    EXPECT_EQ(cans, 1);
+    // Stopped before the second can's first drop: only the first can reached the store.
+    const QList<ReportCan> stored = storedCans(formula);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_FALSE(stored[0].lines[0].leftUndosed);
+    EXPECT_FALSE(QFile::exists(app.paths.DataPath + QStringLiteral("Report/DispenseJournal.ini")));
+}
+
+TEST_F(DispenseTrustTest, MachineNotReadyRefusesBeforeAnythingIsPoured)
+{
+    struct Case
+    {
+        const char *name;
+        bool pailOn;
+        bool cupOff;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"closed cap", true, false, "cap closed"},
+        {"no can", false, true, "no can in place"},
+    };
+    for (const Case &c : cases) {
+        box.clear();
+        app.driver->DrvStatus().simulatePail(c.pailOn);
+        app.driver->DrvStatus().simulateCup(c.cupOff);
+        Formula formula = firstFormula();
+        const double before = level(formula.inCan().line(0).code);
+        int cans = 0;
+        EXPECT_FALSE(DispenseFormula(app, formula, true, cans)) << c.name;
+        EXPECT_EQ(cans, 0) << c.name;
+        EXPECT_DOUBLE_EQ(level(formula.inCan().line(0).code), before) << c.name;
+        ASSERT_EQ(box.calls().size(), 1) << c.name;
+        EXPECT_TRUE(box.calls().first().text.contains(QLatin1String(c.reason))) << c.name;
+        EXPECT_TRUE(storedCans(formula).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(DispenseTrustTest, BaseCanCheckRefusesAWrongBarcodeAndTakesTheRightOne)
+{
+    app.config->BaseCanBarcodeCheck = true;
+    Formula formula = firstFormula();
+    ASSERT_FALSE(formula.barcode().isEmpty());
+    const double before = level(formula.inCan().line(0).code);
+    int cans = 0;
+
+    trust.scanned = QStringLiteral("8000000000000");
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_DOUBLE_EQ(level(formula.inCan().line(0).code), before);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("8000000000000")));
+    EXPECT_TRUE(box.calls().first().text.contains(formula.barcode()));
+
+    // Cancelled scan: refused quietly.
+    box.clear();
+    trust.scanned.clear();
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_TRUE(box.calls().isEmpty());
+
+    trust.scanned = formula.barcode();
+    EXPECT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_LT(level(formula.inCan().line(0).code), before);
+
+    // The machine's own reader, when it has one, spares the operator the field.
+    trust.scans = 0;
+    app.driver->cParameters().BarCodeEnabled = true;
+    app.driver->DrvStatus().simulateBarcode(formula.barcode());
+    EXPECT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(trust.scans, 0);
+}
+
+TEST_F(DispenseTrustTest, FailureDuringTheDoseStillRecordsWhatWasPoured)
+{
+    Formula formula = firstFormula(2);
+    QObject::connect(app.driver.get(), &Driver::lineStarting, app.driver.get(), [](int can, int) {
+        if (can == 2)
+            throw std::runtime_error("board lost");
+    });
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 1);
+    EXPECT_EQ(storedCans(formula).size(), 1);
+    EXPECT_FALSE(QFile::exists(app.paths.DataPath + QStringLiteral("Report/DispenseJournal.ini")));
+}
