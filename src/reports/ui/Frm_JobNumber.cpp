@@ -27,8 +27,10 @@ Frm_JobNumber::Frm_JobNumber(bool touchScreen, QWidget *parent)
     Cmd_Undo = new QPushButton(Translate(22004, QStringLiteral("Cancel")), this);
     Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
     Cmd_Undo->setAutoDefault(false);
+    // The text box already asks for a finger's height plus its border; a smaller minimum
+    // would squeeze the field inside it.
     if (touchScreen)
-        for (QWidget *w : std::initializer_list<QWidget *>{Cmd_OK, Cmd_Undo, Text_JobNumber})
+        for (QWidget *w : std::initializer_list<QWidget *>{Cmd_OK, Cmd_Undo})
             w->setMinimumHeight(44);
     buttons->addStretch(1);
     buttons->addWidget(Cmd_OK);

@@ -158,7 +158,7 @@ void Frm_Report::buildControls()
             b->setMinimumHeight(TouchHeight);
     }
     if (touch)
-        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer, Text_JobNumber})
+        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer})
             w->setMinimumHeight(TouchHeight);
     Btn_Calculate->setDefault(true);
 

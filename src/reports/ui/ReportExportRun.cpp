@@ -23,6 +23,20 @@ QString lastFolder()
     return g_lastFolder.isEmpty() ? QDir::homePath() : g_lastFolder;
 }
 
+std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner)
+{
+    const QString caption = Translate(648, QStringLiteral("Excel/Csv report exportation"));
+    auto progress = std::make_unique<QProgressDialog>(caption, Translate(22004, QStringLiteral("Cancel")), 0, 100, owner);
+    progress->setObjectName(QStringLiteral("ExportProgress"));
+    progress->setWindowTitle(caption);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    // The dialog squeezes its Cancel button below a finger's height when the caption gets
+    // less than a quarter of the window; a third more height keeps the button whole.
+    progress->setMinimumHeight(progress->sizeHint().height() * 4 / 3);
+    return progress;
+}
+
 bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
          const QString &customer)
 {
@@ -43,11 +57,8 @@ bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 la
         target += picker.selectedNameFilter() == csvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     g_lastFolder = QFileInfo(target).absolutePath();
 
-    QProgressDialog progress(caption, Translate(22004, QStringLiteral("Cancel")), 0, 100, owner);
-    progress.setObjectName(QStringLiteral("ExportProgress"));
-    progress.setWindowTitle(caption);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    const std::unique_ptr<QProgressDialog> shown = makeProgress(owner);
+    QProgressDialog &progress = *shown;
     const ReportListExport::Result result = exporter.exportReport(
         0, firstDay, lastDay, storeNumber, customer, 0, target, [&progress](qint64 done, qint64 total) {
             progress.setMaximum(int(qMax<qint64>(1, total)));

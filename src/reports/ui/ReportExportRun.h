@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
+class QProgressDialog;
 class QWidget;
 class ReportAdvExporter;
 
@@ -13,6 +16,9 @@ namespace ReportExportRun {
 // Answers whether a file was written.
 bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
          const QString &customer);
+
+// The window the rows are written behind, with its Cancel.
+std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner);
 
 // The folder the file picker opens first (the last used one).
 QString lastFolder();
