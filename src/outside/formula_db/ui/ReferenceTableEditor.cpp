@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -37,7 +38,7 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     Cmd_Cancel = new QPushButton(Translate(9505, QStringLiteral("Cancel")), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    // Enter belongs to the cell being edited.
+    // Enter presses OK, except while a cell is being edited (keyPressEvent).
     for (QPushButton *b : {Cmd_Add, Cmd_Remove, Cmd_Ok, Cmd_Cancel}) {
         b->setAutoDefault(false);
         if (db.touchScreen())
@@ -66,6 +67,7 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
         if (Grd_Items->currentRow() >= 0)
             removeRow(Grd_Items->currentRow());
     });
+    Cmd_Ok->setDefault(true);
     connect(Cmd_Ok, &QPushButton::clicked, this, &ReferenceTableEditor::accept);
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -85,6 +87,19 @@ void ReferenceTableEditor::accept()
         return;
     }
     QDialog::accept();
+}
+
+void ReferenceTableEditor::keyPressEvent(QKeyEvent *event)
+{
+    // The cell's editor lets Enter through after queueing its own commit; pressing OK then
+    // would check the rows before the typed value reached them.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget *focus = focusWidget();
+    if (enter && focus && Grd_Items->viewport()->isAncestorOf(focus)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString ReferenceTableEditor::text(int row, int column) const
