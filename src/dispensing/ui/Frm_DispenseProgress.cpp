@@ -47,6 +47,7 @@ Frm_DispenseProgress::Frm_DispenseProgress(Driver &driver, const Formula &formul
     Lbl_Formula = new QLabel(caption, this);
     Lbl_Formula->setObjectName(QStringLiteral("Lbl_Formula"));
     Lbl_Formula->setTextFormat(Qt::PlainText);
+    Lbl_Formula->setProperty("dataText", true);
     Lbl_Can = new QLabel(this);
     Lbl_Can->setObjectName(QStringLiteral("Lbl_Can"));
 
