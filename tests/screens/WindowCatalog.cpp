@@ -3,6 +3,22 @@
 #include "ScreenStation.h"
 
 #include "app/dialogs/Class_ParForm.h"
+#include "dispensing/ui/Frm_BaseCanBarcode.h"
+#include "dispensing/ui/Frm_DispenseProgress.h"
+#include "outside/driver/DriverFormula.h"
+#include "outside/formula_db/ui/CanEditor.h"
+#include "outside/formula_db/ui/ComponentEditor.h"
+#include "outside/formula_db/ui/DatabaseManager.h"
+#include "outside/formula_db/ui/UnitEditor.h"
+#include "outside/keypad/ui/Frm_TextKeypad.h"
+#include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportStore.h"
+#include "reports/Class_ReportArgs.h"
+#include "reports/ui/Frm_JobNumber.h"
+#include "reports/ui/Frm_RepDetail.h"
+#include "reports/ui/Frm_Report.h"
+#include "reports/ui/Frm_Statistics.h"
+#include "reports/ui/ReportExportRun.h"
 #include "app/dialogs/InfoTexts.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
@@ -36,6 +52,7 @@
 #include "widgets/Frm_Wait.h"
 
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -71,6 +88,47 @@ QList<LevelChoice> levelChoices(const ScreenStation &s)
     for (const LoginLevel &level : s.app.login->store().levels())
         choices.append({level.number, level.name, true});
     return choices;
+}
+
+QString reportFolder(const ScreenStation &s)
+{
+    return s.app.paths.DataPath + QStringLiteral("Report/");
+}
+
+// One dispense of the demo formula in the station's report archive, so the report windows
+// show a row, a detail and a statistic.
+ReportRecord dispensedRecord(ScreenStation &s)
+{
+    ReportStore store;
+    store.open(reportFolder(s));
+    QList<ReportRecord> found = store.queryByJobNumber(QStringLiteral("J-100"));
+    if (found.isEmpty()) {
+        ReportHeader header;
+        header.formula = formulaFor(s);
+        header.jobNumber = QStringLiteral("J-100");
+        header.customer = QStringLiteral("Rossi");
+        header.date = qint32(FormulaDb::toOleDate(QDateTime::currentDateTime()));
+        header.time = 0.5;
+        ReportLine line;
+        line.can = line.line = 1;
+        line.dispensedCc = 12.5;
+        header.cans << ReportCan{1, {line}};
+        store.save(header);
+        found = store.queryByJobNumber(QStringLiteral("J-100"));
+    }
+    return found.value(0);
+}
+
+// The dose window over the demo formula's colorant lines as the machine received them.
+std::unique_ptr<QWidget> dispenseProgress(ScreenStation &s)
+{
+    const Formula &formula = formulaFor(s);
+    DriverFormula &driverFormula = s.app.driver->cFormula();
+    driverFormula.Clear();
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+        driverFormula.Add(line.code, line.cc);
+    driverFormula.UpdateTotal();
+    return std::make_unique<Frm_DispenseProgress>(*s.app.driver, formula, driverFormula);
 }
 
 } // namespace
@@ -119,6 +177,33 @@ const std::vector<WindowEntry> &windowCatalog()
              return std::make_unique<NewPasswordDialog>(setup, NewPasswordRequest{setup.text(LoginText::ChangePasswordTitle), {}, true});
          }},
         {"OrganiseLoginDialog", organiseLogin},
+        {"Frm_Report", [](ScreenStation &s) {
+             dispensedRecord(s);
+             if (!s.app.reportExporter)
+                 s.app.reportExporter = std::make_unique<ReportAdvExporter>(reportFolder(s));
+             return std::make_unique<Frm_Report>(s.app, s.keep<Class_ReportArgs>());
+         }},
+        {"Frm_RepDetail", [](ScreenStation &s) {
+             auto detail = std::make_unique<Frm_RepDetail>(s.app);
+             detail->setRepFormula(dispensedRecord(s), reportFolder(s));
+             return detail;
+         }},
+        {"Frm_JobNumber", [](ScreenStation &s) { return std::make_unique<Frm_JobNumber>(s.touchScreen()); }},
+        {"Frm_Statistics", [](ScreenStation &s) {
+             dispensedRecord(s);
+             return std::make_unique<Frm_Statistics>(reportFolder(s), s.touchScreen());
+         }},
+        {"ExportProgress", [](ScreenStation &) {
+             std::unique_ptr<QWidget> progress = ReportExportRun::makeProgress(nullptr);
+             return progress;
+         }},
+        {"Frm_TextKeypad", [](ScreenStation &) { return std::make_unique<Frm_TextKeypad>(QStringLiteral("Rossi")); }},
+        {"ComponentEditor", [](ScreenStation &s) { return std::make_unique<ComponentEditor>(*s.app.db); }},
+        {"CanEditor", [](ScreenStation &s) { return std::make_unique<CanEditor>(*s.app.db); }},
+        {"UnitEditor", [](ScreenStation &s) { return std::make_unique<UnitEditor>(*s.app.db); }},
+        {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},
+        {"Frm_DispenseProgress", dispenseProgress},
+        {"Frm_BaseCanBarcode", [](ScreenStation &s) { return std::make_unique<Frm_BaseCanBarcode>(formulaFor(s)); }},
         {"MessageBox", [](ScreenStation &) {
              return QtMessageBox::build(nullptr, Translate(196, QStringLiteral("Exit from application?")),
                                         MsgStyle::YesNo + MsgStyle::Question, Translate(38, QStringLiteral("Confirm")));
