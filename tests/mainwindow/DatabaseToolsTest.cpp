@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -112,6 +114,33 @@ TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
         EXPECT_TRUE(editor.savedSomething());
     }
     EXPECT_EQ(app.db->units().first().decimals, 3);
+}
+
+// Enter while a cell is typed in only finishes the cell (OK would check the rows before the
+// typed text reached them); outside a cell it presses OK.
+TEST_F(DatabaseToolsTest, EnterFinishesTheCellFirstThenPressesOk)
+{
+    CanEditor editor(*app.db);
+    editor.show();
+    QTableWidget *grid = editor.Grd_Items;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    grid->editItem(grid->item(0, 1));
+    auto *cell = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(cell);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("Small pail"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Small pail"));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_FALSE(editor.savedSomething());
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(editor.savedSomething());
+    EXPECT_EQ(editor.result(), int(QDialog::Accepted));
+    EXPECT_EQ(app.db->cans().first().description, QStringLiteral("Small pail"));
 }
 
 // Database management switches to another standard database, reconnects the window and logs

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,7 +37,7 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
     Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     Cmd_Cancel = new QPushButton(Translate(9505, QStringLiteral("Cancel")), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    // Enter presses OK, except while a cell is being edited (keyPressEvent).
+    // Enter presses OK; while a cell is being edited the table keeps Enter to finish the cell.
     for (QPushButton *b : {Cmd_Add, Cmd_Remove, Cmd_Ok, Cmd_Cancel}) {
         b->setAutoDefault(false);
         if (db.touchScreen())
@@ -87,19 +86,6 @@ void ReferenceTableEditor::accept()
         return;
     }
     QDialog::accept();
-}
-
-void ReferenceTableEditor::keyPressEvent(QKeyEvent *event)
-{
-    // The cell's editor lets Enter through after queueing its own commit; pressing OK then
-    // would check the rows before the typed value reached them.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget *focus = focusWidget();
-    if (enter && focus && Grd_Items->viewport()->isAncestorOf(focus)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 QString ReferenceTableEditor::text(int row, int column) const

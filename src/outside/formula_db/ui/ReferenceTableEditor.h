@@ -6,7 +6,6 @@
 #include <optional>
 
 class FormulaDbConnection;
-class QKeyEvent;
 class QPushButton;
 class QTableWidget;
 
@@ -32,8 +31,6 @@ public Q_SLOTS:
 protected:
     ReferenceTableEditor(FormulaDbConnection &db, const QString &objectName, const QString &title,
                          const QStringList &headers, QWidget *parent);
-
-    void keyPressEvent(QKeyEvent *event) override;
 
     // The first problem of the rows as a message; empty when all can be written.
     virtual QString check() const = 0;
