@@ -23,7 +23,8 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     m_model->setProperty("dataText", true);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("Lbl_State"));
-    m_state->setWordWrap(true);
+    // No word wrap: a wrapped label makes the window's height a guess and squeezes the fields below.
+    m_state->setWordWrap(false);
     m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *simulation = new QGroupBox(tr2(501, QStringLiteral("Simulated sensors")), this);
@@ -41,7 +42,7 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     // corrected to the base at hand), or none, which also clears the can sensor.
     m_canSize = new QComboBox(simulation);
     m_canSize->setObjectName(QStringLiteral("Cmb_CanSize"));
-    m_canSize->addItem(tr2(507, QStringLiteral("No can on the scale")), 0.0);
+    m_canSize->addItem(tr2(515, QStringLiteral("No can on the scale")), 0.0);
     for (double litres : {0.5, 1.0, 2.5, 4.0, 5.0, 10.0, 15.0, 20.0})
         m_canSize->addItem(QStringLiteral("%1 L").arg(litres), litres);
     m_scale = new QDoubleSpinBox(simulation);
@@ -56,10 +57,14 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     for (QCheckBox *box : {m_pail, m_cup, m_alarm})
         simLayout->addWidget(box);
     auto *scaleForm = new QFormLayout;
-    scaleForm->addRow(tr2(508, QStringLiteral("Can on the scale")), m_canSize);
+    scaleForm->addRow(tr2(516, QStringLiteral("Can on the scale")), m_canSize);
     scaleForm->addRow(QString(), m_scale);
-    scaleForm->addRow(tr2(509, QStringLiteral("Barcode under the reader")), m_barcode);
+    scaleForm->addRow(tr2(517, QStringLiteral("Barcode under the reader")), m_barcode);
     simLayout->addLayout(scaleForm);
+    // The wrapped state text above must not squeeze these below the height the style asks
+    // for: in touch mode that is a finger's height.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_canSize, m_scale, m_barcode})
+        field->setMinimumHeight(field->sizeHint().height());
     connect(m_canSize, &QComboBox::activated, this, [this](int index) {
         // A base fills about 93 % of its can and weighs about 1.4 g per cc.
         const double litres = m_canSize->itemData(index).toDouble();
