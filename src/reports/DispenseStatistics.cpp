@@ -59,7 +59,8 @@ Summary compute(const ReportStore &store, const QDate &first, const QDate &last,
         if (at == index.constEnd())
             continue;
         Bucket &bucket = summary.buckets[*at];
-        const FormulaInCan &in = record.formula().inCan();
+        const Formula formula = record.formula();
+        const FormulaInCan &in = formula.inCan();
         const double litres = record.numberOfCans * (in.baseQuantityCc() + in.totalCc()) / CcPerLitre;
         ++bucket.dispenses;
         bucket.cans += record.numberOfCans;
