@@ -1,5 +1,6 @@
 #include "outside/formula_db/ui/ZOR_CanManual.h"
 
+#include "outside/formula_db/CanByWeight.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ManualEntry.h"
 #include "outside/formula_db/ui/QuantityText.h"
@@ -226,20 +227,7 @@ int ZOR_CanManual::canWeighed(double grams)
 {
     if (grams <= 0.0)
         return 0;
-    const double density = m_formula.inCan().hasBase() ? m_formula.inCan().base().specificWeight : 1.0;
-    int best = 0;
-    double bestDiff = 0.0;
-    for (int i = 1; i <= m_formula.canCount(); ++i) {
-        const double expected = m_formula.can(i).baseQuantityCc * density;
-        if (expected <= 0.0)
-            continue;
-        const double diff = std::fabs(grams - expected);
-        const double tolerance = qMax(m_absoluteThreshold, expected * m_percentThreshold / 100.0);
-        if (diff <= tolerance && (best == 0 || diff < bestDiff)) {
-            best = i;
-            bestDiff = diff;
-        }
-    }
+    const int best = FormulaDb::canByWeight(m_formula, grams, m_absoluteThreshold, m_percentThreshold);
     if (best == 0) {
         if (m_connection)
             m_connection->showSelectCanSizeFirst();
