@@ -45,7 +45,9 @@ TEST(DispenseCrash, KilledAtRandomEveryDoseIsRecordedOnceAndMatchesTheTanks)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString runner = QStringLiteral(DISPENSE_RUNNER);
-    const QStringList args{tmp.path(), QString::number(kDispenses), QStringLiteral("0.4")};
+    // Pour slowly enough (ms per cc) that the kills land inside doses on an idle machine too;
+    // at machine speed the 50 dispenses end between a handful of kills.
+    const QStringList args{tmp.path(), QString::number(kDispenses), QStringLiteral("20")};
     QRandomGenerator random(20261214);
 
     int kills = 0;
