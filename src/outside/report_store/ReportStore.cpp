@@ -16,6 +16,27 @@
 
 namespace {
 
+// A colorant line's twelve stored fields in their stored order, read from a query row or a
+// pending copy's array starting at the given position.
+template <typename At>
+ReportLine lineAt(const At &at, int first)
+{
+    ReportLine l;
+    l.can = at(first).toInt();
+    l.line = at(first + 1).toInt();
+    l.colorantId = at(first + 2).toInt();
+    l.requiredCc = at(first + 3).toDouble();
+    l.requiredGrams = at(first + 4).toDouble();
+    l.dispensedCc = at(first + 5).toDouble();
+    l.dispensedGrams = at(first + 6).toDouble();
+    l.difference = at(first + 7).toDouble();
+    l.differencePercent = at(first + 8).toDouble();
+    l.byScale = at(first + 9).toBool();
+    l.toDose = at(first + 10).toBool();
+    l.leftUndosed = at(first + 11).toBool();
+    return l;
+}
+
 QAtomicInt g_storeNumber;
 
 const QString kFileName = QStringLiteral("Report.db");
@@ -108,19 +129,7 @@ bool headerFromJson(const QJsonObject &o, ReportHeader *h)
             const QJsonArray a = v.toArray();
             if (a.size() != 16)
                 return false;
-            ReportLine l;
-            l.can = a[0].toInt();
-            l.line = a[1].toInt();
-            l.colorantId = a[2].toInt();
-            l.requiredCc = a[3].toDouble();
-            l.requiredGrams = a[4].toDouble();
-            l.dispensedCc = a[5].toDouble();
-            l.dispensedGrams = a[6].toDouble();
-            l.difference = a[7].toDouble();
-            l.differencePercent = a[8].toDouble();
-            l.byScale = a[9].toBool();
-            l.toDose = a[10].toBool();
-            l.leftUndosed = a[11].toBool();
+            ReportLine l = lineAt([&a](int i) { return a[i]; }, 0);
             for (int i = 0; i < 4; ++i)
                 l.extra[i] = a[12 + i].toDouble();
             can.lines.append(l);
@@ -523,19 +532,7 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
         return out;
     }
     while (q.next()) {
-        ReportLine l;
-        l.can = q.value(0).toInt();
-        l.line = q.value(1).toInt();
-        l.colorantId = q.value(2).toInt();
-        l.requiredCc = q.value(3).toDouble();
-        l.requiredGrams = q.value(4).toDouble();
-        l.dispensedCc = q.value(5).toDouble();
-        l.dispensedGrams = q.value(6).toDouble();
-        l.difference = q.value(7).toDouble();
-        l.differencePercent = q.value(8).toDouble();
-        l.byScale = q.value(9).toInt() != 0;
-        l.toDose = q.value(10).toInt() != 0;
-        l.leftUndosed = q.value(11).toInt() != 0;
+        ReportLine l = lineAt([&q](int i) { return q.value(i); }, 0);
         for (int i = 0; i < 4; ++i)
             l.extra[i] = q.value(12 + i).toDouble();
         if (out.isEmpty() || out.last().number != l.can)
@@ -605,19 +602,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
             r.manualFormula = q.value(9).toInt() != 0;
             r.numberOfCans = q.value(10).toInt();
         }
-        ReportLine l;
-        l.can = q.value(11).toInt();
-        l.line = q.value(12).toInt();
-        l.colorantId = q.value(13).toInt();
-        l.requiredCc = q.value(14).toDouble();
-        l.requiredGrams = q.value(15).toDouble();
-        l.dispensedCc = q.value(16).toDouble();
-        l.dispensedGrams = q.value(17).toDouble();
-        l.difference = q.value(18).toDouble();
-        l.differencePercent = q.value(19).toDouble();
-        l.byScale = q.value(20).toInt() != 0;
-        l.toDose = q.value(21).toInt() != 0;
-        l.leftUndosed = q.value(22).toInt() != 0;
+        const ReportLine l = lineAt([&q](int i) { return q.value(i); }, 11);
         if (!visit(r, l))
             return false;
     }
