@@ -22,6 +22,7 @@
 #include "app/dialogs/InfoTexts.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
+#include "editor/ui/Frm_Modify.h"
 #include "labels/ui/Frm_Labels.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
@@ -148,6 +149,9 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Wait", [](ScreenStation &) { return std::make_unique<Frm_Wait>(); }},
         {"Frm_Customer", [](ScreenStation &s) {
              return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.DataPath);
+         }},
+        {"Frm_Modify", [](ScreenStation &s) {
+             return std::make_unique<Frm_Modify>(s.app, s.keep<Class_ParForm>(), formulaFor(s));
          }},
         {"Frm_Labels", [](ScreenStation &s) {
              return std::make_unique<Frm_Labels>(s.keep<Class_ParForm>(), s.app.config->UseTouchScreen);
