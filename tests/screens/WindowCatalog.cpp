@@ -22,6 +22,7 @@
 #include "app/dialogs/InfoTexts.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
+#include "export/ui/Frm_Inno.h"
 #include "labels/ui/Frm_Labels.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
@@ -189,6 +190,7 @@ const std::vector<WindowEntry> &windowCatalog()
              return detail;
          }},
         {"Frm_JobNumber", [](ScreenStation &s) { return std::make_unique<Frm_JobNumber>(s.touchScreen()); }},
+        {"Frm_Inno", [](ScreenStation &s) { return std::make_unique<Frm_Inno>(s.app, false); }},
         {"Frm_Statistics", [](ScreenStation &s) {
              dispensedRecord(s);
              return std::make_unique<Frm_Statistics>(reportFolder(s), s.touchScreen());
