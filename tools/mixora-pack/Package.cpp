@@ -40,7 +40,7 @@ QByteArray stub(const QString &extractor)
         "# The files follow the marker line as a compressed archive; mixora-pack checks every\n"
         "# name before it writes anything and keeps a copy of each file it replaces.\n"
         "for pack in \"$MIXORA_PACK\" \"$(command -v mixora-pack 2>/dev/null)\" "
-        "/usr/lib/mixora/bin/Inno/Compiler/mixora-pack /usr/local/lib/mixora/bin/Inno/Compiler/mixora-pack ";
+        "/usr/libexec/mixora/bin/Inno/Compiler/mixora-pack /usr/local/libexec/mixora/bin/Inno/Compiler/mixora-pack ";
     s += shellQuoted(extractor).toUtf8();
     s += "; do\n"
          "  if [ -n \"$pack\" ] && [ -x \"$pack\" ]; then exec \"$pack\" --extract \"$0\" \"$@\"; fi\n"
