@@ -88,7 +88,8 @@ void Frm_Inno::buildControls()
         Check_Export[i]->setObjectName(QStringLiteral("Check_Export_%1").arg(i));
         grid->addWidget(Check_Export[i], i % 5, i / 5);
         connect(Check_Export[i], &QCheckBox::clicked, this, [this, i](bool on) {
-            m_choices->setChecked(i, on);
+            if (m_choices)
+                m_choices->setChecked(i, on);
             showChoices();
         });
     }
@@ -96,7 +97,8 @@ void Frm_Inno::buildControls()
     Check_Exclude->setObjectName(QStringLiteral("Check_Exclude"));
     grid->addWidget(Check_Exclude, 5, 0, 1, 2);
     connect(Check_Exclude, &QCheckBox::clicked, this, [this](bool on) {
-        m_choices->setExcludeChecked(on);
+        if (m_choices)
+            m_choices->setExcludeChecked(on);
         showChoices();
     });
     outer->addWidget(sections);
@@ -184,6 +186,8 @@ void Frm_Inno::updateOk()
 
 void Frm_Inno::choosePreset(int preset)
 {
+    if (!m_choices)
+        return;
     m_choices->applyPreset(preset);
     showChoices();
 }

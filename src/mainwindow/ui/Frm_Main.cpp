@@ -213,7 +213,8 @@ void Frm_Main::load()
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("MixoraStarted"), InfoTexts::programVersionForLog());
     });
     ignoreFailure([&] {
-        if (m_app.config)
+        // An unattended station (very silent) has nobody to answer the reminder.
+        if (m_app.config && !m_app.switches.verySilent)
             CheckAutomaticBackup(m_app, [this] { Frm_Inno::run(m_app, this, true); });
     });
     ignoreFailure([&] {
