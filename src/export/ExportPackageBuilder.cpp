@@ -110,6 +110,9 @@ int ExportPackageBuilder::runCompiler(const QString &outputFolder, const QString
         shared.chop(1);
     env.insert(QStringLiteral("MIXORA_COMMONAPPDATA"), QFileInfo(shared).path());
     env.insert(QStringLiteral("MIXORA_APP"), m_app.paths.ProgramPath);
+    // With the DATAPATH switch the station's data is not in the shared folder.
+    if (QDir(m_app.paths.DataPath) != QDir(m_app.paths.SharedDataPath))
+        env.insert(QStringLiteral("MIXORA_STATION_DATA"), m_app.paths.DataPath);
     compiler.setProcessEnvironment(env);
     compiler.setProcessChannelMode(QProcess::ForwardedChannels);
     compiler.start(ExportStation::compilerFile(m_app),

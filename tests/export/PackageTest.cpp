@@ -21,6 +21,7 @@ class PackageTest : public ::testing::Test
 {
 protected:
     QTemporaryDir tmp;
+    QString stationData; // a station on its own data folder (DATAPATH switch)
     QString root() const { return tmp.path() + QStringLiteral("/data"); }
     QString station() const { return root() + QStringLiteral("/ORVO_SW/"); }
     QString out() const { return tmp.path() + QStringLiteral("/out"); }
@@ -75,6 +76,8 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MIXORA_COMMONAPPDATA"), root());
+        if (!stationData.isEmpty())
+            env.insert(QStringLiteral("MIXORA_STATION_DATA"), stationData);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIXORA_PACK), args);
         p.closeWriteChannel();
@@ -254,4 +257,15 @@ TEST_F(PackageTest, CompilerAnswersWithThePublishedExitCodes)
 
     TestFiles::write(script, "[Files]\r\nSource: \"{commonappdata}\\x\"; DestDir: \"{app}\\x\"\r\n");
     EXPECT_EQ(compile(script), 2) << "only the data root is a destination";
+}
+
+TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThere)
+{
+    const QString own = tmp.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().rename(station(), own));
+    stationData = own;
+    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
+    QByteArray listing;
+    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--list")}, &listing), 0);
+    EXPECT_TRUE(listing.contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini")) << listing.toStdString();
 }

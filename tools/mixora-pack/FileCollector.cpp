@@ -112,6 +112,9 @@ FolderConstants FolderConstants::fromEnvironment(const QString &scriptFolder)
     c.folders.insert(QStringLiteral("app"), QDir::cleanPath(app));
     c.folders.insert(QStringLiteral("src"), QDir::cleanPath(scriptFolder));
     c.folders.insert(QStringLiteral("tmp"), QDir::cleanPath(QDir::tempPath()));
+    const QString station = qEnvironmentVariable("MIXORA_STATION_DATA");
+    if (!station.isEmpty())
+        c.stationData = QDir::cleanPath(station);
     return c;
 }
 
@@ -139,8 +142,15 @@ bool collectFiles(const InnoScript &script, const FolderConstants &constants, QV
             *error = QStringLiteral("line %1: %2").arg(e.line).arg(why);
             return false;
         };
-        QString why, source, dest;
-        if (!expand(e.source, constants, &source, &why) || !destinationName(e.destDir, &dest, &why))
+        QString why, source, dest, from = e.source;
+        const QString stationPrefix = QStringLiteral("{commonappdata}\\ORVO_SW");
+        if (!constants.stationData.isEmpty() && from.startsWith(stationPrefix, Qt::CaseInsensitive)
+            && (from.size() == stationPrefix.size() || from[stationPrefix.size()] == QLatin1Char('\\'))) {
+            QString folder = constants.stationData;
+            folder.replace(QLatin1Char('{'), QStringLiteral("{{"));
+            from = folder + from.mid(stationPrefix.size());
+        }
+        if (!expand(from, constants, &source, &why) || !destinationName(e.destDir, &dest, &why))
             return fail(why);
         source = QDir(sourceDir).filePath(source);
         const QString prefix = dest.isEmpty() ? QString() : dest + QLatin1Char('/');
