@@ -23,6 +23,7 @@
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
+#include "export/ui/Frm_Inno.h"
 #include "labels/ui/Frm_Labels.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
@@ -193,6 +194,7 @@ const std::vector<WindowEntry> &windowCatalog()
              return detail;
          }},
         {"Frm_JobNumber", [](ScreenStation &s) { return std::make_unique<Frm_JobNumber>(s.touchScreen()); }},
+        {"Frm_Inno", [](ScreenStation &s) { return std::make_unique<Frm_Inno>(s.app, false); }},
         {"Frm_Statistics", [](ScreenStation &s) {
              dispensedRecord(s);
              return std::make_unique<Frm_Statistics>(reportFolder(s), s.touchScreen());

@@ -4,6 +4,7 @@
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
+#include "export/ui/Frm_Inno.h"
 #include "labels/ui/LabelPrinter.h"
 #include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
@@ -62,6 +63,8 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };
+    // "Data" > "Export": the export package (shown only with the right to export data).
+    hooks.exportData = [&app](QWidget *owner) { Frm_Inno::run(app, owner, false); };
     window.refreshCommands();
 }
 
