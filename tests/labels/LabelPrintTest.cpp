@@ -185,6 +185,7 @@ TEST_F(LabelPrint, PrintsToPdfAndFailsWithoutAPrinter)
     EXPECT_TRUE(label.PrintLabel());
     EXPECT_TRUE(TestFiles::read(pdf).startsWith("%PDF"));
     EXPECT_GT(QFile(pdf).size(), 500);
+    LabelPrinter::instance().resetTarget();
     LabelPrintBackend::install(nullptr);
     DriverPrintLabel::setPrinter(nullptr);
 }
@@ -239,7 +240,7 @@ TEST_F(LabelPrint, NoPrinterIsToldToTheOperator)
     RunPrintLabelCommand(app, formula, nullptr);
     ModalSeam::setHandler({});
     ASSERT_EQ(box.calls().size(), 1);
-    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("printer")));
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("printer"))) << box.calls().first().text.toStdString();
 }
 
 TEST_F(LabelPrint, DriverHookPrintsTheHandedRowsWithTheCanReport)
