@@ -1,6 +1,7 @@
 #include "labels/Class_Label.h"
 
 #include "labels/BarcodeSymbol.h"
+#include "labels/LabelDispenseNotice.h"
 #include "labels/LabelFormat.h"
 #include "labels/LabelPrintBackend.h"
 #include "outside/utilities/Clock.h"
@@ -226,7 +227,10 @@ bool PrintLabelCopies(Class_Label &label, int count)
 {
     bool all = true;
     for (int copy = 0; copy < count; ++copy) {
-        all = label.PrintLabel() && all;
+        if (!label.PrintLabel()) {
+            all = false;
+            LabelDispenseNotice::failed();
+        }
         Clock::instance().pause(LabelCopyPauseMs);
     }
     return all;

@@ -1,6 +1,7 @@
 #include "LabelFixture.h"
 
 #include "app/dialogs/Class_ParForm.h"
+#include "labels/LabelDispenseNotice.h"
 #include "labels/LabelLayouts.h"
 #include "labels/LabelPrintBackend.h"
 #include "labels/ui/Frm_Labels.h"
@@ -306,3 +307,21 @@ TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
 }
 
 } // namespace
+
+TEST_F(LabelPrint, LabelsThatFailDuringADispenseAreToldOncePerDispense)
+{
+    ScriptedMessageBox box;
+    writeLayout({{"DejaVu Sans", 10, {{19, ""}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    EXPECT_FALSE(PrintLabelCopies(label, 2)) << "no printer";
+    EXPECT_TRUE(box.calls().isEmpty()) << "outside a dispense the caller tells";
+    for (int dispense = 1; dispense <= 2; ++dispense) {
+        const LabelDispenseNotice notice;
+        EXPECT_FALSE(PrintLabelCopies(label, 3));
+        EXPECT_FALSE(PrintLabelCopies(label, 1));
+        EXPECT_EQ(box.calls().size(), dispense);
+    }
+    EXPECT_EQ(box.calls().last().text,
+              QStringLiteral("A label could not be printed (no printer or a printer error). The dispense goes on."));
+}

@@ -15,4 +15,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (27015, 'Italian', 'Impossibile scrivere il file PDF:'),
 (27015, 'Spanish', 'No se pudo escribir el archivo PDF:'),
 (27016, 'Italian', 'Impossibile stampare la pagina.'),
-(27016, 'Spanish', 'No se pudo imprimir la página.');
+(27016, 'Spanish', 'No se pudo imprimir la página.'),
+(27002, 'Italian', 'Impossibile stampare un''etichetta (nessuna stampante o errore della stampante). L''erogazione continua.'),
+(27002, 'Spanish', 'No se pudo imprimir una etiqueta (sin impresora o error de la impresora). La dispensación continúa.');

@@ -1,6 +1,7 @@
 #include "labels/ui/LabelPrinter.h"
 
 #include "labels/Class_Label.h"
+#include "labels/LabelDispenseNotice.h"
 #include "outside/message_box/ui/ModalSeam.h"
 
 #include <QInputDialog>
@@ -120,6 +121,8 @@ bool DriverLabelPrinterImpl::printCanLabels(const DriverPrintLabel &labels, int 
         layout.LoadReportOnLabel(report, can);
         printed = layout.PrintLabel() && printed;
     }
+    if (!printed)
+        LabelDispenseNotice::failed();
     return printed;
 }
 
