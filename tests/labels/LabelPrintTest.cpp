@@ -273,21 +273,24 @@ TEST_F(LabelPrint, DriverHookPrintsTheHandedRowsWithTheCanReport)
     EXPECT_EQ(backend.pages.size(), 2);
 }
 
-TEST_F(LabelPrint, ShippedStandardLayoutPrintsTheDemoFormula)
+TEST_F(LabelPrint, ShippedLayoutsPrintTheDemoFormula)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MIXORA_SOURCE_DIR "/data/Layout/StandardLabel.INI"),
-                            layoutFolder() + QStringLiteral("StandardLabel.INI")));
-    Formula formula = firstFormula();
-    Class_Label label(context());
-    ASSERT_TRUE(label.LoadFormula(formula, false));
-    QImage page = PictureBackend::blankPage();
-    ASSERT_TRUE(label.PrintLabel(page));
-    const QRect all = ink(page);
-    EXPECT_NEAR(all.left(), label.LeftOffset, 3);
-    EXPECT_GE(all.top(), label.TopOffset);
-    EXPECT_GT(all.height(), 80); // every row but the empty percentage
-    if (!qEnvironmentVariableIsEmpty("MIXORA_LABEL_PICTURE"))
-        page.save(qEnvironmentVariable("MIXORA_LABEL_PICTURE"));
+    ASSERT_EQ(seedDefaultLayouts(QStringLiteral(MIXORA_SOURCE_DIR "/data"), app.paths.MainPath), 4);
+    ASSERT_TRUE(QFile::exists(layoutFolder() + QStringLiteral("Logo/MixoraLogo.png")));
+    for (const char *name : {"StandardLabel.INI", "SmallCanLabel.INI", "LargePailLabel.INI"}) {
+        app.config->LayoutNameStd = QString::fromLatin1(name);
+        Formula formula = firstFormula();
+        Class_Label label(context());
+        ASSERT_TRUE(label.LoadFormula(formula, false)) << name;
+        QImage page = PictureBackend::blankPage();
+        ASSERT_TRUE(label.PrintLabel(page)) << name << ": a logo that does not load fails the label";
+        const QRect all = ink(page);
+        EXPECT_NEAR(all.left(), label.LeftOffset, 3) << name;
+        EXPECT_GE(all.top(), label.TopOffset) << name;
+        EXPECT_GT(all.height(), 80) << name;
+        if (!qEnvironmentVariableIsEmpty("MIXORA_LABEL_PICTURE"))
+            page.save(qEnvironmentVariable("MIXORA_LABEL_PICTURE") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
 }
 
 TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
