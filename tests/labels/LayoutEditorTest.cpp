@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -269,4 +270,26 @@ TEST_F(LayoutEditing, SamplesForPreviewAndAPictureThatIsNoPicture)
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_EQ(box.calls().first().style, 48);
     EXPECT_EQ(box.calls().first().title, QStringLiteral("Mixora error"));
+}
+
+TEST_F(LayoutEditing, TheEditorSaysWhatIsWrongWithAFontOrALogo)
+{
+    writeLayout({{"No Such Font Anywhere", 10, {{0, "a"}}}, {"IDAutomationHC39M", 10, {{19, ""}}}, {"DejaVu Sans", 10, {{13, ""}}}});
+    Frm_Layout editor(app, standardMode);
+    EXPECT_EQ(editor.Lbl_FontNote->text(), QStringLiteral("This font is not installed: a similar one prints instead."));
+    editor.LB1->setCurrentRow(1);
+    EXPECT_TRUE(editor.Lbl_FontNote->text().startsWith(QStringLiteral("Barcode font")));
+    editor.LB1->setCurrentRow(2);
+    EXPECT_TRUE(editor.Lbl_FontNote->text().isEmpty());
+
+    ScriptedMessageBox box;
+    bool previewed = false;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        previewed = dialog.objectName() == QStringLiteral("Frm_Preview");
+        return int(QDialog::Accepted);
+    });
+    editor.preview();
+    EXPECT_TRUE(previewed) << "the preview still opens";
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Row 3")));
 }

@@ -167,4 +167,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (27127, 'Italian', 'Report formula'),
 (27127, 'Spanish', 'Informe de fórmula'),
 (27128, 'Italian', 'Report formula (una riga)'),
-(27128, 'Spanish', 'Informe de fórmula (una línea)');
+(27128, 'Spanish', 'Informe de fórmula (una línea)'),
+(27060, 'Italian', 'Questo carattere non è installato: verrà stampato un carattere simile.'),
+(27060, 'Spanish', 'Esta fuente no está instalada: se imprimirá una similar.'),
+(27061, 'Italian', 'Carattere per codici a barre: i testi delimitati di questa riga vengono stampati come codici a barre.'),
+(27061, 'Spanish', 'Fuente de código de barras: los textos enmarcados de esta fila se imprimen como códigos de barras.'),
+(27062, 'Italian', 'Mancano queste immagini del logo:'),
+(27062, 'Spanish', 'Faltan estas imágenes del logotipo:');

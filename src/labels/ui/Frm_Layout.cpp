@@ -117,6 +117,9 @@ void Frm_Layout::build()
     Check_Bold = new QCheckBox(Translate(27035, QStringLiteral("Bold")), this);
     Check_Bold->setObjectName(QStringLiteral("Check_Bold"));
     Cmd_Font = button(this, "Cmd_Font", 27033, "Font");
+    Lbl_FontNote = new QLabel(this);
+    Lbl_FontNote->setObjectName(QStringLiteral("Lbl_FontNote"));
+    Lbl_FontNote->setWordWrap(true);
     Cmd_Preview = button(this, "Cmd_Preview", 27013, "Preview");
     Cmd_Label = button(this, "Cmd_Label", 27038, "Test print");
     Cmd_Save = button(this, "Cmd_Save", 27039, "Save");
@@ -156,8 +159,9 @@ void Frm_Layout::build()
     right->addWidget(caption(this, 27034, "Size"), 1, 0);
     right->addWidget(UT_Size, 1, 1);
     right->addWidget(Check_Bold, 1, 2);
-    buildSlots(right, 2);
-    right->setRowStretch(2 + LayoutEditor::Slots, 1);
+    right->addWidget(Lbl_FontNote, 2, 0, 1, 4);
+    buildSlots(right, 3);
+    right->setRowStretch(3 + LayoutEditor::Slots, 1);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);

@@ -47,6 +47,7 @@ public:
     QDoubleSpinBox *UT_Size = nullptr;
     QCheckBox *Check_Bold = nullptr;
     QPushButton *Cmd_Font = nullptr;
+    QLabel *Lbl_FontNote = nullptr; // a font this system lacks, or a barcode font
     std::array<QLabel *, LayoutEditor::Slots> Lbl_Info{};
     std::array<QComboBox *, LayoutEditor::Slots> Cbo_Info{};
     std::array<MyTextBox *, LayoutEditor::Slots> Text_Custom{};
@@ -82,6 +83,7 @@ private:
     void showSlotControls(int slot);
     void slotsChanged();
     void rowFontChanged();
+    void showFontNote();
     void layoutFieldsChanged();
     void rowCountChanged(int rows);
     std::array<LayoutEditor::Slot, LayoutEditor::Slots> readSlots() const;

@@ -1,6 +1,7 @@
 // The row, item slot and button work of the layout editor.
 #include "labels/ui/Frm_Layout.h"
 
+#include "labels/LabelFormat.h"
 #include "labels/ui/Frm_BarcodeSettings.h"
 #include "labels/ui/Frm_LogoSettings.h"
 #include "labels/ui/Frm_Preview.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -45,6 +48,18 @@ void Frm_Layout::showRow(int row)
         showSlotControls(i);
     }
     m_showing = false;
+    showFontNote();
+}
+
+void Frm_Layout::showFontNote()
+{
+    const QString font = Text_FontName->Text().trimmed();
+    QString note;
+    if (m_row > 0 && IsBarcodeFont(font))
+        note = Translate(27061, QStringLiteral("Barcode font: the framed texts of this row print as barcode symbols."));
+    else if (m_row > 0 && !font.isEmpty() && !QFontDatabase::families().contains(font, Qt::CaseInsensitive))
+        note = Translate(27060, QStringLiteral("This font is not installed: a similar one prints instead."));
+    Lbl_FontNote->setText(note);
 }
 
 void Frm_Layout::showSlotControls(int slot)
@@ -85,6 +100,7 @@ void Frm_Layout::rowFontChanged()
     row.FontName = Text_FontName->Text();
     row.FontSize = float(UT_Size->value());
     row.FontBold = Check_Bold->isChecked();
+    showFontNote();
 }
 
 void Frm_Layout::layoutFieldsChanged()
@@ -174,6 +190,17 @@ void Frm_Layout::preview()
     if (!layout)
         return;
     m_editor.fillSamples(*layout);
+    // A missing picture ends the label at its logo; say which before showing the rest.
+    QStringList missing;
+    for (int r = 1; r <= layout->Count(); ++r) {
+        for (const LabelInfo &item : layout->Item(r).infos) {
+            if (item.eInfo == LabelKind::Logo && !QFileInfo::exists(layout->layoutFolder() + QStringLiteral("Logo/") + item.logo.FileName))
+                missing << LayoutEditor::rowCaption(r) + QStringLiteral(": ") + item.logo.FileName;
+        }
+    }
+    if (!missing.isEmpty())
+        ShowMessage(Translate(27062, QStringLiteral("These logo pictures are missing:")) + QLatin1Char('\n') + missing.join(QLatin1Char('\n')),
+                    MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
     Frm_Preview window(layout->LayoutName, [layout](QPainter &painter, double ux, double uy, double width) {
         return layout->drawLabel(painter, ux, uy, width);
     }, this);
