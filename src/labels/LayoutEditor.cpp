@@ -37,12 +37,15 @@ void LayoutEditor::loadFolder()
 {
     m_layouts.clear();
     m_removed.clear();
+    m_damaged.clear();
     const QDir folder(Class_Label(m_ctx).layoutFolder());
     const QStringList files = folder.entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         Class_Label layout(m_ctx);
         if (layout.LoadFromINI(folder.filePath(name)))
             m_layouts.push_back(layout);
+        else
+            m_damaged << name;
     }
 }
 

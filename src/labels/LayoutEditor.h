@@ -28,6 +28,8 @@ public:
 
     // Every "*.INI" of the layout folder that loads; files that fail are left out.
     void loadFolder();
+    // The files loadFolder() left out because they are damaged.
+    const QStringList &damagedFiles() const { return m_damaged; }
     int count() const { return int(m_layouts.size()); }
     QStringList fileNames() const;
     Class_Label &layout(int index) { return m_layouts.at(size_t(index)); }
@@ -78,4 +80,5 @@ private:
     LayoutEntries m_entries;
     std::vector<Class_Label> m_layouts;
     QStringList m_removed;
+    QStringList m_damaged;
 };

@@ -202,6 +202,7 @@ TEST_F(LayoutEditing, FileListNamesRowsAndSavingEveryFile)
     LayoutEditor editor(context(), 1, app.config.get());
     editor.loadFolder();
     EXPECT_EQ(editor.fileNames(), QStringList{QStringLiteral("Four.INI")}) << "files that fail to load are left out";
+    EXPECT_EQ(editor.damagedFiles(), (QStringList{QStringLiteral("Broken.INI"), QStringLiteral("Huge.INI")}));
 
     EXPECT_EQ(editor.addFile(QStringLiteral("Pail")), 1);
     EXPECT_EQ(editor.fileNames().last(), QStringLiteral("Pail.INI"));

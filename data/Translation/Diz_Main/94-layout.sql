@@ -173,4 +173,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (27061, 'Italian', 'Carattere per codici a barre: i testi delimitati di questa riga vengono stampati come codici a barre.'),
 (27061, 'Spanish', 'Fuente de código de barras: los textos enmarcados de esta fila se imprimen como códigos de barras.'),
 (27062, 'Italian', 'Mancano queste immagini del logo:'),
-(27062, 'Spanish', 'Faltan estas imágenes del logotipo:');
+(27062, 'Spanish', 'Faltan estas imágenes del logotipo:'),
+(27063, 'Italian', 'Questi file di layout sono danneggiati e sono stati esclusi:'),
+(27063, 'Spanish', 'Estos archivos de diseño están dañados y se han omitido:');

@@ -67,6 +67,11 @@ Frm_Layout::Frm_Layout(Application &app, const Class_ParForm &cPF, QWidget *pare
         Cbo_File->addItems(m_editor.fileNames());
         chooseFile(m_editor.initialIndex());
     });
+    // Left out of the list, but not in silence: the shop should know a file needs repair.
+    if (!m_editor.damagedFiles().isEmpty())
+        ShowMessage(Translate(27063, QStringLiteral("These layout files are damaged and were left out:")) + QLatin1Char('\n')
+                        + m_editor.damagedFiles().join(QLatin1Char('\n')),
+                    MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
 }
 
 QString Frm_Layout::defaultFont() const
