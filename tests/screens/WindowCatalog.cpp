@@ -24,7 +24,12 @@
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
 #include "export/ui/Frm_Inno.h"
+#include "labels/LabelLayouts.h"
+#include "labels/ui/Frm_BarcodeSettings.h"
 #include "labels/ui/Frm_Labels.h"
+#include "labels/ui/Frm_Layout.h"
+#include "labels/ui/Frm_LogoSettings.h"
+#include "labels/ui/Frm_Preview.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/ui/CalibrationWindow.h"
@@ -156,6 +161,21 @@ const std::vector<WindowEntry> &windowCatalog()
          }},
         {"Frm_Labels", [](ScreenStation &s) {
              return std::make_unique<Frm_Labels>(s.keep<Class_ParForm>(), s.app.config->UseTouchScreen);
+         }},
+        {"Frm_Layout", [](ScreenStation &s) {
+             seedDefaultLayouts(QStringLiteral(MIXORA_SOURCE_DIR "/data"), s.app.paths.MainPath);
+             return std::make_unique<Frm_Layout>(s.app, s.keep<Class_ParForm>());
+         }},
+        {"Frm_LogoSettings", [](ScreenStation &s) {
+             return std::make_unique<Frm_LogoSettings>(s.app.paths.MainPath, LogoSettings{});
+         }},
+        {"Frm_BarcodeSettings", [](ScreenStation &s) {
+             return std::make_unique<Frm_BarcodeSettings>(s.keep<BarcodeSettings>());
+         }},
+        {"Frm_Preview", [](ScreenStation &) {
+             return std::make_unique<Frm_Preview>(QStringLiteral("Mixora"), [](QPainter &, double, double, double) {
+                 return true;
+             });
          }},
         {"Frm_Keypad", [](ScreenStation &) { return std::make_unique<Frm_Keypad>(KeypadEntry(2, 0, 100)); }},
         {"PriceEditor", [](ScreenStation &s) {
