@@ -24,7 +24,7 @@ DispenseJournal::DispenseJournal(const QString &reportFolder)
 {
 }
 
-bool DispenseJournal::write(const Entry &entry, QString *error)
+bool DispenseJournal::write(const Entry &entry, bool sync, QString *error)
 {
     IniDocument doc;
     doc.setValue(kSection, QStringLiteral("Version"), QStringLiteral("1"));
@@ -42,15 +42,19 @@ bool DispenseJournal::write(const Entry &entry, QString *error)
             doc.setValue(canSection(c), QStringLiteral("Line%1").arg(l), reportLineText(can.Item(l)));
     }
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    // AtomicFile syncs the data before the rename: once begin() answers, the entry is on
-    // the disk and a cut at any later moment finds either it or its successor whole.
+    // A synced write before the rename: once begin() answers, the entry is on the disk and
+    // a cut at any later moment finds either it or its successor whole. The cans noted
+    // later are only a fallback (the machine's own memory of the dose comes first), so they
+    // survive a killed program without waiting for the disk.
+    if (!sync)
+        return AtomicFile::writeUnsynced(m_fileName, doc.toBytes(), error);
     return AtomicFile::write(m_fileName, doc.toBytes(), error);
 }
 
 bool DispenseJournal::begin(const Entry &entry, QString *error)
 {
     m_entry = entry;
-    return write(entry, error);
+    return write(entry, true, error);
 }
 
 bool DispenseJournal::noteCans(const DriverReport &report)
@@ -58,7 +62,7 @@ bool DispenseJournal::noteCans(const DriverReport &report)
     if (!m_entry)
         return false;
     m_entry->cansDone = report;
-    return write(*m_entry, nullptr);
+    return write(*m_entry, false, nullptr);
 }
 
 bool DispenseJournal::finish()

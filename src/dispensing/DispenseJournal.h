@@ -39,7 +39,7 @@ public:
     std::optional<Entry> pending() const;
 
 private:
-    bool write(const Entry &entry, QString *error);
+    bool write(const Entry &entry, bool sync, QString *error);
 
     QString m_fileName;
     std::optional<Entry> m_entry;

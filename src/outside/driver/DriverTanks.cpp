@@ -5,9 +5,49 @@
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <optional>
+
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
+const QString kSequence = QStringLiteral("Sequence");
+const QString kBase = QStringLiteral("Base");
+constexpr qint64 MaxStateFileSize = 4 * 1024 * 1024;
+
+QString stateFileName(const QString &fileName, qint64 sequence)
+{
+    return fileName + (sequence % 2 ? QStringLiteral(".1") : QStringLiteral(".2"));
+}
+
+QByteArray digest(const QByteArray &body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+// A state file is "; <digest> <length>" and the document; one cut short, or followed by
+// what a longer earlier state left behind, is told by its digest.
+std::optional<IniDocument> readStateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = file.read(MaxStateFileSize);
+    const qsizetype end = all.indexOf('\n');
+    if (end < 0 || !all.startsWith("; "))
+        return std::nullopt;
+    const QList<QByteArray> head = all.mid(2, end - 2).trimmed().split(' ');
+    bool ok = false;
+    const qsizetype length = head.size() == 2 ? head.at(1).toLongLong(&ok) : -1;
+    if (!ok || length < 0 || end + 1 + length > all.size())
+        return std::nullopt;
+    const QByteArray body = all.mid(end + 1, length);
+    if (digest(body) != head.at(0))
+        return std::nullopt;
+    return IniDocument::fromBytes(body);
+}
 
 QString sectionOf(int circuit)
 {
@@ -123,16 +163,59 @@ bool DriverTanks::write(bool commitPurge, QString *error) const
     }
     if (m_extraState)
         m_extraState(doc);
-    // Levels change after every line of a dose; waiting for the disk each time would
-    // cost more than the dose. They survive the program being killed all the same.
-    if (!commitPurge)
-        return AtomicFile::writeUnsynced(m_fileName, doc.toBytes(), error);
-    return doc.save(m_fileName, error);
+    doc.setValue(kGeneral, kSequence, QString::number(++m_sequence));
+    // Levels change after every line of a dose. Replacing the tanks file each time (a new
+    // file and a rename, which the file system flushes) would cost more than the dose, so
+    // the line states go in place into two state files in turn: a write cut short spoils
+    // only the one being written, and the other still holds the state before it. They
+    // survive the program being killed; the tanks file itself is replaced whole when the
+    // purge values are stored.
+    if (!commitPurge) {
+        doc.setValue(kGeneral, kBase, QString::number(m_base));
+        return writeStateFile(doc.toBytes(), error);
+    }
+    if (!doc.save(m_fileName, error))
+        return false;
+    m_base = m_sequence;
+    return true;
+}
+
+bool DriverTanks::writeStateFile(const QByteArray &body, QString *error) const
+{
+    QFile file(stateFileName(m_fileName, m_sequence));
+    const QByteArray head = "; " + digest(body) + ' ' + QByteArray::number(body.size()) + "\r\n";
+    if (!file.open(QIODevice::ReadWrite) || file.write(head + body) != head.size() + body.size()
+        || !file.resize(head.size() + body.size())) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+IniDocument DriverTanks::loadNewest(const QString &fileName)
+{
+    IniDocument newest = IniDocument::load(fileName);
+    const QString base = newest.value(kGeneral, kSequence, QStringLiteral("0"));
+    qint64 sequence = base.toLongLong();
+    for (qint64 parity : {1, 2}) {
+        const std::optional<IniDocument> state = readStateFile(stateFileName(fileName, parity));
+        if (!state || state->value(kGeneral, kBase) != base)
+            continue;
+        const qint64 n = state->value(kGeneral, kSequence).toLongLong();
+        if (n > sequence) {
+            sequence = n;
+            newest = *state;
+        }
+    }
+    return newest;
 }
 
 bool DriverTanks::LoadData(QString *)
 {
-    const IniDocument doc = IniDocument::load(m_fileName);
+    const IniDocument doc = loadNewest(m_fileName);
+    m_sequence = doc.value(kGeneral, kSequence).toLongLong();
+    m_base = IniDocument::load(m_fileName).value(kGeneral, kSequence).toLongLong();
     const int count = qBound(0, doc.value(kGeneral, QStringLiteral("Count")).toInt(), 99);
     m_tanks.clear();
     for (int circuit = 1; circuit <= count; ++circuit) {

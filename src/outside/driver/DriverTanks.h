@@ -49,6 +49,10 @@ public:
     void setFileName(const QString &path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
 
+    // The machine's memory as it stands: the tanks file, or the newer of its two state
+    // files that a dose writes after every line (see write()).
+    static IniDocument loadNewest(const QString &fileName);
+
     // Further sections the machine keeps in the same file, so that they and the levels
     // always change together (a dose in progress and what it took from the tanks).
     void setExtraState(std::function<void(IniDocument &)> writer) { m_extraState = std::move(writer); }
@@ -60,6 +64,12 @@ public:
 
 private:
     bool write(bool commitPurge, QString *error) const;
+    bool writeStateFile(const QByteArray &body, QString *error) const;
+
+    // Every write is numbered; a state file counts only over the tanks file it was
+    // written after (its base), so a tanks file put back by hand is not overridden.
+    mutable qint64 m_sequence = 0;
+    mutable qint64 m_base = 0;
 
     const DriverComponents *m_components;
     QList<DriverTank> m_tanks;

@@ -426,7 +426,7 @@ void SimulatedDriver::readDoseState()
 {
     m_lastDoseId.clear();
     m_lastDose.clear();
-    const IniDocument doc = IniDocument::load(m_tanks.fileName());
+    const IniDocument doc = DriverTanks::loadNewest(m_tanks.fileName());
     const QString id = doc.value(kDoseSection, QStringLiteral("Id"));
     if (id.isEmpty())
         return;

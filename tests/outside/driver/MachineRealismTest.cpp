@@ -1,9 +1,12 @@
 #include "DriverFixture.h"
 
 #include "outside/driver/DriverCalibration.h"
+#include "outside/driver/DriverTanks.h"
 #include "outside/driver/ui/DiagnosticWindow.h"
+#include "outside/utilities/IniFile.h"
 
 #include <QComboBox>
+#include <QFile>
 
 TEST_F(DriverFixture, WhiteHasTheLargestCanister)
 {
@@ -102,4 +105,65 @@ TEST_F(DriverFixture, DiagnosticWindowPlacesACanOnTheScale)
     Q_EMIT size->activated(0);
     EXPECT_EQ(driver->PailWeight(QStringLiteral("Autodetect can size")), 0.0);
     EXPECT_FALSE(driver->DrvStatus().PailOn);
+}
+
+// Levels are kept after every line in two state files beside the tanks file. After a
+// reconnect the newest whole one counts; one cut short counts for nothing (the other
+// still holds the state before it); a tanks file put back by hand is not overridden.
+TEST_F(DriverFixture, LevelsAfterEveryLineSurviveACutWriteAndYieldToARestoredTanksFile)
+{
+    const QString tanksFile = dataFolder() + QStringLiteral("/Settings/Tanks.ini");
+    const QString general = QStringLiteral("General");
+    const double full = level(QStringLiteral("WT"));
+    const auto dose = [this](double cc) {
+        DriverFormula &f = driver->cFormula();
+        f.Clear();
+        f.Add(QStringLiteral("WT"), cc);
+        return f.Dose();
+    };
+    ASSERT_TRUE(dose(10.0));
+    ASSERT_TRUE(dose(5.0));
+    driver.reset();
+    driver = connectNew();
+    EXPECT_NEAR(level(QStringLiteral("WT")), full - 15.0, 1e-9) << "the newest state";
+
+    // Cut the state file written last in the middle: the state one write earlier remains.
+    ASSERT_TRUE(dose(1.0));
+    driver.reset();
+    const IniDocument whole = DriverTanks::loadNewest(tanksFile);
+    qint64 best = -1;
+    QString last;
+    for (const QString &suffix : {QStringLiteral(".1"), QStringLiteral(".2")}) {
+        QFile f(tanksFile + suffix);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        const qint64 n = IniDocument::fromBytes(all.mid(all.indexOf('\n') + 1)).value(general, QStringLiteral("Sequence")).toLongLong();
+        if (n > best)
+            best = n, last = f.fileName();
+    }
+    ASSERT_EQ(whole.value(general, QStringLiteral("Sequence")).toLongLong(), best);
+    {
+        QFile f(last);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    const qint64 remaining = DriverTanks::loadNewest(tanksFile).value(general, QStringLiteral("Sequence")).toLongLong();
+    EXPECT_EQ(remaining, best - 1);
+    driver = connectNew();
+    EXPECT_LE(level(QStringLiteral("WT")), full - 15.0 + 1e-9);
+    EXPECT_GE(level(QStringLiteral("WT")), full - 16.0 - 1e-9);
+
+    // A tanks file put back by hand (here: full tanks) is what the machine has.
+    driver.reset();
+    IniDocument restored = IniDocument::load(tanksFile);
+    const int count = restored.value(general, QStringLiteral("Count")).toInt();
+    ASSERT_GT(count, 0);
+    for (int c = 1; c <= count; ++c) {
+        const QString s = QStringLiteral("Tank%1").arg(c, 2, 10, QLatin1Char('0'));
+        restored.setValue(s, QStringLiteral("CurrentLevel"), restored.value(s, QStringLiteral("Capacity")));
+    }
+    restored.setValue(general, QStringLiteral("Sequence"), QStringLiteral("123456789"));
+    ASSERT_TRUE(restored.save(tanksFile));
+    driver = connectNew();
+    EXPECT_NEAR(level(QStringLiteral("WT")), driver->cTanks().Item(circuitOf(QStringLiteral("WT"))).Capacity, 1e-9);
 }
