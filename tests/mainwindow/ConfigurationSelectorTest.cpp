@@ -103,10 +103,12 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
 
     EXPECT_EQ(optionTexts(*w), (QStringList{QStringLiteral("Counter*"), QStringLiteral("Industry"), QStringLiteral("Wood")}));
     EXPECT_EQ(w->leftButton(5)->text(), QStringLiteral("Counter"));
-    // The side button shows and hides the selector.
-    const bool shown = w->configurationSelector()->isVisibleTo(w.get());
+    // The selector is in view at the start; the side button hides and shows it.
+    EXPECT_TRUE(w->configurationSelector()->isVisibleTo(w.get()));
     w->leftButtonClicked(5);
-    EXPECT_NE(w->configurationSelector()->isVisibleTo(w.get()), shown);
+    EXPECT_FALSE(w->configurationSelector()->isVisibleTo(w.get()));
+    w->leftButtonClicked(5);
+    EXPECT_TRUE(w->configurationSelector()->isVisibleTo(w.get()));
     EXPECT_TRUE(w->leftButton(4)->isVisibleTo(w.get()));
 
     // Configuration 2 has no file yet: it starts as a copy of configuration 1's.
