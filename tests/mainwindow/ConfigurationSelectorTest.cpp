@@ -134,6 +134,23 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
     EXPECT_TRUE(box.calls().isEmpty());
 }
 
+TEST_F(ConfigurationSelector, AConfigurationWhoseFilesCannotBeMadeIsNotEntered)
+{
+    useList(threeConfigurations);
+    app.config->SaveOnINI();
+    TestFiles::write(settingsFile(2) + QStringLiteral(".partial/blocker"), "");
+    auto w = readyWindow();
+    w->configurationOptions()[1]->click();
+
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("Unable to create the files of the configuration:")));
+    EXPECT_TRUE(box.calls()[0].text.endsWith(QStringLiteral("ZOR_Config.Ini_2")));
+    EXPECT_EQ(app.config->paths().IniPath, settingsFile(1));
+    EXPECT_EQ(optionTexts(*w), (QStringList{QStringLiteral("Counter*"), QStringLiteral("Industry"), QStringLiteral("Wood")}));
+    EXPECT_EQ(w->leftButton(5)->text(), QStringLiteral("Counter"));
+    EXPECT_TRUE(w->isEnabled());
+}
+
 TEST_F(ConfigurationSelector, EachConfigurationCanHaveItsOwnCustomFormulas)
 {
     useList(threeConfigurations);
