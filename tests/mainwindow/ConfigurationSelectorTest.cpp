@@ -163,6 +163,18 @@ TEST_F(ConfigurationSelector, EachConfigurationCanHaveItsOwnCustomFormulas)
     EXPECT_TRUE(w->isTabVisible(1)) << "the standard database is still there";
     w->configurationOptions()[0]->click();
     EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom"));
+
+    // Turning the option off (the options dialog, then ApplySettings) takes configuration 3
+    // back to the shared folder at once, and on again to its own.
+    w->configurationOptions()[2]->click();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom_3"));
+    app.configurations->bCustom = false;
+    w->ApplySettings();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom"));
+    app.configurations->bCustom = true;
+    w->ApplySettings();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom_3"));
+    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(ConfigurationSelector, AddRenameAndRemoveFromTheMenus)

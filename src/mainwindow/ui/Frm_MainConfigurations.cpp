@@ -144,6 +144,20 @@ void Frm_Main::chooseConfiguration(int position)
     });
 }
 
+void Frm_Main::followConfigurationFolder()
+{
+    if (!m_app.configurations || m_followingFolder)
+        return;
+    m_followingFolder = true;
+    QString error;
+    SwitchHost host(*this);
+    if (!FollowConfigurationCustomFolder(m_app, host, &error))
+        ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
+                        + QLatin1Char('\n') + error,
+                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+    m_followingFolder = false;
+}
+
 void Frm_Main::configurationMenuRequested(int position, const QPoint &globalPos)
 {
     if (!m_app.configurations || !m_configurationsMenu)
