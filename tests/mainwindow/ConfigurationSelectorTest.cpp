@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "app/dialogs/ui/Frm_ConfigurationName.h"
 #include "mainwindow/ConfigurationSwitch.h"
+#include "widgets/MyTextBox.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "settings/Class_Configurations.h"
@@ -8,7 +10,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,14 +66,14 @@ protected:
     void answerInputBox(std::optional<QString> text, QString *proposal = nullptr)
     {
         ModalSeam::setHandler([text, proposal](QDialog &dialog) {
-            auto *box = qobject_cast<QInputDialog *>(&dialog);
+            auto *box = qobject_cast<Frm_ConfigurationName *>(&dialog);
             if (!box)
                 return int(QDialog::Rejected);
             if (proposal)
-                *proposal = box->textValue();
+                *proposal = box->name();
             if (!text)
                 return int(QDialog::Rejected);
-            box->setTextValue(*text);
+            box->Text_Name->setText(*text);
             return int(QDialog::Accepted);
         });
     }

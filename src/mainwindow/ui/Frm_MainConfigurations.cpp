@@ -1,5 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "app/dialogs/ui/Frm_ConfigurationName.h"
 #include "app/startup/Application.h"
 #include "mainwindow/ConfigurationSwitch.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -9,7 +10,6 @@
 #include "widgets/WindowTranslator.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,14 +172,10 @@ void Frm_Main::configurationMenuRequested(int position, const QPoint &globalPos)
 
 std::optional<QString> Frm_Main::askConfigurationName(const QString &proposal)
 {
-    QInputDialog box(this);
-    box.setObjectName(QStringLiteral("InputBox"));
-    box.setWindowTitle(Translate(324, QStringLiteral("Configuration")));
-    box.setLabelText(Translate(325, QStringLiteral("Insert new name")));
-    box.setTextValue(proposal);
+    Frm_ConfigurationName box(proposal, this);
     if (ModalSeam::exec(box) != QDialog::Accepted)
         return std::nullopt;
-    const QString name = Class_Configurations::cleanName(box.textValue());
+    const QString name = Class_Configurations::cleanName(box.name());
     if (name.isEmpty())
         return std::nullopt;
     return name;
