@@ -97,7 +97,8 @@ bool Frm_ShortcutCommands::save()
 }
 
 // Every way of closing (Save, Undo, Escape, the window's close box) comes through here.
-void Frm_ShortcutCommands::done(int result)
+// What closes the dialog does not matter, only whether a valid Save did.
+void Frm_ShortcutCommands::done(int)
 {
     if (m_saved) {
         m_saved = false;
@@ -109,7 +110,6 @@ void Frm_ShortcutCommands::done(int result)
         QDialog::done(QDialog::Rejected);
         return;
     }
-    Q_UNUSED(result);
     const int answer = ShowMessage(Translate(246, QStringLiteral("Save data?")), MsgStyle::YesNoCancel,
                                    Translate(38, QStringLiteral("Confirm")));
     if (answer == MsgResult::No)
