@@ -11,6 +11,7 @@
 #include "dispensing/JobNumbers.h"
 #include "dispensing/RecordDispense.h"
 #include "labels/Class_Label.h"
+#include "labels/LabelDispenseNotice.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/report_store/ReportAdvExporter.h"
@@ -122,6 +123,7 @@ QString NextJobNumber(Application &app)
 bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, int &cansDispensed, bool printLabels)
 {
     bool result = false;
+    const LabelDispenseNotice labelNotice;
     std::unique_ptr<Class_Label> label;
     Driver *driver = app.driver.get();
     const Class_Config &config = *app.config;

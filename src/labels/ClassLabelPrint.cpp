@@ -1,5 +1,8 @@
 #include "labels/Class_Label.h"
 
+#include "labels/BarcodeSymbol.h"
+#include "labels/LabelDispenseNotice.h"
+#include "labels/LabelFormat.h"
 #include "labels/LabelPrintBackend.h"
 #include "outside/utilities/Clock.h"
 
@@ -22,24 +25,78 @@ struct Pen
     double y = 0;
 };
 
-void printLines(QPainter &painter, const QFontMetricsF &metrics, Pen &pen, double left, const QString &text,
-                bool endLast)
+// How one row puts its text on the device. A row in a barcode font prints its framed texts
+// as real symbols (this platform has no barcode fonts) and the rest in a readable font.
+struct RowWriter
 {
-    if (text.isEmpty())
-        return;
-    const QStringList lines = text.split(CrLf);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            pen.x = left;
-        painter.drawText(QPointF(pen.x, pen.y + metrics.ascent()), lines.at(i));
-        if (i + 1 < lines.size() || endLast) {
-            pen.y += metrics.lineSpacing();
-            pen.x = left;
-        } else {
-            pen.x += metrics.horizontalAdvance(lines.at(i));
+    QPainter &painter;
+    QFont font;
+    QFontMetricsF metrics;
+    Pen &pen;
+    double left;
+    double ux;
+    double uy;
+    const BarcodeSettings *framing = nullptr; // set for a barcode row
+    QFont textFont;
+
+    void print(const QString &text, bool endLast)
+    {
+        if (text.isEmpty())
+            return;
+        const QStringList lines = text.split(CrLf);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                pen.x = left;
+            const double height = framing ? printBarcodeLine(lines.at(i)) : printText(lines.at(i), font, metrics);
+            if (i + 1 < lines.size() || endLast) {
+                pen.y += height;
+                pen.x = left;
+            }
         }
     }
-}
+
+    double printText(const QString &line, const QFont &f, const QFontMetricsF &m)
+    {
+        painter.setFont(f);
+        painter.drawText(QPointF(pen.x, pen.y + m.ascent()), line);
+        pen.x += m.horizontalAdvance(line);
+        return m.lineSpacing();
+    }
+
+    double printBarcodeLine(const QString &line)
+    {
+        const QFontMetricsF textMetrics(textFont, painter.device());
+        // Whole device dots per module keep every bar the same width on the printer.
+        const double module = qMax(1.0, std::round(2.0 * ux));
+        const double barHeight = qMax(metrics.lineSpacing(), 40.0 * uy);
+        double height = textMetrics.lineSpacing();
+        for (const BarcodeSymbol::Segment &part : BarcodeSymbol::split(line, *framing)) {
+            if (!part.barcode) {
+                if (!part.text.trimmed().isEmpty())
+                    printText(part.text, textFont, textMetrics);
+                continue;
+            }
+            const BarcodeSymbol symbol = BarcodeSymbol::encode(part.text, part.code39);
+            if (!symbol.isValid()) {
+                printText(part.text + QStringLiteral(" (") + symbol.error() + QLatin1Char(')'), textFont, textMetrics);
+                continue;
+            }
+            const double x = std::round(pen.x);
+            const double y = std::round(pen.y);
+            for (const QRectF &bar : symbol.bars())
+                painter.fillRect(QRectF(x + bar.x() * module, y + bar.y() * barHeight, bar.width() * module,
+                                        bar.height() * barHeight),
+                                 Qt::black);
+            painter.setFont(textFont);
+            painter.drawText(QPointF(x, y + barHeight + textMetrics.ascent()), symbol.data());
+            // The quiet zone a scanner needs before whatever follows on the line.
+            pen.x = x + (symbol.modules() + 10) * module;
+            height = qMax(height, barHeight + textMetrics.lineSpacing());
+        }
+        painter.setFont(font);
+        return height;
+    }
+};
 
 } // namespace
 
@@ -58,6 +115,11 @@ bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double devi
         font.setPointSizeF(row.FontSize > 0 ? double(row.FontSize) : 10.0);
         painter.setFont(font);
         const QFontMetricsF metrics(font, painter.device());
+        RowWriter writer{painter, font, metrics, pen, left, ux, uy, nullptr, QFont(m_ctx.defaultFontName)};
+        if (IsBarcodeFont(row.FontName)) {
+            writer.framing = &BarcodeSettings;
+            writer.textFont.setPointSizeF(qMin(9.0, font.pointSizeF()));
+        }
 
         for (LabelInfo &item : row.infos) {
             switch (item.eInfo) {
@@ -78,7 +140,7 @@ bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double devi
                 break;
             }
             case LabelKind::Tab: {
-                printLines(painter, metrics, pen, left, rowText, false);
+                writer.print(rowText, false);
                 rowText.clear();
                 const double column = left + qMax(0, item.Value.trimmed().toInt() - 1) * metrics.averageCharWidth();
                 // Past the column already: the column on the next line, as a typewriter tab would.
@@ -108,7 +170,7 @@ bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double devi
                 rowText += QLatin1Char(' ');
             rowText += item.PrintText;
         }
-        printLines(painter, metrics, pen, left, rowText, true);
+        writer.print(rowText, true);
     }
     return true;
 }
@@ -165,7 +227,10 @@ bool PrintLabelCopies(Class_Label &label, int count)
 {
     bool all = true;
     for (int copy = 0; copy < count; ++copy) {
-        all = label.PrintLabel() && all;
+        if (!label.PrintLabel()) {
+            all = false;
+            LabelDispenseNotice::failed();
+        }
         Clock::instance().pause(LabelCopyPauseMs);
     }
     return all;

@@ -9,6 +9,7 @@
 #include "outside/utilities/TextUtil.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 using DispenseFormulaTest = DispenseFixture;
@@ -191,4 +192,30 @@ TEST_F(DispenseFormulaTest, ShortTankIsCaughtBeforeAnythingIsPoured)
     ReportStore store;
     ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
     EXPECT_TRUE(store.queryByJobNumber(formula.jobNumber()).isEmpty());
+}
+
+TEST_F(DispenseFormulaTest, LabelsThatCannotPrintAreToldOnceAndTheDispenseIsRecorded)
+{
+    // Labels after dosing, one per can, and no printer to take them.
+    IniDocument layout;
+    layout.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QStringLiteral("1"));
+    layout.setValue(QStringLiteral("General"), QStringLiteral("AutoPrintMode"), QStringLiteral("4"));
+    layout.setValue(QStringLiteral("R1"), QStringLiteral("NInfo"), QStringLiteral("1"));
+    layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QStringLiteral("19"));
+    app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
+    QDir().mkpath(app.paths.MainPath + QStringLiteral("/Layout"));
+    ASSERT_TRUE(layout.save(app.paths.MainPath + QStringLiteral("/Layout/") + app.config->LayoutNameStd));
+
+    Formula formula = firstFormula(3);
+    int cans = -1;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 3);
+    int told = 0;
+    for (const ScriptedMessageBox::Call &call : box.calls())
+        told += call.text.startsWith(QStringLiteral("A label could not be printed"));
+    EXPECT_EQ(told, 1);
+
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    EXPECT_EQ(store.queryByJobNumber(formula.jobNumber()).size(), 1);
 }

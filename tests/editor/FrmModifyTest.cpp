@@ -5,6 +5,7 @@
 #include "outside/formula_db/ManualEntry.h"
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/keypad/ui/Frm_TextKeypad.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/report_store/ReportStore.h"
 #include "prices/ui/Frm_Price.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -268,4 +270,41 @@ TEST_F(FrmModifyTest, FixTheFormulaMergesTheAdditions)
     EXPECT_NEAR(merged.line(0).cc, first.cc + cc(first.code, 2.0), 1e-9);
     EXPECT_EQ(merged.line(merged.lineCount() - 1).code, fresh);
     EXPECT_EQ(w.ZOR_CanManual1->selectedCan(), can);
+}
+
+// A keyboard operator never leaves the keys: Enter walks the entry row (colorant, amount, line
+// set) without saving; Enter elsewhere saves after the question. In touch-screen mode a tap on
+// a key field opens the on-screen keyboard and its text counts as typed.
+TEST_F(FrmModifyTest, EnterWalksTheEntryRowAndTouchKeysUseTheKeyboard)
+{
+    app.config->UseTouchScreen = true;
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(app.db->bases().first().id));
+    ZOR_CanManual &can = *w.ZOR_CanManual1;
+    can.Cbo_Colorant->setFocus();
+    can.Cbo_Colorant->setCurrentText(colorant(0));
+    QTest::keyClick(can.Cbo_Colorant, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), can.Txt_Amount);
+    can.Txt_Amount->setText(QStringLiteral("2"));
+    QTest::keyClick(can.Txt_Amount, Qt::Key_Return);
+    EXPECT_EQ(can.formula().inCan().lineCount(), 1);
+    EXPECT_TRUE(box.calls().isEmpty()) << "Enter in the amount must not save";
+    EXPECT_TRUE(w.isVisible());
+
+    ModalSeam::setHandler([](QDialog &dialog) {
+        auto *keyboard = qobject_cast<Frm_TextKeypad *>(&dialog);
+        if (!keyboard)
+            return int(QDialog::Rejected);
+        keyboard->findChild<QLineEdit *>(QStringLiteral("Display"))->setText(QStringLiteral("Porch"));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(key(w, 1), Qt::LeftButton);
+    QTRY_COMPARE(key(w, 1)->text(), QStringLiteral("Porch"));
+
+    QTest::keyClick(key(w, 1), Qt::Key_Return);
+    EXPECT_EQ(box.calls().size(), 1); // "Do you want to save this formula?"
+    EXPECT_EQ(app.db->customRowCount(), 1);
+    EXPECT_FALSE(par.Bool_Undo);
 }

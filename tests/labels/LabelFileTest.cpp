@@ -142,7 +142,7 @@ TEST_F(LabelFile, RemoveTakesOneBasedPositions)
 
 TEST(LabelLayoutFile, ShippedLayoutsLoad)
 {
-    for (const char *name : {"StandardLabel.INI", "CustomLabel.INI"}) {
+    for (const char *name : {"StandardLabel.INI", "CustomLabel.INI", "SmallCanLabel.INI", "LargePailLabel.INI"}) {
         Class_Label label{LabelContext{}};
         ASSERT_TRUE(label.LoadFromINI(QStringLiteral(MIXORA_SOURCE_DIR "/data/Layout/") + QString::fromUtf8(name))) << name;
         EXPECT_GE(label.Count(), 6) << name;

@@ -1,6 +1,7 @@
 #include "LabelFixture.h"
 
 #include "app/dialogs/Class_ParForm.h"
+#include "labels/LabelDispenseNotice.h"
 #include "labels/LabelLayouts.h"
 #include "labels/LabelPrintBackend.h"
 #include "labels/ui/Frm_Labels.h"
@@ -185,6 +186,7 @@ TEST_F(LabelPrint, PrintsToPdfAndFailsWithoutAPrinter)
     EXPECT_TRUE(label.PrintLabel());
     EXPECT_TRUE(TestFiles::read(pdf).startsWith("%PDF"));
     EXPECT_GT(QFile(pdf).size(), 500);
+    LabelPrinter::instance().resetTarget();
     LabelPrintBackend::install(nullptr);
     DriverPrintLabel::setPrinter(nullptr);
 }
@@ -239,7 +241,7 @@ TEST_F(LabelPrint, NoPrinterIsToldToTheOperator)
     RunPrintLabelCommand(app, formula, nullptr);
     ModalSeam::setHandler({});
     ASSERT_EQ(box.calls().size(), 1);
-    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("printer")));
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("printer"))) << box.calls().first().text.toStdString();
 }
 
 TEST_F(LabelPrint, DriverHookPrintsTheHandedRowsWithTheCanReport)
@@ -271,21 +273,24 @@ TEST_F(LabelPrint, DriverHookPrintsTheHandedRowsWithTheCanReport)
     EXPECT_EQ(backend.pages.size(), 2);
 }
 
-TEST_F(LabelPrint, ShippedStandardLayoutPrintsTheDemoFormula)
+TEST_F(LabelPrint, ShippedLayoutsPrintTheDemoFormula)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MIXORA_SOURCE_DIR "/data/Layout/StandardLabel.INI"),
-                            layoutFolder() + QStringLiteral("StandardLabel.INI")));
-    Formula formula = firstFormula();
-    Class_Label label(context());
-    ASSERT_TRUE(label.LoadFormula(formula, false));
-    QImage page = PictureBackend::blankPage();
-    ASSERT_TRUE(label.PrintLabel(page));
-    const QRect all = ink(page);
-    EXPECT_NEAR(all.left(), label.LeftOffset, 3);
-    EXPECT_GE(all.top(), label.TopOffset);
-    EXPECT_GT(all.height(), 80); // every row but the empty percentage
-    if (!qEnvironmentVariableIsEmpty("MIXORA_LABEL_PICTURE"))
-        page.save(qEnvironmentVariable("MIXORA_LABEL_PICTURE"));
+    ASSERT_EQ(seedDefaultLayouts(QStringLiteral(MIXORA_SOURCE_DIR "/data"), app.paths.MainPath), 4);
+    ASSERT_TRUE(QFile::exists(layoutFolder() + QStringLiteral("Logo/MixoraLogo.png")));
+    for (const char *name : {"StandardLabel.INI", "SmallCanLabel.INI", "LargePailLabel.INI"}) {
+        app.config->LayoutNameStd = QString::fromLatin1(name);
+        Formula formula = firstFormula();
+        Class_Label label(context());
+        ASSERT_TRUE(label.LoadFormula(formula, false)) << name;
+        QImage page = PictureBackend::blankPage();
+        ASSERT_TRUE(label.PrintLabel(page)) << name << ": a logo that does not load fails the label";
+        const QRect all = ink(page);
+        EXPECT_NEAR(all.left(), label.LeftOffset, 3) << name;
+        EXPECT_GE(all.top(), label.TopOffset) << name;
+        EXPECT_GT(all.height(), 80) << name;
+        if (!qEnvironmentVariableIsEmpty("MIXORA_LABEL_PICTURE"))
+            page.save(qEnvironmentVariable("MIXORA_LABEL_PICTURE") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
 }
 
 TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
@@ -305,3 +310,21 @@ TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
 }
 
 } // namespace
+
+TEST_F(LabelPrint, LabelsThatFailDuringADispenseAreToldOncePerDispense)
+{
+    ScriptedMessageBox box;
+    writeLayout({{"DejaVu Sans", 10, {{19, ""}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    EXPECT_FALSE(PrintLabelCopies(label, 2)) << "no printer";
+    EXPECT_TRUE(box.calls().isEmpty()) << "outside a dispense the caller tells";
+    for (int dispense = 1; dispense <= 2; ++dispense) {
+        const LabelDispenseNotice notice;
+        EXPECT_FALSE(PrintLabelCopies(label, 3));
+        EXPECT_FALSE(PrintLabelCopies(label, 1));
+        EXPECT_EQ(box.calls().size(), dispense);
+    }
+    EXPECT_EQ(box.calls().last().text,
+              QStringLiteral("A label could not be printed (no printer or a printer error). The dispense goes on."));
+}

@@ -116,6 +116,37 @@ TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
     EXPECT_EQ(app.db->units().first().decimals, 3);
 }
 
+// A can carries the unit it is sold in; each base sold in it carries its own barcode (what
+// the base-can check compares with the scanned can). An unknown unit is refused.
+TEST_F(DatabaseToolsTest, CanEditorKeepsTheUnitAndTheBarcodesOfItsBases)
+{
+    const FormulaDb::Unit unit = app.db->units().first();
+    {
+        CanEditor editor(*app.db);
+        setCell(editor.Grd_Items, 0, 4, QStringLiteral("no-such-unit"));
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(box.calls().last().text.startsWith(QStringLiteral("Row 1: there is no unit")));
+        setCell(editor.Grd_Items, 0, 4, unit.code.toLower());
+        editor.Grd_Items->setCurrentCell(0, 0);
+        ASSERT_GT(editor.Grd_Barcodes->rowCount(), 0) << "the demo's first can holds bases";
+        setCell(editor.Grd_Barcodes, 0, 1, QStringLiteral(" 8012345678901 "));
+        editor.Grd_Items->setCurrentCell(1, 0); // the edit is kept while another can is shown
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(editor.savedSomething());
+    }
+    const FormulaDb::Can can = app.db->cans().first();
+    EXPECT_EQ(can.unitId, unit.id);
+    QStringList barcodes;
+    for (const FormulaDb::Base &base : app.db->bases())
+        for (const FormulaDb::Can &c : app.db->cansOfBase(base.id))
+            if (c.id == can.id)
+                barcodes << c.barcode;
+    EXPECT_TRUE(barcodes.contains(QStringLiteral("8012345678901")));
+    // And on disk: a new connection reads them back.
+    ASSERT_TRUE(app.db->selectDatabase(app.db->databaseInfo().folder));
+    EXPECT_EQ(app.db->cans().first().unitId, unit.id);
+}
+
 // Enter while a cell is typed in only finishes the cell (OK would check the rows before the
 // typed text reached them); outside a cell it presses OK.
 TEST_F(DatabaseToolsTest, EnterFinishesTheCellFirstThenPressesOk)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -90,7 +91,9 @@ TEST_F(ReportRedispenseTest, SelectionNoLongerInTheDatabaseStillLoads)
     Frm_Main w(app);
     ASSERT_TRUE(w.DispenseFromReport(formula));
     EXPECT_EQ(w.customPanel()->currentFormula().numberOfCans(), 1);
-    EXPECT_EQ(w.currentFormula().selections().first().id, 987654) << "kept as it was, not refreshed";
+    // Not refreshed by id; like any formula from outside it is then matched by code and name.
+    for (const FormulaDb::SelectionEntry &entry : w.currentFormula().selections())
+        EXPECT_NE(entry.id, 987654);
 }
 
 TEST_F(ReportRedispenseTest, ManageLogKeyAsksTheJobNumberAndOpensItsReport)
@@ -113,6 +116,29 @@ TEST_F(ReportRedispenseTest, ManageLogKeyAsksTheJobNumberAndOpensItsReport)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Frm_JobNumber"), QStringLiteral("Frm_Report")}));
     EXPECT_TRUE(w.customPanel()->hasFormula());
     EXPECT_TRUE(w.menuAction(QStringLiteral("mnuReport"))->isEnabled());
+}
+
+// In command mode a formula from another program is dosed at once and answered; a past
+// dispense brought back by the operator is neither: nobody sent it.
+TEST_F(ReportRedispenseTest, CommandModeNeitherDosesNorAnswersARedispense)
+{
+    QTemporaryDir tmp;
+    app.config->ExtCmdEnable = true;
+    app.config->ExtCmdVerySilentMode = false;
+    app.config->ExtCmdPath = tmp.path() + QStringLiteral("/");
+    app.config->ExtCmdOutputFileName = QStringLiteral("OUTPUT.dat");
+    const QString reply = app.config->ExtCmdPath + app.config->ExtCmdOutputFileName;
+    QFile previous(reply);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("[RESULT]\r\n");
+    previous.close();
+    Frm_Main w(app);
+    ASSERT_TRUE(w.DispenseFromReport(DemoStation::firstFormula(*app.db)));
+    EXPECT_TRUE(w.customPanel()->hasFormula());
+    EXPECT_EQ(w.selectedTab(), 2);
+    EXPECT_TRUE(QFile::exists(reply)) << "another program's reply file stays as it was";
+    EXPECT_FALSE(app.markers.processingHeld());
+    EXPECT_TRUE(w.isEnabled());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "labels/LabelFixture.h"
 
+#include "labels/ui/Frm_Preview.h"
+#include "labels/ui/LabelPrinter.h"
 #include "prices/ui/Frm_Price.h"
+#include "support/TestFiles.h"
 #include "outside/message_box/ui/ModalSeam.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -85,6 +89,39 @@ TEST_F(FrmPrice, PriceCommandOpensTheSheetModally)
     RunPriceCommand(app, formula, nullptr);
     ModalSeam::setHandler({});
     EXPECT_EQ(caption, QStringLiteral("Prices"));
+}
+
+TEST_F(FrmPrice, SheetPrintsThroughTheDialogToPdfAndPreviewsAsPrinted)
+{
+    installLabelPrinter();
+    Formula formula = firstFormula();
+    Frm_Price window(app, formula);
+    const QString pdf = tmp.filePath(QStringLiteral("sheet.pdf"));
+    QImage previewed;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+            print->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        if (auto *preview = qobject_cast<Frm_Preview *>(&dialog)) {
+            preview->redraw();
+            previewed = preview->picture();
+        }
+        return int(QDialog::Rejected);
+    });
+    window.Cmd_Print->click();
+    window.Cmd_Preview->click();
+    ModalSeam::setHandler({});
+    LabelPrinter::instance().resetTarget();
+    LabelPrintBackend::install(nullptr);
+    DriverPrintLabel::setPrinter(nullptr);
+    EXPECT_TRUE(TestFiles::read(pdf).startsWith("%PDF"));
+    ASSERT_FALSE(previewed.isNull());
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < previewed.width(); ++x)
+            dark += qGray(previewed.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50) << "the sheet's first lines are drawn";
 }
 
 } // namespace

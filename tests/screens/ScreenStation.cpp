@@ -91,15 +91,17 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
     app.db->dictionary().open(translation + QStringLiteral("Diz_Main.db"));
     app.db->dictionary().setLanguage(language);
 
+    // As at start-up: the login dictionary is open before the login database, so a new
+    // station's default level names are stored in the station's language.
     app.login = std::make_unique<LoginComponent>();
+    app.login->dictionary().open(translation + QStringLiteral("Diz_DrvLogin.db"));
+    app.login->dictionary().setLanguage(language);
+    app.login->setTouchScreen(touchScreen);
     SetupPermissions(*app.login, app.paths.AppDataPath);
     if (!app.login->lastError().isEmpty()) {
         fail(app.login->lastError());
         return;
     }
-    app.login->dictionary().open(translation + QStringLiteral("Diz_DrvLogin.db"));
-    app.login->dictionary().setLanguage(language);
-    app.login->setTouchScreen(touchScreen);
 
     QString error;
     app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);

@@ -27,7 +27,14 @@
 #include "app/dialogs/InfoTexts.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
+#include "editor/ui/Frm_Modify.h"
+#include "export/ui/Frm_Inno.h"
+#include "labels/LabelLayouts.h"
+#include "labels/ui/Frm_BarcodeSettings.h"
 #include "labels/ui/Frm_Labels.h"
+#include "labels/ui/Frm_Layout.h"
+#include "labels/ui/Frm_LogoSettings.h"
+#include "labels/ui/Frm_Preview.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/ui/CalibrationWindow.h"
@@ -154,8 +161,26 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Customer", [](ScreenStation &s) {
              return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.DataPath);
          }},
+        {"Frm_Modify", [](ScreenStation &s) {
+             return std::make_unique<Frm_Modify>(s.app, s.keep<Class_ParForm>(), formulaFor(s));
+         }},
         {"Frm_Labels", [](ScreenStation &s) {
              return std::make_unique<Frm_Labels>(s.keep<Class_ParForm>(), s.app.config->UseTouchScreen);
+         }},
+        {"Frm_Layout", [](ScreenStation &s) {
+             seedDefaultLayouts(QStringLiteral(MIXORA_SOURCE_DIR "/data"), s.app.paths.MainPath);
+             return std::make_unique<Frm_Layout>(s.app, s.keep<Class_ParForm>());
+         }},
+        {"Frm_LogoSettings", [](ScreenStation &s) {
+             return std::make_unique<Frm_LogoSettings>(s.app.paths.MainPath, LogoSettings{});
+         }},
+        {"Frm_BarcodeSettings", [](ScreenStation &s) {
+             return std::make_unique<Frm_BarcodeSettings>(s.keep<BarcodeSettings>());
+         }},
+        {"Frm_Preview", [](ScreenStation &) {
+             return std::make_unique<Frm_Preview>(QStringLiteral("Mixora"), [](QPainter &, double, double, double) {
+                 return true;
+             });
          }},
         {"Frm_Keypad", [](ScreenStation &) { return std::make_unique<Frm_Keypad>(KeypadEntry(2, 0, 100)); }},
         {"PriceEditor", [](ScreenStation &s) {
@@ -194,6 +219,7 @@ const std::vector<WindowEntry> &windowCatalog()
              return detail;
          }},
         {"Frm_JobNumber", [](ScreenStation &s) { return std::make_unique<Frm_JobNumber>(s.touchScreen()); }},
+        {"Frm_Inno", [](ScreenStation &s) { return std::make_unique<Frm_Inno>(s.app, false); }},
         {"Frm_Statistics", [](ScreenStation &s) {
              dispensedRecord(s);
              return std::make_unique<Frm_Statistics>(reportFolder(s), s.touchScreen());

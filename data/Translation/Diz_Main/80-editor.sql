@@ -120,4 +120,14 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (23071, 'Italian', 'Lo storico delle erogazioni non può essere letto: %1'),
 (23071, 'Spanish', 'No se puede leer el historial de dispensaciones: %1'),
 (23072, 'Italian', '%1 erogazioni, %2 litri'),
-(23072, 'Spanish', '%1 dispensaciones, %2 litros');
+(23072, 'Spanish', '%1 dispensaciones, %2 litros'),
+(23080, 'Italian', 'Unità'),
+(23080, 'Spanish', 'Unidad'),
+(23081, 'Italian', 'Base'),
+(23081, 'Spanish', 'Base'),
+(23082, 'Italian', 'Codice a barre'),
+(23082, 'Spanish', 'Código de barras'),
+(23083, 'Italian', 'Codici a barre delle basi nel barattolo %1'),
+(23083, 'Spanish', 'Códigos de barras de las bases en el envase %1'),
+(23084, 'Italian', 'Riga %1: l''unità %2 non esiste.'),
+(23084, 'Spanish', 'Fila %1: la unidad %2 no existe.');

@@ -4,6 +4,8 @@
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
+#include "export/ui/Frm_Inno.h"
+#include "labels/ui/Frm_Layout.h"
 #include "labels/ui/LabelPrinter.h"
 #include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
@@ -35,6 +37,7 @@ void connectMainWindow(Frm_Main &window, Application &app)
 {
     MainWindowHooks &hooks = window.hooks();
     hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
+    hooks.labelLayout = [&app](QWidget *owner, int kind) { RunLayoutEditor(app, kind, owner); };
     hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
     hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
     hooks.formulaEditor = [&app, &window](QWidget *owner, Formula *formula) {
@@ -62,6 +65,8 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };
+    // "Data" > "Export": the export package (shown only with the right to export data).
+    hooks.exportData = [&app](QWidget *owner) { Frm_Inno::run(app, owner, false); };
     window.refreshCommands();
 }
 

@@ -48,6 +48,8 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     LblC_Base->setObjectName(QStringLiteral("LblC_Base"));
     LblC_Base->setFrameShape(QFrame::StyledPanel);
     LblC_Base->setAlignment(Qt::AlignCenter);
+    // The base caption names the database's base.
+    LblC_Base->setProperty("dataText", true);
     ZOR_BaseSel1 = new ZOR_BaseSel(this);
     ZOR_CanManual1 = new ZOR_CanManual(this);
     Check_Recalculate = new QCheckBox(Translate(23001, QStringLiteral("Recalculate quantity")), this);
@@ -62,9 +64,11 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     Cmd_Label->setObjectName(QStringLiteral("Cmd_Label"));
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
     Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    // Enter confirms an amount in the can editor; it must never close the window.
+    // Enter saves (after the confirmation); in the can editor's entry row it confirms the
+    // colorant and the amount instead, and a button with the focus never takes it over.
     for (QPushButton *b : {Cmd_Save, Cmd_Price, Cmd_Label, Cmd_Undo})
         b->setAutoDefault(false);
+    Cmd_Save->setDefault(true);
 
     auto *checks = new QHBoxLayout;
     checks->addWidget(Check_Recalculate);

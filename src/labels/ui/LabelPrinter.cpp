@@ -1,10 +1,12 @@
 #include "labels/ui/LabelPrinter.h"
 
 #include "labels/Class_Label.h"
+#include "labels/LabelDispenseNotice.h"
 #include "outside/message_box/ui/ModalSeam.h"
 
 #include <QInputDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 
 LabelPrinter::LabelPrinter()
@@ -23,6 +25,16 @@ bool LabelPrinter::hasPrinters()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+bool LabelPrinter::isInstalled(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &n) { return n.compare(wanted, Qt::CaseInsensitive) == 0; });
+}
+
 bool LabelPrinter::selectPrinter(const QString &name, int orientation)
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
@@ -35,6 +47,31 @@ bool LabelPrinter::selectPrinter(const QString &name, int orientation)
         }
     }
     return false;
+}
+
+bool LabelPrinter::chooseTarget(QWidget *parent)
+{
+    QPrintDialog dialog(m_printer.get(), parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return ModalSeam::exec(dialog) == QDialog::Accepted;
+}
+
+void LabelPrinter::resetTarget()
+{
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+ChosenPrintTarget::~ChosenPrintTarget()
+{
+    if (m_chosen)
+        LabelPrinter::instance().resetTarget();
+}
+
+bool ChosenPrintTarget::choose(QWidget *parent)
+{
+    m_chosen = true;
+    return LabelPrinter::instance().chooseTarget(parent);
 }
 
 bool LabelPrinter::printPage(const PageDraw &draw)
@@ -84,6 +121,8 @@ bool DriverLabelPrinterImpl::printCanLabels(const DriverPrintLabel &labels, int 
         layout.LoadReportOnLabel(report, can);
         printed = layout.PrintLabel() && printed;
     }
+    if (!printed)
+        LabelDispenseNotice::failed();
     return printed;
 }
 

@@ -3,6 +3,7 @@
 #include "labels/LabelPrintBackend.h"
 #include "outside/driver/DriverPrintLabel.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 
 #include <memory>
@@ -22,6 +23,16 @@ public:
     QPrinter &printer() { return *m_printer; }
     // Whether the system has any printer at all.
     static bool hasPrinters();
+    // Whether a printer of that name (ignoring case) is installed; false for an empty name.
+    static bool isInstalled(const QString &name);
+
+    // The system's print dialog on the current printer: the operator picks a printer or a
+    // PDF file. False when cancelled.
+    bool chooseTarget(QWidget *parent);
+    // Back to the system's default printer, so that a choice made for one command (a PDF
+    // file, say) does not capture the labels of later dispenses.
+    void resetTarget();
+    QPageLayout pageLayout() const { return m_printer->pageLayout(); }
 
     static LabelPrinter &instance();
 
@@ -34,6 +45,22 @@ class DriverLabelPrinterImpl : public DriverLabelPrinter
 {
 public:
     bool printCanLabels(const DriverPrintLabel &labels, int can, const DriverReport &report) override;
+};
+
+// While it lives, the operator's choice in the print dialog is the current printer; it
+// resets the printer when it ends.
+class ChosenPrintTarget
+{
+public:
+    ChosenPrintTarget() = default;
+    ~ChosenPrintTarget();
+    ChosenPrintTarget(const ChosenPrintTarget &) = delete;
+    ChosenPrintTarget &operator=(const ChosenPrintTarget &) = delete;
+    // Opens the print dialog; false when the operator cancelled it.
+    bool choose(QWidget *parent);
+
+private:
+    bool m_chosen = false;
 };
 
 // Installs the label printer, the custom-information box and the driver's label hook.

@@ -1,6 +1,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include "app/dialogs/InfoTexts.h"
+#include "export/AutomaticBackup.h"
+#include "export/ui/Frm_Inno.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "app/startup/Application.h"
@@ -211,6 +213,11 @@ void Frm_Main::load()
     });
     ignoreFailure([&] {
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("MixoraStarted"), InfoTexts::programVersionForLog());
+    });
+    ignoreFailure([&] {
+        // An unattended station (very silent) has nobody to answer the reminder.
+        if (m_app.config && !m_app.switches.verySilent)
+            CheckAutomaticBackup(m_app, [this] { Frm_Inno::run(m_app, this, true); });
     });
     ignoreFailure([&] {
         const QString notice = ReportStartup::prepare(m_app);

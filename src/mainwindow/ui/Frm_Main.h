@@ -223,7 +223,10 @@ private:
     // Frm_MainExternal.cpp
     void buildExternalReader();
     void applyExternalSettings();
-    void loadExternal(const Formula &formula, bool interactive, bool fromQueue, bool &success);
+    // Where a formula shown like one from outside came from: only a formula another program
+    // sent is held for its reply and dosed at once in command mode.
+    enum class ExternalOrigin { Outside, Queue, Report };
+    void loadExternal(const Formula &formula, bool interactive, ExternalOrigin origin, bool &success);
     void discardExternalFormula();
 
     // Frm_MainSelection.cpp

@@ -84,17 +84,18 @@ void Frm_Main::cExt_EndProcessing()
 
 void Frm_Main::LoadExternalFormula(const Formula &formula, bool interactive, bool &success)
 {
-    loadExternal(formula, interactive, false, success);
+    loadExternal(formula, interactive, ExternalOrigin::Outside, success);
 }
 
-void Frm_Main::loadExternal(const Formula &formula, bool interactive, bool fromQueue, bool &success)
+void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOrigin origin, bool &success)
 {
+    const bool fromOutside = origin == ExternalOrigin::Outside;
     success = false;
     QStringList unknown;
     trapFailure(ErrorTitle::RunTime, [&] {
         const Class_Config &c = *m_app.config;
         FormulaDbConnection &db = *m_app.db;
-        if (c.ExtCmdEnable && !fromQueue)
+        if (c.ExtCmdEnable && fromOutside)
             QFile::remove(NormalizeFolderPath(c.ExtCmdPath) + c.ExtCmdOutputFileName);
         Formula incoming = formula;
         ExternalFormula::resolveSelections(db, incoming);
@@ -115,10 +116,13 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, bool fromQ
         FW_Custom->load(m_currentFormula);
         FW_Custom->selectCan(m_currentFormula.selectedCan());
         FW_Custom->show();
-        if (!fromQueue) {
+        if (fromOutside) {
             m_externalHeld = true;
             m_externalShown = true;
             m_customSource = 1;
+        } else if (origin == ExternalOrigin::Report) {
+            m_externalShown = true;
+            m_customSource = 0;
         }
         if (interactive) {
             const bool wasLoading = m_loading;
@@ -129,13 +133,13 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, bool fromQ
         }
         FS_Custom->setVisible(selectedTab() == 2);
         success = true;
-        if (!c.ExtCmdEnable && interactive && !fromQueue) {
+        if (!c.ExtCmdEnable && interactive && fromOutside) {
             if (isMinimized() || isHidden())
                 showMaximisedOnScreen();
             raise();
             activateWindow();
         }
-        if (c.ExtCmdEnable && !c.ExtCmdVerySilentMode && !fromQueue && interactive) {
+        if (c.ExtCmdEnable && !c.ExtCmdVerySilentMode && fromOutside && interactive) {
             m_app.markers.SetProcessingMarker(true);
             const QString current = cExt->currentFile();
             if (!current.isEmpty())

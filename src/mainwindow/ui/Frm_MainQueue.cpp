@@ -176,7 +176,7 @@ bool Frm_Main::prepareFromQueue(bool show)
         formula.setNumberOfCans(cans);
         SelectionRules::applyQueueComment(formula, entry.comment, db.databaseInfo().keyFieldNames.size());
         bool success = false;
-        loadExternal(formula, show, true, success);
+        loadExternal(formula, show, ExternalOrigin::Queue, success);
         if (!success)
             return false;
         // The custom panel's formula comes from the queue, whatever the reader said.

@@ -1,7 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include "app/startup/Application.h"
-#include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "reports/Class_ReportArgs.h"
@@ -33,20 +32,12 @@ bool Frm_Main::DispenseFromReport(const Formula &formula)
 {
     bool loaded = false;
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
-        const Formula ready = ReportRedispense::prepare(m_app.db.get(), formula);
-        if (ready.inCan().lineCount() == 0)
-            return;
-        // The past dispense comes back like a formula from outside: shown in the custom tab's
-        // can panel, dispensed from there by the operator. Nobody waits for a reply, so the
-        // panel's source stays the window's own.
-        m_currentFormula = ready;
-        selectTab(2);
-        FW_Custom->load(ready);
-        FW_Custom->show();
-        m_customSource = 0;
-        m_externalShown = true;
-        m_app.config->JobNumber.clear();
-        loaded = true;
+        // The past dispense comes back like a formula from outside (the same colorant and can
+        // checks), shown in the custom tab's can panel and dispensed from there by the operator.
+        // No other program sent it, so none is answered and nothing is dosed on its own.
+        loadExternal(ReportRedispense::prepare(m_app.db.get(), formula), true, ExternalOrigin::Report, loaded);
+        if (loaded)
+            m_app.config->JobNumber.clear();
     });
     return loaded;
 }

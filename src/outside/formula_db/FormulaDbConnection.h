@@ -126,6 +126,8 @@ public:
     // Refused while a formula uses the colorant.
     bool removeColorant(qint32 id);
     bool saveCan(FormulaDb::Can &can);
+    // The barcode printed on a base's can of that size (the base must be sold in it).
+    bool saveBaseCanBarcode(qint32 baseId, qint32 canId, const QString &barcode);
     bool saveUnit(const FormulaDb::Unit &unit);
     bool setPrices(int kind, qint32 itemId, double price1, double price2, double cost);
     struct Prices

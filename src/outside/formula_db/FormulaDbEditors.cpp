@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 bool execOrNote(QSqlQuery &q, QString *error)
@@ -100,17 +102,18 @@ bool FormulaDbConnection::saveCan(FormulaDb::Can &can)
     QString error;
     const bool adding = can.id <= 0 || !m_ctx->can(can.id);
     if (adding) {
-        q.prepare(QStringLiteral("INSERT INTO cans (id, position, code, description, capacity_cc, base_quantity_cc)"
-                                 " VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM cans), ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO cans (id, position, code, description, capacity_cc, base_quantity_cc,"
+                                 " unit_id) VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM cans), ?, ?, ?, ?, ?)"));
         q.addBindValue(can.id > 0 ? QVariant(can.id) : QVariant());
     } else {
-        q.prepare(QStringLiteral("UPDATE cans SET code = ?, description = ?, capacity_cc = ?, base_quantity_cc = ?"
-                                 " WHERE id = ?"));
+        q.prepare(QStringLiteral("UPDATE cans SET code = ?, description = ?, capacity_cc = ?, base_quantity_cc = ?,"
+                                 " unit_id = ? WHERE id = ?"));
     }
     q.addBindValue(FormulaDbStore::text(can.code));
     q.addBindValue(FormulaDbStore::text(can.description));
     q.addBindValue(can.capacityCc);
     q.addBindValue(can.baseQuantityCc);
+    q.addBindValue(can.unitId);
     if (!adding)
         q.addBindValue(can.id);
     if (!execOrNote(q, &error))
@@ -133,6 +136,27 @@ bool FormulaDbConnection::saveCan(FormulaDb::Can &can)
                 }
     }
     m_ctx->reindex();
+    m_lastError.clear();
+    return true;
+}
+
+bool FormulaDbConnection::saveBaseCanBarcode(qint32 baseId, qint32 canId, const QString &barcode)
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    QList<FormulaDb::Can> &list = m_ctx->cansOfBase[baseId];
+    auto found = std::find_if(list.begin(), list.end(), [canId](const FormulaDb::Can &c) { return c.id == canId; });
+    if (found == list.end())
+        return setError(QStringLiteral("The base is not sold in this can."));
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    q.prepare(QStringLiteral("UPDATE base_cans SET barcode = ? WHERE base_id = ? AND can_id = ?"));
+    q.addBindValue(barcode.trimmed());
+    q.addBindValue(baseId);
+    q.addBindValue(canId);
+    QString error;
+    if (!execOrNote(q, &error))
+        return setError(QStringLiteral("The barcode could not be saved: %1").arg(error));
+    found->barcode = barcode.trimmed();
     m_lastError.clear();
     return true;
 }

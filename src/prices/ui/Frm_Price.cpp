@@ -4,6 +4,7 @@
 #include "outside/messages/Translate.h"
 #include "app/rights/Permissions.h"
 #include "app/startup/Application.h"
+#include "labels/ui/Frm_Preview.h"
 #include "labels/ui/LabelPrinter.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
@@ -54,6 +55,9 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Fra_Discount = new QGroupBox(this);
     Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
     Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
+    Cmd_Preview = new QPushButton(Translate(27013, QStringLiteral("Preview")), this);
+    Cmd_Preview->setObjectName(QStringLiteral("Cmd_Preview"));
+    Cmd_Preview->setAutoDefault(false);
     Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
     // Enter prints the sheet, the window's purpose; Escape leaves it.
     Cmd_Change->setAutoDefault(false);
@@ -88,6 +92,7 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Cmd_Change);
     buttons->addWidget(Cmd_Print);
+    buttons->addWidget(Cmd_Preview);
     buttons->addStretch();
     buttons->addWidget(Cmd_Undo);
     auto *main = new QVBoxLayout(this);
@@ -108,14 +113,10 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
         });
     });
     connect(Cmd_Print, &QPushButton::clicked, this, [this] {
-        trapFailure(ErrorTitle::RunTimeColon, [this] {
-            if (!printSheet()) {
-                const QString text = LabelPrinter::hasPrinters()
-                    ? Translate(9614, QStringLiteral("The price sheet could not be printed."))
-                    : Translate(9615, QStringLiteral("No printer is installed: the price sheet cannot be printed."));
-                ShowMessage(text, MsgStyle::Exclamation, Translate(105, QStringLiteral("Prices")));
-            }
-        });
+        trapFailure(ErrorTitle::RunTimeColon, [this] { printSheet(); });
+    });
+    connect(Cmd_Preview, &QPushButton::clicked, this, [this] {
+        trapFailure(ErrorTitle::RunTimeColon, [this] { previewSheet(); });
     });
     connect(Cmd_Undo, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -272,12 +273,12 @@ void Frm_Price::BuildPriceSheet()
     }
 }
 
-bool Frm_Price::printSheet()
+LabelPrintBackend::PageDraw Frm_Price::sheetDraw() const
 {
     const QString text = Text_Price->toPlainText();
     QFont font = Text_Price->font();
     font.setBold(false);
-    return LabelPrinter::instance().printPage([&](QPainter &painter, double, double, double width) {
+    return [text, font](QPainter &painter, double, double, double width) {
         painter.setFont(font);
         const QFontMetricsF metrics(font, painter.device());
         double y = 0;
@@ -286,7 +287,22 @@ bool Frm_Price::printSheet()
             y += metrics.lineSpacing();
         }
         return true;
-    });
+    };
+}
+
+// The operator picks the printer, or a PDF file, in the system's print dialog.
+bool Frm_Price::printSheet()
+{
+    return PrintPageWithDialog(this, sheetDraw(),
+                               Translate(9615, QStringLiteral("No printer is installed: the price sheet cannot be printed.")),
+                               Translate(9614, QStringLiteral("The price sheet could not be printed.")),
+                               Translate(105, QStringLiteral("Prices")));
+}
+
+void Frm_Price::previewSheet()
+{
+    Frm_Preview preview(Translate(105, QStringLiteral("Prices")), sheetDraw(), this);
+    ModalSeam::exec(preview);
 }
 
 void RunPriceCommand(Application &app, Formula &formula, QWidget *parent)

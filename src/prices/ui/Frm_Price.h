@@ -2,6 +2,8 @@
 
 #include "outside/formula_db/Formula.h"
 
+#include "labels/LabelPrintBackend.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -34,11 +36,15 @@ public:
     QList<QDoubleSpinBox *> UT_Sconto;
     QPushButton *Cmd_Change = nullptr;
     QPushButton *Cmd_Print = nullptr;
+    QPushButton *Cmd_Preview = nullptr;
     QPushButton *Cmd_Undo = nullptr;
 
     void BuildPriceSheet();
     // Prints the sheet on the current printer; false when it could not.
     bool printSheet();
+    void previewSheet();
+    // Draws the sheet as printed, on any device.
+    LabelPrintBackend::PageDraw sheetDraw() const;
 
     // The formula database's own price maintenance, opened by "Change".
     using PriceEditor = std::function<void(Formula &, QWidget *)>;

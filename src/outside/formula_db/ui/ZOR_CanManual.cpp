@@ -5,6 +5,7 @@
 #include "outside/formula_db/ManualEntry.h"
 #include "outside/formula_db/ui/QuantityText.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
+#include "outside/keypad/ui/Frm_TextKeypad.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +58,8 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
     Grd_Lines->setSelectionMode(QAbstractItemView::SingleSelection);
     Grd_Lines->verticalHeader()->setVisible(false);
     Grd_Lines->horizontalHeader()->setStretchLastSection(true);
-    Grd_Lines->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("DOSE")});
+    Grd_Lines->setHorizontalHeaderLabels({Translate(23022, QStringLiteral("Code")),
+                                          Translate(23023, QStringLiteral("Description")), QStringLiteral("DOSE")});
     Cbo_Colorant = new QComboBox(this);
     Cbo_Colorant->setObjectName(QStringLiteral("Cbo_Colorant"));
     // Keyboard operators type the code; touch operators pick it from the list.
@@ -65,6 +68,8 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
     Txt_Amount = new QLineEdit(this);
     Txt_Amount->setObjectName(QStringLiteral("Txt_Amount"));
     Txt_Amount->setAlignment(Qt::AlignRight);
+    // Its hint is the symbol of the database's unit.
+    Txt_Amount->setProperty("dataText", true);
     Frm_Keypad::attach(Txt_Amount, [this] { return m_touch; });
     Cmd_SetLine = new QPushButton(Translate(23010, QStringLiteral("Set")), this);
     Cmd_SetLine->setObjectName(QStringLiteral("Cmd_SetLine"));
@@ -103,7 +108,10 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
             Cbo_Colorant->setFocus();
         }
     });
-    connect(Txt_Amount, &QLineEdit::returnPressed, Cmd_SetLine, &QPushButton::click);
+    // Enter in the entry row belongs to the row (colorant, then amount, then set) and must not
+    // reach the window's default button.
+    Cbo_Colorant->installEventFilter(this);
+    Txt_Amount->installEventFilter(this);
     connect(Cmd_RemoveLine, &QPushButton::clicked, this, [this] { removeLine(Grd_Lines->currentRow()); });
     connect(Grd_Lines, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row < 0 || row >= m_formula.inCan().lineCount())
@@ -114,6 +122,22 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
         Txt_Amount->setText(QString::number(ManualEntry::ccToAmount(line.cc, m_unit, c ? *c : FormulaDb::Colorant{}),
                                             'f', qMax(m_unit.decimals, 2)));
     });
+}
+
+bool ZOR_CanManual::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Txt_Amount)
+                Cmd_SetLine->click();
+            else if (watched == Cbo_Colorant)
+                Txt_Amount->setFocus();
+            if (watched == Txt_Amount || watched == Cbo_Colorant)
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ZOR_CanManual::setConnection(FormulaDbConnection *connection)
@@ -316,6 +340,9 @@ void ZOR_CanManual::setKeyCount(int count)
         edit->setObjectName(QStringLiteral("Txt_Key%1").arg(n));
         edit->setMinimumHeight(m_touch ? TouchHeight : 0);
         label->setBuddy(edit);
+        // Key captions are the database's own names for its fields.
+        label->setProperty("dataText", true);
+        Frm_TextKeypad::attach(edit, [this] { return m_touch; });
         connect(edit, &QLineEdit::textEdited, this, &ZOR_CanManual::formulaChanged);
         m_keyLabels << label;
         m_keyEdits << edit;

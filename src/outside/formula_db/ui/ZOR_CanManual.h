@@ -89,6 +89,9 @@ Q_SIGNALS:
     // The operator changed the can, a line or a key.
     void formulaChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refreshCans();
     void refreshLines();

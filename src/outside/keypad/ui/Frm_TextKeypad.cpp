@@ -3,16 +3,57 @@
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Translate.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int KeySize = 56;
 const char *const kRows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL-", "ZXCVBNM./_"};
+
+class TextKeypadOpener : public QObject
+{
+public:
+    TextKeypadOpener(QLineEdit *field, std::function<bool()> touchScreen)
+        : QObject(field), m_field(field), m_touch(std::move(touchScreen))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || m_open || !m_touch || !m_touch())
+            return false;
+        if (!m_field->isEnabled() || m_field->isReadOnly())
+            return false;
+        m_open = true;
+        // After the click: the field takes the focus before the modal keyboard opens.
+        QTimer::singleShot(0, this, [this] {
+            QString text = m_field->text();
+            if (Frm_TextKeypad::editText(m_field->window(), &text)) {
+                m_field->setText(text);
+                Q_EMIT m_field->textEdited(text);
+            }
+            m_open = false;
+        });
+        return false;
+    }
+
+private:
+    QLineEdit *m_field;
+    std::function<bool()> m_touch;
+    bool m_open = false;
+};
 } // namespace
+
+void Frm_TextKeypad::attach(QLineEdit *field, std::function<bool()> touchScreen)
+{
+    field->installEventFilter(new TextKeypadOpener(field, std::move(touchScreen)));
+}
 
 Frm_TextKeypad::Frm_TextKeypad(const QString &text, QWidget *parent)
     : QDialog(parent)

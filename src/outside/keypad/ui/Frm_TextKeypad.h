@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +23,9 @@ public:
     // Opens the keyboard (modal, through the modal seam) on the text; true with the new text
     // in *text when the operator confirmed a change.
     static bool editText(QWidget *owner, QString *text);
+    // In touch-screen mode a tap on the field opens the keyboard on its text; a confirmed
+    // change is set on the field as if typed (textEdited is emitted).
+    static void attach(QLineEdit *field, std::function<bool()> touchScreen);
 
 private:
     void type(const QString &key);

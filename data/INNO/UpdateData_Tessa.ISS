@@ -1,0 +1,59 @@
+; Data package of a Mixora station with the TESSA dispenser.
+; Each marked section packs one part of the station; the export window comments out the
+; sections that were not chosen and fills in the database placeholders.
+#define DbFolder "{SLASH_DBNAME}"
+#define DbSub "\{SLASH_DBNAME}"
+
+[Setup]
+AppName=Mixora data {DBNAME}
+AppVerName=
+DefaultDirName={commonappdata}\ORVO_SW
+OutputBaseFilename=UpdateData
+SetupIconFile=Icon\DataInstaller.ico
+WizardImageFile=Icon\DataInstaller.bmp
+WizardSmallImageFile=Icon\Robot.bmp
+Compression=lzma
+SolidCompression=yes
+
+[Files]
+; Standard formula database
+;0[
+Source: "{commonappdata}\ORVO_SW\DB\{#DbFolder}*"; DestDir: "{commonappdata}\ORVO_SW\DB\{#DbFolder}"; Excludes: "{EXCLUDE}"; Flags: external ignoreversion recursesubdirs
+;0]
+; Custom formulas
+;1[
+Source: "{commonappdata}\ORVO_SW\MAIN\Custom\{#DbFolder}CustomData.db"; DestDir: "{commonappdata}\ORVO_SW\MAIN\Custom{#DbSub}"; Flags: external ignoreversion skipifsourcedoesntexist
+;1]
+; Custom prices
+;2[
+Source: "{commonappdata}\ORVO_SW\MAIN\Custom\{#DbFolder}CustomPrices.db"; DestDir: "{commonappdata}\ORVO_SW\MAIN\Custom{#DbSub}"; Flags: external ignoreversion skipifsourcedoesntexist
+;2]
+; Software options
+;3[
+Source: "{commonappdata}\ORVO_SW\MAIN\AppData\*"; DestDir: "{commonappdata}\ORVO_SW\MAIN\AppData"; Excludes: "Login.db,ExpPath.Ini"; Flags: external ignoreversion
+;3]
+; Login configuration
+;4[
+Source: "{commonappdata}\ORVO_SW\MAIN\AppData\Login.db"; DestDir: "{commonappdata}\ORVO_SW\MAIN\AppData"; Flags: external ignoreversion skipifsourcedoesntexist
+;4]
+; Machine configuration (canisters, parameters)
+;5[
+Source: "{commonappdata}\ORVO_SW\Driver\TESSA\Settings\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\TESSA\Settings"; Flags: external ignoreversion recursesubdirs
+;5]
+; Machine calibration
+;6[
+Source: "{commonappdata}\ORVO_SW\Driver\TESSA\CAL\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\TESSA\CAL"; Flags: external ignoreversion recursesubdirs
+;6]
+; Machine local data and its activity log
+;7[
+Source: "{commonappdata}\ORVO_SW\Driver\TESSA\Local\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\TESSA\Local"; Flags: external ignoreversion recursesubdirs
+Source: "{commonappdata}\ORVO_SW\Driver\TESSA\Log\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\TESSA\Log"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
+;7]
+; Report of dosages
+;8[
+Source: "{commonappdata}\ORVO_SW\Report\*"; DestDir: "{commonappdata}\ORVO_SW\Report"; Flags: external ignoreversion recursesubdirs
+;8]
+; QBX
+;9[
+Source: "{commonappdata}\ORVO_SW\QBX\Settings\*"; DestDir: "{commonappdata}\ORVO_SW\QBX\Settings"; Flags: external ignoreversion recursesubdirs
+;9]

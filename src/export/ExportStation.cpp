@@ -1,0 +1,109 @@
+#include "export/ExportStation.h"
+
+#include "app/startup/Application.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/utilities/IniFile.h"
+#include "settings/Class_Config.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ExportStation {
+
+namespace {
+const QString Section = QStringLiteral("Export");
+}
+
+bool FolderHasContent(const QString &folder)
+{
+    const QDir dir(folder);
+    return dir.exists()
+           && !dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+QString driverFolder(const Application &app)
+{
+    return app.paths.DataPath + QStringLiteral("Driver/") + app.state.DriverFolderName + QLatin1Char('/');
+}
+
+ExportFacts gatherFacts(const Application &app)
+{
+    ExportFacts f;
+    const FormulaDbConnection *db = app.db.get();
+    f.hasStandardDatabase = db && db->isConnected() && !db->databaseSubFolder().isEmpty();
+    QString custom = app.paths.MainPath + QStringLiteral("/Custom/");
+    if (f.hasStandardDatabase)
+        custom += db->databaseSubFolder();
+    f.customDataExists = QFileInfo(custom + QStringLiteral("CustomData.db")).isFile();
+    f.customPricesExists = QFileInfo(custom + QStringLiteral("CustomPrices.db")).isFile();
+    f.advancedSearchExportable = db && db->databaseInfo().advancedSearchExportable;
+    const QString driver = driverFolder(app);
+    f.machineSettingsHasContent = FolderHasContent(driver + QStringLiteral("Settings"));
+    f.calibrationHasContent = FolderHasContent(driver + QStringLiteral("CAL"));
+    f.localDataHasContent = FolderHasContent(driver + QStringLiteral("Local"));
+    f.driverLogHasContent = FolderHasContent(driver + QStringLiteral("Log"));
+    f.reportHasContent = FolderHasContent(app.paths.DataPath + QStringLiteral("Report"));
+    f.qbxShown = app.config && app.config->QBXManagementEnabled
+                 && FolderHasContent(app.paths.SharedDataPath + QStringLiteral("QBX/Settings"));
+    return f;
+}
+
+QString expPathFile(const Application &app)
+{
+    return app.paths.AppDataPath + QStringLiteral("/ExpPath.Ini");
+}
+
+QString readExport(const Application &app, const QString &key)
+{
+    return IniFile::read(expPathFile(app), Section, key);
+}
+
+bool writeExport(const Application &app, const QString &key, const QString &value)
+{
+    return IniFile::write(expPathFile(app), Section, key, value);
+}
+
+qint64 dayNumber(const QDate &date)
+{
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+QString templateFile(const Application &app)
+{
+    const bool corvel = app.config && app.config->eMachineType == 2;
+    return app.paths.ProgramPath
+           + (corvel ? QStringLiteral("INNO/UpdateData_CU.ISS") : QStringLiteral("INNO/UpdateData_Tessa.ISS"));
+}
+
+QString programIconFolder(const Application &app)
+{
+    return app.paths.ProgramPath + QStringLiteral("INNO/Icon/");
+}
+
+QString workFolder(const Application &app)
+{
+    return app.paths.MainPath + QStringLiteral("/INNO/");
+}
+
+QString scriptFile(const Application &app)
+{
+    return workFolder(app) + QStringLiteral("tmp.ISS");
+}
+
+QString compilerFile(const Application &app)
+{
+    const QString published = app.paths.ProgramPath + QStringLiteral("Inno/Compiler/ISCC.exe");
+    if (QFileInfo(published).isExecutable())
+        return published;
+    return app.paths.ProgramPath + QStringLiteral("Inno/Compiler/mixora-pack");
+}
+
+int customConfigurationCount(const Application &app)
+{
+    const IniDocument ini = IniDocument::load(app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI"));
+    const int count = ini.value(QStringLiteral("General"), QStringLiteral("N"), QStringLiteral("1")).toInt();
+    const bool custom = ini.value(QStringLiteral("General"), QStringLiteral("bCustom"), QStringLiteral("0")).toInt() != 0;
+    return custom && count >= 2 ? count : 0;
+}
+
+} // namespace ExportStation

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "labels/Class_Label.h"
+#include "labels/LayoutEntries.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class Class_Config;
+
+// What the layout editor edits, without its window: every layout file of the layout folder
+// held in memory, the row and item slots of one row, and the save that writes them all.
+// Nothing reaches the disk before save().
+class LayoutEditor
+{
+public:
+    static constexpr int Slots = 5;
+    static constexpr int MaxRows = 1000;
+
+    // mode 0 edits the standard layout choice, any other the custom one. config may be null
+    // (then the choice is not stored).
+    LayoutEditor(const LabelContext &context, int mode, Class_Config *config);
+
+    bool customMode() const { return m_mode != 0; }
+    const LayoutEntries &entries() const { return m_entries; }
+
+    // Every "*.INI" of the layout folder that loads; files that fail are left out.
+    void loadFolder();
+    // The files loadFolder() left out because they are damaged.
+    const QStringList &damagedFiles() const { return m_damaged; }
+    int count() const { return int(m_layouts.size()); }
+    QStringList fileNames() const;
+    Class_Label &layout(int index) { return m_layouts.at(size_t(index)); }
+    int indexOf(const QString &fileName) const; // ignoring case; -1 when absent
+    // The file the settings name for this mode, or the first; -1 when the list is empty.
+    int initialIndex() const;
+
+    // A new empty layout named by the operator's answer (".INI" appended when missing).
+    // Answers its index, or -1 when the answer is empty, not a plain file name, or taken.
+    int addFile(const QString &answer);
+    // A copy of the layout at index under a new name; -1 as addFile.
+    int copyFile(int index, const QString &answer);
+    // Drops the layout from the list; its file is deleted when saving.
+    void removeFile(int index);
+
+    // Rows: removes from the end or appends empty rows, and sets NRows.
+    static void setRowCount(Class_Label &layout, int rows, const QString &defaultFont);
+    static QString rowCaption(int row);
+
+    // The five slots of a row as its items show in them.
+    struct Slot
+    {
+        QString boxText;
+        QString customText;
+        int tab = 0;
+        LogoSettings logo;
+    };
+    std::array<Slot, Slots> slotsOf(const LabelRow &row) const;
+    // Rebuilds the row's items from the slots (empty slots skipped). An item whose slot still
+    // shows what it showed keeps itself, so a kind the editor does not know survives, and
+    // items beyond the fifth stay as they are.
+    void applySlots(LabelRow &row, const std::array<Slot, Slots> &slots) const;
+
+    // The sample texts that preview and test print show in place of a formula's.
+    void fillSamples(Class_Label &layout) const;
+
+    // Writes every listed layout with that automatic print mode, deletes removed files and
+    // stores the chosen file as this mode's layout. False with the reasons of what failed;
+    // what was written stays written, each file whole.
+    bool save(int autoPrintMode, int chosenIndex, QString *error);
+
+private:
+    bool validName(const QString &name) const;
+
+    LabelContext m_ctx;
+    int m_mode = 0;
+    Class_Config *m_config = nullptr;
+    LayoutEntries m_entries;
+    std::vector<Class_Label> m_layouts;
+    QStringList m_removed;
+    QStringList m_damaged;
+};

@@ -1,0 +1,125 @@
+#include "labels/LayoutEntries.h"
+
+#include "outside/messages/Translate.h"
+
+#include <array>
+
+namespace {
+
+struct Fixed
+{
+    qint32 kind;
+    int textId;
+    const char *caption;
+};
+
+// In the order the item box lists them.
+constexpr std::array<Fixed, 29> FixedEntries{{
+    {5, 27100, "Price"},
+    {8, 27101, "Pail Code"},
+    {4, 27102, "Custom information"},
+    {1, 27103, "Date"},
+    {7, 27104, "Tab"},
+    {9, 27105, "Formula"},
+    {10, 27106, "Base"},
+    {11, 27107, "Database Name"},
+    {12, 27108, "Database Version"},
+    {13, 27109, "Logo"},
+    {14, 27110, "Barcode"},
+    {15, 27111, "Colorants price"},
+    {16, 27112, "Base price"},
+    {17, 27113, "Time"},
+    {18, 27114, "Job Number"},
+    {19, 27115, "Store Number"},
+    {21, 27116, "Formula percentage"},
+    {20, 27117, "Sensitive colorant group"},
+    {6, 27118, "Formula notes"},
+    {22, 27119, "Formula (One line)"},
+    {23, 27120, "Store name"},
+    {24, 27121, "Store location"},
+    {25, 27122, "Store additional info 1"},
+    {26, 27123, "Store additional info 2"},
+    {27, 27124, "Store additional info 3"},
+    {28, 27125, "Store additional info 4"},
+    {29, 27126, "Store additional info 5"},
+    {30, 27127, "Formula Report"},
+    {31, 27128, "Formula Report (One line)"},
+}};
+
+QString bracketed(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+} // namespace
+
+LayoutEntries::LayoutEntries(const QStringList &fieldNames, const QStringList &keyNames)
+    : m_fields(int(fieldNames.size())), m_keys(int(keyNames.size()))
+{
+    for (const QString &name : fieldNames)
+        m_entries << bracketed(name);
+    for (const QString &name : keyNames)
+        m_entries << bracketed(name);
+    for (int q = 0; q < fixedCount(); ++q)
+        m_entries << bracketed(fixedCaption(q));
+}
+
+int LayoutEntries::fixedCount()
+{
+    return int(FixedEntries.size());
+}
+
+int LayoutEntries::fixedKind(int offset)
+{
+    return offset >= 0 && offset < fixedCount() ? FixedEntries[size_t(offset)].kind : -1;
+}
+
+QString LayoutEntries::fixedCaption(int offset)
+{
+    const Fixed &f = FixedEntries.at(size_t(offset));
+    return Translate(f.textId, QString::fromLatin1(f.caption));
+}
+
+std::optional<LabelInfo> LayoutEntries::itemFor(const QString &boxText, const QString &customText, int tab) const
+{
+    if (boxText.isEmpty())
+        return std::nullopt;
+    LabelInfo item;
+    const int p = int(m_entries.indexOf(boxText));
+    if (p < 0) {
+        item.eInfo = LabelKind::Text;
+        item.Value = boxText;
+    } else if (p < m_fields) {
+        item.eInfo = LabelKind::DatabaseField;
+        item.Value = QString::number(p + 1);
+    } else if (p < m_fields + m_keys) {
+        item.eInfo = LabelKind::CustomKey;
+        item.Value = QString::number(p - m_fields + 1);
+    } else {
+        item.eInfo = fixedKind(p - m_fields - m_keys);
+        if (item.eInfo == LabelKind::CustomInformation)
+            item.Value = customText;
+        else if (item.eInfo == LabelKind::Tab)
+            item.Value = QString::number(qMax(0, tab));
+    }
+    return item;
+}
+
+QString LayoutEntries::entryFor(const LabelInfo &item) const
+{
+    const int n = item.Value.trimmed().toInt();
+    switch (item.eInfo) {
+    case LabelKind::Text:
+        return item.Value;
+    case LabelKind::DatabaseField:
+        return n >= 1 && n <= m_fields ? m_entries.at(n - 1) : QString();
+    case LabelKind::CustomKey:
+        return n >= 1 && n <= m_keys ? m_entries.at(m_fields + n - 1) : QString();
+    default:
+        for (int q = 0; q < fixedCount(); ++q) {
+            if (fixedKind(q) == item.eInfo)
+                return m_entries.at(m_fields + m_keys + q);
+        }
+        return QString();
+    }
+}

@@ -1,0 +1,124 @@
+#include "export/ExportPackageBuilder.h"
+
+#include "ExportStationFixture.h"
+#include "export/ExportStation.h"
+
+namespace {
+
+class ExportPackageBuilderTest : public ExportStationFixture
+{
+protected:
+    QString out() const { return tmp.path() + QStringLiteral("/out/"); }
+
+    ExportBuildRequest request(const QString &name, bool automatic = false)
+    {
+        QDir().mkpath(out());
+        ExportBuildRequest r;
+        r.script.sections[3] = true;
+        r.script.description = QStringLiteral("[Description]");
+        r.fileNameText = name;
+        r.outputFolder = out();
+        r.automatic = automatic;
+        return r;
+    }
+    int build(const ExportBuildRequest &r) { return ExportPackageBuilder(app).build(r); }
+};
+
+} // namespace
+
+TEST_F(ExportPackageBuilderTest, ManualExportHandsTheScriptToTheCompiler)
+{
+    fakeCompiler(0);
+    EXPECT_EQ(build(request(QStringLiteral(" Data "))), 0);
+    const QString script = app.paths.MainPath + QStringLiteral("/INNO/tmp.ISS");
+    EXPECT_EQ(QString::fromUtf8(TestFiles::read(compilerArgsFile())),
+              QStringLiteral("/O%1\n/FData\n%2\n").arg(out(), script));
+    EXPECT_TRUE(TestFiles::read(script).contains("\r\nAppVerName=[Description]\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(app.paths.MainPath + QStringLiteral("/INNO/Icon/Robot.bmp")));
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("File created successful"));
+    EXPECT_EQ(box.calls()[0].title, QStringLiteral("Export"));
+    EXPECT_EQ(box.calls()[0].style, MsgStyle::Information);
+    EXPECT_EQ(expPath("ExportPath"), out());
+    EXPECT_EQ(expPath("ExportName"), QStringLiteral("Data"));
+    EXPECT_EQ(expPath("LastAutomaticBackup"), QString()) << "only the automatic backup marks it";
+    EXPECT_TRUE(log().contains(QStringLiteral("\tMain\tBackup\tResult:0|IsAutomatic:no\t")));
+}
+
+TEST_F(ExportPackageBuilderTest, AnExistingFileIsOverwrittenOnlyWhenTheOperatorSaysSo)
+{
+    fakeCompiler(0);
+    TestFiles::write(out() + QStringLiteral("Data.exe"), "older");
+    box.queueAnswer(MsgResult::No);
+    EXPECT_EQ(build(request(QStringLiteral("Data"))), ExportPackageBuilder::Declined);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("The file already exists, overwrite?\n") + out() + QStringLiteral("Data.exe"));
+    EXPECT_EQ(box.calls()[0].title, QStringLiteral("Confirm"));
+    EXPECT_EQ(box.calls()[0].style, MsgStyle::YesNo);
+    EXPECT_FALSE(QFileInfo::exists(compilerArgsFile())) << "nothing compiled";
+
+    // The automatic backup does not ask.
+    box.clear();
+    EXPECT_EQ(build(request(QStringLiteral("Data.exe"), true)), 0);
+    EXPECT_TRUE(box.calls().isEmpty());
+    EXPECT_EQ(expPath("LastAutomaticBackup"), QString::number(ExportStation::dayNumber(QDate(2026, 3, 15))));
+    EXPECT_EQ(expPath("ExportName"), QString()) << "an automatic backup is not the operator's last export";
+    EXPECT_TRUE(log().contains(QStringLiteral("Result:0|IsAutomatic:yes")));
+}
+
+TEST_F(ExportPackageBuilderTest, FailuresAreReportedAndTheLastBackupStays)
+{
+    const struct
+    {
+        int code;
+        const char *message;
+    } cases[] = {
+        {1, "ERROR: Invalid parameters for creating the file"},
+        {2, "ERROR: Compile file failed"},
+        {9, "ERROR: Impossible to create the file"},
+    };
+    for (const auto &c : cases) {
+        fakeCompiler(c.code);
+        box.clear();
+        EXPECT_EQ(build(request(QStringLiteral("Backup"), true)), c.code);
+        ASSERT_EQ(box.calls().size(), 1) << c.code;
+        EXPECT_EQ(box.calls()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(box.calls()[0].title, QStringLiteral("Export"));
+        EXPECT_EQ(box.calls()[0].style, MsgStyle::Exclamation);
+        EXPECT_EQ(expPath("LastAutomaticBackup"), QString());
+        EXPECT_TRUE(log().contains(QStringLiteral("Result:%1|IsAutomatic:yes").arg(c.code)));
+    }
+}
+
+TEST_F(ExportPackageBuilderTest, ATemplateWithoutItsMarkersIsNotCompiled)
+{
+    fakeCompiler(0);
+    TestFiles::write(app.paths.ProgramPath + QStringLiteral("INNO/UpdateData_Tessa.ISS"), "[Files]\r\nSource: \"x\"; DestDir: \"y\"\r\n");
+    EXPECT_EQ(build(request(QStringLiteral("Data"))), ExportPackageBuilder::NotStarted);
+    EXPECT_FALSE(QFileInfo::exists(compilerArgsFile()));
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("ERROR: Impossible to create the file"));
+}
+
+// The whole road with the shipped packager: what the operator's data folder holds comes
+// back out of the package, and the data folder itself is left as it was.
+TEST_F(ExportPackageBuilderTest, RealPackagerBuildsThePackage)
+{
+    const QString packager = app.paths.ProgramPath + QStringLiteral("Inno/Compiler/mixora-pack");
+    QDir().mkpath(QFileInfo(packager).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral(MIXORA_PACK), packager));
+    TestFiles::write(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini"), "[Settings]\r\nLanguage=Italian\r\n");
+    // The packager finds the station's data as "ORVO_SW" in the data root, as on a real station.
+    const QString station = tmp.path() + QStringLiteral("/ORVO_SW/");
+    ASSERT_TRUE(QDir().rename(app.paths.DataPath, station));
+    app.paths.SharedDataPath = app.paths.DataPath = station;
+    app.paths.derive();
+    const QByteArray before = TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini"));
+    EXPECT_EQ(build(request(QStringLiteral("Data"))), 0);
+    QProcess list;
+    list.start(QStringLiteral(MIXORA_PACK), {QStringLiteral("--extract"), out() + QStringLiteral("Data.exe"), QStringLiteral("--list")});
+    ASSERT_TRUE(list.waitForFinished());
+    EXPECT_EQ(list.exitCode(), 0);
+    EXPECT_TRUE(list.readAllStandardOutput().contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini"));
+    EXPECT_EQ(TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini")), before);
+}

@@ -1,0 +1,271 @@
+#include "export/ExportScript.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A station's data root with a little of everything the complete backup packs.
+class PackageTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir tmp;
+    QString stationData; // a station on its own data folder (DATAPATH switch)
+    QString root() const { return tmp.path() + QStringLiteral("/data"); }
+    QString station() const { return root() + QStringLiteral("/ORVO_SW/"); }
+    QString out() const { return tmp.path() + QStringLiteral("/out"); }
+
+    void SetUp() override
+    {
+        QDir().mkpath(out());
+        QRandomGenerator random(17);
+        const auto put = [&](const QString &name, int size) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(random.bounded(256));
+            TestFiles::write(station() + name, bytes);
+        };
+        put(QStringLiteral("DB/STD_2/Main.db"), 300000);
+        put(QStringLiteral("DB/STD_2/AdvSearch.db"), 1000);
+        put(QStringLiteral("DB/STD_2/Images/logo.png"), 5000);
+        put(QStringLiteral("DB/OTHER/Main.db"), 100);
+        put(QStringLiteral("MAIN/Custom/STD_2/CustomData.db"), 2000);
+        put(QStringLiteral("MAIN/Custom_2/STD_2/CustomData.db"), 2100);
+        put(QStringLiteral("MAIN/AppData/ZOR_Config.Ini"), 700);
+        put(QStringLiteral("MAIN/AppData/Login.db"), 800);
+        put(QStringLiteral("MAIN/AppData/ExpPath.Ini"), 50);
+        put(QStringLiteral("Driver/TESSA/Settings/Canisters.ini"), 400);
+        put(QStringLiteral("Driver/TESSA/Settings/Parameters/Machine.ini"), 0);
+        put(QStringLiteral("Driver/TESSA/CAL/C01.cal"), 900);
+        put(QStringLiteral("Driver/TESSA/Local/Store.Ini"), 90);
+        put(QStringLiteral("Driver/TESSA/Log/2026-03-15.log"), 1200);
+        put(QStringLiteral("Report/Report.db"), 64000);
+        TestFiles::write(tmp.path() + QStringLiteral("/ZOR_Configurations.INI"), "[General]\r\nN=2\r\nbCustom=-1\r\n");
+    }
+
+    // The complete backup's script from the shipped template, as the export window writes it.
+    QString writeScript(std::array<bool, 10> sections)
+    {
+        ExportScriptInput in;
+        in.sections = sections;
+        in.hasStandardDatabase = true;
+        in.databaseName = QStringLiteral("Standard");
+        in.databaseFolder = QStringLiteral("STD_2");
+        in.description = QStringLiteral("Backup 15/03/2026");
+        in.driverLogHasContent = true;
+        in.customConfigurations = 2;
+        const QString script = tmp.path() + QStringLiteral("/work/tmp.ISS");
+        TestFiles::write(script, ExportScript::generate(
+                                     TestFiles::read(QStringLiteral(MIXORA_SOURCE_DIR "/data/INNO/UpdateData_Tessa.ISS")), in));
+        return script;
+    }
+
+    int run(const QStringList &args, QByteArray *output = nullptr)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIXORA_COMMONAPPDATA"), root());
+        if (!stationData.isEmpty())
+            env.insert(QStringLiteral("MIXORA_STATION_DATA"), stationData);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MIXORA_PACK), args);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (output)
+            *output = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    int compile(const QString &script, const QString &name = QStringLiteral("Backup"))
+    {
+        return run({QStringLiteral("/O") + out(), QStringLiteral("/F") + name, script});
+    }
+
+    static QStringList filesBelow(const QString &folder)
+    {
+        QStringList names;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(folder).relativeFilePath(it.next());
+        names.sort();
+        return names;
+    }
+
+    // A package with the given archive members after a real package's stub.
+    QString forgedPackage(const QList<QPair<QByteArray, QByteArray>> &members)
+    {
+        EXPECT_EQ(compile(writeScript({false, false, false, true})), 0);
+        QByteArray bytes = TestFiles::read(out() + QStringLiteral("/Backup.exe"));
+        const QByteArray marker = "__MIXORA_PACKAGE_ARCHIVE__\n";
+        bytes.truncate(bytes.indexOf(marker) + marker.size());
+        std::vector<char> buffer(1 << 20);
+        size_t used = 0;
+        archive *a = archive_write_new();
+        archive_write_add_filter_gzip(a);
+        archive_write_set_format_pax_restricted(a);
+        archive_write_open_memory(a, buffer.data(), buffer.size(), &used);
+        for (const auto &[name, content] : members) {
+            archive_entry *e = archive_entry_new();
+            archive_entry_set_pathname(e, name.constData());
+            archive_entry_set_size(e, content.size());
+            archive_entry_set_filetype(e, AE_IFREG);
+            archive_entry_set_perm(e, 0644);
+            archive_write_header(a, e);
+            archive_write_data(a, content.constData(), size_t(content.size()));
+            archive_entry_free(e);
+        }
+        archive_write_close(a);
+        archive_write_free(a);
+        const QString forged = tmp.path() + QStringLiteral("/Forged.exe");
+        TestFiles::write(forged, bytes + QByteArray(buffer.data(), qsizetype(used)));
+        return forged;
+    }
+};
+
+} // namespace
+
+TEST_F(PackageTest, CompleteBackupRestoresTheSameFilesIntoAnotherFolder)
+{
+    std::array<bool, 10> all;
+    all.fill(true);
+    all[9] = false; // no QBX on this station
+    ASSERT_EQ(compile(writeScript(all)), 0);
+    const QString package = out() + QStringLiteral("/Backup.exe");
+    EXPECT_EQ(filesBelow(out()), QStringList{QStringLiteral("Backup.exe")}) << "no temporary file left behind";
+    EXPECT_TRUE(QFileInfo(package).isExecutable());
+
+    QByteArray listing;
+    ASSERT_EQ(run({QStringLiteral("--extract"), package, QStringLiteral("--list")}, &listing), 0);
+    EXPECT_TRUE(listing.contains("Mixora data Standard (Backup 15/03/2026)")) << listing.toStdString();
+
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    // The package itself is a shell script that finds the restorer.
+    QProcess sh;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIXORA_PACK"), QStringLiteral(MIXORA_PACK));
+    sh.setProcessEnvironment(env);
+    sh.start(QStringLiteral("/bin/sh"), {package, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")});
+    ASSERT_TRUE(sh.waitForFinished(60000));
+    ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+
+    const QStringList expected = {
+        QStringLiteral("ORVO_SW/DB/STD_2/Images/logo.png"),
+        QStringLiteral("ORVO_SW/DB/STD_2/Main.db"), // AdvSearch.db excluded: not included by choice
+        QStringLiteral("ORVO_SW/Driver/TESSA/CAL/C01.cal"),
+        QStringLiteral("ORVO_SW/Driver/TESSA/Local/Store.Ini"),
+        QStringLiteral("ORVO_SW/Driver/TESSA/Log/2026-03-15.log"),
+        QStringLiteral("ORVO_SW/Driver/TESSA/Settings/Canisters.ini"),
+        QStringLiteral("ORVO_SW/Driver/TESSA/Settings/Parameters/Machine.ini"),
+        QStringLiteral("ORVO_SW/MAIN/AppData/Login.db"),
+        QStringLiteral("ORVO_SW/MAIN/AppData/ZOR_Config.Ini"),
+        QStringLiteral("ORVO_SW/MAIN/Custom/STD_2/CustomData.db"),
+        QStringLiteral("ORVO_SW/MAIN/Custom_2/STD_2/CustomData.db"),
+        QStringLiteral("ORVO_SW/Report/Report.db"),
+    };
+    ASSERT_EQ(filesBelow(restored), expected);
+    for (const QString &name : expected)
+        EXPECT_EQ(TestFiles::read(restored + QLatin1Char('/') + name), TestFiles::read(root() + QLatin1Char('/') + name))
+            << name.toStdString();
+
+    // Restoring again over changed files keeps the station's copies.
+    TestFiles::write(restored + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini"), "changed");
+    ASSERT_EQ(run({QStringLiteral("--extract"), package, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")}), 0);
+    EXPECT_EQ(TestFiles::read(restored + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini")),
+              TestFiles::read(station() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini")));
+    const QStringList kept = QDir(restored).entryList({QStringLiteral("Mixora-replaced-*")}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestFiles::read(restored + QLatin1Char('/') + kept[0] + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini")),
+              QByteArray("changed"));
+}
+
+TEST_F(PackageTest, WithoutAYesNothingIsRestored)
+{
+    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    EXPECT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored}), 3);
+    EXPECT_TRUE(filesBelow(restored).isEmpty());
+}
+
+TEST_F(PackageTest, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
+{
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    for (const QByteArray &evil : {QByteArray("../evil.txt"), QByteArray("ORVO_SW/../../evil.txt"),
+                                   QByteArray("/tmp/mixora-evil.txt")}) {
+        const QString forged = forgedPackage({{"MIXORA-PACKAGE.INI", "[Package]\r\nAppName=x\r\n"},
+                                              {"ORVO_SW/good.txt", "good"},
+                                              {evil, "evil"}});
+        EXPECT_EQ(run({QStringLiteral("--extract"), forged, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")}), 2)
+            << evil.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/ORVO_SW/good.txt"))) << evil.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/evil.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/mixora-evil.txt")));
+}
+
+TEST_F(PackageTest, ALinkInTheTargetDoesNotLeadTheRestoreOutside)
+{
+    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    const QString outside = tmp.path() + QStringLiteral("/outside");
+    QDir().mkpath(restored);
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, restored + QStringLiteral("/ORVO_SW")));
+    EXPECT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored,
+                   QStringLiteral("--yes")}),
+              2);
+    EXPECT_TRUE(filesBelow(outside).isEmpty());
+}
+
+TEST_F(PackageTest, ADamagedPackageRestoresNothing)
+{
+    ASSERT_EQ(compile(writeScript({true, false, false, true})), 0);
+    QByteArray bytes = TestFiles::read(out() + QStringLiteral("/Backup.exe"));
+    const QString damaged = tmp.path() + QStringLiteral("/Damaged.exe");
+    TestFiles::write(damaged, bytes.left(bytes.size() * 2 / 3));
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    EXPECT_EQ(run({QStringLiteral("--extract"), damaged, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")}), 2);
+    EXPECT_TRUE(filesBelow(restored).isEmpty());
+    TestFiles::write(damaged, "#!/bin/sh\necho not a package\n");
+    EXPECT_EQ(run({QStringLiteral("--extract"), damaged, QStringLiteral("--list")}), 2);
+}
+
+TEST_F(PackageTest, CompilerAnswersWithThePublishedExitCodes)
+{
+    const QString script = writeScript({false, false, false, true});
+    EXPECT_EQ(compile(script, QStringLiteral("a:b")), 1) << "not a file name";
+    EXPECT_EQ(run({QStringLiteral("/O") + tmp.path() + QStringLiteral("/missing"), QStringLiteral("/FBackup"), script}), 1);
+    EXPECT_EQ(run({QStringLiteral("/O") + out(), QStringLiteral("/FBackup"), tmp.path() + QStringLiteral("/none.ISS")}), 1);
+
+    // A missing source: nothing is written, and an older package stays as it was.
+    TestFiles::write(out() + QStringLiteral("/Backup.exe"), "older");
+    QFile::remove(station() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini"));
+    QDir(station() + QStringLiteral("MAIN/AppData")).removeRecursively();
+    EXPECT_EQ(compile(script), 2);
+    EXPECT_EQ(filesBelow(out()), QStringList{QStringLiteral("Backup.exe")});
+    EXPECT_EQ(TestFiles::read(out() + QStringLiteral("/Backup.exe")), QByteArray("older"));
+
+    TestFiles::write(script, "[Files]\r\nSource: \"{commonappdata}\\x\"; DestDir: \"{app}\\x\"\r\n");
+    EXPECT_EQ(compile(script), 2) << "only the data root is a destination";
+}
+
+TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThere)
+{
+    const QString own = tmp.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().rename(station(), own));
+    stationData = own;
+    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
+    QByteArray listing;
+    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--list")}, &listing), 0);
+    EXPECT_TRUE(listing.contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini")) << listing.toStdString();
+}

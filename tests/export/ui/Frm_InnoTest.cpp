@@ -1,0 +1,77 @@
+#include "export/ui/Frm_Inno.h"
+
+#include "../ExportStationFixture.h"
+#include "export/ExportStation.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "widgets/MyTextBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+
+namespace {
+
+class Frm_InnoTest : public ExportStationFixture
+{
+protected:
+    void TearDown() override { ModalSeam::setHandler({}); }
+};
+
+} // namespace
+
+TEST_F(Frm_InnoTest, ManualExportStartsFromTheLastOneAndNeedsASection)
+{
+    ExportStation::writeExport(app, QStringLiteral("ExportPath"), tmp.path() + QStringLiteral("/out/"));
+    ExportStation::writeExport(app, QStringLiteral("ExportName"), QStringLiteral("Shop"));
+    TestFiles::write(app.paths.DataPath + QStringLiteral("Report/Report.db"), "x");
+    Frm_Inno w(app, false);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Export data"));
+    EXPECT_EQ(w.Text_Path->Text(), tmp.path() + QStringLiteral("/out/"));
+    EXPECT_EQ(w.Text_FileName->Text(), QStringLiteral("Shop"));
+    EXPECT_EQ(w.Txt_Description->Text(), QStringLiteral("[Description]"));
+    EXPECT_EQ(w.cmb_FastSelection->currentIndex(), 0);
+    EXPECT_FALSE(w.Check_Export[0]->isEnabled()) << "no standard database";
+    EXPECT_TRUE(w.Check_Export[3]->isEnabled());
+    EXPECT_TRUE(w.Check_Export[8]->isEnabled());
+    EXPECT_FALSE(w.Check_Export[6]->isEnabled()) << "no calibration yet";
+    EXPECT_TRUE(w.Check_Export[9]->isHidden());
+    EXPECT_FALSE(w.Cmd_Ok->isEnabled());
+
+    w.show();
+    QTest::mouseClick(w.Check_Export[3], Qt::LeftButton, {}, QPoint(5, w.Check_Export[3]->height() / 2));
+    EXPECT_TRUE(w.Check_Export[3]->isChecked());
+    EXPECT_TRUE(w.Cmd_Ok->isEnabled());
+    w.Text_FileName->setText(QStringLiteral("  "));
+    EXPECT_FALSE(w.Cmd_Ok->isEnabled());
+    w.Text_FileName->setText(QStringLiteral("Shop"));
+
+    w.cmb_FastSelection->setCurrentIndex(1);
+    Q_EMIT w.cmb_FastSelection->activated(1);
+    EXPECT_TRUE(w.Check_Export[4]->isChecked());
+    EXPECT_FALSE(w.Check_Export[8]->isChecked()) << "reports stay home when moving to another dispenser";
+    w.Check_Export[5]->click();
+    EXPECT_EQ(w.cmb_FastSelection->currentIndex(), 0) << "a click is a custom selection again";
+}
+
+TEST_F(Frm_InnoTest, AutomaticBackupBuildsByItselfAndCloses)
+{
+    fakeCompiler(0);
+    app.config->AutoBackupPath = tmp.path() + QStringLiteral("/usb/");
+    app.config->AutoBackupFileName = QStringLiteral("Station");
+    QDir().mkpath(app.config->AutoBackupPath);
+    ModalSeam::setHandler([&](QDialog &dialog) { return dialog.exec(); });
+    QTimer::singleShot(10000, [] { QApplication::closeAllWindows(); });
+    Frm_Inno::run(app, nullptr, true);
+    EXPECT_TRUE(box.calls().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(TestFiles::read(compilerArgsFile())).section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("/O%1usb/\n/FStation").arg(tmp.path() + QLatin1Char('/')));
+    EXPECT_EQ(expPath("LastAutomaticBackup"), QString::number(ExportStation::dayNumber(QDate(2026, 3, 15))));
+    const QString script = QString::fromUtf8(TestFiles::read(app.paths.MainPath + QStringLiteral("/INNO/tmp.ISS")));
+    EXPECT_TRUE(script.contains(QStringLiteral("\r\nAppVerName=Backup ")));
+    EXPECT_TRUE(script.contains(QStringLiteral("\r\nSource: \"{commonappdata}\\ORVO_SW\\MAIN\\AppData\\*\"")))
+        << "software options are always packed";
+}
