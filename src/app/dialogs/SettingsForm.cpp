@@ -212,6 +212,7 @@ SettingsFormValues SettingsForm::load() const
         v.infoEMail = c.InfoEMail();
         v.infoWeb = c.InfoWeb();
     }
+    v.mainImage = c.MainImage;
 
     if (advancedPageOffered()) {
         v.askStartPurge = c.AskStartPurge;

@@ -44,6 +44,8 @@ public:
 
     bool logoPageOffered() const;
     bool advancedPageOffered() const;
+    // Whether the station keeps named configurations whose option the advanced page edits.
+    bool configurationsAvailable() const { return bool(m_s.setCustomPerConfiguration); }
 
     SettingsFormValues load() const;
     // The first field that cannot be saved as it is, in page order; none when all can.

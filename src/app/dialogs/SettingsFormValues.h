@@ -83,6 +83,7 @@ struct SettingsFormValues
     bool logoCustom = false;
     bool logoStretch = false;
     std::array<QString, 5> infoLines;
+    int mainImage = 0; // written when chosen, not by Save
     QString infoEMail;
     QString infoWeb;
 

@@ -1,5 +1,7 @@
 #include "app/ui/ProgramWiring.h"
 
+#include "app/dialogs/OptionsCommand.h"
+#include "app/dialogs/ui/Frm_Setting.h"
 #include "app/startup/Application.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
@@ -14,6 +16,7 @@
 #include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/formula_db/ui/UnitEditor.h"
+#include "outside/login/LoginComponent.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
 #include "reports/ui/Frm_JobNumber.h"
@@ -59,6 +62,15 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.databaseManagement = [&app](QWidget *owner) { return app.db && DatabaseManager::manage(owner, *app.db); };
     // "Tools" > "Report", and the function keys "Manage report" and "Manage log".
     hooks.report = [&window](QWidget *, const QString &jobNumber) { window.ShowReport(jobNumber); };
+    // "Options": the window switches its inputs off around this and applies the options after.
+    hooks.options = [&app, &window](QWidget *owner) {
+        const bool touch = app.config && app.config->UseTouchScreen;
+        const bool operators = app.login && app.login->operatorsInUse();
+        if (!Frm_Setting::run(owner, OptionsCommand::sourcesOf(app), touch, operators, window.externalReader()))
+            return false;
+        OptionsCommand::storeSavedOptions(*app.config, app.driver.get());
+        return true;
+    };
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };
