@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,6 +106,28 @@ Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool ope
     });
     Tab_Setting->setCurrentIndex(0);
     m_loading = false;
+    fitToPages();
+}
+
+void Frm_Setting::fitToPages()
+{
+    // The scroll areas ask for little room; the window takes what its largest page needs
+    // (which fits the smallest screen the station supports, 1366x768), and the pages scroll
+    // when the operator makes the window smaller.
+    QSize pages(0, 0);
+    for (int i = 0; i < Tab_Setting->count(); ++i)
+        if (auto *scroll = qobject_cast<QScrollArea *>(Tab_Setting->widget(i))) {
+            QWidget *page = scroll->widget();
+            for (QWidget *child : page->findChildren<QWidget *>())
+                child->ensurePolished();
+            page->ensurePolished();
+            page->layout()->activate();
+            pages = pages.expandedTo(page->sizeHint()).expandedTo(page->minimumSizeHint());
+        }
+    const QSize frame = sizeHint() - Tab_Setting->currentWidget()->sizeHint();
+    QSize wanted = pages + frame + QSize(8, 8);
+    wanted.setWidth(qMax(wanted.width(), Tab_Setting->tabBar()->sizeHint().width() + 40));
+    resize(wanted);
 }
 
 Frm_Setting::~Frm_Setting() = default;

@@ -198,6 +198,7 @@ private:
     void collectLogo(SettingsFormValues &v) const;
     void collectAdvanced(SettingsFormValues &v) const;
     void setPageNames();
+    void fitToPages();
     void save();
     void undo();
     void browseFolder(MyTextBox *field);
