@@ -4,7 +4,11 @@
 
 #include "app/dialogs/Class_ParForm.h"
 #include "app/dialogs/OptionsCommand.h"
+#include "app/dialogs/ui/Frm_AutomaticBackupSettings.h"
 #include "app/dialogs/ui/Frm_Setting.h"
+#include "app/dialogs/ui/Frm_ShortcutCommands.h"
+#include "app/dialogs/ui/Frm_StoreInformation.h"
+#include "app/dialogs/ui/frmCustomColor.h"
 #include "dispensing/ui/Frm_BaseCanBarcode.h"
 #include "dispensing/ui/Frm_DispenseProgress.h"
 #include "outside/driver/DriverFormula.h"
@@ -223,6 +227,10 @@ const std::vector<WindowEntry> &windowCatalog()
         {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},
         {"Frm_DispenseProgress", dispenseProgress},
         {"Frm_BaseCanBarcode", [](ScreenStation &s) { return std::make_unique<Frm_BaseCanBarcode>(formulaFor(s)); }},
+        {"Frm_ShortcutCommands", [](ScreenStation &s) { return std::make_unique<Frm_ShortcutCommands>(*s.app.config->Shortcut); }},
+        {"Frm_StoreInformation", [](ScreenStation &s) { return std::make_unique<Frm_StoreInformation>(*s.app.config); }},
+        {"frmCustomColor", [](ScreenStation &s) { return std::make_unique<frmCustomColor>(s.app.config->NoteCustomColor); }},
+        {"Frm_AutomaticBackupSettings", [](ScreenStation &s) { return std::make_unique<Frm_AutomaticBackupSettings>(*s.app.config); }},
         {"MessageBox", [](ScreenStation &) {
              return QtMessageBox::build(nullptr, Translate(196, QStringLiteral("Exit from application?")),
                                         MsgStyle::YesNo + MsgStyle::Question, Translate(38, QStringLiteral("Confirm")));
