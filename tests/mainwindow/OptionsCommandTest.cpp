@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "app/dialogs/Class_ParForm.h"
+#include "app/dialogs/OptionsCommand.h"
 #include "app/dialogs/ui/Frm_Setting.h"
+#include "app/dialogs/ui/frmCustomColor.h"
 #include "app/ui/ProgramWiring.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
@@ -20,6 +23,8 @@ protected:
     void TearDown() override
     {
         ModalSeam::setHandler({});
+        // The wiring's dialogs refer to this test's station.
+        Frm_Setting::setSubDialogs({});
         MainWindowFixture::TearDown();
     }
 };
@@ -65,4 +70,50 @@ TEST_F(OptionsCommandTest, ASavedOptionIsAppliedWithoutARestart)
     // The external inputs were off while the dialog was open, and are on again.
     EXPECT_TRUE(inputsWereOff);
     EXPECT_FALSE(app.markers.busyHeld());
+}
+
+// The advanced page's buttons and the colour buttons open their dialogs; a colour undone in
+// the editor leaves the button as it was, a colour confirmed is saved with the options.
+TEST_F(OptionsCommandTest, ThePagesOpenTheirSmallerDialogs)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    app.config->AllowAdvancedOptions = true;
+    QStringList opened;
+    bool confirmColour = false;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        opened << dialog.objectName();
+        if (auto *colour = qobject_cast<frmCustomColor *>(&dialog)) {
+            if (confirmColour) {
+                colour->cdmSetDefault->click();
+                colour->Cmd_Ok->click();
+            } else {
+                colour->Cmd_Undo->click();
+            }
+            return dialog.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    Frm_Setting settings(OptionsCommand::sourcesOf(app), false, false);
+    Class_ParForm args;
+    settings.cRisp = &args;
+    for (QPushButton *b : {settings.cmd_Shortcut, settings.cmd_StoreInformation, settings.cmd_AutoBackup}) {
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Frm_ShortcutCommands"), QStringLiteral("Frm_StoreInformation"),
+                                   QStringLiteral("Frm_AutomaticBackupSettings")}));
+
+    app.config->NoteCustomColor.BackColor = 0x0000FF;
+    Frm_Setting recoloured(OptionsCommand::sourcesOf(app), false, false);
+    recoloured.cRisp = &args;
+    recoloured.cmdFormulaNotes->click();
+    recoloured.Cmd_Save->click();
+    EXPECT_EQ(app.config->NoteCustomColor.BackColor, 0x0000FFu);
+    confirmColour = true;
+    Frm_Setting confirmed(OptionsCommand::sourcesOf(app), false, false);
+    confirmed.cRisp = &args;
+    confirmed.cmdFormulaNotes->click();
+    confirmed.Cmd_Save->click();
+    EXPECT_EQ(app.config->NoteCustomColor, ColourPair());
 }

@@ -1,7 +1,11 @@
 #include "app/ui/ProgramWiring.h"
 
 #include "app/dialogs/OptionsCommand.h"
+#include "app/dialogs/ui/Frm_AutomaticBackupSettings.h"
 #include "app/dialogs/ui/Frm_Setting.h"
+#include "app/dialogs/ui/Frm_ShortcutCommands.h"
+#include "app/dialogs/ui/Frm_StoreInformation.h"
+#include "app/dialogs/ui/frmCustomColor.h"
 #include "app/startup/Application.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
@@ -71,6 +75,12 @@ void connectMainWindow(Frm_Main &window, Application &app)
         OptionsCommand::storeSavedOptions(*app.config, app.driver.get());
         return true;
     };
+    Frm_Setting::SubDialogs settingsDialogs;
+    settingsDialogs.shortcuts = [&app](QWidget *owner) { Frm_ShortcutCommands::edit(owner, *app.config->Shortcut); };
+    settingsDialogs.storeInformation = [&app](QWidget *owner) { Frm_StoreInformation::edit(owner, *app.config); };
+    settingsDialogs.automaticBackup = [&app](QWidget *owner) { Frm_AutomaticBackupSettings::edit(owner, *app.config); };
+    settingsDialogs.customColor = [](QWidget *owner, ColourPair &pair) { return frmCustomColor::edit(owner, pair); };
+    Frm_Setting::setSubDialogs(std::move(settingsDialogs));
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };
