@@ -3,6 +3,7 @@
 #include "app/dialogs/ui/Frm_Setting.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Translate.h"
 #include "support/TestFiles.h"
 #include "widgets/MyTextBox.h"
 
@@ -172,4 +173,28 @@ TEST_F(FrmSettingTest, PagesReactToTheirControls)
     d->Cmd_Undo->click();
     EXPECT_EQ(app.config->MainImage, 1);
     EXPECT_TRUE(args.Bool_Undo);
+}
+
+// Choosing a language shows the window in it at once; the program's language changes only
+// with Save.
+TEST_F(FrmSettingTest, AChosenLanguageIsPreviewedAndSavedOnlyBySave)
+{
+    ASSERT_TRUE(app.dictionary->open(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Main.db")));
+    app.dictionary->setLanguage(QStringLiteral("English"));
+    Translation::setDictionary(app.dictionary.get());
+    app.config->Language = QStringLiteral("English");
+    auto d = dialog();
+    EXPECT_EQ(d->Cmd_Save->text(), QStringLiteral("Save"));
+    const int italian = d->Cbo_Language->findText(QStringLiteral("Italian"));
+    ASSERT_GE(italian, 0);
+    d->Cbo_Language->setCurrentIndex(italian);
+    d->languageChosen();
+    EXPECT_EQ(d->Cmd_Save->text(), QStringLiteral("Salva"));
+    EXPECT_EQ(d->Tab_Setting->tabText(0), QStringLiteral("Generale"));
+    EXPECT_EQ(d->Cbo_GridSelectionMode->itemText(0), QStringLiteral("Clic singolo"));
+    EXPECT_EQ(app.dictionary->language(), QStringLiteral("English"));
+    EXPECT_EQ(app.config->Language, QStringLiteral("English"));
+    d->Cmd_Save->click();
+    EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
+    Translation::setDictionary(nullptr);
 }
