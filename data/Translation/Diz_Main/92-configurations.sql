@@ -70,4 +70,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (26004, 'Italian', 'Nome file'),
 (26004, 'Spanish', 'Nombre de archivo'),
 (26005, 'Italian', 'Cartella'),
-(26005, 'Spanish', 'Carpeta');
+(26005, 'Spanish', 'Carpeta'),
+(26010, 'Italian', 'Esiste già una configurazione con questo nome'),
+(26010, 'Spanish', 'Ya existe una configuración con este nombre'),
+(26011, 'Italian', 'La configurazione in uso non può essere rimossa'),
+(26011, 'Spanish', 'La configuración en uso no se puede eliminar'),
+(26012, 'Italian', 'Impossibile creare i file della configurazione:'),
+(26012, 'Spanish', 'No se pueden crear los archivos de la configuración:');

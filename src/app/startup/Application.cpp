@@ -10,6 +10,7 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/login/LoginComponent.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 
 namespace {
 Application *g_current = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Class_Config;
+class Class_Configurations;
 class Dictionary;
 class Driver;
 class FormulaDbConnection;
@@ -31,6 +32,8 @@ public:
 
     std::unique_ptr<Dictionary> dictionary;
     std::unique_ptr<Class_Config> config;
+    // The named configurations; null in tests that build a station without them.
+    std::unique_ptr<Class_Configurations> configurations;
     std::unique_ptr<FormulaDbSettings> dbSettings;
     std::unique_ptr<FormulaDbConnection> db;
     std::unique_ptr<LoginComponent> login;

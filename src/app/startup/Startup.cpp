@@ -20,6 +20,8 @@
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
+#include "mainwindow/ConfigurationSwitch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -103,7 +105,7 @@ Startup::Outcome Startup::run()
     configureDriver();
     // Step 17.
     openComponentDictionaries();
-    // Step 18: the named configurations join when they are built.
+    // Step 18: the named configurations were read with the settings, whose file they choose.
 
     // Steps 19-21.
     const QString driverFolder = m_app.paths.DataPath + QStringLiteral("Driver/") + m_app.state.DriverFolderName;
@@ -198,6 +200,12 @@ void Startup::loadSettingsAndDictionary()
 {
     m_app.dictionary = std::make_unique<Dictionary>();
     Translation::setDictionary(m_app.dictionary.get());
+    // The configurations come first: the station comes back on the one chosen last, and the
+    // settings, the language and the machine type of the run are that configuration's.
+    m_app.configurations = std::make_unique<Class_Configurations>();
+    m_app.configurations->setFolders(m_app.paths.AppDataPath, m_app.paths.MainPath);
+    m_app.configurations->LoadFromINI();
+    m_customFolder = StartOnChosenConfiguration(m_app);
     m_app.config = std::make_unique<Class_Config>();
     ConfigPaths paths;
     paths.IniPath = m_app.paths.IniPath;
@@ -244,7 +252,8 @@ void Startup::createMarkers()
 
 void Startup::connectDatabase()
 {
-    m_app.dbSettings->setCustomFolder(m_app.paths.MainPath + QStringLiteral("/Custom"));
+    m_app.dbSettings->setCustomFolder(m_customFolder.isEmpty() ? m_app.paths.MainPath + QStringLiteral("/Custom")
+                                                                : m_customFolder);
     m_app.db->setDatabaseFolder(m_app.paths.DataPath + QStringLiteral("DB/"));
     m_app.db->attachSettings(m_app.dbSettings.get());
     m_app.db->connect(true);

@@ -47,6 +47,7 @@ private:
     Application &m_app;
     CommandLine m_commandLine;
     QString m_programPath;
+    QString m_customFolder; // the custom formula folder of the configuration started on
     QStringList m_importCandidates;
     bool m_candidatesSet = false;
     QString m_error;

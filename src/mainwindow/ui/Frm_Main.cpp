@@ -28,6 +28,7 @@
 #include "outside/utilities/IniFile.h"
 #include "reports/ReportStartup.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 #include "widgets/Frm_Wait.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
@@ -78,6 +79,7 @@ Frm_Main::Frm_Main(Application &app, QWidget *parent)
     buildQueueControls();
     buildExternalReader();
     buildMenus();
+    buildConfigurationMenu();
     buildStatusBar();
     qApp->installEventFilter(this);
     load();
@@ -340,6 +342,7 @@ void Frm_Main::firstActivation()
         m_cmdWatching = config.ExtCmdEnable;
         m_commands->setSilentDispenser(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
     });
+    ignoreFailure([&] { ShowConfigurationSelector(); });
     SetExternalInputs(true, true);
     Q_EMIT ready();
 }
@@ -464,6 +467,10 @@ void Frm_Main::shutDown()
     });
     ignoreFailure([&] { SendCanHandlingCommand(*m_app.config, QStringLiteral("QUIT")); });
     ignoreFailure([&] { writeLatestSettings(); });
+    ignoreFailure([&] {
+        if (m_app.configurations)
+            m_app.configurations->SaveOnINI();
+    });
     ignoreFailure([&] { m_app.driver->CloseConnection(); });
     ignoreFailure([&] {
         FS_Custom->close();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class Application;
 class CommandProtocol;
@@ -29,6 +30,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTimer;
 
@@ -124,6 +126,16 @@ public:
     QString statusText(const QString &key) const;
     QTimer *maintenanceTimer() const { return m_maintenanceTimer; }
 
+    // The named configurations (Frm_MainConfigurations.cpp): the selector beside the left
+    // buttons, a click on one of its options switches to it, a right click opens the
+    // "Configurations" pop-up menu for it.
+    void ShowConfigurationSelector();
+    void chooseConfiguration(int position);
+    void configurationMenuRequested(int position, const QPoint &globalPos);
+    QMenu *configurationsMenu() const { return m_configurationsMenu; }
+    QWidget *configurationSelector() const { return m_configuration; }
+    QList<QRadioButton *> configurationOptions() const;
+
     void leftButtonClicked(int index);
     void rightButtonClicked(int index);
     // A released function key (Qt key code); answers whether it was handled.
@@ -175,6 +187,14 @@ private:
     void mnuInfo();
     void mnuEsci();
     void ShowHelp();
+
+    // Frm_MainConfigurations.cpp
+    void buildConfigurationMenu();
+    void showActiveConfiguration();
+    std::optional<QString> askConfigurationName(const QString &proposal);
+    void addConfiguration();
+    void renameConfiguration();
+    void removeConfiguration();
 
     // Frm_MainRights.cpp
     RightsFacts rightsFacts();
@@ -251,6 +271,8 @@ private:
     std::array<QPushButton *, 6> m_right {};
     QLabel *m_logo = nullptr;
     QWidget *m_configuration = nullptr;
+    QList<QRadioButton *> m_configurationOptions;
+    QMenu *m_configurationsMenu = nullptr;
     QHash<QString, QLabel *> m_status;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;

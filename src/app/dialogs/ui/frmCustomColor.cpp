@@ -3,6 +3,7 @@
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
+#include "widgets/TouchStyle.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
@@ -33,7 +34,9 @@ frmCustomColor::frmCustomColor(ColourPair &cCustomColor, QWidget *parent)
     lblBackColor = new QPushButton(this);
     lblBackColor->setObjectName(QStringLiteral("lblBackColor"));
     for (QPushButton *swatch : {lblForeColor, lblBackColor}) {
-        swatch->setMinimumSize(96, 32);
+        // Painted by a style sheet, which the touch style cannot enlarge: big enough for a
+        // finger in every mode.
+        swatch->setMinimumSize(96, TouchStyle::fingerHeight());
         swatch->setAutoDefault(false);
         // A swatch shows a colour, not a caption.
         swatch->setProperty("dataText", true);

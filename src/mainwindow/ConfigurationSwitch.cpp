@@ -1,0 +1,67 @@
+#include "mainwindow/ConfigurationSwitch.h"
+
+#include "app/startup/Application.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
+
+#include <QDir>
+
+namespace {
+
+void useSettingsFile(Application &app, const QString &file)
+{
+    app.paths.IniPath = file;
+    if (app.config) {
+        ConfigPaths paths = app.config->paths();
+        paths.IniPath = file;
+        app.config->setPaths(paths);
+    }
+}
+
+} // namespace
+
+bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost &host, QString *error)
+{
+    if (!app.configurations || position < 1 || position > app.configurations->Count())
+        return false;
+    Class_Configurations &list = *app.configurations;
+    list.IndexSelected = position;
+    if (!list.prepareFiles(position, error))
+        return false;
+
+    // Configurations that share the custom folder keep the database as it is.
+    const QString folder = list.customFolder(position);
+    if (app.dbSettings && app.db && QDir::cleanPath(folder) != QDir::cleanPath(app.dbSettings->customFolder())) {
+        host.FreeAndReconnectDB(true, false);
+        app.dbSettings->setCustomFolder(folder);
+        app.db->refreshCustomDatabase(true);
+        host.FreeAndReconnectDB(false, true);
+    }
+
+    list.setActive(position);
+    useSettingsFile(app, list.settingsFile(position));
+    if (app.config) {
+        app.config->LoadFromINI();
+        app.config->UseTouchScreen = app.switches.touchScreen;
+    }
+    host.ApplySettings();
+    host.CheckIfAdvSearchNeeded();
+    // Kept at once, so that a station that is switched off rather than closed still comes
+    // back on this configuration.
+    list.SaveOnINI();
+    return true;
+}
+
+QString StartOnChosenConfiguration(Application &app)
+{
+    if (!app.configurations)
+        return app.paths.MainPath + QStringLiteral("/Custom");
+    Class_Configurations &list = *app.configurations;
+    if (!list.prepareFiles(list.active()))
+        list.setActive(1);
+    list.IndexSelected = list.active();
+    useSettingsFile(app, list.settingsFile(list.active()));
+    return list.customFolder(list.active());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class Application;
+
+// What the switch needs from the main window.
+class ConfigurationSwitchHost
+{
+public:
+    virtual ~ConfigurationSwitchHost() = default;
+    virtual void FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged) = 0;
+    virtual void ApplySettings() = 0;
+    virtual void CheckIfAdvSearchNeeded() = 0;
+};
+
+// Moves the running program onto named configuration `position`: its custom formula folder
+// (the selection controls let go of the database while it changes), its settings file
+// (reloaded and applied to the window). From then on every settings read and write of the
+// run goes to that configuration's file.
+//
+// False when the configuration's files could not be created (error names the file): the
+// program then stays on the configuration it was on.
+bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost &host, QString *error = nullptr);
+
+// Start-up, before the settings are first read: the configuration chosen last, or
+// configuration 1 when that one's files cannot be made. Sets the settings file name of the
+// run and answers the custom folder to use.
+QString StartOnChosenConfiguration(Application &app);
