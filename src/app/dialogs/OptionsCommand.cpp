@@ -7,6 +7,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/messages/Messages.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 
 namespace OptionsCommand {
 
@@ -17,6 +18,18 @@ SettingsFormSources sourcesOf(Application &app)
     s.database = app.db ? &app.db->settings() : app.dbSettings.get();
     if (app.dictionary)
         s.languages = app.dictionary->languages();
+    if (Class_Configurations *configurations = app.configurations.get()) {
+        s.customPerConfiguration = [configurations] { return configurations->bCustom; };
+        // The list keeps the option; it takes effect with the next switch of configuration.
+        s.setCustomPerConfiguration = [configurations](bool on) {
+            if (configurations->bCustom == on)
+                return;
+            configurations->bCustom = on;
+            QString error;
+            if (!configurations->SaveOnINI(&error))
+                ShowMessage(error, MsgStyle::Exclamation);
+        };
+    }
     s.mainPath = app.paths.MainPath;
     s.programPath = app.paths.ProgramPath;
     return s;

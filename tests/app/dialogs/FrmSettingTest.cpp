@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Translate.h"
+#include "settings/Class_Configurations.h"
 #include "support/TestFiles.h"
 #include "widgets/MyTextBox.h"
 
@@ -197,4 +198,23 @@ TEST_F(FrmSettingTest, AChosenLanguageIsPreviewedAndSavedOnlyBySave)
     d->Cmd_Save->click();
     EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
     Translation::setDictionary(nullptr);
+}
+
+// "Change Custom database for each configuration" belongs to the named configurations and is
+// written to their list at once by Save.
+TEST_F(FrmSettingTest, TheCustomDatabaseOptionIsSavedWithTheConfigurations)
+{
+    EXPECT_FALSE(dialog()->Check_ConfCustom->isEnabled());
+    app.configurations = std::make_unique<Class_Configurations>();
+    app.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+    app.configurations->LoadFromINI();
+    auto d = dialog();
+    ASSERT_TRUE(d->Check_ConfCustom->isEnabled());
+    EXPECT_FALSE(d->Check_ConfCustom->isChecked());
+    d->Check_ConfCustom->setChecked(true);
+    d->Cmd_Save->click();
+    Class_Configurations reread;
+    reread.setFolders(app.paths.AppDataPath, app.paths.MainPath);
+    reread.LoadFromINI();
+    EXPECT_TRUE(reread.bCustom);
 }
