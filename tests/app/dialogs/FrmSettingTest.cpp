@@ -5,10 +5,13 @@
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Configurations.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "support/TestFiles.h"
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -217,4 +220,48 @@ TEST_F(FrmSettingTest, TheCustomDatabaseOptionIsSavedWithTheConfigurations)
     reread.setFolders(app.paths.AppDataPath, app.paths.MainPath);
     reread.LoadFromINI();
     EXPECT_TRUE(reread.bCustom);
+}
+
+// The browse buttons put the chosen folder, ending with a separator, into their fields; the
+// format button offers the reader's formats.
+TEST_F(FrmSettingTest, FoldersAndTheFormatAreChosenFromPickers)
+{
+    const QString formats = tmp.path() + QStringLiteral("/formats");
+    QDir().mkpath(formats);
+    for (const char *name : {"A.fmt", "B.fmt"}) {
+        QFile file(formats + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ZOR_ExtFormula reader;
+    reader.setFormatsFolder(formats);
+    const QString folder = tmp.path() + QStringLiteral("/in");
+    QDir().mkpath(folder);
+    QStringList offered;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *picker = qobject_cast<QFileDialog *>(&dialog)) {
+            picker->setDirectory(tmp.path());
+            picker->selectFile(folder);
+            return int(QDialog::Accepted);
+        }
+        if (auto *chooser = qobject_cast<QInputDialog *>(&dialog)) {
+            offered = chooser->comboBoxItems();
+            chooser->setTextValue(QStringLiteral("B.fmt"));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    auto d = dialog();
+    d->cExt = &reader;
+    d->Cmd_Sfoglia->click();
+    EXPECT_EQ(d->Text_ExtPath->Text(), folder + QLatin1Char('/'));
+    d->Cmd_ExtCmdPath->click();
+    EXPECT_EQ(d->Text_ExtCmdPath->Text(), folder + QLatin1Char('/'));
+    d->Cmd_ChangeFormat->click();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("A.fmt"), QStringLiteral("B.fmt")}));
+    EXPECT_EQ(d->Lbl_Format->text(), QStringLiteral("B.fmt"));
+    d->check_BaseCanBarcode->setChecked(true);
+    d->Cmd_Save->click();
+    EXPECT_EQ(app.config->ExtFormat, QStringLiteral("B.fmt"));
+    EXPECT_EQ(app.config->ExtCmdPath, folder + QLatin1Char('/'));
+    EXPECT_TRUE(app.config->BaseCanBarcodeCheck);
 }
