@@ -32,11 +32,7 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (26413, 'Italian', 'Colori'),
 (26413, 'Spanish', 'Colores'),
 (26414, 'Italian', 'L''immagine scelta non può essere mostrata.'),
-(26414, 'Spanish', 'La imagen elegida no se puede mostrar.'),
-(26415, 'Italian', 'Listino 2'),
-(26415, 'Spanish', 'Tarifa 2'),
-(26416, 'Italian', 'Listino 1'),
-(26416, 'Spanish', 'Tarifa 1');
+(26414, 'Spanish', 'La imagen elegida no se puede mostrar.');
 
 -- Options dialog: pages, buttons and captions
 INSERT OR IGNORE INTO texts (id, language, text) VALUES

@@ -189,7 +189,7 @@ void Frm_Setting::fill(const SettingsFormValues &v)
 SettingsFormValues Frm_Setting::shownValues() const
 {
     // Start from what is stored, so that what no page shows is written back unchanged.
-    SettingsFormValues v = const_cast<SettingsForm &>(m_form).load();
+    SettingsFormValues v = m_form.load();
     collectGeneral(v);
     collectExternal(v);
     if (m_logoPage)
