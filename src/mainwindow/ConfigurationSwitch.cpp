@@ -20,7 +20,32 @@ void useSettingsFile(Application &app, const QString &file)
     }
 }
 
+// The selection controls let go of the database while its custom part changes folder.
+void moveCustomFolder(Application &app, const QString &folder, ConfigurationSwitchHost &host)
+{
+    if (!app.dbSettings || !app.db || QDir::cleanPath(folder) == QDir::cleanPath(app.dbSettings->customFolder()))
+        return;
+    host.FreeAndReconnectDB(true, false);
+    app.dbSettings->setCustomFolder(folder);
+    app.db->refreshCustomDatabase(true);
+    host.FreeAndReconnectDB(false, true);
+}
+
 } // namespace
+
+bool FollowConfigurationCustomFolder(Application &app, ConfigurationSwitchHost &host, QString *error)
+{
+    if (!app.configurations || !app.dbSettings || !app.db)
+        return true;
+    const Class_Configurations &list = *app.configurations;
+    const QString folder = list.customFolder(list.active());
+    if (QDir::cleanPath(folder) == QDir::cleanPath(app.dbSettings->customFolder()))
+        return true;
+    if (!list.prepareFiles(list.active(), error))
+        return false;
+    moveCustomFolder(app, folder, host);
+    return true;
+}
 
 bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost &host, QString *error)
 {
@@ -32,13 +57,7 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
         return false;
 
     // Configurations that share the custom folder keep the database as it is.
-    const QString folder = list.customFolder(position);
-    if (app.dbSettings && app.db && QDir::cleanPath(folder) != QDir::cleanPath(app.dbSettings->customFolder())) {
-        host.FreeAndReconnectDB(true, false);
-        app.dbSettings->setCustomFolder(folder);
-        app.db->refreshCustomDatabase(true);
-        host.FreeAndReconnectDB(false, true);
-    }
+    moveCustomFolder(app, list.customFolder(position), host);
 
     list.setActive(position);
     useSettingsFile(app, list.settingsFile(position));

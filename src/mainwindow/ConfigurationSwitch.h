@@ -23,6 +23,12 @@ public:
 // program then stays on the configuration it was on.
 bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost &host, QString *error = nullptr);
 
+// After the options changed whether each configuration has its own custom database: the
+// configuration in use moves onto the custom folder that now belongs to it (created as a copy
+// of the ordinary one when new). False when that folder could not be made; the database
+// then stays where it was.
+bool FollowConfigurationCustomFolder(Application &app, ConfigurationSwitchHost &host, QString *error = nullptr);
+
 // Start-up, before the settings are first read: the configuration chosen last, or
 // configuration 1 when that one's files cannot be made. Sets the settings file name of the
 // run and answers the custom folder to use.

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "app/dialogs/ui/Frm_ConfigurationName.h"
 #include "mainwindow/ConfigurationSwitch.h"
+#include "widgets/MyTextBox.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "settings/Class_Configurations.h"
@@ -8,7 +10,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,14 +66,14 @@ protected:
     void answerInputBox(std::optional<QString> text, QString *proposal = nullptr)
     {
         ModalSeam::setHandler([text, proposal](QDialog &dialog) {
-            auto *box = qobject_cast<QInputDialog *>(&dialog);
+            auto *box = qobject_cast<Frm_ConfigurationName *>(&dialog);
             if (!box)
                 return int(QDialog::Rejected);
             if (proposal)
-                *proposal = box->textValue();
+                *proposal = box->name();
             if (!text)
                 return int(QDialog::Rejected);
-            box->setTextValue(*text);
+            box->Text_Name->setText(*text);
             return int(QDialog::Accepted);
         });
     }
@@ -103,10 +104,12 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
 
     EXPECT_EQ(optionTexts(*w), (QStringList{QStringLiteral("Counter*"), QStringLiteral("Industry"), QStringLiteral("Wood")}));
     EXPECT_EQ(w->leftButton(5)->text(), QStringLiteral("Counter"));
-    // The side button shows and hides the selector.
-    const bool shown = w->configurationSelector()->isVisibleTo(w.get());
+    // The selector is in view at the start; the side button hides and shows it.
+    EXPECT_TRUE(w->configurationSelector()->isVisibleTo(w.get()));
     w->leftButtonClicked(5);
-    EXPECT_NE(w->configurationSelector()->isVisibleTo(w.get()), shown);
+    EXPECT_FALSE(w->configurationSelector()->isVisibleTo(w.get()));
+    w->leftButtonClicked(5);
+    EXPECT_TRUE(w->configurationSelector()->isVisibleTo(w.get()));
     EXPECT_TRUE(w->leftButton(4)->isVisibleTo(w.get()));
 
     // Configuration 2 has no file yet: it starts as a copy of configuration 1's.
@@ -132,6 +135,23 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
     EXPECT_TRUE(box.calls().isEmpty());
 }
 
+TEST_F(ConfigurationSelector, AConfigurationWhoseFilesCannotBeMadeIsNotEntered)
+{
+    useList(threeConfigurations);
+    app.config->SaveOnINI();
+    TestFiles::write(settingsFile(2) + QStringLiteral(".partial/blocker"), "");
+    auto w = readyWindow();
+    w->configurationOptions()[1]->click();
+
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("Unable to create the files of the configuration:")));
+    EXPECT_TRUE(box.calls()[0].text.endsWith(QStringLiteral("ZOR_Config.Ini_2")));
+    EXPECT_EQ(app.config->paths().IniPath, settingsFile(1));
+    EXPECT_EQ(optionTexts(*w), (QStringList{QStringLiteral("Counter*"), QStringLiteral("Industry"), QStringLiteral("Wood")}));
+    EXPECT_EQ(w->leftButton(5)->text(), QStringLiteral("Counter"));
+    EXPECT_TRUE(w->isEnabled());
+}
+
 TEST_F(ConfigurationSelector, EachConfigurationCanHaveItsOwnCustomFormulas)
 {
     useList(threeConfigurations);
@@ -144,6 +164,18 @@ TEST_F(ConfigurationSelector, EachConfigurationCanHaveItsOwnCustomFormulas)
     EXPECT_TRUE(w->isTabVisible(1)) << "the standard database is still there";
     w->configurationOptions()[0]->click();
     EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom"));
+
+    // Turning the option off (the options dialog, then ApplySettings) takes configuration 3
+    // back to the shared folder at once, and on again to its own.
+    w->configurationOptions()[2]->click();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom_3"));
+    app.configurations->bCustom = false;
+    w->ApplySettings();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom"));
+    app.configurations->bCustom = true;
+    w->ApplySettings();
+    EXPECT_EQ(app.dbSettings->customFolder(), app.paths.MainPath + QStringLiteral("/Custom_3"));
+    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(ConfigurationSelector, AddRenameAndRemoveFromTheMenus)

@@ -9,6 +9,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 #include "support/TestFiles.h"
 #include "widgets/TouchStyle.h"
 
@@ -55,6 +56,13 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
     app.config->FormName = QStringLiteral("Mixora");
     app.config->Language = language;
     app.config->UseTouchScreen = touchScreen;
+    // Three named configurations, so the main window shows its selector and its sixth button.
+    TestFiles::write(app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI"),
+                     "[General]\r\nN=3\r\n[C1]\r\nDescription=Banco\r\n[C2]\r\nDescription=Industria\r\n"
+                     "[C3]\r\nDescription=Legno\r\n");
+    app.configurations = std::make_unique<Class_Configurations>();
+    app.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+    app.configurations->LoadFromINI();
 
     const QString translation = TestFiles::binDir() + QStringLiteral("/Translation/");
     app.dictionary = std::make_unique<Dictionary>();

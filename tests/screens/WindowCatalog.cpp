@@ -5,6 +5,7 @@
 #include "app/dialogs/Class_ParForm.h"
 #include "app/dialogs/OptionsCommand.h"
 #include "app/dialogs/ui/Frm_AutomaticBackupSettings.h"
+#include "app/dialogs/ui/Frm_ConfigurationName.h"
 #include "app/dialogs/ui/Frm_Setting.h"
 #include "app/dialogs/ui/Frm_ShortcutCommands.h"
 #include "app/dialogs/ui/Frm_StoreInformation.h"
@@ -230,6 +231,7 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_ShortcutCommands", [](ScreenStation &s) { return std::make_unique<Frm_ShortcutCommands>(*s.app.config->Shortcut); }},
         {"Frm_StoreInformation", [](ScreenStation &s) { return std::make_unique<Frm_StoreInformation>(*s.app.config); }},
         {"frmCustomColor", [](ScreenStation &s) { return std::make_unique<frmCustomColor>(s.app.config->NoteCustomColor); }},
+        {"Frm_ConfigurationName", [](ScreenStation &) { return std::make_unique<Frm_ConfigurationName>(QStringLiteral("Banco")); }},
         {"Frm_AutomaticBackupSettings", [](ScreenStation &s) { return std::make_unique<Frm_AutomaticBackupSettings>(*s.app.config); }},
         {"MessageBox", [](ScreenStation &) {
              return QtMessageBox::build(nullptr, Translate(196, QStringLiteral("Exit from application?")),

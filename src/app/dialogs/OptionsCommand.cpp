@@ -20,7 +20,7 @@ SettingsFormSources sourcesOf(Application &app)
         s.languages = app.dictionary->languages();
     if (Class_Configurations *configurations = app.configurations.get()) {
         s.customPerConfiguration = [configurations] { return configurations->bCustom; };
-        // The list keeps the option; it takes effect with the next switch of configuration.
+        // The list keeps the option; applying the options moves the database to the folder it names.
         s.setCustomPerConfiguration = [configurations](bool on) {
             if (configurations->bCustom == on)
                 return;

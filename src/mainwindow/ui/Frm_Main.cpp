@@ -342,7 +342,14 @@ void Frm_Main::firstActivation()
         m_cmdWatching = config.ExtCmdEnable;
         m_commands->setSilentDispenser(config.ExtCmdEnable && config.ExtCmdVerySilentMode);
     });
-    ignoreFailure([&] { ShowConfigurationSelector(); });
+    ignoreFailure([&] {
+        ShowConfigurationSelector();
+        // A station with several configurations opens with its selector in view.
+        if (!m_configurationOptions.isEmpty()) {
+            m_configuration->show();
+            ArrangeMainWindow();
+        }
+    });
     SetExternalInputs(true, true);
     Q_EMIT ready();
 }

@@ -191,6 +191,7 @@ private:
     // Frm_MainConfigurations.cpp
     void buildConfigurationMenu();
     void showActiveConfiguration();
+    void followConfigurationFolder();
     std::optional<QString> askConfigurationName(const QString &proposal);
     void addConfiguration();
     void renameConfiguration();
@@ -273,6 +274,7 @@ private:
     QWidget *m_configuration = nullptr;
     QList<QRadioButton *> m_configurationOptions;
     QMenu *m_configurationsMenu = nullptr;
+    bool m_followingFolder = false;
     QHash<QString, QLabel *> m_status;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "app/dialogs/ui/Frm_ConfigurationName.h"
 #include "app/startup/Application.h"
 #include "mainwindow/ConfigurationSwitch.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -9,7 +10,6 @@
 #include "widgets/WindowTranslator.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,6 +144,20 @@ void Frm_Main::chooseConfiguration(int position)
     });
 }
 
+void Frm_Main::followConfigurationFolder()
+{
+    if (!m_app.configurations || m_followingFolder)
+        return;
+    m_followingFolder = true;
+    QString error;
+    SwitchHost host(*this);
+    if (!FollowConfigurationCustomFolder(m_app, host, &error))
+        ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
+                        + QLatin1Char('\n') + error,
+                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+    m_followingFolder = false;
+}
+
 void Frm_Main::configurationMenuRequested(int position, const QPoint &globalPos)
 {
     if (!m_app.configurations || !m_configurationsMenu)
@@ -158,14 +172,10 @@ void Frm_Main::configurationMenuRequested(int position, const QPoint &globalPos)
 
 std::optional<QString> Frm_Main::askConfigurationName(const QString &proposal)
 {
-    QInputDialog box(this);
-    box.setObjectName(QStringLiteral("InputBox"));
-    box.setWindowTitle(Translate(324, QStringLiteral("Configuration")));
-    box.setLabelText(Translate(325, QStringLiteral("Insert new name")));
-    box.setTextValue(proposal);
+    Frm_ConfigurationName box(proposal, this);
     if (ModalSeam::exec(box) != QDialog::Accepted)
         return std::nullopt;
-    const QString name = Class_Configurations::cleanName(box.textValue());
+    const QString name = Class_Configurations::cleanName(box.name());
     if (name.isEmpty())
         return std::nullopt;
     return name;

@@ -32,6 +32,8 @@
 
 void Frm_Main::ApplySettings()
 {
+    // The custom-database-per-configuration option takes effect at once.
+    ignoreFailure([&] { followConfigurationFolder(); });
     ignoreFailure([&] {
         Class_Config &c = *m_app.config;
         FormulaDbSettings &dbSettings = m_app.db->settings();
