@@ -3,8 +3,10 @@
 #include "ScreenStation.h"
 
 #include "app/dialogs/Class_ParForm.h"
+#include "app/dialogs/OptionsCommand.h"
 #include "app/dialogs/ui/Frm_AutomaticBackupSettings.h"
 #include "app/dialogs/ui/Frm_ConfigurationName.h"
+#include "app/dialogs/ui/Frm_Setting.h"
 #include "app/dialogs/ui/Frm_ShortcutCommands.h"
 #include "app/dialogs/ui/Frm_StoreInformation.h"
 #include "app/dialogs/ui/frmCustomColor.h"
@@ -143,6 +145,16 @@ std::unique_ptr<QWidget> dispenseProgress(ScreenStation &s)
     return std::make_unique<Frm_DispenseProgress>(*s.app.driver, formula, driverFormula);
 }
 
+// The options dialog with every page offered, showing the page asked for.
+std::unique_ptr<QWidget> optionsPage(ScreenStation &s, int page)
+{
+    s.app.config->AllowCustomizeLogo = true;
+    s.app.config->AllowAdvancedOptions = true;
+    auto dialog = std::make_unique<Frm_Setting>(OptionsCommand::sourcesOf(s.app), s.touchScreen(), true);
+    dialog->Tab_Setting->setCurrentIndex(page);
+    return dialog;
+}
+
 } // namespace
 
 const std::vector<WindowEntry> &windowCatalog()
@@ -158,6 +170,13 @@ const std::vector<WindowEntry> &windowCatalog()
              return std::make_unique<Frm_Message>(par);
          }},
         {"Frm_Wait", [](ScreenStation &) { return std::make_unique<Frm_Wait>(); }},
+        {"Frm_Setting", [](ScreenStation &s) { return optionsPage(s, 0); }},
+        {"Frm_Setting-Units", [](ScreenStation &s) { return optionsPage(s, 1); }},
+        {"Frm_Setting-Price", [](ScreenStation &s) { return optionsPage(s, 2); }},
+        {"Frm_Setting-ExtFormula", [](ScreenStation &s) { return optionsPage(s, 3); }},
+        {"Frm_Setting-ExtCommands", [](ScreenStation &s) { return optionsPage(s, 4); }},
+        {"Frm_Setting-Logo", [](ScreenStation &s) { return optionsPage(s, 5); }},
+        {"Frm_Setting-Advanced", [](ScreenStation &s) { return optionsPage(s, 6); }},
         {"Frm_Customer", [](ScreenStation &s) {
              return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.DataPath);
          }},

@@ -1,5 +1,11 @@
 #include "app/ui/ProgramWiring.h"
 
+#include "app/dialogs/OptionsCommand.h"
+#include "app/dialogs/ui/Frm_AutomaticBackupSettings.h"
+#include "app/dialogs/ui/Frm_Setting.h"
+#include "app/dialogs/ui/Frm_ShortcutCommands.h"
+#include "app/dialogs/ui/Frm_StoreInformation.h"
+#include "app/dialogs/ui/frmCustomColor.h"
 #include "app/startup/Application.h"
 #include "dispensing/ui/DispenseDialogsUi.h"
 #include "editor/ui/Frm_Customer.h"
@@ -16,6 +22,7 @@
 #include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/PriceEditor.h"
 #include "outside/formula_db/ui/UnitEditor.h"
+#include "outside/login/LoginComponent.h"
 #include "outside/login/ui/QtLoginDialogs.h"
 #include "prices/ui/Frm_Price.h"
 #include "reports/ui/Frm_JobNumber.h"
@@ -62,6 +69,21 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.databaseManagement = [&app](QWidget *owner) { return app.db && DatabaseManager::manage(owner, *app.db); };
     // "Tools" > "Report", and the function keys "Manage report" and "Manage log".
     hooks.report = [&window](QWidget *, const QString &jobNumber) { window.ShowReport(jobNumber); };
+    // "Options": the window switches its inputs off around this and applies the options after.
+    hooks.options = [&app, &window](QWidget *owner) {
+        const bool touch = app.config && app.config->UseTouchScreen;
+        const bool operators = app.login && app.login->operatorsInUse();
+        if (!Frm_Setting::run(owner, OptionsCommand::sourcesOf(app), touch, operators, window.externalReader()))
+            return false;
+        OptionsCommand::storeSavedOptions(*app.config, app.driver.get());
+        return true;
+    };
+    Frm_Setting::SubDialogs settingsDialogs;
+    settingsDialogs.shortcuts = [&app](QWidget *owner) { Frm_ShortcutCommands::edit(owner, *app.config->Shortcut); };
+    settingsDialogs.storeInformation = [&app](QWidget *owner) { Frm_StoreInformation::edit(owner, *app.config); };
+    settingsDialogs.automaticBackup = [&app](QWidget *owner) { Frm_AutomaticBackupSettings::edit(owner, *app.config); };
+    settingsDialogs.customColor = [](QWidget *owner, ColourPair &pair) { return frmCustomColor::edit(owner, pair); };
+    Frm_Setting::setSubDialogs(std::move(settingsDialogs));
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };

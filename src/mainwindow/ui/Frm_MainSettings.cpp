@@ -105,6 +105,8 @@ void Frm_Main::applyPanelSettings()
         panel->setShowBaseQuantity(c.ShowBaseQuantity);
         panel->setMaxFractions(c.GetMaxFractionsForControls());
         panel->setScaleDetectParameters(c.ScaleDetectConfirm, c.ScaleDetectPercT, c.ScaleDetectAbsT);
+        // Switched in the options while the program runs, detection follows at once.
+        panel->setScaleDetect(c.ScaleDetectEnable);
         // With cans identified by barcode the number of cans is the driver's to decide.
         panel->setNumberOfCansEnabled(barcodeFlag);
     }
