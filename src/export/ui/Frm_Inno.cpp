@@ -8,6 +8,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "widgets/ClosingButtons.h"
 #include "widgets/MyTextBox.h"
 #include "widgets/WindowTranslator.h"
 
@@ -121,17 +122,11 @@ void Frm_Inno::buildControls()
     fields->setColumnStretch(1, 1);
     outer->addLayout(fields);
 
-    auto *buttons = new QHBoxLayout;
-    Cmd_Ok = new QPushButton(Translate(27518, QStringLiteral("Export")), this);
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    Cmd_Ok->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(27519, QStringLiteral("Cancel")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Ok);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    const ClosingButtons buttons = makeClosingButtons(this, Translate(27518, QStringLiteral("Export")),
+                                                      Translate(27519, QStringLiteral("Cancel")));
+    Cmd_Ok = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
 
     connect(Text_Path, &MyTextBox::Change, this, &Frm_Inno::updateOk);
     connect(Text_FileName, &MyTextBox::Change, this, &Frm_Inno::updateOk);

@@ -11,9 +11,11 @@
 TEST_F(DriverFixture, WhiteHasTheLargestCanister)
 {
     const double white = driver->cTanks().Item(circuitOf(QStringLiteral("WT"))).Capacity;
-    for (int c = 1; c <= driver->cTanks().Count(); ++c)
-        if (c != circuitOf(QStringLiteral("WT")))
+    for (int c = 1; c <= driver->cTanks().Count(); ++c) {
+        if (c != circuitOf(QStringLiteral("WT"))) {
             EXPECT_LT(driver->cTanks().Item(c).Capacity, white) << "circuit " << c;
+        }
+    }
 }
 
 TEST_F(DriverFixture, CalibrationFactorChangesWhatIsPoured)

@@ -5,6 +5,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
+#include "widgets/ClosingButtons.h"
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
@@ -56,17 +57,11 @@ Frm_AutomaticBackupSettings::Frm_AutomaticBackupSettings(Class_Config &config, Q
     fields->addRow(Translate(26005, QStringLiteral("Folder")), pathRow);
     outer->addLayout(fields);
 
-    auto *buttons = new QHBoxLayout;
-    Cmd_Save = new QPushButton(Translate(23003, QStringLiteral("Save")), this);
-    Cmd_Save->setObjectName(QStringLiteral("Cmd_Save"));
-    Cmd_Save->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Save);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    const ClosingButtons buttons = makeClosingButtons(this, Translate(23003, QStringLiteral("Save")),
+                                                      Translate(126, QStringLiteral("Undo")), "Cmd_Save");
+    Cmd_Save = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
 
     connect(Check_Enabled, &QCheckBox::toggled, this, &Frm_AutomaticBackupSettings::refreshSave);
     connect(Text_FileName, &MyTextBox::Change, this, &Frm_AutomaticBackupSettings::refreshSave);

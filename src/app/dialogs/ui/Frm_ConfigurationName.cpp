@@ -1,6 +1,7 @@
 #include "app/dialogs/ui/Frm_ConfigurationName.h"
 
 #include "outside/messages/Translate.h"
+#include "widgets/ClosingButtons.h"
 #include "widgets/MyTextBox.h"
 
 #include <QHBoxLayout>
@@ -19,17 +20,11 @@ Frm_ConfigurationName::Frm_ConfigurationName(const QString &proposal, QWidget *p
     Text_Name->setText(proposal);
     Text_Name->setMinimumWidth(360);
     outer->addWidget(Text_Name);
-    auto *buttons = new QHBoxLayout;
-    Cmd_Ok = new QPushButton(Translate(125, QStringLiteral("OK")), this);
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    Cmd_Ok->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Ok);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    const ClosingButtons buttons = makeClosingButtons(this, Translate(125, QStringLiteral("OK")),
+                                                      Translate(126, QStringLiteral("Undo")));
+    Cmd_Ok = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
     connect(Cmd_Ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cmd_Undo, &QPushButton::clicked, this, &QDialog::reject);
     Text_Name->setFocus();

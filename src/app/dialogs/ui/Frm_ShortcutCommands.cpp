@@ -4,6 +4,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/shortcuts/ShortcutTable.h"
+#include "widgets/ClosingButtons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,17 +49,11 @@ Frm_ShortcutCommands::Frm_ShortcutCommands(ShortcutTable &table, QWidget *parent
     rows->setColumnMinimumWidth(2, 24);
     outer->addLayout(rows);
 
-    auto *buttons = new QHBoxLayout;
-    Cmd_Save = new QPushButton(Translate(23003, QStringLiteral("Save")), this);
-    Cmd_Save->setObjectName(QStringLiteral("Cmd_Save"));
-    Cmd_Save->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Save);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    const ClosingButtons buttons = makeClosingButtons(this, Translate(23003, QStringLiteral("Save")),
+                                                      Translate(126, QStringLiteral("Undo")), "Cmd_Save");
+    Cmd_Save = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
     connect(Cmd_Save, &QPushButton::clicked, this, [this] {
         if (!m_assignment.isValid()) {
             refuse();

@@ -4,6 +4,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
+#include "widgets/ClosingButtons.h"
 #include "widgets/MyTextBox.h"
 
 #include <QFormLayout>
@@ -52,17 +53,11 @@ Frm_StoreInformation::Frm_StoreInformation(Class_Config &config, QWidget *parent
     }
     outer->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    Cmd_Ok = new QPushButton(Translate(125, QStringLiteral("OK")), this);
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    Cmd_Ok->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Ok);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    const ClosingButtons buttons = makeClosingButtons(this, Translate(125, QStringLiteral("OK")),
+                                                      Translate(126, QStringLiteral("Undo")));
+    Cmd_Ok = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
     connect(Cmd_Ok, &QPushButton::clicked, this, [this] {
         if (trapFailure(ErrorTitle::PlainRuntime, [this] { copyToSettings(); }))
             accept();

@@ -3,6 +3,7 @@
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
+#include "widgets/ClosingButtons.h"
 #include "widgets/TouchStyle.h"
 
 #include <QColorDialog>
@@ -53,21 +54,15 @@ frmCustomColor::frmCustomColor(ColourPair &cCustomColor, QWidget *parent)
     lblPreview->setAutoFillBackground(true);
     outer->addWidget(lblPreview);
 
-    auto *buttons = new QHBoxLayout;
+    const ClosingButtons buttons =
+        makeClosingButtons(this, Translate(125, QStringLiteral("OK")), Translate(126, QStringLiteral("Undo")));
     cdmSetDefault = new QPushButton(Translate(582, QStringLiteral("Set default")), this);
     cdmSetDefault->setObjectName(QStringLiteral("cdmSetDefault"));
     cdmSetDefault->setAutoDefault(false);
-    Cmd_Ok = new QPushButton(Translate(125, QStringLiteral("OK")), this);
-    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    Cmd_Ok->setDefault(true);
-    Cmd_Undo = new QPushButton(Translate(126, QStringLiteral("Undo")), this);
-    Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
-    Cmd_Undo->setAutoDefault(false);
-    buttons->addWidget(cdmSetDefault);
-    buttons->addStretch(1);
-    buttons->addWidget(Cmd_Ok);
-    buttons->addWidget(Cmd_Undo);
-    outer->addLayout(buttons);
+    buttons.row->insertWidget(0, cdmSetDefault);
+    Cmd_Ok = buttons.confirm;
+    Cmd_Undo = buttons.cancel;
+    outer->addLayout(buttons.row);
 
     connect(lblForeColor, &QPushButton::clicked, this, [this] { pick(m_working.ForeColor); });
     connect(lblBackColor, &QPushButton::clicked, this, [this] { pick(m_working.BackColor); });
