@@ -9,9 +9,9 @@
 #include "app/startup/Application.h"
 #include "app/startup/DriverChoice.h"
 #include "app/startup/PreviousInstallImport.h"
+#include "app/startup/SharedDataSeed.h"
 #include "labels/LabelLayouts.h"
 #include "outside/dictionary/Dictionary.h"
-#include "outside/dictionary/DictionaryUpgrade.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -24,7 +24,6 @@
 #include "mainwindow/ConfigurationSwitch.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -163,37 +162,13 @@ bool Startup::fixFolders()
 // copy older than the shipped one takes the new texts and keeps the shop's own.
 void Startup::seedSharedData()
 {
-    seedSharedFolder(QStringLiteral("Translation"), QStringLiteral("*.db"));
+    const QString shipped = m_app.paths.ProgramPath;
+    const QString shared = m_app.paths.SharedDataPath;
+    SharedDataSeed::seed(shipped + QStringLiteral("Translation"), shared + QStringLiteral("Translation"),
+                         QStringLiteral("*.db"), SharedDataSeed::Kind::Dictionaries);
     // An integrator's own edits of a format are newer than the shipped file and stay.
-    seedSharedFolder(QStringLiteral("ExtFormats"), QStringLiteral("*.fmt"));
-}
-
-void Startup::seedSharedFolder(const QString &folder, const QString &pattern)
-{
-    const QString shipped = m_app.paths.ProgramPath + folder;
-    const QString target = m_app.paths.SharedDataPath + folder;
-    if (!QFileInfo(shipped).isDir())
-        return;
-    QDir().mkpath(target);
-    QDirIterator it(shipped, {pattern}, QDir::Files);
-    while (it.hasNext()) {
-        const QFileInfo source(it.next());
-        const QFileInfo dest(QDir(target).filePath(source.fileName()));
-        if (dest.exists() && dest.lastModified() >= source.lastModified())
-            continue;
-        QString error;
-        switch (DictionaryUpgrade::install(source.filePath(), dest.filePath(), &error)) {
-        case DictionaryUpgrade::Outcome::Installed:
-        case DictionaryUpgrade::Outcome::Merged:
-            break;
-        case DictionaryUpgrade::Outcome::Replaced:
-            qWarning("%s was no dictionary; kept as %s.old", qPrintable(dest.filePath()), qPrintable(dest.fileName()));
-            break;
-        case DictionaryUpgrade::Outcome::Failed:
-            qWarning("%s not brought up to date: %s", qPrintable(dest.filePath()), qPrintable(error));
-            break;
-        }
-    }
+    SharedDataSeed::seed(shipped + QStringLiteral("ExtFormats"), shared + QStringLiteral("ExtFormats"),
+                         QStringLiteral("*.fmt"), SharedDataSeed::Kind::PlainFiles);
 }
 
 void Startup::loadSettingsAndDictionary()

@@ -35,7 +35,6 @@ private:
     bool fixFolders();
     bool protectNewStation();
     void seedSharedData();
-    void seedSharedFolder(const QString &folder, const QString &pattern);
     void loadSettingsAndDictionary();
     void startCanHandlingManager();
     void createMarkers();
