@@ -1,6 +1,7 @@
 #include "external/CommandFile.h"
 
 #include "outside/utilities/SystemUtil.h"
+#include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
 
 #include <QFile>
@@ -15,9 +16,9 @@ Command parse(const QByteArray &bytes)
     QString text = utf8.decode(head);
     if (utf8.hasError())
         text = QString::fromLatin1(head);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    // A bare CR ends a line as it does for the other program's line reader: kept inside a
+    // parameter it would reach the reply and the log as a line break of its own.
+    const QStringList lines = TextUtil::splitLines(text);
     Command result;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString value = lines.at(i).trimmed().toUpper();

@@ -1,6 +1,7 @@
 #include "outside/utilities/IniFile.h"
 
 #include "outside/utilities/AtomicFile.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -40,27 +41,6 @@ QString quoteIfNeeded(const QString &v)
     return v;
 }
 
-// Lines end in CRLF, LF or CR alone, as the Windows profile functions read them; older
-// programs on other systems still write bare CRs. A final line end adds no empty line.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
-
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -82,7 +62,7 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
     QString text = decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QStringList rawLines = splitLines(text);
+    const QStringList rawLines = TextUtil::splitLines(text);
     QString current;
     for (const QString &raw : rawLines) {
         Line line;

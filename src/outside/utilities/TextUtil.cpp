@@ -13,6 +13,25 @@ QStringList TextUtil::split(const QString &text, const QString &separator)
     return text.split(separator, Qt::KeepEmptyParts);
 }
 
+QStringList TextUtil::splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
 QString TextUtil::formatNormalized(double value)
 {
     if (value == 0.0)

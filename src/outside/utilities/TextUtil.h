@@ -8,6 +8,11 @@ namespace TextUtil {
 // Splits at every occurrence of the separator; an empty text gives an empty list.
 QStringList split(const QString &text, const QString &separator);
 
+// Lines ending in CRLF, LF or CR alone, as the Windows profile functions and line readers
+// take them; older programs on other systems still write bare CRs. A final line end adds no
+// empty line.
+QStringList splitLines(const QString &text);
+
 // The "normalised" number text of shared files: "." as decimal separator, no grouping,
 // no exponent, the shortest text that reads back as the same double.
 QString formatNormalized(double value);
