@@ -193,10 +193,12 @@ bool DriverTanks::writeStateFile(const QByteArray &body, QString *error) const
     return true;
 }
 
-IniDocument DriverTanks::loadNewest(const QString &fileName)
+IniDocument DriverTanks::loadNewest(const QString &fileName, qint64 *baseSequence)
 {
     IniDocument newest = IniDocument::load(fileName);
     const QString base = newest.value(kGeneral, kSequence, QStringLiteral("0"));
+    if (baseSequence)
+        *baseSequence = base.toLongLong();
     qint64 sequence = base.toLongLong();
     for (qint64 parity : {1, 2}) {
         const std::optional<IniDocument> state = readStateFile(stateFileName(fileName, parity));
@@ -213,9 +215,8 @@ IniDocument DriverTanks::loadNewest(const QString &fileName)
 
 bool DriverTanks::LoadData(QString *)
 {
-    const IniDocument doc = loadNewest(m_fileName);
+    const IniDocument doc = loadNewest(m_fileName, &m_base);
     m_sequence = doc.value(kGeneral, kSequence).toLongLong();
-    m_base = IniDocument::load(m_fileName).value(kGeneral, kSequence).toLongLong();
     const int count = qBound(0, doc.value(kGeneral, QStringLiteral("Count")).toInt(), 99);
     m_tanks.clear();
     for (int circuit = 1; circuit <= count; ++circuit) {

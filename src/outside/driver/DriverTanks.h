@@ -50,8 +50,9 @@ public:
     QString fileName() const { return m_fileName; }
 
     // The machine's memory as it stands: the tanks file, or the newer of its two state
-    // files that a dose writes after every line (see write()).
-    static IniDocument loadNewest(const QString &fileName);
+    // files that a dose writes after every line (see write()). baseSequence: the tanks
+    // file's own number.
+    static IniDocument loadNewest(const QString &fileName, qint64 *baseSequence = nullptr);
 
     // Further sections the machine keeps in the same file, so that they and the levels
     // always change together (a dose in progress and what it took from the tanks).
