@@ -5,7 +5,7 @@
 
 #include "BenchData.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "export/ExportChoices.h"
 #include "export/ExportPackageBuilder.h"
 #include "export/ExportStation.h"

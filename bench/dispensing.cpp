@@ -7,7 +7,7 @@
 
 #include "BenchData.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
 #include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/Formula.h"

@@ -1,32 +1,38 @@
-# mixora_module(<target> DIRS <folders under src/> [UI] LIBS <libraries>)
+# mixora_module(<target> DIRS <folders under src/> [LIBS <libraries>])
 #
-# Collects the sources of the given folders. Logic modules take every file outside
-# a "ui" sub-folder and must not link Qt Widgets; a UI module takes only the files
-# inside "ui" sub-folders and the shared small windows of src/widgets/. New files are picked up on
-# the next build, so several people can add classes without editing this list.
+# One static library per layer or subsystem, made of the .cpp and .h files directly inside the
+# given folders (sub-folders are modules of their own). New files are picked up on the next
+# build, so several people can add classes without editing a list.
+#
+# A module sees only its own headers and those of the modules it links: each module's headers
+# are linked into an include folder of its own under the build tree, spelled from src/ as
+# everywhere ("outside/utilities/IniFile.h"), and that folder is all it passes on. An include
+# that runs up the layers therefore fails to compile; the dependencies below are the layering.
+# Logic modules do not link Qt Widgets; window modules (the "ui" folders) do.
 function(mixora_module target)
-  cmake_parse_arguments(M "UI" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
+  set(include_root ${CMAKE_BINARY_DIR}/module-include/${target})
+  file(REMOVE_RECURSE ${include_root})
   foreach(dir IN LISTS M_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+    file(GLOB found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
+    list(APPEND sources ${found})
+    file(MAKE_DIRECTORY ${include_root}/${dir})
     foreach(f IN LISTS found)
-      string(FIND "${f}" "/ui/" at)
-      string(FIND "${f}" "/src/widgets/" shared_widget)
-      if(shared_widget GREATER -1)
-        set(at ${shared_widget})
-      endif()
-      if((M_UI AND at GREATER -1) OR (NOT M_UI AND at EQUAL -1))
-        list(APPEND sources ${f})
+      if(f MATCHES "\\.h$")
+        get_filename_component(name ${f} NAME)
+        file(CREATE_LINK ${f} ${include_root}/${dir}/${name} SYMBOLIC)
       endif()
     endforeach()
   endforeach()
   if(NOT sources)
-    # A layer whose folders are still empty: keep the target so dependants link.
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    message(FATAL_ERROR "${target}: no sources in ${M_DIRS}")
   endif()
   add_library(${target} STATIC ${sources})
-  target_link_libraries(${target} PUBLIC mixora_options ${M_LIBS})
+  target_include_directories(${target} PUBLIC ${include_root})
+  target_link_libraries(${target} PUBLIC mixora_options Qt6::Core ${M_LIBS})
+  mixora_batch(${target})
 endfunction()
 
 # mixora_test(<target> DIRS <folders under tests/> LIBS <libraries>)
@@ -38,12 +44,20 @@ function(mixora_test target)
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${target}: no tests in ${T_DIRS}")
   endif()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE mixora_testsupport ${T_LIBS})
+  mixora_batch(${target})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIXORA_BIN_DIR=${MIXORA_BIN_DIR}")
+endfunction()
+
+# Unity batches (see MIXORA_UNITY_BUILD) for a module or test executable.
+function(mixora_batch target)
+  if(MIXORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIXORA_UNITY_BATCH})
+  endif()
 endfunction()

@@ -1,6 +1,6 @@
-#include "app/dialogs/InfoTexts.h"
+#include "station/InfoTexts.h"
 #include "outside/messages/Messages.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"

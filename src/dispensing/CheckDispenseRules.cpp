@@ -2,13 +2,14 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseTexts.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/rules/DispenseRulesEngine.h"
 #include "settings/Class_Config.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QHash>
 #include <memory>
@@ -19,7 +20,7 @@ namespace {
 
 std::unique_ptr<DispenseRulesEngine> g_engine;
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 QString ruleTitle()
 {
@@ -47,7 +48,7 @@ bool judge(const RuleList &list)
         ShowMessage(list.message, MsgStyle::OkOnly | MsgStyle::Information, ruleTitle());
         return true;
     case 32:
-        return ShowMessage(list.message + kCrLf + Translate(629, QStringLiteral("Dispense anyway")) + QLatin1Char('?'),
+        return ShowMessage(list.message + CrLf + Translate(629, QStringLiteral("Dispense anyway")) + QLatin1Char('?'),
                            MsgStyle::YesNo | MsgStyle::Exclamation, ruleTitle())
                == MsgResult::Yes;
     case 48:
@@ -159,10 +160,10 @@ bool CheckDispenseRules(Application &app, Formula &formula)
                 if (tanksFor(*driver, line.colorantId).isEmpty())
                     missing << line.code;
             if (!missing.isEmpty()) {
-                const QString text = Translate(628, QStringLiteral("Colorants not found in canister")) + kCrLf
+                const QString text = Translate(628, QStringLiteral("Colorants not found in canister")) + CrLf
                                      + missing.join(QStringLiteral(", "));
                 if (config.NotAssociatedCanisterRule == 1)
-                    result = ShowMessage(text + kCrLf + Translate(629, QStringLiteral("Dispense anyway")) + QLatin1Char('?'),
+                    result = ShowMessage(text + CrLf + Translate(629, QStringLiteral("Dispense anyway")) + QLatin1Char('?'),
                                          MsgStyle::YesNo | MsgStyle::Exclamation, ruleTitle())
                              == MsgResult::Yes;
                 else if (config.NotAssociatedCanisterRule == 2) {

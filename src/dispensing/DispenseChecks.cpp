@@ -13,7 +13,7 @@ namespace DispenseChecks {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 QString cc(double value)
 {
@@ -69,7 +69,7 @@ QString shortTanksQuestion(const QList<Shortage> &shortages)
         lines << Translate(21501, QStringLiteral("%1: %2 cc missing")).arg(colorantText(s.code, s.description), cc(s.missingCC()));
     lines << QString()
           << Translate(21502, QStringLiteral("Refill the tanks now? No cancels the dispense before anything is poured."));
-    return lines.join(kCrLf);
+    return lines.join(CrLf);
 }
 
 QSet<int> circuitsBelowAdvise(const DriverTanks &tanks)
@@ -96,7 +96,7 @@ QString belowAdviseWarning(const DriverTanks &tanks, const QSet<int> &before)
     if (lines.isEmpty())
         return QString();
     lines.prepend(Translate(21503, QStringLiteral("These colorants are now below their warning level; refill them soon:")));
-    return lines.join(kCrLf);
+    return lines.join(CrLf);
 }
 
 QString notReadyText(int readyCode)

@@ -1,6 +1,6 @@
 #include "dispensing/DispenseFormula.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseChecks.h"
 #include "dispensing/DispenseDialogs.h"
 #include "dispensing/DispenseJournal.h"
@@ -11,6 +11,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QUuid>
 
@@ -18,7 +19,7 @@ namespace DispenseRoad {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 QString warningTitle()
 {
@@ -118,7 +119,7 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
             cansDispensed = 0;
             if (!app.switches.verySilent)
                 ShowMessage(Translate(21514, QStringLiteral("The dispense journal cannot be written, so the dispense is refused:"))
-                                + kCrLf + error,
+                                + CrLf + error,
                             MsgStyle::Critical, warningTitle());
             return false;
         }
@@ -144,7 +145,7 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
 
     if (!app.switches.verySilent) {
         if (!result) {
-            QString text = Translate(9612, QStringLiteral("The dispense was not completed.")) + kCrLf
+            QString text = Translate(9612, QStringLiteral("The dispense was not completed.")) + CrLf
                            + Translate(9613, QStringLiteral("Cans dispensed completely: %1 of %2"))
                                  .arg(cansDispensed)
                                  .arg(driverFormula.cReport().Count());

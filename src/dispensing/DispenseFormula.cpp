@@ -1,10 +1,10 @@
 #include "dispensing/DispenseFormula.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
-#include "app/startup/Startup.h"
+#include "station/Application.h"
+#include "station/MaintenanceCheck.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
 #include "dispensing/DispenseTexts.h"
@@ -18,6 +18,7 @@
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ namespace DispenseRoad {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 // Non-empty texts, a text equal to the one just before it left out.
 QStringList distinct(const QStringList &texts)
@@ -103,7 +104,7 @@ void fillDriverFormula(DriverFormula &target, const Formula &formula, bool Datab
     for (const FormulaDb::ColorantLine &line : inCan.lines())
         target.Add(line.code, line.cc);
     target.UpdateTotal();
-    target.Note = DatabaseFormula ? note.join(kCrLf) : QString();
+    target.Note = DatabaseFormula ? note.join(CrLf) : QString();
 }
 
 QString NextJobNumber(Application &app)

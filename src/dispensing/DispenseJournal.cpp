@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Dispense");
+const QString kJournalSection = QStringLiteral("Dispense");
 
 QString canSection(int can)
 {
@@ -27,14 +27,14 @@ DispenseJournal::DispenseJournal(const QString &reportFolder)
 bool DispenseJournal::write(const Entry &entry, bool sync, QString *error)
 {
     IniDocument doc;
-    doc.setValue(kSection, QStringLiteral("Version"), QStringLiteral("1"));
-    doc.setValue(kSection, QStringLiteral("DoseId"), entry.doseId);
-    doc.setValue(kSection, QStringLiteral("JobNumber"), entry.jobNumber);
-    doc.setValue(kSection, QStringLiteral("DatabaseFormula"), entry.DatabaseFormula ? QStringLiteral("-1") : QStringLiteral("0"));
-    doc.setValue(kSection, QStringLiteral("Started"), TextUtil::formatNormalized(entry.startedOle));
-    doc.setValue(kSection, QStringLiteral("Cans"), QString::number(entry.cans));
-    doc.setValue(kSection, QStringLiteral("Formula"), QString::fromLatin1(entry.formulaBytes.toBase64()));
-    doc.setValue(kSection, QStringLiteral("CansDone"), QString::number(entry.cansDone.Count()));
+    doc.setValue(kJournalSection, QStringLiteral("Version"), QStringLiteral("1"));
+    doc.setValue(kJournalSection, QStringLiteral("DoseId"), entry.doseId);
+    doc.setValue(kJournalSection, QStringLiteral("JobNumber"), entry.jobNumber);
+    doc.setValue(kJournalSection, QStringLiteral("DatabaseFormula"), entry.DatabaseFormula ? QStringLiteral("-1") : QStringLiteral("0"));
+    doc.setValue(kJournalSection, QStringLiteral("Started"), TextUtil::formatNormalized(entry.startedOle));
+    doc.setValue(kJournalSection, QStringLiteral("Cans"), QString::number(entry.cans));
+    doc.setValue(kJournalSection, QStringLiteral("Formula"), QString::fromLatin1(entry.formulaBytes.toBase64()));
+    doc.setValue(kJournalSection, QStringLiteral("CansDone"), QString::number(entry.cansDone.Count()));
     for (int c = 1; c <= entry.cansDone.Count(); ++c) {
         const DriverReportCan &can = entry.cansDone.Item(c);
         doc.setValue(canSection(c), QStringLiteral("Lines"), QString::number(can.Count()));
@@ -77,13 +77,13 @@ std::optional<DispenseJournal::Entry> DispenseJournal::pending() const
         return std::nullopt;
     const IniDocument doc = IniDocument::load(m_fileName);
     Entry entry;
-    entry.doseId = doc.value(kSection, QStringLiteral("DoseId"));
-    entry.jobNumber = doc.value(kSection, QStringLiteral("JobNumber"));
-    entry.DatabaseFormula = doc.value(kSection, QStringLiteral("DatabaseFormula")).toInt() != 0;
-    entry.startedOle = TextUtil::toDouble(doc.value(kSection, QStringLiteral("Started")));
-    entry.cans = doc.value(kSection, QStringLiteral("Cans")).toInt();
-    entry.formulaBytes = QByteArray::fromBase64(doc.value(kSection, QStringLiteral("Formula")).toLatin1());
-    const int done = qBound(0, doc.value(kSection, QStringLiteral("CansDone")).toInt(), 999);
+    entry.doseId = doc.value(kJournalSection, QStringLiteral("DoseId"));
+    entry.jobNumber = doc.value(kJournalSection, QStringLiteral("JobNumber"));
+    entry.DatabaseFormula = doc.value(kJournalSection, QStringLiteral("DatabaseFormula")).toInt() != 0;
+    entry.startedOle = TextUtil::toDouble(doc.value(kJournalSection, QStringLiteral("Started")));
+    entry.cans = doc.value(kJournalSection, QStringLiteral("Cans")).toInt();
+    entry.formulaBytes = QByteArray::fromBase64(doc.value(kJournalSection, QStringLiteral("Formula")).toLatin1());
+    const int done = qBound(0, doc.value(kJournalSection, QStringLiteral("CansDone")).toInt(), 999);
     for (int c = 1; c <= done; ++c) {
         DriverReportCan can;
         const int lines = qBound(0, doc.value(canSection(c), QStringLiteral("Lines")).toInt(), 999);

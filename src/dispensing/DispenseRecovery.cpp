@@ -1,6 +1,6 @@
 #include "dispensing/DispenseRecovery.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
 #include "dispensing/DispenseRequest.h"

@@ -1,8 +1,8 @@
 #include "dispensing/DispenseRequest.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
-#include "external/ReplyFile.h"
+#include "station/ReplyFile.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
 #include "settings/Class_Config.h"

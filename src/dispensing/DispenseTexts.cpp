@@ -11,7 +11,7 @@ namespace DispenseTexts {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 const QString kBlank = QStringLiteral(" ");
 const QChar kSemi = QLatin1Char(';');
 
@@ -67,11 +67,11 @@ QByteArray formulaFile(const Formula &formula, bool databaseFormula)
     const bool withBase = inCan.hasBase() && databaseFormula;
     lines << (withBase ? inCan.base().code : kBlank) + kSemi + number5(inCan.baseQuantityCc());
 
-    QString text = lines.join(kCrLf) + kCrLf;
+    QString text = lines.join(CrLf) + CrLf;
     if (inCan.hasBase() && !inCan.base().secondCode.isEmpty())
-        text += colorantLines(inCan.secondLines()).join(kCrLf) + kCrLf;
-    text += colorantLines(inCan.lines()).join(kCrLf);
-    text += kCrLf;
+        text += colorantLines(inCan.secondLines()).join(CrLf) + CrLf;
+    text += colorantLines(inCan.lines()).join(CrLf);
+    text += CrLf;
     return text.toUtf8();
 }
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kSection = QStringLiteral("Information");
+const QString kJobSection = QStringLiteral("Information");
 }
 
 QString JobNumbers::storePart(const QString &storeNumber)
@@ -23,9 +23,9 @@ QString JobNumbers::next(const QString &storeIniPath, const QString &storeNumber
 {
     if (m_current.isEmpty()) {
         const IniDocument doc = IniDocument::load(storeIniPath);
-        m_sequence = doc.value(kSection, QStringLiteral("JobNumberSequential"), QStringLiteral("0")).toInt();
-        m_month = doc.value(kSection, QStringLiteral("JobNumberMonth"), QStringLiteral("0")).toInt();
-        m_year = doc.value(kSection, QStringLiteral("JobNumberYear"), QStringLiteral("0")).toInt();
+        m_sequence = doc.value(kJobSection, QStringLiteral("JobNumberSequential"), QStringLiteral("0")).toInt();
+        m_month = doc.value(kJobSection, QStringLiteral("JobNumberMonth"), QStringLiteral("0")).toInt();
+        m_year = doc.value(kJobSection, QStringLiteral("JobNumberYear"), QStringLiteral("0")).toInt();
     }
     ++m_sequence;
     if (today.month() != m_month || today.year() != m_year || m_sequence > 9999)
@@ -39,10 +39,10 @@ QString JobNumbers::next(const QString &storeIniPath, const QString &storeNumber
 
     // One write of the whole record, so that a reader never sees a number without its counters.
     IniDocument doc = IniDocument::load(storeIniPath);
-    doc.setValue(kSection, QStringLiteral("JobNumber"), m_current);
-    doc.setValue(kSection, QStringLiteral("JobNumberSequential"), QString::number(m_sequence));
-    doc.setValue(kSection, QStringLiteral("JobNumberMonth"), QString::number(m_month));
-    doc.setValue(kSection, QStringLiteral("JobNumberYear"), QString::number(m_year));
+    doc.setValue(kJobSection, QStringLiteral("JobNumber"), m_current);
+    doc.setValue(kJobSection, QStringLiteral("JobNumberSequential"), QString::number(m_sequence));
+    doc.setValue(kJobSection, QStringLiteral("JobNumberMonth"), QString::number(m_month));
+    doc.setValue(kJobSection, QStringLiteral("JobNumberYear"), QString::number(m_year));
     m_error.clear();
     QDir().mkpath(QFileInfo(storeIniPath).absolutePath());
     doc.save(storeIniPath, &m_error);

@@ -2,7 +2,7 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseTexts.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -26,7 +26,7 @@ namespace DispenseRecord {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 QString number3(double value)
 {
@@ -165,14 +165,14 @@ QByteArray lastDispenseText(const ReportHeader &header, const QHash<qint32, QStr
     const QLocale locale;
     const QDateTime when = FormulaDb::fromOleDate(double(header.date) + header.time);
     QString text = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                   + locale.toString(when.time(), QStringLiteral("HH:mm:ss")) + kCrLf;
-    text += DispenseTexts::joinedNames(header.formula) + kCrLf;
-    text += QStringLiteral("CAN;CODE;REQUIRED_ML;DISPENSED_ML;REQUIRED_G;DISPENSED_G") + kCrLf;
+                   + locale.toString(when.time(), QStringLiteral("HH:mm:ss")) + CrLf;
+    text += DispenseTexts::joinedNames(header.formula) + CrLf;
+    text += QStringLiteral("CAN;CODE;REQUIRED_ML;DISPENSED_ML;REQUIRED_G;DISPENSED_G") + CrLf;
     for (const ReportCan &can : header.cans)
         for (const ReportLine &l : can.lines)
             text += QString::number(can.number) + QLatin1Char(';') + codes.value(l.colorantId) + QLatin1Char(';')
                     + number3(l.requiredCc) + QLatin1Char(';') + number3(l.dispensedCc) + QLatin1Char(';')
-                    + number3(l.requiredGrams) + QLatin1Char(';') + number3(l.dispensedGrams) + kCrLf;
+                    + number3(l.requiredGrams) + QLatin1Char(';') + number3(l.dispensedGrams) + CrLf;
     return text.toUtf8();
 }
 

@@ -1,6 +1,6 @@
 #include "export/AutomaticBackup.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "export/ExportStation.h"
 #include "outside/driver/Driver.h"
 #include "outside/messages/Messages.h"

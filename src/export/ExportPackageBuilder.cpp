@@ -1,6 +1,6 @@
 #include "export/ExportPackageBuilder.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "export/ExportStation.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"

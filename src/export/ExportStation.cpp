@@ -1,6 +1,6 @@
 #include "export/ExportStation.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"

@@ -6,6 +6,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QLocale>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 FormulaDb::Unit colorantUnit(const LabelContext &ctx)
 {

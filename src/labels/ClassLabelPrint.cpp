@@ -5,6 +5,7 @@
 #include "labels/LabelFormat.h"
 #include "labels/LabelPrintBackend.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 
 // Where the pen stands on the device, as the printing of the rows moves it.
 struct Pen

@@ -1,6 +1,6 @@
 #include "labels/Class_Label.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"

@@ -1,6 +1,6 @@
 #include "labels/LabelFormat.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/QuantityFormat.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ConfigurationSwitch.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"

@@ -13,7 +13,7 @@
 namespace {
 
 const QString Tab = QStringLiteral("\t");
-const QString CrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 constexpr int LabelWidth = 20;
 
 QString label(qint32 id, const QString &english)

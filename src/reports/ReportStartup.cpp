@@ -1,6 +1,6 @@
 #include "reports/ReportStartup.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/driver/Driver.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportAdvExporter.h"

@@ -4,6 +4,7 @@
 #include "outside/formula_db/QuantityFormat.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/NumberUtil.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,7 +14,7 @@
 namespace ReportTexts {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+using TextUtil::CrLf;
 const QString kRule = QString(16, QLatin1Char('-'));
 
 QString amount(double cc, double grams, const FormulaDb::Unit &unit)
@@ -46,34 +47,34 @@ QString dateTimeText(qint32 date, double time)
 QString BuildReportDetail(const ReportRecord &record, const QList<ReportCan> &cans, const DetailContext &context)
 {
     const Formula formula = record.formula();
-    QString text = record.title + kCrLf;
+    QString text = record.title + CrLf;
     const QString note = formula.note();
     if (!note.isEmpty())
-        text += kCrLf + note + kCrLf + kCrLf;
+        text += CrLf + note + CrLf + CrLf;
     if (!record.jobNumber.isEmpty())
-        text += QStringLiteral("Job number: ") + record.jobNumber + kCrLf;
+        text += QStringLiteral("Job number: ") + record.jobNumber + CrLf;
     if (context.manageCustomer && !record.customer.isEmpty())
-        text += record.customer + kCrLf;
-    text += dateTimeText(record.date, record.time) + kCrLf;
+        text += record.customer + CrLf;
+    text += dateTimeText(record.date, record.time) + CrLf;
     if (!record.operatorText().isEmpty() || context.operatorLogin)
-        text += Translate(188, QStringLiteral("Operators")) + QStringLiteral(": ") + record.operatorText() + kCrLf;
+        text += Translate(188, QStringLiteral("Operators")) + QStringLiteral(": ") + record.operatorText() + CrLf;
     if (context.tessaroDriver) {
         bool scale = false;
         for (const ReportCan &can : cans)
             for (const ReportLine &line : can.lines)
                 scale = scale || line.byScale;
         text += Translate(260, QStringLiteral("Scale")) + QStringLiteral(": ")
-                + (scale ? Translate(22020, QStringLiteral("Yes")) : Translate(22021, QStringLiteral("No"))) + kCrLf;
+                + (scale ? Translate(22020, QStringLiteral("Yes")) : Translate(22021, QStringLiteral("No"))) + CrLf;
     }
-    text += kRule + kCrLf;
+    text += kRule + CrLf;
     const QList<FormulaDb::ColorantLine> &lines = formula.inCan().lines();
-    text += Translate(203, QStringLiteral("Formula")) + kCrLf;
+    text += Translate(203, QStringLiteral("Formula")) + CrLf;
     for (const FormulaDb::ColorantLine &line : lines)
-        text += line.code + QLatin1Char('\t') + amount(line.cc, line.grams, context.unit) + kCrLf;
-    text += kRule + kCrLf;
+        text += line.code + QLatin1Char('\t') + amount(line.cc, line.grams, context.unit) + CrLf;
+    text += kRule + CrLf;
     for (int n = 0; n < cans.size(); ++n) {
         const ReportCan &can = cans.at(n);
-        text += Translate(93, QStringLiteral("Can no")) + QLatin1Char(' ') + QString::number(n + 1) + kCrLf;
+        text += Translate(93, QStringLiteral("Can no")) + QLatin1Char(' ') + QString::number(n + 1) + CrLf;
         for (int j = 0; j < can.lines.size(); ++j) {
             const ReportLine &line = can.lines.at(j);
             text += (j < lines.size() ? lines.at(j).code : QString()) + QLatin1Char('\t')
@@ -81,9 +82,9 @@ QString BuildReportDetail(const ReportRecord &record, const QList<ReportCan> &ca
             if (line.differencePercent < -0.001 || line.differencePercent > 0.001)
                 text += QLatin1Char('\t') + DispenseTexts::defaultNumber(NumberUtil::roundTo(line.differencePercent, 3))
                         + QLatin1Char('%');
-            text += kCrLf;
+            text += CrLf;
         }
-        text += kRule + kCrLf;
+        text += kRule + CrLf;
     }
     return text;
 }

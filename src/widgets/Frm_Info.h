@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/InfoTexts.h"
+#include "station/InfoTexts.h"
 
 #include <QDialog>
 

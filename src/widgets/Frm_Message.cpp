@@ -1,6 +1,6 @@
 #include "widgets/Frm_Message.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "widgets/Twips.h"

@@ -1,6 +1,6 @@
 #include "widgets/MyTextBox.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/formula_db/ui/SystemColor.h"
 #include "outside/formula_db/ui/ZOR_BorderCont.h"
 #include "outside/keypad/ui/Frm_TextKeypad.h"

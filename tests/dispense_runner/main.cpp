@@ -6,7 +6,7 @@
 // report store holds the asked number of dispenses. It prints "ready" once it is about to
 // dose and "dispensed <job>" after each dispense.
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseRecovery.h"
 #include "dispensing/Sub_UpdateDriver.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogs/Class_ParForm.h"
-#include "app/startup/Application.h"
+#include "station/Class_ParForm.h"
+#include "station/Application.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
 #include "dispensing/JobNumbers.h"

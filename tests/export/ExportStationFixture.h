@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/DriverFactory.h"
 #include "settings/Class_Config.h"

@@ -1,4 +1,4 @@
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "external/CommandFile.h"
 #include "external/CommandHost.h"
 #include "external/CommandProtocol.h"

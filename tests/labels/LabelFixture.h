@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "labels/Class_Label.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/utilities/IniFile.h"

@@ -1,6 +1,6 @@
 #include "LabelFixture.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "labels/LabelDispenseNotice.h"
 #include "labels/LabelLayouts.h"
 #include "labels/LabelPrintBackend.h"

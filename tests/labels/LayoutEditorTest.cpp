@@ -1,6 +1,6 @@
 #include "LabelFixture.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "labels/LayoutEditor.h"
 #include "labels/LayoutEntries.h"
 #include "labels/ui/Frm_BarcodeSettings.h"

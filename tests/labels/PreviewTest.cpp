@@ -1,6 +1,6 @@
 #include "LabelFixture.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "labels/ui/Frm_Labels.h"
 #include "labels/ui/Frm_Preview.h"
 #include "labels/ui/LabelPrinter.h"

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "app/dialogs/ui/Frm_ConfigurationName.h"
+#include "settings/options/ui/Frm_ConfigurationName.h"
 #include "mainwindow/ConfigurationSwitch.h"
 #include "widgets/MyTextBox.h"
 #include "mainwindow/ui/Frm_Main.h"

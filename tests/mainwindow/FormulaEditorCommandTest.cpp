@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "app/rights/Permissions.h"
+#include "station/Permissions.h"
 #include "app/ui/ProgramWiring.h"
 #include "editor/ui/Frm_Modify.h"
 #include "mainwindow/ui/Frm_Main.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -84,3 +84,4 @@ protected:
     ScriptedLoginDialogs dialogs;
     Application app;
 };
+

@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
-#include "app/dialogs/Class_ParForm.h"
-#include "app/dialogs/OptionsCommand.h"
-#include "app/dialogs/ui/Frm_Setting.h"
-#include "app/dialogs/ui/frmCustomColor.h"
+#include "station/Class_ParForm.h"
+#include "settings/options/OptionsCommand.h"
+#include "settings/options/ui/Frm_Setting.h"
+#include "settings/options/ui/frmCustomColor.h"
 #include "app/ui/ProgramWiring.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"

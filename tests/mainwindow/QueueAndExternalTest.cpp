@@ -1,8 +1,9 @@
 #include "MainWindowFixture.h"
+#include "ConfirmingDispenseDialogs.h"
 
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
@@ -20,22 +21,6 @@
 #include <QTest>
 
 namespace {
-class ConfirmingDispenseDialogs : public DispenseDialogs
-{
-public:
-    ConfirmingDispenseDialogs() { DispenseDialogs::install(this); }
-    ~ConfirmingDispenseDialogs() override { DispenseDialogs::install(nullptr); }
-    void showFormulaNote(Class_ParForm &par) override { par.Bool_Undo = false; }
-    bool askCustomer(bool) override { return true; }
-};
-
-double totalLevel(Driver &driver)
-{
-    double total = 0;
-    for (int circuit = 1; circuit <= driver.cTanks().Count(); ++circuit)
-        total += driver.cTanks().Item(circuit).CurrentLevel();
-    return total;
-}
 
 void dropFile(const QString &path, const QByteArray &text)
 {

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
+#include "ConfirmingDispenseDialogs.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "app/ui/ProgramWiring.h"
 #include "editor/ui/Frm_Customer.h"
 #include "outside/formula_db/ui/PriceEditor.h"
@@ -39,23 +40,6 @@ bool chooseFirstStandardFormula(ZOR_FormulaSel *grid)
     return grid->formulaIsCurrent();
 }
 
-// The note and customer windows answered as an operator who confirms them.
-class ConfirmingDispenseDialogs : public DispenseDialogs
-{
-public:
-    ConfirmingDispenseDialogs() { DispenseDialogs::install(this); }
-    ~ConfirmingDispenseDialogs() override { DispenseDialogs::install(nullptr); }
-    void showFormulaNote(Class_ParForm &par) override { par.Bool_Undo = false; }
-    bool askCustomer(bool) override { return true; }
-};
-
-double totalLevel(Driver &driver)
-{
-    double total = 0;
-    for (int circuit = 1; circuit <= driver.cTanks().Count(); ++circuit)
-        total += driver.cTanks().Item(circuit).CurrentLevel();
-    return total;
-}
 
 } // namespace
 

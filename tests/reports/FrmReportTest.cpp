@@ -1,4 +1,4 @@
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"

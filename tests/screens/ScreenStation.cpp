@@ -1,6 +1,6 @@
 #include "ScreenStation.h"
 
-#include "app/rights/SetupPermissions.h"
+#include "station/SetupPermissions.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/FormulaDbConnection.h"

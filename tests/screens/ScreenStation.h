@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 
 #include <QString>
 #include <QTemporaryDir>

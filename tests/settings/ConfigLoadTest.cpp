@@ -239,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CHECK(EXPECT_EQ(c.UnitIDComponents, 7); EXPECT_EQ(c.UnitIDBase, 3);
                        EXPECT_EQ(c.FormName, QStringLiteral("Vernici")); EXPECT_EQ(c.ColumnsModify, 0))}),
     [](const auto &info) { return std::string(info.param.name); });
+#undef CHECK
 
 TEST_F(ConfigLoad, HugeAdjustmentCountDoesNotStall)
 {

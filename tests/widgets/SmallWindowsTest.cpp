@@ -1,5 +1,5 @@
-#include "app/dialogs/Class_ParForm.h"
-#include "app/dialogs/InfoTexts.h"
+#include "station/Class_ParForm.h"
+#include "station/InfoTexts.h"
 #include "widgets/Frm_Info.h"
 #include "widgets/Frm_Message.h"
 #include "outside/message_box/ui/ModalSeam.h"

@@ -1,12 +1,13 @@
 #include "app/startup/Startup.h"
+#include "station/MaintenanceCheck.h"
 
 #include "dispensing/DispenseRecovery.h"
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/rights/Permissions.h"
-#include "app/rights/SetupPermissions.h"
-#include "app/startup/Application.h"
+#include "station/Permissions.h"
+#include "station/SetupPermissions.h"
+#include "station/Application.h"
 #include "app/startup/DriverChoice.h"
 #include "app/startup/PreviousInstallImport.h"
 #include "app/startup/SharedDataSeed.h"
@@ -275,21 +276,4 @@ void Startup::openComponentDictionaries()
     m_app.login->dictionary().open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_DrvLogin.db"));
     m_app.login->dictionary().setLanguage(m_app.config->Language);
     m_app.login->setTouchScreen(m_app.config->UseTouchScreen);
-}
-
-void RunMaintenanceCheck(Application &app)
-{
-    trapFailure(ErrorTitle::Maintenance, [&] {
-        const Class_Config &config = *app.config;
-        if (config.eMachineType == 1 || !config.AskStartPurge)
-            return;
-        app.state.PurgePending = false;
-        app.state.LastMaintenanceCheckDate = Clock::instance().today();
-        const bool manualCommands = app.login && app.login->hasPermission(Permission::ShowManualCommands);
-        const bool found = app.driver->CheckMaintenance(false, manualCommands);
-        if (config.AllowIgnoreStartUpPurge || !found)
-            return;
-        if (app.driver->cTanks().SomeTankToPurge())
-            app.state.PurgePending = true;
-    });
 }

@@ -52,5 +52,3 @@ private:
     QString m_error;
 };
 
-// The maintenance check, at start-up and from the main window's daily timer.
-void RunMaintenanceCheck(Application &app);

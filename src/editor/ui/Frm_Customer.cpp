@@ -2,7 +2,7 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/CustomerHooks.h"
 #include "settings/Class_Config.h"

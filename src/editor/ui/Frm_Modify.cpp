@@ -1,7 +1,7 @@
 #include "editor/ui/Frm_Modify.h"
 
-#include "app/dialogs/Class_ParForm.h"
-#include "app/startup/Application.h"
+#include "station/Class_ParForm.h"
+#include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
 #include "editor/ManualFormulaRules.h"
 #include "labels/Class_Label.h"

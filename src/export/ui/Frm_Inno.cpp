@@ -1,6 +1,6 @@
 #include "export/ui/Frm_Inno.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "export/ExportPackageBuilder.h"
 #include "export/ExportStation.h"
 #include "outside/message_box/ui/ModalSeam.h"

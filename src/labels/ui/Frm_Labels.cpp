@@ -1,6 +1,6 @@
 #include "labels/ui/Frm_Labels.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "outside/messages/Translate.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"

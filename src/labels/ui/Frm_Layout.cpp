@@ -1,7 +1,7 @@
 #include "labels/ui/Frm_Layout.h"
 
-#include "app/dialogs/Class_ParForm.h"
-#include "app/startup/Application.h"
+#include "station/Class_ParForm.h"
+#include "station/Application.h"
 #include "labels/ui/LabelPrinter.h"
 #include "outside/dictionary/Dictionary.h"
 #include "outside/message_box/ui/ModalSeam.h"

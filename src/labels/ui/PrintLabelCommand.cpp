@@ -1,9 +1,9 @@
 #include "labels/ui/PrintLabelCommand.h"
 
-#include "app/dialogs/Class_ParForm.h"
+#include "station/Class_ParForm.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "labels/Class_Label.h"
 #include "labels/ui/Frm_Labels.h"
 #include "labels/ui/LabelPrinter.h"

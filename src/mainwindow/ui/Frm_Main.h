@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/rights/LoginCommands.h"
-#include "app/rights/RightsRules.h"
+#include "station/LoginCommands.h"
+#include "station/RightsRules.h"
 #include "mainwindow/FunctionKeys.h"
 #include "mainwindow/ui/MainWindowHooks.h"
 #include "outside/formula_db/Formula.h"

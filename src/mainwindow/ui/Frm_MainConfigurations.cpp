@@ -1,7 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "app/dialogs/ui/Frm_ConfigurationName.h"
-#include "app/startup/Application.h"
+#include "settings/options/ui/Frm_ConfigurationName.h"
+#include "station/Application.h"
 #include "mainwindow/ConfigurationSwitch.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"

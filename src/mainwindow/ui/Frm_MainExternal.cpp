@@ -1,8 +1,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "external/ExternalFormula.h"
-#include "external/ReplyFile.h"
+#include "station/ReplyFile.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/driver/Driver.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include "outside/messages/Messages.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"

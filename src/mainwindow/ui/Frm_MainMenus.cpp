@@ -2,11 +2,11 @@
 
 #include "external/CommandProtocol.h"
 
-#include "app/dialogs/InfoTexts.h"
+#include "station/InfoTexts.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/rights/Permissions.h"
-#include "app/startup/Application.h"
+#include "station/Permissions.h"
+#include "station/Application.h"
 #include "mainwindow/HelpFile.h"
 #include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "external/QueueIntake.h"
 #include "mainwindow/SelectionRules.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/Frm_Main.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "reports/Class_ReportArgs.h"

@@ -2,7 +2,7 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"

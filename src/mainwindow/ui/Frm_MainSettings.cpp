@@ -4,7 +4,7 @@
 #include "outside/utilities/SystemUtil.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SettingsPush.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/MainCommandHost.h"
 
-#include "app/rights/Permissions.h"
-#include "app/startup/Application.h"
+#include "station/Permissions.h"
+#include "station/Application.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/login/LoginComponent.h"
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString nextConnectionName()
+QString nextUpgradeConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("dictionary-upgrade-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -118,7 +118,7 @@ DictionaryUpgrade::Outcome DictionaryUpgrade::install(const QString &shippedPath
 
     bool stationIsDictionary = false;
     bool ok = false;
-    const QString connection = nextConnectionName();
+    const QString connection = nextUpgradeConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(temp);

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-QString sectionOf(int circuit)
+QString circuitSection(int circuit)
 {
     return QStringLiteral("Circuit%1").arg(circuit, 2, 10, QLatin1Char('0'));
 }
@@ -22,13 +22,13 @@ QString DriverCalibration::fileName() const
 double DriverCalibration::factor(int circuit) const
 {
     bool ok = false;
-    const double value = TextUtil::toDouble(IniFile::read(fileName(), sectionOf(circuit), QStringLiteral("Factor")), &ok);
+    const double value = TextUtil::toDouble(IniFile::read(fileName(), circuitSection(circuit), QStringLiteral("Factor")), &ok);
     return ok && value > 0 ? value : 1.0;
 }
 
 QDate DriverCalibration::date(int circuit) const
 {
-    return QDate::fromString(IniFile::read(fileName(), sectionOf(circuit), QStringLiteral("Date")), Qt::ISODate);
+    return QDate::fromString(IniFile::read(fileName(), circuitSection(circuit), QStringLiteral("Date")), Qt::ISODate);
 }
 
 double DriverCalibration::computeFactor(double pouredCC, double specificWeight, double measuredGrams)
@@ -45,7 +45,7 @@ bool DriverCalibration::store(int circuit, double factor, const QDate &when, QSt
 {
     QDir().mkpath(m_folder);
     IniDocument doc = IniDocument::load(fileName());
-    doc.setValue(sectionOf(circuit), QStringLiteral("Factor"), TextUtil::formatNormalized(factor));
-    doc.setValue(sectionOf(circuit), QStringLiteral("Date"), when.toString(Qt::ISODate));
+    doc.setValue(circuitSection(circuit), QStringLiteral("Factor"), TextUtil::formatNormalized(factor));
+    doc.setValue(circuitSection(circuit), QStringLiteral("Date"), when.toString(Qt::ISODate));
     return doc.save(fileName(), error);
 }

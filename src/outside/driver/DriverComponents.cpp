@@ -5,9 +5,9 @@
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
+const QString kComponentsGeneral = QStringLiteral("General");
 
-QString sectionOf(int position)
+QString componentSection(int position)
 {
     return QStringLiteral("Component%1").arg(position, 2, 10, QLatin1Char('0'));
 }
@@ -36,13 +36,6 @@ QString unescapeNote(const QString &text)
         }
     }
     return note;
-}
-
-double readNumber(const IniDocument &doc, const QString &section, const QString &key, double fallback)
-{
-    bool ok = false;
-    const double value = TextUtil::toDouble(doc.value(section, key), &ok);
-    return ok ? value : fallback;
 }
 
 } // namespace
@@ -139,21 +132,21 @@ bool DriverComponents::Remove(int position)
 bool DriverComponents::saveData(QString *error) const
 {
     IniDocument doc;
-    doc.setValue(kGeneral, QStringLiteral("Version"), QStringLiteral("1"));
-    doc.setValue(kGeneral, QStringLiteral("Count"), QString::number(m_items.size()));
+    doc.setValue(kComponentsGeneral, QStringLiteral("Version"), QStringLiteral("1"));
+    doc.setValue(kComponentsGeneral, QStringLiteral("Count"), QString::number(m_items.size()));
     for (int i = 0; i < m_items.size(); ++i) {
         const DriverComponent &c = m_items[i];
-        const QString section = sectionOf(i + 1);
+        const QString section = componentSection(i + 1);
         doc.setValue(section, QStringLiteral("Code"), c.Code);
         doc.setValue(section, QStringLiteral("ID"), QString::number(c.ID));
         doc.setValue(section, QStringLiteral("Color"), QString::number(c.Color));
         doc.setValue(section, QStringLiteral("Description"), c.Description);
         doc.setValue(section, QStringLiteral("Note"), escapeNote(c.Note));
-        doc.setValue(section, QStringLiteral("SpecificWeight"), TextUtil::formatNormalized(c.SpecificWeight));
-        doc.setValue(section, QStringLiteral("MaxTolleranceAbsolute"), TextUtil::formatNormalized(c.MaxTollerance.Absolute));
-        doc.setValue(section, QStringLiteral("MaxTollerancePercent"), TextUtil::formatNormalized(c.MaxTollerance.Percent));
-        doc.setValue(section, QStringLiteral("MinTolleranceAbsolute"), TextUtil::formatNormalized(c.MinTollerance.Absolute));
-        doc.setValue(section, QStringLiteral("MinTollerancePercent"), TextUtil::formatNormalized(c.MinTollerance.Percent));
+        doc.setDouble(section, QStringLiteral("SpecificWeight"), c.SpecificWeight);
+        doc.setDouble(section, QStringLiteral("MaxTolleranceAbsolute"), c.MaxTollerance.Absolute);
+        doc.setDouble(section, QStringLiteral("MaxTollerancePercent"), c.MaxTollerance.Percent);
+        doc.setDouble(section, QStringLiteral("MinTolleranceAbsolute"), c.MinTollerance.Absolute);
+        doc.setDouble(section, QStringLiteral("MinTollerancePercent"), c.MinTollerance.Percent);
     }
     return doc.save(m_fileName, error);
 }
@@ -162,9 +155,9 @@ bool DriverComponents::LoadData(QString *)
 {
     const IniDocument doc = IniDocument::load(m_fileName);
     m_items.clear();
-    const int count = doc.value(kGeneral, QStringLiteral("Count")).toInt();
+    const int count = doc.value(kComponentsGeneral, QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
-        const QString section = sectionOf(i);
+        const QString section = componentSection(i);
         DriverComponent c;
         c.Code = doc.value(section, QStringLiteral("Code")).trimmed();
         // A damaged entry is skipped rather than turned into a colorant without a code.
@@ -174,13 +167,13 @@ bool DriverComponents::LoadData(QString *)
         c.Color = doc.value(section, QStringLiteral("Color"), QStringLiteral("16777215")).toInt();
         c.Description = doc.value(section, QStringLiteral("Description"));
         c.Note = unescapeNote(doc.value(section, QStringLiteral("Note")));
-        c.SpecificWeight = readNumber(doc, section, QStringLiteral("SpecificWeight"), 1.0);
+        c.SpecificWeight = doc.doubleValue(section, QStringLiteral("SpecificWeight"), 1.0);
         if (c.SpecificWeight <= 0)
             c.SpecificWeight = 1.0;
-        c.MaxTollerance.Absolute = readNumber(doc, section, QStringLiteral("MaxTolleranceAbsolute"), 0);
-        c.MaxTollerance.Percent = readNumber(doc, section, QStringLiteral("MaxTollerancePercent"), 0);
-        c.MinTollerance.Absolute = readNumber(doc, section, QStringLiteral("MinTolleranceAbsolute"), 0);
-        c.MinTollerance.Percent = readNumber(doc, section, QStringLiteral("MinTollerancePercent"), 0);
+        c.MaxTollerance.Absolute = doc.doubleValue(section, QStringLiteral("MaxTolleranceAbsolute"), 0);
+        c.MaxTollerance.Percent = doc.doubleValue(section, QStringLiteral("MaxTollerancePercent"), 0);
+        c.MinTollerance.Absolute = doc.doubleValue(section, QStringLiteral("MinTolleranceAbsolute"), 0);
+        c.MinTollerance.Percent = doc.doubleValue(section, QStringLiteral("MinTollerancePercent"), 0);
         m_items.append(c);
     }
     return true;

@@ -5,15 +5,10 @@
 
 #include <QtGlobal>
 
-namespace {
-// Below a thousandth of a cc a tank counts as dry; keeps float dust from blocking a dose.
-constexpr double kEpsilon = 0.0005;
-} // namespace
-
 void DriverTank::setCurrentLevel(double level)
 {
     m_level = qBound(0.0, level, Capacity);
-    if (m_level > MinimumLevel + kEpsilon)
+    if (m_level > MinimumLevel + kLevelEpsilon)
         m_empty = false;
 }
 
@@ -22,7 +17,7 @@ double DriverTank::AvailableLevel() const
     if (m_empty)
         return 0.0;
     const double available = m_level - MinimumLevel;
-    return available > kEpsilon ? available : 0.0;
+    return available > kLevelEpsilon ? available : 0.0;
 }
 
 void DriverTank::setEmpty(bool empty)
@@ -64,7 +59,7 @@ double DriverTank::draw(double cc)
         return 0.0;
     const double taken = qMin(cc, AvailableLevel());
     m_level -= taken;
-    if (m_level - MinimumLevel <= kEpsilon)
+    if (m_level - MinimumLevel <= kLevelEpsilon)
         m_empty = true;
     return taken;
 }

@@ -8,6 +8,10 @@
 
 class DriverComponents;
 
+// Below a thousandth of a cc a tank counts as dry and two quantities as equal: keeps the
+// float dust of sliced pours from blocking a dose.
+inline constexpr double kLevelEpsilon = 0.0005;
+
 // One canister on one circuit. Levels are in cc. The machine pours only what lies above
 // the minimum level (AvailableLevel); below it the pump would draw air.
 class DriverTank

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
+const QString kTanksGeneral = QStringLiteral("General");
 const QString kSequence = QStringLiteral("Sequence");
 const QString kBase = QStringLiteral("Base");
 constexpr qint64 MaxStateFileSize = 4 * 1024 * 1024;
@@ -49,26 +49,9 @@ std::optional<IniDocument> readStateFile(const QString &path)
     return IniDocument::fromBytes(body);
 }
 
-QString sectionOf(int circuit)
+QString tankSection(int circuit)
 {
     return QStringLiteral("Tank%1").arg(circuit, 2, 10, QLatin1Char('0'));
-}
-
-double readNumber(const IniDocument &doc, const QString &section, const QString &key, double fallback)
-{
-    bool ok = false;
-    const double value = TextUtil::toDouble(doc.value(section, key), &ok);
-    return ok ? value : fallback;
-}
-
-bool readBool(const IniDocument &doc, const QString &section, const QString &key)
-{
-    return doc.value(section, key).toInt() != 0;
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
 } // namespace
@@ -138,32 +121,32 @@ bool DriverTanks::saveState(QString *error) const
 bool DriverTanks::write(bool commitPurge, QString *error) const
 {
     IniDocument doc;
-    doc.setValue(kGeneral, QStringLiteral("Version"), QStringLiteral("1"));
-    doc.setValue(kGeneral, QStringLiteral("Count"), QString::number(m_tanks.size()));
+    doc.setValue(kTanksGeneral, QStringLiteral("Version"), QStringLiteral("1"));
+    doc.setValue(kTanksGeneral, QStringLiteral("Count"), QString::number(m_tanks.size()));
     for (const DriverTank &tank : m_tanks) {
-        const QString s = sectionOf(tank.Circuit());
+        const QString s = tankSection(tank.Circuit());
         doc.setValue(s, QStringLiteral("Component"), tank.ComponentCode());
-        doc.setValue(s, QStringLiteral("Capacity"), TextUtil::formatNormalized(tank.Capacity));
-        doc.setValue(s, QStringLiteral("CurrentLevel"), TextUtil::formatNormalized(tank.CurrentLevel()));
-        doc.setValue(s, QStringLiteral("AdviseLevel"), TextUtil::formatNormalized(tank.AdviseLevel));
-        doc.setValue(s, QStringLiteral("MinimumLevel"), TextUtil::formatNormalized(tank.MinimumLevel));
-        doc.setValue(s, QStringLiteral("IsEmpty"), boolText(tank.IsEmpty()));
-        doc.setValue(s, QStringLiteral("IsDisabled"), boolText(tank.IsDisabled));
+        doc.setDouble(s, QStringLiteral("Capacity"), tank.Capacity);
+        doc.setDouble(s, QStringLiteral("CurrentLevel"), tank.CurrentLevel());
+        doc.setDouble(s, QStringLiteral("AdviseLevel"), tank.AdviseLevel);
+        doc.setDouble(s, QStringLiteral("MinimumLevel"), tank.MinimumLevel);
+        doc.setBool(s, QStringLiteral("IsEmpty"), tank.IsEmpty());
+        doc.setBool(s, QStringLiteral("IsDisabled"), tank.IsDisabled);
         doc.setValue(s, QStringLiteral("LastRefresh"), tank.LastRefresh().toString(Qt::ISODateWithMs));
-        doc.setValue(s, QStringLiteral("SmallDispensing"), boolText(tank.SmallDispensing()));
+        doc.setBool(s, QStringLiteral("SmallDispensing"), tank.SmallDispensing());
         const DriverPurge &p = tank.m_purge;
         const DriverPurge::Stored stored = commitPurge
             ? DriverPurge::Stored{p.isAdvSettings, p.Ml, p.PreTimes, p.IdleHours, p.SmallDoseCC}
             : p.m_stored;
-        doc.setValue(s, QStringLiteral("PurgeAdvSettings"), boolText(stored.isAdvSettings));
-        doc.setValue(s, QStringLiteral("PurgeMl"), TextUtil::formatNormalized(stored.Ml));
+        doc.setBool(s, QStringLiteral("PurgeAdvSettings"), stored.isAdvSettings);
+        doc.setDouble(s, QStringLiteral("PurgeMl"), stored.Ml);
         doc.setValue(s, QStringLiteral("PurgePreTimes"), QString::number(stored.PreTimes));
-        doc.setValue(s, QStringLiteral("PurgeIdleHours"), TextUtil::formatNormalized(stored.IdleHours));
-        doc.setValue(s, QStringLiteral("SmallDoseCC"), TextUtil::formatNormalized(stored.SmallDoseCC));
+        doc.setDouble(s, QStringLiteral("PurgeIdleHours"), stored.IdleHours);
+        doc.setDouble(s, QStringLiteral("SmallDoseCC"), stored.SmallDoseCC);
     }
     if (m_extraState)
         m_extraState(doc);
-    doc.setValue(kGeneral, kSequence, QString::number(++m_sequence));
+    doc.setValue(kTanksGeneral, kSequence, QString::number(++m_sequence));
     // Levels change after every line of a dose. Replacing the tanks file each time (a new
     // file and a rename, which the file system flushes) would cost more than the dose, so
     // the line states go in place into two state files in turn: a write cut short spoils
@@ -171,7 +154,7 @@ bool DriverTanks::write(bool commitPurge, QString *error) const
     // survive the program being killed; the tanks file itself is replaced whole when the
     // purge values are stored.
     if (!commitPurge) {
-        doc.setValue(kGeneral, kBase, QString::number(m_base));
+        doc.setValue(kTanksGeneral, kBase, QString::number(m_base));
         return writeStateFile(doc.toBytes(), error);
     }
     if (!doc.save(m_fileName, error))
@@ -196,15 +179,15 @@ bool DriverTanks::writeStateFile(const QByteArray &body, QString *error) const
 IniDocument DriverTanks::loadNewest(const QString &fileName, qint64 *baseSequence)
 {
     IniDocument newest = IniDocument::load(fileName);
-    const QString base = newest.value(kGeneral, kSequence, QStringLiteral("0"));
+    const QString base = newest.value(kTanksGeneral, kSequence, QStringLiteral("0"));
     if (baseSequence)
         *baseSequence = base.toLongLong();
     qint64 sequence = base.toLongLong();
     for (qint64 parity : {1, 2}) {
         const std::optional<IniDocument> state = readStateFile(stateFileName(fileName, parity));
-        if (!state || state->value(kGeneral, kBase) != base)
+        if (!state || state->value(kTanksGeneral, kBase) != base)
             continue;
-        const qint64 n = state->value(kGeneral, kSequence).toLongLong();
+        const qint64 n = state->value(kTanksGeneral, kSequence).toLongLong();
         if (n > sequence) {
             sequence = n;
             newest = *state;
@@ -216,27 +199,27 @@ IniDocument DriverTanks::loadNewest(const QString &fileName, qint64 *baseSequenc
 bool DriverTanks::LoadData(QString *)
 {
     const IniDocument doc = loadNewest(m_fileName, &m_base);
-    m_sequence = doc.value(kGeneral, kSequence).toLongLong();
-    const int count = qBound(0, doc.value(kGeneral, QStringLiteral("Count")).toInt(), 99);
+    m_sequence = doc.value(kTanksGeneral, kSequence).toLongLong();
+    const int count = qBound(0, doc.value(kTanksGeneral, QStringLiteral("Count")).toInt(), 99);
     m_tanks.clear();
     for (int circuit = 1; circuit <= count; ++circuit) {
-        const QString s = sectionOf(circuit);
+        const QString s = tankSection(circuit);
         DriverTank tank(circuit, m_components);
-        tank.Capacity = qMax(0.0, readNumber(doc, s, QStringLiteral("Capacity"), 2500.0));
-        tank.AdviseLevel = readNumber(doc, s, QStringLiteral("AdviseLevel"), 500.0);
-        tank.MinimumLevel = readNumber(doc, s, QStringLiteral("MinimumLevel"), 200.0);
+        tank.Capacity = qMax(0.0, doc.doubleValue(s, QStringLiteral("Capacity"), 2500.0));
+        tank.AdviseLevel = doc.doubleValue(s, QStringLiteral("AdviseLevel"), 500.0);
+        tank.MinimumLevel = doc.doubleValue(s, QStringLiteral("MinimumLevel"), 200.0);
         tank.setComponentCode(doc.value(s, QStringLiteral("Component")));
-        tank.m_level = qBound(0.0, readNumber(doc, s, QStringLiteral("CurrentLevel"), 0.0), tank.Capacity);
-        tank.m_empty = readBool(doc, s, QStringLiteral("IsEmpty"));
-        tank.IsDisabled = readBool(doc, s, QStringLiteral("IsDisabled"));
+        tank.m_level = qBound(0.0, doc.doubleValue(s, QStringLiteral("CurrentLevel"), 0.0), tank.Capacity);
+        tank.m_empty = doc.boolValue(s, QStringLiteral("IsEmpty"));
+        tank.IsDisabled = doc.boolValue(s, QStringLiteral("IsDisabled"));
         tank.m_lastRefresh = QDateTime::fromString(doc.value(s, QStringLiteral("LastRefresh")), Qt::ISODateWithMs);
-        tank.m_smallDispensing = readBool(doc, s, QStringLiteral("SmallDispensing"));
+        tank.m_smallDispensing = doc.boolValue(s, QStringLiteral("SmallDispensing"));
         DriverPurge &p = tank.m_purge;
-        p.isAdvSettings = readBool(doc, s, QStringLiteral("PurgeAdvSettings"));
-        p.Ml = qMax(0.0, readNumber(doc, s, QStringLiteral("PurgeMl"), 2.0));
+        p.isAdvSettings = doc.boolValue(s, QStringLiteral("PurgeAdvSettings"));
+        p.Ml = qMax(0.0, doc.doubleValue(s, QStringLiteral("PurgeMl"), 2.0));
         p.PreTimes = qMax(1, doc.value(s, QStringLiteral("PurgePreTimes"), QStringLiteral("1")).toInt());
-        p.IdleHours = qMax(0.0, readNumber(doc, s, QStringLiteral("PurgeIdleHours"), 24.0));
-        p.SmallDoseCC = qMax(0.0, readNumber(doc, s, QStringLiteral("SmallDoseCC"), 0.5));
+        p.IdleHours = qMax(0.0, doc.doubleValue(s, QStringLiteral("PurgeIdleHours"), 24.0));
+        p.SmallDoseCC = qMax(0.0, doc.doubleValue(s, QStringLiteral("SmallDoseCC"), 0.5));
         p.commit();
         m_tanks.append(tank);
     }

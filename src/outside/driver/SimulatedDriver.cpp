@@ -17,8 +17,6 @@ namespace {
 
 // Longest stretch of simulated time between two looks at the stop request.
 constexpr int kSliceMs = 50;
-// Quantities closer than this count as equal (float dust from slicing).
-constexpr double kEpsilon = 0.0005;
 
 const QString kSource = QStringLiteral("Driver");
 
@@ -251,7 +249,7 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
     const double factor = calibrationFactor(circuit);
     const double msPerCC = m_parameters.MsPerCC;
     const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
-    while (cc - result.commanded > kEpsilon && tank.AvailableLevel() > 0) {
+    while (cc - result.commanded > kLevelEpsilon && tank.AvailableLevel() > 0) {
         const double step = qMin(sliceCC, cc - result.commanded);
         if (!runFor(step * msPerCC)) {
             result.stopped = true;
@@ -342,14 +340,14 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                         stopped = true;
                         break;
                     }
-                    if (item.QuantityCC - commanded <= kEpsilon)
+                    if (item.QuantityCC - commanded <= kLevelEpsilon)
                         break;
                 }
                 m_pouringCan = 0;
-                entry.TotalDosed = item.QuantityCC - commanded <= kEpsilon;
-                if (entry.TotalDosed && qAbs(entry.QuantityCC - item.QuantityCC) <= kEpsilon)
+                entry.TotalDosed = item.QuantityCC - commanded <= kLevelEpsilon;
+                if (entry.TotalDosed && qAbs(entry.QuantityCC - item.QuantityCC) <= kLevelEpsilon)
                     entry.QuantityCC = item.QuantityCC;
-                entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kEpsilon;
+                entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kLevelEpsilon;
                 canReport.append(entry);
                 keepDoseState(report, canReport, formula);
             } else {
@@ -467,11 +465,11 @@ void SimulatedDriver::noteDispensed(const QHash<int, double> &pouredByCircuit)
 {
     const QDateTime now = Clock::instance().now();
     for (auto it = pouredByCircuit.cbegin(); it != pouredByCircuit.cend(); ++it) {
-        if (it.value() <= kEpsilon)
+        if (it.value() <= kLevelEpsilon)
             continue;
         DriverTank &tank = m_tanks.Item(it.key());
         // A few drops do not move the colorant standing in the nozzle.
-        if (it.value() + kEpsilon >= tank.cPurge(1).SmallDoseCC) {
+        if (it.value() + kLevelEpsilon >= tank.cPurge(1).SmallDoseCC) {
             tank.setLastRefresh(now);
             tank.setSmallDispensing(false);
         } else {
@@ -523,7 +521,7 @@ int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double>
         const Pour pour = pourFromTank(circuits[i], quantities[i]);
         pouredByCircuit[circuits[i]] += pour.poured;
         stopped = pour.stopped;
-        incomplete = incomplete || quantities[i] - pour.commanded > kEpsilon;
+        incomplete = incomplete || quantities[i] - pour.commanded > kLevelEpsilon;
     }
     noteDispensed(pouredByCircuit);
     const int outcome = stopped ? DoseStopped : incomplete ? DoseIncomplete : DoseDone;
@@ -539,7 +537,7 @@ bool SimulatedDriver::purgeTank(int circuit, int mode)
     const DriverPurge &purge = tank.cPurge(1);
     const double quantity = mode == 1 ? purge.quantity() : purge.storedQuantity();
     const Pour pour = pourFromTank(circuit, quantity);
-    const bool full = !pour.stopped && quantity - pour.commanded <= kEpsilon;
+    const bool full = !pour.stopped && quantity - pour.commanded <= kLevelEpsilon;
     if (full) {
         tank.setLastRefresh(Clock::instance().now());
         tank.setSmallDispensing(false);

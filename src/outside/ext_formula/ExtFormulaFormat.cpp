@@ -2,6 +2,7 @@
 
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
+#include "outside/utilities/ErrorText.h"
 
 #include <QFileInfo>
 #include <QStringConverter>
@@ -11,13 +12,6 @@
 namespace {
 
 const QString Section = QStringLiteral("FORMAT");
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // Other programs write UTF-8 or a Windows code page; the codes we read are ASCII either way.
 QString decode(const QByteArray &bytes)
@@ -70,7 +64,7 @@ ExtFormulaFormat ExtFormulaFormat::standard()
 bool ExtFormulaFormat::load(const QString &path, QString *error)
 {
     if (!QFileInfo(path).isFile())
-        return fail(error, QStringLiteral("Format definition not found: ") + path);
+        return failWith(error, QStringLiteral("Format definition not found: ") + path);
     const IniDocument ini = IniDocument::load(path);
     const QString layout = ini.value(Section, QStringLiteral("Layout"), QStringLiteral("Keyed")).toUpper();
     *this = ExtFormulaFormat();
@@ -109,16 +103,16 @@ bool ExtFormulaFormat::load(const QString &path, QString *error)
         number("ColumnQuantity", m_colQuantity);
         number("ColumnUnit", m_colUnit);
         if (m_colBase == 0 || m_colCan == 0 || m_colColorant == 0 || m_colQuantity == 0)
-            return fail(error, QStringLiteral("The format names no column for base, can, colorant or quantity: ") + path);
+            return failWith(error, QStringLiteral("The format names no column for base, can, colorant or quantity: ") + path);
     } else {
-        return fail(error, QStringLiteral("Unknown layout \"%1\" in ").arg(layout) + path);
+        return failWith(error, QStringLiteral("Unknown layout \"%1\" in ").arg(layout) + path);
     }
     if (m_separator.isEmpty())
-        return fail(error, QStringLiteral("Empty separator in ") + path);
+        return failWith(error, QStringLiteral("Empty separator in ") + path);
     bool ok = false;
     unitIsGrams(m_defaultUnit, &ok);
     if (!ok)
-        return fail(error, QStringLiteral("Unknown unit \"%1\" in ").arg(m_defaultUnit) + path);
+        return failWith(error, QStringLiteral("Unknown unit \"%1\" in ").arg(m_defaultUnit) + path);
     return true;
 }
 
@@ -138,11 +132,11 @@ bool ExtFormulaFormat::parse(const QByteArray &bytes, ExtFormulaData &out, QStri
 {
     out = ExtFormulaData();
     if (bytes.trimmed().isEmpty())
-        return fail(error, QStringLiteral("The file is empty"));
+        return failWith(error, QStringLiteral("The file is empty"));
     if (bytes.size() > MaxFileSize)
-        return fail(error, QStringLiteral("The file is too large for a formula"));
+        return failWith(error, QStringLiteral("The file is too large for a formula"));
     if (bytes.contains('\0'))
-        return fail(error, QStringLiteral("The file is not a text file"));
+        return failWith(error, QStringLiteral("The file is not a text file"));
     QStringList lines;
     const QString text = decode(bytes);
     for (QString line : text.split(QLatin1Char('\n'))) {
@@ -152,18 +146,18 @@ bool ExtFormulaFormat::parse(const QByteArray &bytes, ExtFormulaData &out, QStri
         lines << line;
     }
     if (lines.size() > MaxLines + m_skipLines + 50)
-        return fail(error, QStringLiteral("The file has too many lines for a formula"));
+        return failWith(error, QStringLiteral("The file has too many lines for a formula"));
     const bool parsed = m_layout == Layout::Keyed ? parseKeyed(lines, out, error) : parseDelimited(lines, out, error);
     if (!parsed)
         return false;
     if (out.base.isEmpty())
-        return fail(error, QStringLiteral("The formula names no base"));
+        return failWith(error, QStringLiteral("The formula names no base"));
     if (out.can.isEmpty())
-        return fail(error, QStringLiteral("The formula names no can"));
+        return failWith(error, QStringLiteral("The formula names no can"));
     if (out.lines.isEmpty())
-        return fail(error, QStringLiteral("The formula has no colorant lines"));
+        return failWith(error, QStringLiteral("The formula has no colorant lines"));
     if (out.lines.size() > MaxLines)
-        return fail(error, QStringLiteral("The formula has too many colorant lines"));
+        return failWith(error, QStringLiteral("The formula has too many colorant lines"));
     return true;
 }
 
@@ -187,7 +181,7 @@ bool ExtFormulaFormat::parseKeyed(const QStringList &lines, ExtFormulaData &out,
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return fail(error, QStringLiteral("Line %1 is not KEY=value").arg(number));
+            return failWith(error, QStringLiteral("Line %1 is not KEY=value").arg(number));
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         auto is = [&](const QString &name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
@@ -195,7 +189,7 @@ bool ExtFormulaFormat::parseKeyed(const QStringList &lines, ExtFormulaData &out,
             const QStringList parts = value.split(m_separator);
             double quantity = 0.0;
             if (parts.size() != 2 || parts.at(0).trimmed().isEmpty() || !positiveQuantity(parts.at(1), &quantity))
-                return fail(error, QStringLiteral("Line %1: a colorant is \"code%2quantity\"").arg(number).arg(m_separator));
+                return failWith(error, QStringLiteral("Line %1: a colorant is \"code%2quantity\"").arg(number).arg(m_separator));
             colorants.append({parts.at(0).trimmed(), quantity, number});
         } else if (is(m_keyCode)) {
             out.code = value;
@@ -209,11 +203,11 @@ bool ExtFormulaFormat::parseKeyed(const QStringList &lines, ExtFormulaData &out,
             out.can = value;
         } else if (is(m_keyCans)) {
             if (!cansValue(value, &out.cans))
-                return fail(error, QStringLiteral("Line %1: the number of cans is 1 to 999").arg(number));
+                return failWith(error, QStringLiteral("Line %1: the number of cans is 1 to 999").arg(number));
         } else if (is(m_keyUnit)) {
             gramsDefault = unitIsGrams(value, &ok);
             if (!ok)
-                return fail(error, QStringLiteral("Line %1: the unit is CC, ML, G or GR").arg(number));
+                return failWith(error, QStringLiteral("Line %1: the unit is CC, ML, G or GR").arg(number));
         }
         // Keys of no meaning to us are left for the program that wrote them.
     }
@@ -244,20 +238,20 @@ bool ExtFormulaFormat::parseDelimited(const QStringList &lines, ExtFormulaData &
         };
         if (!field(m_colCode, out.code) || !field(m_colDescription, out.description) || !field(m_colProduct, out.product)
             || !field(m_colBase, out.base) || !field(m_colCan, out.can))
-            return fail(error, QStringLiteral("Row %1 belongs to another formula").arg(number));
+            return failWith(error, QStringLiteral("Row %1 belongs to another formula").arg(number));
         if (first && m_colCans > 0 && !column(cells, m_colCans).isEmpty()
             && !cansValue(column(cells, m_colCans), &out.cans))
-            return fail(error, QStringLiteral("Row %1: the number of cans is 1 to 999").arg(number));
+            return failWith(error, QStringLiteral("Row %1: the number of cans is 1 to 999").arg(number));
         first = false;
         const QString code = column(cells, m_colColorant);
         double quantity = 0.0;
         if (code.isEmpty() || !positiveQuantity(column(cells, m_colQuantity), &quantity))
-            return fail(error, QStringLiteral("Row %1: colorant code or quantity missing or not a number").arg(number));
+            return failWith(error, QStringLiteral("Row %1: colorant code or quantity missing or not a number").arg(number));
         bool grams = gramsDefault;
         if (m_colUnit > 0 && !column(cells, m_colUnit).isEmpty()) {
             grams = unitIsGrams(column(cells, m_colUnit), &ok);
             if (!ok)
-                return fail(error, QStringLiteral("Row %1: the unit is CC, ML, G or GR").arg(number));
+                return failWith(error, QStringLiteral("Row %1: the unit is CC, ML, G or GR").arg(number));
         }
         if (quantity > 0.0)
             out.lines.append({code, quantity, grams});

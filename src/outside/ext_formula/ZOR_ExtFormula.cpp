@@ -3,6 +3,7 @@
 #include "outside/ext_formula/StableFolderWatch.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/TextUtil.h"
+#include "outside/utilities/ErrorText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,13 +14,6 @@
 #include <cmath>
 
 namespace {
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool same(const QString &a, const QString &b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
@@ -102,12 +96,12 @@ bool ZOR_ExtFormula::readFile(const QString &path, Formula &formula, QString *er
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return fail(error, QStringLiteral("No such file"));
+        return failWith(error, QStringLiteral("No such file"));
     if (info.size() > ExtFormulaFormat::MaxFileSize)
-        return fail(error, QStringLiteral("The file is too large for a formula"));
+        return failWith(error, QStringLiteral("The file is too large for a formula"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
+        return failWith(error, file.errorString());
     return readBytes(file.read(ExtFormulaFormat::MaxFileSize + 1), formula, error);
 }
 
@@ -117,7 +111,7 @@ bool ZOR_ExtFormula::readBytes(const QByteArray &bytes, Formula &formula, QStrin
     if (!m_format.parse(bytes, data, error))
         return false;
     if (!m_connection || !m_connection->isConnected())
-        return fail(error, QStringLiteral("No formula database is connected"));
+        return failWith(error, QStringLiteral("No formula database is connected"));
     return buildFormula(*m_connection, data, formula, error);
 }
 
@@ -130,7 +124,7 @@ bool ZOR_ExtFormula::buildFormula(const FormulaDbConnection &connection, const E
             if (same(p.code, data.product) || same(p.description, data.product))
                 productId = p.id;
         if (productId == 0)
-            return fail(error, QStringLiteral("Unknown product \"%1\"").arg(data.product));
+            return failWith(error, QStringLiteral("Unknown product \"%1\"").arg(data.product));
     }
     const QList<FormulaDb::Base> bases = productId ? connection.basesOfProduct(productId) : connection.bases();
     qint32 baseId = 0;
@@ -140,14 +134,14 @@ bool ZOR_ExtFormula::buildFormula(const FormulaDbConnection &connection, const E
             break;
         }
     if (baseId == 0)
-        return fail(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
+        return failWith(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
     Formula built;
     built.prepareManual(connection);
     if (!built.setBase(connection, baseId))
-        return fail(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
+        return failWith(error, QStringLiteral("Unknown base \"%1\"").arg(data.base));
     const int can = matchCan(built, data.can);
     if (can == 0 || !built.selectCan(can))
-        return fail(error, QStringLiteral("The base is not sold in the can \"%1\"").arg(data.can));
+        return failWith(error, QStringLiteral("The base is not sold in the can \"%1\"").arg(data.can));
     built.setCode(data.code);
     built.setDescription(data.description);
     built.setNumberOfCans(data.cans);

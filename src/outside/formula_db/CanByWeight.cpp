@@ -1,6 +1,6 @@
-#include "CanByWeight.h"
+#include "outside/formula_db/CanByWeight.h"
 
-#include "Formula.h"
+#include "outside/formula_db/Formula.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,5 @@
 #include "outside/formula_db/FormulaDbSchema.h"
+#include "outside/utilities/ErrorText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -97,13 +98,6 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
     return main;
 }
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 } // namespace
 
 int FormulaDbSchema::currentVersion(File file)
@@ -123,17 +117,17 @@ bool FormulaDbSchema::prepare(QSqlDatabase &db, File file, bool createWhenEmpty,
 {
     const int stored = storedVersion(db);
     if (stored < 0)
-        return fail(error, db.lastError().text());
+        return failWith(error, db.lastError().text());
     const int current = currentVersion(file);
     if (stored > current)
-        return fail(error, QStringLiteral("The file was written by a newer program (schema version %1, "
+        return failWith(error, QStringLiteral("The file was written by a newer program (schema version %1, "
                                           "this program knows up to %2).").arg(stored).arg(current));
     if (stored == current)
         return true;
     if (stored == 0 && !createWhenEmpty)
-        return fail(error, QStringLiteral("The file holds no formula database."));
+        return failWith(error, QStringLiteral("The file holds no formula database."));
     if (!db.transaction())
-        return fail(error, db.lastError().text());
+        return failWith(error, db.lastError().text());
     QSqlQuery q(db);
     const QList<QStringList> &steps = migrations(file);
     for (int v = stored; v < current; ++v) {
@@ -142,7 +136,7 @@ bool FormulaDbSchema::prepare(QSqlDatabase &db, File file, bool createWhenEmpty,
                 const QString text = q.lastError().text();
                 q.finish();
                 db.rollback();
-                return fail(error, text);
+                return failWith(error, text);
             }
         }
     }
@@ -150,7 +144,7 @@ bool FormulaDbSchema::prepare(QSqlDatabase &db, File file, bool createWhenEmpty,
         const QString text = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
         q.finish();
         db.rollback();
-        return fail(error, text);
+        return failWith(error, text);
     }
     return true;
 }

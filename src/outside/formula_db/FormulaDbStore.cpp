@@ -1,6 +1,7 @@
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include "outside/utilities/TextUtil.h"
+#include "outside/utilities/ErrorText.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -12,13 +13,6 @@
 namespace {
 
 const QChar UnitSeparator(0x1F);
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 QString fileLabel(const QString &path)
 {
@@ -63,7 +57,7 @@ bool writeSettings(const QString &path, FormulaDbSchema::File file, const QList<
                    QString *error)
 {
     if (path.isEmpty())
-        return fail(error, QStringLiteral("No custom folder is set."));
+        return failWith(error, QStringLiteral("No custom folder is set."));
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-settings"));
     if (!FormulaDbStore::open(name, path, file, error))
@@ -84,7 +78,7 @@ bool writeSettings(const QString &path, FormulaDbSchema::File file, const QList<
         if (ok)
             ok = db.commit();
         if (!ok) {
-            fail(error, QStringLiteral("The settings could not be written to %1: %2")
+            failWith(error, QStringLiteral("The settings could not be written to %1: %2")
                             .arg(fileLabel(path), q.lastError().isValid() ? q.lastError().text() : db.lastError().text()));
             q.finish();
             db.rollback();
@@ -109,16 +103,16 @@ bool FormulaDbStore::open(const QString &connectionName, const QString &path, Fo
     const QFileInfo info(path);
     if (!info.exists()) {
         if (!createsOnDemand)
-            return fail(error, QStringLiteral("The formula database file %1 is missing.").arg(fileLabel(path)));
+            return failWith(error, QStringLiteral("The formula database file %1 is missing.").arg(fileLabel(path)));
         if (!QDir().mkpath(info.absolutePath()))
-            return fail(error, QStringLiteral("The folder %1 cannot be created.").arg(fileLabel(info.absolutePath())));
+            return failWith(error, QStringLiteral("The folder %1 cannot be created.").arg(fileLabel(info.absolutePath())));
     } else if (!info.isFile()) {
-        return fail(error, QStringLiteral("%1 is not a file.").arg(fileLabel(path)));
+        return failWith(error, QStringLiteral("%1 is not a file.").arg(fileLabel(path)));
     } else if (info.size() > 0 && !hasSqliteHeader(path)) {
-        return fail(error, QStringLiteral("The formula database file %1 is damaged: it is not a database.")
+        return failWith(error, QStringLiteral("The formula database file %1 is damaged: it is not a database.")
                                .arg(fileLabel(path)));
     } else if (info.size() == 0 && !createsOnDemand) {
-        return fail(error, QStringLiteral("The formula database file %1 is damaged: it is empty.").arg(fileLabel(path)));
+        return failWith(error, QStringLiteral("The formula database file %1 is damaged: it is empty.").arg(fileLabel(path)));
     }
 
     QString reason;
@@ -136,7 +130,7 @@ bool FormulaDbStore::open(const QString &connectionName, const QString &path, Fo
     }
     if (!reason.isEmpty()) {
         QSqlDatabase::removeDatabase(connectionName);
-        return fail(error, QStringLiteral("The formula database file %1 is damaged: %2").arg(fileLabel(path), reason));
+        return failWith(error, QStringLiteral("The formula database file %1 is damaged: %2").arg(fileLabel(path), reason));
     }
     return true;
 }
@@ -169,7 +163,7 @@ bool FormulaDbStore::loadContext(QSqlDatabase &db, FormulaDbContext &ctx, QStrin
     auto run = [&](const QString &sql) {
         if (q.exec(sql))
             return true;
-        return fail(error, QStringLiteral("The formula database file %1 is damaged: %2")
+        return failWith(error, QStringLiteral("The formula database file %1 is damaged: %2")
                                .arg(fileLabel(db.databaseName()), q.lastError().text()));
     };
 
@@ -191,7 +185,7 @@ bool FormulaDbStore::loadContext(QSqlDatabase &db, FormulaDbContext &ctx, QStrin
         ctx.info.levelNames << q.value(1).toString();
     ctx.info.levelCount = int(ctx.info.levelNames.size());
     if (ctx.info.levelCount < 1)
-        return fail(error, QStringLiteral("The formula database file %1 is damaged: it has no selection levels.")
+        return failWith(error, QStringLiteral("The formula database file %1 is damaged: it has no selection levels.")
                                .arg(fileLabel(db.databaseName())));
 
     if (!run(QStringLiteral("SELECT name, source FROM key_fields ORDER BY position")))
@@ -363,7 +357,7 @@ bool FormulaDbStore::savePrice(QSqlDatabase &prices, int kind, qint32 itemId, co
     q.addBindValue(price.cost);
     if (q.exec())
         return true;
-    return fail(error, q.lastError().text());
+    return failWith(error, q.lastError().text());
 }
 
 QStringList FormulaDbStore::defaultCustomKeyNames()

@@ -130,6 +130,37 @@ QString IniDocument::value(const QString &section, const QString &key, const QSt
     return unquote(t.mid(t.indexOf(QLatin1Char('=')) + 1));
 }
 
+int IniDocument::intValue(const QString &section, const QString &key, int defaultValue) const
+{
+    bool ok = false;
+    const int number = value(section, key).toInt(&ok);
+    return ok ? number : defaultValue;
+}
+
+double IniDocument::doubleValue(const QString &section, const QString &key, double defaultValue) const
+{
+    bool ok = false;
+    const double number = TextUtil::toDouble(value(section, key), &ok);
+    return ok ? number : defaultValue;
+}
+
+bool IniDocument::boolValue(const QString &section, const QString &key, bool defaultValue) const
+{
+    bool ok = false;
+    const qlonglong number = value(section, key).toLongLong(&ok);
+    return ok ? number != 0 : defaultValue;
+}
+
+void IniDocument::setBool(const QString &section, const QString &key, bool value)
+{
+    setValue(section, key, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void IniDocument::setDouble(const QString &section, const QString &key, double value)
+{
+    setValue(section, key, TextUtil::formatNormalized(value));
+}
+
 QStringList IniDocument::sections() const
 {
     QStringList out;

@@ -22,9 +22,19 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     QStringList sections() const;
+
+    // Typed reads, one policy for every file: a missing key or a value that is not a number
+    // of the asked kind gives the caller's default. Decimals accept "." or ","; booleans are
+    // integers, any non-zero one true ("-1" as written by the station and by Windows).
+    int intValue(const QString &section, const QString &key, int defaultValue) const;
+    double doubleValue(const QString &section, const QString &key, double defaultValue) const;
+    bool boolValue(const QString &section, const QString &key, bool defaultValue = false) const;
     QStringList keys(const QString &section) const;
 
     void setValue(const QString &section, const QString &key, const QString &value);
+    // "-1" or "0"; numbers in the normalised form ("." and no grouping).
+    void setBool(const QString &section, const QString &key, bool value);
+    void setDouble(const QString &section, const QString &key, double value);
     void removeKey(const QString &section, const QString &key);
     void removeSection(const QString &section);
 

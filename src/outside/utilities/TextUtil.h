@@ -5,6 +5,9 @@
 
 namespace TextUtil {
 
+// The line end of every file the station writes for Windows programs and of its message texts.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // Splits at every occurrence of the separator; an empty text gives an empty list.
 QStringList split(const QString &text, const QString &separator);
 

@@ -2,8 +2,8 @@
 
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
-#include "app/rights/Permissions.h"
-#include "app/startup/Application.h"
+#include "station/Permissions.h"
+#include "station/Application.h"
 #include "labels/ui/Frm_Preview.h"
 #include "labels/ui/LabelPrinter.h"
 #include "outside/formula_db/FormulaDbSettings.h"

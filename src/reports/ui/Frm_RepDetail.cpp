@@ -1,6 +1,6 @@
 #include "reports/ui/Frm_RepDetail.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"

@@ -1,6 +1,6 @@
 #include "reports/ui/Frm_Report.h"
 
-#include "app/startup/Application.h"
+#include "station/Application.h"
 #include "editor/CustomerList.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbTypes.h"
@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int HighlightColour = 16748098; // the list's highlight, a blue-green-red value
-constexpr int TouchHeight = 44;
+constexpr int ReportTouchHeight = 44;
 
 QDate toDate(qint32 oleDay)
 {
@@ -155,11 +155,11 @@ void Frm_Report::buildControls()
     for (QPushButton *b : {Btn_Calculate, Btn_Detail, Btn_Dispense, btn_ExportReport, Cmd_Undo}) {
         b->setAutoDefault(false);
         if (touch)
-            b->setMinimumHeight(TouchHeight);
+            b->setMinimumHeight(ReportTouchHeight);
     }
     if (touch)
         for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer})
-            w->setMinimumHeight(TouchHeight);
+            w->setMinimumHeight(ReportTouchHeight);
     Btn_Calculate->setDefault(true);
 
     connect(Btn_Calculate, &QPushButton::clicked, this, [this] { Btn_Calculate_Click(); });

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TouchHeight = 48;
+constexpr int StatisticsTouchHeight = 48;
 constexpr int DefaultDays = 30;
 
 QTableWidgetItem *number(const QString &text)
@@ -66,7 +66,7 @@ Frm_Statistics::Frm_Statistics(const QString &reportFolder, bool touchScreen, QW
     Cmd_Close->setDefault(true);
     if (touchScreen)
         for (QWidget *w : std::initializer_list<QWidget *>{Dt_From, Dt_To, Cbo_Period, Cmd_Close})
-            w->setMinimumHeight(TouchHeight);
+            w->setMinimumHeight(StatisticsTouchHeight);
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(Translate(23069, QStringLiteral("From")), this));

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Case
+struct CommandLineCase
 {
     const char *name;
     QStringList args; // after the program name
@@ -13,16 +13,16 @@ struct Case
     const char *dataPath;
 };
 
-void PrintTo(const Case &c, std::ostream *os)
+void PrintTo(const CommandLineCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class CommandLineCases : public ::testing::TestWithParam<Case> {};
+class CommandLineCases : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineCases, Parse)
 {
-    const Case &c = GetParam();
+    const CommandLineCase &c = GetParam();
     const CommandLine cl = CommandLine::parse(QStringList{QStringLiteral("mixora")} + c.args);
     EXPECT_EQ(cl.invisibleMain, c.i);
     EXPECT_EQ(cl.verySilent, c.s);
@@ -37,20 +37,20 @@ TEST_P(CommandLineCases, Parse)
 INSTANTIATE_TEST_SUITE_P(
     Switches, CommandLineCases,
     ::testing::Values(
-        Case{"none", {}, false, false, false, 0, ""},
-        Case{"allFlags", A(S("/I"), S("/S"), S("/TS")), true, true, true, 0, ""},
-        Case{"flagsAreCaseSensitive", A(S("/i"), S("/s"), S("/ts")), false, false, false, 0, ""},
-        Case{"instanceLowerCaseName", A(S("instance:3")), false, false, false, 3, ""},
-        Case{"instanceEmptyValue", A(S("INSTANCE:")), false, false, false, 0, ""},
-        Case{"leadingColon", A(S(":3")), false, false, false, 0, ""},
-        Case{"negativeInstance", A(S("INSTANCE:-4")), false, false, false, 0, ""},
-        Case{"instanceOverflowIgnored", A(S("INSTANCE:40000")), false, false, false, 0, ""},
-        Case{"instanceNotANumber", A(S("INSTANCE:abc")), false, false, false, 0, ""},
-        Case{"lastInstanceWins", A(S("INSTANCE:2"), S("INSTANCE:5")), false, false, false, 5, ""},
-        Case{"dataPath", A(S("DATAPATH:/srv/station/")), false, false, false, 0, "/srv/station/"},
-        Case{"dataPathKeepsLaterColons", A(S("datapath:/a:b/")), false, false, false, 0, "/a:b/"},
-        Case{"unknownNameIgnored", A(S("COLOR:red"), S("plain")), false, false, false, 0, ""},
-        Case{"programNameNotExamined", {}, false, false, false, 0, ""}),
+        CommandLineCase{"none", {}, false, false, false, 0, ""},
+        CommandLineCase{"allFlags", A(S("/I"), S("/S"), S("/TS")), true, true, true, 0, ""},
+        CommandLineCase{"flagsAreCaseSensitive", A(S("/i"), S("/s"), S("/ts")), false, false, false, 0, ""},
+        CommandLineCase{"instanceLowerCaseName", A(S("instance:3")), false, false, false, 3, ""},
+        CommandLineCase{"instanceEmptyValue", A(S("INSTANCE:")), false, false, false, 0, ""},
+        CommandLineCase{"leadingColon", A(S(":3")), false, false, false, 0, ""},
+        CommandLineCase{"negativeInstance", A(S("INSTANCE:-4")), false, false, false, 0, ""},
+        CommandLineCase{"instanceOverflowIgnored", A(S("INSTANCE:40000")), false, false, false, 0, ""},
+        CommandLineCase{"instanceNotANumber", A(S("INSTANCE:abc")), false, false, false, 0, ""},
+        CommandLineCase{"lastInstanceWins", A(S("INSTANCE:2"), S("INSTANCE:5")), false, false, false, 5, ""},
+        CommandLineCase{"dataPath", A(S("DATAPATH:/srv/station/")), false, false, false, 0, "/srv/station/"},
+        CommandLineCase{"dataPathKeepsLaterColons", A(S("datapath:/a:b/")), false, false, false, 0, "/a:b/"},
+        CommandLineCase{"unknownNameIgnored", A(S("COLOR:red"), S("plain")), false, false, false, 0, ""},
+        CommandLineCase{"programNameNotExamined", {}, false, false, false, 0, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, FirstArgumentIsTheProgram)
@@ -64,5 +64,8 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_TRUE(CommandLine::parse({S("mixora"), S("--help")}).help);
     EXPECT_TRUE(CommandLine::parse({S("mixora"), S("--version")}).version);
 }
+
+#undef A
+#undef S
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/rights/Permissions.h"
+#include "station/Permissions.h"
 #include "outside/dictionary/Dictionary.h"
 #include "support/TestFiles.h"
 

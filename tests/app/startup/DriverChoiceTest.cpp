@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Case
+struct DriverCase
 {
     const char *name;
     qint32 machineType;
@@ -21,16 +21,16 @@ struct Case
     QStringList expectedTitles; // failure boxes in order
 };
 
-void PrintTo(const Case &c, std::ostream *os)
+void PrintTo(const DriverCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ChooseDriverCases : public ::testing::TestWithParam<Case> {};
+class ChooseDriverCases : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(ChooseDriverCases, FallsBackAsThePresenceAndFailuresSay)
 {
-    const Case &c = GetParam();
+    const DriverCase &c = GetParam();
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("bin/"));
     QDir().mkpath(program);
@@ -67,15 +67,15 @@ const QString kCorvel = QStringLiteral("Corvel Driver");
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, ChooseDriverCases,
     ::testing::Values(
-        Case{"bothFoldersEmptyKeepsTypeZero", 0, false, false, false, false, "ZOR_MLTessaro", 0, {}},
-        Case{"tessaroPresent", 0, true, true, false, false, "ZOR_MLTessaro", 0, {}},
-        Case{"onlyCorvelPresentSwitchesToTwo", 0, false, true, false, false, "ZOR_MLCorvel", 2, {}},
-        Case{"typeTwoWithoutCorvelFilesGoesBackToZero", 2, true, false, false, false, "ZOR_MLTessaro", 0, {}},
-        Case{"noMachineUsesTessaro", 1, false, false, false, false, "ZOR_MLTessaro", 1, {}},
-        Case{"corvelFailsFallsBackToTessaro", 2, true, true, false, true, "ZOR_MLTessaro", 0, {kCorvel}},
-        Case{"tessaroFailsFallsBackToCorvel", 0, true, true, true, false, "ZOR_MLCorvel", 2, {kTessa}},
-        Case{"tessaroFailsWithoutCorvelFilesGivesNone", 0, true, false, true, false, "", 0, {kTessa}},
-        Case{"bothFail", 2, true, true, true, true, "", 2, (QStringList{kCorvel, kTessa})}),
+        DriverCase{"bothFoldersEmptyKeepsTypeZero", 0, false, false, false, false, "ZOR_MLTessaro", 0, {}},
+        DriverCase{"tessaroPresent", 0, true, true, false, false, "ZOR_MLTessaro", 0, {}},
+        DriverCase{"onlyCorvelPresentSwitchesToTwo", 0, false, true, false, false, "ZOR_MLCorvel", 2, {}},
+        DriverCase{"typeTwoWithoutCorvelFilesGoesBackToZero", 2, true, false, false, false, "ZOR_MLTessaro", 0, {}},
+        DriverCase{"noMachineUsesTessaro", 1, false, false, false, false, "ZOR_MLTessaro", 1, {}},
+        DriverCase{"corvelFailsFallsBackToTessaro", 2, true, true, false, true, "ZOR_MLTessaro", 0, {kCorvel}},
+        DriverCase{"tessaroFailsFallsBackToCorvel", 0, true, true, true, false, "ZOR_MLCorvel", 2, {kTessa}},
+        DriverCase{"tessaroFailsWithoutCorvelFilesGivesNone", 0, true, false, true, false, "", 0, {kTessa}},
+        DriverCase{"bothFail", 2, true, true, true, true, "", 2, (QStringList{kCorvel, kTessa})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -55,6 +55,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"damagedHeaderLine", "[S\nK=v\n", "S", "K", "DEF"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// One policy for every file the station reads: a value that is not a number of the asked kind
+// is damaged and gives the caller's default, whichever helper reads it.
+TEST(IniTypedRead, DamagedValuesGiveTheDefault)
+{
+    const IniDocument doc = IniDocument::fromBytes("[S]\nInt=42\nNeg=-1\nHalf=1.5\nComma=2,25\nWord=abc\n"
+                                                   "Empty=\nBig=99999999999\nZero=0\n");
+    const QString s = QStringLiteral("S");
+    const auto key = [](const char *k) { return QString::fromLatin1(k); };
+    EXPECT_EQ(doc.intValue(s, key("Int"), 7), 42);
+    EXPECT_EQ(doc.intValue(s, key("Half"), 7), 7);
+    EXPECT_EQ(doc.intValue(s, key("Word"), 7), 7);
+    EXPECT_EQ(doc.intValue(s, key("Big"), 7), 7);
+    EXPECT_EQ(doc.intValue(s, key("Missing"), 7), 7);
+    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Half"), 9), 1.5);
+    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Comma"), 9), 2.25);
+    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Word"), 9), 9);
+    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Empty"), 9), 9);
+    EXPECT_TRUE(doc.boolValue(s, key("Neg")));
+    EXPECT_TRUE(doc.boolValue(s, key("Big")));
+    EXPECT_FALSE(doc.boolValue(s, key("Zero"), true));
+    EXPECT_TRUE(doc.boolValue(s, key("Half"), true));
+    EXPECT_FALSE(doc.boolValue(s, key("Missing")));
+
+    IniDocument written;
+    written.setBool(s, key("On"), true);
+    written.setBool(s, key("Off"), false);
+    written.setDouble(s, key("D"), 0.1 + 0.2);
+    EXPECT_EQ(written.toBytes(), QByteArray("[S]\r\nOn=-1\r\nOff=0\r\nD=0.30000000000000004\r\n"));
+}
+
 TEST(IniWrite, ReplacesInPlaceKeepsOtherLinesAndAppendsWhereMissing)
 {
     IniDocument doc = IniDocument::fromBytes("; station file\n[Units]\nComponents=1\n\n[Settings]\nlanguage=English\n");

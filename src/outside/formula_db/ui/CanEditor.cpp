@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int IdRole = Qt::UserRole;
+constexpr int CanIdRole = Qt::UserRole;
 constexpr double CcPerLitre = 1000.0;
 
 QString litres(double cc)
@@ -56,7 +56,7 @@ CanEditor::CanEditor(FormulaDbConnection &db, QWidget *parent)
     for (int row = 0; row < cans.size(); ++row) {
         const FormulaDb::Can &can = cans.at(row);
         setText(row, Code, can.code);
-        Grd_Items->item(row, Code)->setData(IdRole, can.id);
+        Grd_Items->item(row, Code)->setData(CanIdRole, can.id);
         setText(row, Description, can.description);
         setText(row, Capacity, litres(can.capacityCc), true);
         setText(row, BaseQuantity, litres(can.baseQuantityCc), true);
@@ -86,7 +86,7 @@ CanEditor::CanEditor(FormulaDbConnection &db, QWidget *parent)
 void CanEditor::keepBarcodeEdits()
 {
     for (int row = 0; row < Grd_Barcodes->rowCount(); ++row) {
-        const qint32 baseId = Grd_Barcodes->item(row, BaseColumn)->data(IdRole).toInt();
+        const qint32 baseId = Grd_Barcodes->item(row, BaseColumn)->data(CanIdRole).toInt();
         m_barcodes.insert({baseId, m_barcodeCan}, Grd_Barcodes->item(row, BarcodeColumn)->text().trimmed());
     }
 }
@@ -96,7 +96,7 @@ void CanEditor::showBarcodes(int row)
 {
     keepBarcodeEdits();
     Grd_Barcodes->setRowCount(0);
-    m_barcodeCan = row >= 0 && Grd_Items->item(row, Code) ? Grd_Items->item(row, Code)->data(IdRole).toInt() : 0;
+    m_barcodeCan = row >= 0 && Grd_Items->item(row, Code) ? Grd_Items->item(row, Code)->data(CanIdRole).toInt() : 0;
     m_barcodeCaption->setText(Translate(23083, QStringLiteral("Barcodes of the bases in the can %1")).arg(row >= 0 ? text(row, Code) : QString()));
     if (m_barcodeCan <= 0)
         return;
@@ -108,7 +108,7 @@ void CanEditor::showBarcodes(int row)
             Grd_Barcodes->insertRow(r);
             auto *name = new QTableWidgetItem(base.description.isEmpty() ? base.code : base.code + QStringLiteral(" - ") + base.description);
             name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-            name->setData(IdRole, base.id);
+            name->setData(CanIdRole, base.id);
             Grd_Barcodes->setItem(r, BaseColumn, name);
             Grd_Barcodes->setItem(r, BarcodeColumn, new QTableWidgetItem(m_barcodes.value({base.id, can.id}, can.barcode)));
         }
@@ -119,7 +119,7 @@ void CanEditor::addRow()
     const int row = Grd_Items->rowCount();
     Grd_Items->insertRow(row);
     setText(row, Code, QString());
-    Grd_Items->item(row, Code)->setData(IdRole, 0);
+    Grd_Items->item(row, Code)->setData(CanIdRole, 0);
     for (int column : {Description, Capacity, BaseQuantity, Unit})
         setText(row, column, QString(), column == Capacity || column == BaseQuantity);
 }
@@ -127,7 +127,7 @@ void CanEditor::addRow()
 void CanEditor::removeRow(int row)
 {
     // Only rows not yet written can go.
-    if (Grd_Items->item(row, Code)->data(IdRole).toInt() == 0)
+    if (Grd_Items->item(row, Code)->data(CanIdRole).toInt() == 0)
         Grd_Items->removeRow(row);
 }
 
@@ -151,7 +151,7 @@ bool CanEditor::write(QString *error)
     const QList<FormulaDb::Can> cans = m_db.cans();
     for (int row = 0; row < Grd_Items->rowCount(); ++row) {
         FormulaDb::Can can;
-        can.id = Grd_Items->item(row, Code)->data(IdRole).toInt();
+        can.id = Grd_Items->item(row, Code)->data(CanIdRole).toInt();
         for (const FormulaDb::Can &stored : cans)
             if (stored.id == can.id && can.id > 0)
                 can = stored;
@@ -168,7 +168,7 @@ bool CanEditor::write(QString *error)
             *error = m_db.lastError();
             return false;
         }
-        Grd_Items->item(row, Code)->setData(IdRole, can.id);
+        Grd_Items->item(row, Code)->setData(CanIdRole, can.id);
         noteSaved();
     }
     keepBarcodeEdits();

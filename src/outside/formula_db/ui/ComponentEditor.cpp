@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 namespace {
-constexpr int IdRole = Qt::UserRole;
+constexpr int ComponentIdRole = Qt::UserRole;
 constexpr int ColorRole = Qt::UserRole + 1;
 
 QString plain(double value)
@@ -45,7 +45,7 @@ ComponentEditor::ComponentEditor(FormulaDbConnection &db, QWidget *parent)
     for (int row = 0; row < colorants.size(); ++row) {
         const FormulaDb::Colorant &c = colorants.at(row);
         setText(row, Code, c.code);
-        Grd_Items->item(row, Code)->setData(IdRole, c.id);
+        Grd_Items->item(row, Code)->setData(ComponentIdRole, c.id);
         setText(row, Description, c.description);
         auto *swatch = new QTableWidgetItem;
         paintSwatch(swatch, c.color);
@@ -74,7 +74,7 @@ void ComponentEditor::addRow()
     const int row = Grd_Items->rowCount();
     Grd_Items->insertRow(row);
     setText(row, Code, QString());
-    Grd_Items->item(row, Code)->setData(IdRole, 0);
+    Grd_Items->item(row, Code)->setData(ComponentIdRole, 0);
     setText(row, Description, QString());
     auto *swatch = new QTableWidgetItem;
     paintSwatch(swatch, FormulaDb::OleWhite);
@@ -85,7 +85,7 @@ void ComponentEditor::addRow()
 
 void ComponentEditor::removeRow(int row)
 {
-    const qint32 id = Grd_Items->item(row, Code)->data(IdRole).toInt();
+    const qint32 id = Grd_Items->item(row, Code)->data(ComponentIdRole).toInt();
     if (id > 0)
         m_removed << id;
     Grd_Items->removeRow(row);
@@ -121,7 +121,7 @@ bool ComponentEditor::write(QString *error)
         noteSaved();
     }
     for (int row = 0; row < Grd_Items->rowCount(); ++row) {
-        const qint32 id = Grd_Items->item(row, Code)->data(IdRole).toInt();
+        const qint32 id = Grd_Items->item(row, Code)->data(ComponentIdRole).toInt();
         const std::optional<FormulaDb::Colorant> stored = id > 0 ? m_db.colorant(id) : std::nullopt;
         FormulaDb::Colorant c = stored.value_or(FormulaDb::Colorant{});
         c.code = text(row, Code);
@@ -135,7 +135,7 @@ bool ComponentEditor::write(QString *error)
                 *error = m_db.lastError();
                 return false;
             }
-            Grd_Items->item(row, Code)->setData(IdRole, c.id);
+            Grd_Items->item(row, Code)->setData(ComponentIdRole, c.id);
             noteSaved();
         }
         const double price = number(row, Price).value_or(0.0);

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TouchHeight = 48;
+constexpr int ManagerTouchHeight = 48;
 }
 
 bool DatabaseManager::manage(QWidget *owner, FormulaDbConnection &db)
@@ -52,9 +52,9 @@ DatabaseManager::DatabaseManager(FormulaDbConnection &db, QWidget *parent) : QDi
     Cmd_Cancel = new QPushButton(Translate(9505, QStringLiteral("Cancel")), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     if (m_db.touchScreen()) {
-        Cmd_Ok->setMinimumHeight(TouchHeight);
-        Cmd_Cancel->setMinimumHeight(TouchHeight);
-        Lst_Databases->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(TouchHeight));
+        Cmd_Ok->setMinimumHeight(ManagerTouchHeight);
+        Cmd_Cancel->setMinimumHeight(ManagerTouchHeight);
+        Lst_Databases->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(ManagerTouchHeight));
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

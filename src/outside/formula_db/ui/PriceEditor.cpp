@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int TouchRowHeight = 48;
+constexpr int PriceRowHeight = 48;
 constexpr int PriceDecimals = 4;
 
 bool sameAtEditorPrecision(double a, double b)
@@ -139,10 +139,10 @@ PriceEditor::PriceEditor(FormulaDbConnection &db, QWidget *parent) : QDialog(par
     if (m_db.touchScreen()) {
         // One tap opens a cell, and rows are big enough for a finger.
         Grd_Prices->setEditTriggers(Grd_Prices->editTriggers() | QAbstractItemView::CurrentChanged);
-        Grd_Prices->verticalHeader()->setMinimumSectionSize(TouchRowHeight);
-        Grd_Prices->verticalHeader()->setDefaultSectionSize(TouchRowHeight);
-        Cmd_Ok->setMinimumHeight(TouchRowHeight);
-        Cmd_Cancel->setMinimumHeight(TouchRowHeight);
+        Grd_Prices->verticalHeader()->setMinimumSectionSize(PriceRowHeight);
+        Grd_Prices->verticalHeader()->setDefaultSectionSize(PriceRowHeight);
+        Cmd_Ok->setMinimumHeight(PriceRowHeight);
+        Cmd_Cancel->setMinimumHeight(PriceRowHeight);
     }
 
     auto *buttons = new QHBoxLayout;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TouchHeight = 48;
+constexpr int TableTouchHeight = 48;
 }
 
 ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QString &objectName, const QString &title,
@@ -41,11 +41,11 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
     for (QPushButton *b : {Cmd_Add, Cmd_Remove, Cmd_Ok, Cmd_Cancel}) {
         b->setAutoDefault(false);
         if (db.touchScreen())
-            b->setMinimumHeight(TouchHeight);
+            b->setMinimumHeight(TableTouchHeight);
     }
     if (db.touchScreen()) {
-        Grd_Items->verticalHeader()->setMinimumSectionSize(TouchHeight);
-        Grd_Items->verticalHeader()->setDefaultSectionSize(TouchHeight);
+        Grd_Items->verticalHeader()->setMinimumSectionSize(TableTouchHeight);
+        Grd_Items->verticalHeader()->setDefaultSectionSize(TableTouchHeight);
     }
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Cmd_Add);

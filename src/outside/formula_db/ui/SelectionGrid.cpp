@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TouchRowHeight = 48;
+constexpr int GridRowHeight = 48;
 constexpr int TouchFontSize = 15;
 } // namespace
 
@@ -63,7 +63,7 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
 void SelectionGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
-    m_view->verticalHeader()->setDefaultSectionSize(m_touch ? TouchRowHeight : m_view->fontMetrics().height() + 8);
+    m_view->verticalHeader()->setDefaultSectionSize(m_touch ? GridRowHeight : m_view->fontMetrics().height() + 8);
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &SelectionGrid::shareWidth);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &SelectionGrid::shareWidth);
@@ -112,7 +112,7 @@ void SelectionGrid::setTouchScreen(bool on)
         f = QFont();
     f.setFamily(font().family());
     setFont(f);
-    m_view->verticalHeader()->setDefaultSectionSize(on ? TouchRowHeight : QFontMetrics(f).height() + 8);
+    m_view->verticalHeader()->setDefaultSectionSize(on ? GridRowHeight : QFontMetrics(f).height() + 8);
 }
 
 void SelectionGrid::setSearchCaption(const QString &caption)

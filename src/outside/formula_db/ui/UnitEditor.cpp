@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-constexpr int IdRole = Qt::UserRole;
+constexpr int UnitIdRole = Qt::UserRole;
 
 QTableWidgetItem *weightItem(bool on)
 {
@@ -43,7 +43,7 @@ UnitEditor::UnitEditor(FormulaDbConnection &db, QWidget *parent)
     for (int row = 0; row < units.size(); ++row) {
         const FormulaDb::Unit &u = units.at(row);
         setText(row, Code, u.code);
-        Grd_Items->item(row, Code)->setData(IdRole, u.id);
+        Grd_Items->item(row, Code)->setData(UnitIdRole, u.id);
         setText(row, Description, u.description);
         setText(row, Symbol, u.symbol);
         setText(row, Decimals, QString::number(u.decimals), true);
@@ -57,11 +57,11 @@ void UnitEditor::addRow()
     const int row = Grd_Items->rowCount();
     qint32 next = 1;
     for (int r = 0; r < row; ++r)
-        next = qMax(next, Grd_Items->item(r, Code)->data(IdRole).toInt() + 1);
+        next = qMax(next, Grd_Items->item(r, Code)->data(UnitIdRole).toInt() + 1);
     Grd_Items->insertRow(row);
     setText(row, Code, QString());
-    Grd_Items->item(row, Code)->setData(IdRole, next);
-    Grd_Items->item(row, Code)->setData(IdRole + 1, true); // not written yet
+    Grd_Items->item(row, Code)->setData(UnitIdRole, next);
+    Grd_Items->item(row, Code)->setData(UnitIdRole + 1, true); // not written yet
     setText(row, Description, QString());
     setText(row, Symbol, QString());
     setText(row, Decimals, QStringLiteral("2"), true);
@@ -71,7 +71,7 @@ void UnitEditor::addRow()
 
 void UnitEditor::removeRow(int row)
 {
-    if (Grd_Items->item(row, Code)->data(IdRole + 1).toBool())
+    if (Grd_Items->item(row, Code)->data(UnitIdRole + 1).toBool())
         Grd_Items->removeRow(row);
 }
 
@@ -95,7 +95,7 @@ bool UnitEditor::write(QString *error)
     const QList<FormulaDb::Unit> units = m_db.units();
     for (int row = 0; row < Grd_Items->rowCount(); ++row) {
         FormulaDb::Unit unit;
-        unit.id = Grd_Items->item(row, Code)->data(IdRole).toInt();
+        unit.id = Grd_Items->item(row, Code)->data(UnitIdRole).toInt();
         for (const FormulaDb::Unit &stored : units)
             if (stored.id == unit.id)
                 unit = stored;
@@ -106,7 +106,7 @@ bool UnitEditor::write(QString *error)
         unit.decimals = int(number(row, Decimals).value_or(0.0));
         unit.factor = number(row, Factor).value_or(1.0);
         unit.isWeight = Grd_Items->item(row, Weight)->checkState() == Qt::Checked;
-        const bool isNew = Grd_Items->item(row, Code)->data(IdRole + 1).toBool();
+        const bool isNew = Grd_Items->item(row, Code)->data(UnitIdRole + 1).toBool();
         if (!isNew && before.code == unit.code && before.description == unit.description && before.symbol == unit.symbol
             && before.decimals == unit.decimals && before.factor == unit.factor && before.isWeight == unit.isWeight)
             continue;
@@ -114,7 +114,7 @@ bool UnitEditor::write(QString *error)
             *error = m_db.lastError();
             return false;
         }
-        Grd_Items->item(row, Code)->setData(IdRole + 1, false);
+        Grd_Items->item(row, Code)->setData(UnitIdRole + 1, false);
         noteSaved();
     }
     return true;

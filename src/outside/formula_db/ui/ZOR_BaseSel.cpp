@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 
 namespace {
-constexpr int TouchHeight = 48;
+constexpr int BaseTouchHeight = 48;
 
 QString baseText(const FormulaDb::Base &base)
 {
@@ -63,7 +63,7 @@ void ZOR_BaseSel::setAllCaption(const QString &caption)
 void ZOR_BaseSel::setTouchScreen(bool on)
 {
     for (QWidget *w : {static_cast<QWidget *>(Cbo_Base), static_cast<QWidget *>(Opt_All)})
-        w->setMinimumHeight(on ? TouchHeight : 0);
+        w->setMinimumHeight(on ? BaseTouchHeight : 0);
 }
 
 int ZOR_BaseSel::chosenPosition() const

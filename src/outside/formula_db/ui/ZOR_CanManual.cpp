@@ -24,7 +24,7 @@
 #include <cmath>
 
 namespace {
-constexpr int TouchHeight = 48;
+constexpr int CanTouchHeight = 48;
 constexpr int MaxKeys = 8;
 
 QString colorantText(const FormulaDb::Colorant &c)
@@ -195,13 +195,13 @@ void ZOR_CanManual::setScaleDetectParameters(bool confirm, double percentThresho
 void ZOR_CanManual::setTouchScreen(bool on)
 {
     m_touch = on;
-    const int h = on ? TouchHeight : 0;
+    const int h = on ? CanTouchHeight : 0;
     for (QWidget *w : std::initializer_list<QWidget *>{Cbo_Cans, Cmd_Detect, Cbo_Colorant, Txt_Amount, Cmd_SetLine,
                                                        Cmd_RemoveLine, Cmd_Dose})
         w->setMinimumHeight(h);
     for (QLineEdit *edit : m_keyEdits)
         edit->setMinimumHeight(h);
-    Grd_Lines->verticalHeader()->setDefaultSectionSize(on ? TouchHeight : Grd_Lines->verticalHeader()->minimumSectionSize() + 8);
+    Grd_Lines->verticalHeader()->setDefaultSectionSize(on ? CanTouchHeight : Grd_Lines->verticalHeader()->minimumSectionSize() + 8);
 }
 
 void ZOR_CanManual::load(const Formula &formula)
@@ -338,7 +338,7 @@ void ZOR_CanManual::setKeyCount(int count)
         label->setObjectName(QStringLiteral("Lbl_Key%1").arg(n));
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Txt_Key%1").arg(n));
-        edit->setMinimumHeight(m_touch ? TouchHeight : 0);
+        edit->setMinimumHeight(m_touch ? CanTouchHeight : 0);
         label->setBuddy(edit);
         // Key captions are the database's own names for its fields.
         label->setProperty("dataText", true);

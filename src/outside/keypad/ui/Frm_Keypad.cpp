@@ -15,7 +15,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int KeySize = 72;
+constexpr int NumberKeySize = 72;
 
 // Opens the keypad for a field when it is clicked or gets the focus in touch-screen mode.
 class KeypadOpener : public QObject
@@ -72,14 +72,14 @@ Frm_Keypad::Frm_Keypad(const KeypadEntry &entry, QWidget *parent) : QDialog(pare
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_display->setFrameShape(QFrame::Panel);
     m_display->setFrameShadow(QFrame::Sunken);
-    m_display->setMinimumHeight(KeySize * 3 / 4);
+    m_display->setMinimumHeight(NumberKeySize * 3 / 4);
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_display, 0, 0, 1, 4);
     auto addKey = [&](KeypadEntry::Key key, const QString &caption, int row, int column) {
         auto *b = new QPushButton(caption, this);
         // Enter is OK, whichever key was touched last.
         b->setAutoDefault(false);
-        b->setMinimumSize(KeySize, KeySize);
+        b->setMinimumSize(NumberKeySize, NumberKeySize);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, key] { press(key); });
         grid->addWidget(b, row, column);
@@ -94,7 +94,7 @@ Frm_Keypad::Frm_Keypad(const KeypadEntry &entry, QWidget *parent) : QDialog(pare
     addKey(KeypadEntry::Key::Clear, QStringLiteral("C"), 2, 3);
     m_ok = new QPushButton(Translate(9504, QStringLiteral("OK")), this);
     m_ok->setDefault(true);
-    m_ok->setMinimumSize(KeySize, KeySize * 2);
+    m_ok->setMinimumSize(NumberKeySize, NumberKeySize * 2);
     grid->addWidget(m_ok, 3, 3, 2, 1);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     m_keys[int(KeypadEntry::Key::Decimal)]->setEnabled(m_entry.decimals() > 0);

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int KeySize = 56;
+constexpr int TextKeySize = 56;
 const char *const kRows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL-", "ZXCVBNM./_"};
 
 class TextKeypadOpener : public QObject
@@ -63,7 +63,7 @@ Frm_TextKeypad::Frm_TextKeypad(const QString &text, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     m_display = new QLineEdit(text, this);
     m_display->setObjectName(QStringLiteral("Display"));
-    m_display->setMinimumHeight(KeySize);
+    m_display->setMinimumHeight(TextKeySize);
     QFont big = m_display->font();
     big.setPointSize(qMax(big.pointSize(), 16));
     m_display->setFont(big);
@@ -76,7 +76,7 @@ Frm_TextKeypad::Frm_TextKeypad(const QString &text, QWidget *parent)
         for (int col = 0; col < line.size(); ++col) {
             auto *key = new QPushButton(line.mid(col, 1), this);
             key->setObjectName(QStringLiteral("Key_") + line.mid(col, 1));
-            key->setFixedSize(KeySize, KeySize);
+            key->setFixedSize(TextKeySize, TextKeySize);
             key->setFont(big);
             key->setAutoDefault(false);
             const QString typed = line.mid(col, 1);
@@ -97,7 +97,7 @@ Frm_TextKeypad::Frm_TextKeypad(const QString &text, QWidget *parent)
     for (const auto &special : specials) {
         auto *key = new QPushButton(special.second, this);
         key->setObjectName(QStringLiteral("Key_") + special.first);
-        key->setMinimumHeight(KeySize);
+        key->setMinimumHeight(TextKeySize);
         key->setAutoDefault(false);
         const QString name = special.first;
         connect(key, &QPushButton::clicked, this, [this, name] { type(name); });
@@ -106,12 +106,12 @@ Frm_TextKeypad::Frm_TextKeypad(const QString &text, QWidget *parent)
     }
     m_ok = new QPushButton(Translate(22003, QStringLiteral("OK")), this);
     m_ok->setObjectName(QStringLiteral("Cmd_OK"));
-    m_ok->setMinimumHeight(KeySize);
+    m_ok->setMinimumHeight(TextKeySize);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *cancel = new QPushButton(Translate(22004, QStringLiteral("Cancel")), this);
     cancel->setObjectName(QStringLiteral("Cmd_Undo"));
-    cancel->setMinimumHeight(KeySize);
+    cancel->setMinimumHeight(TextKeySize);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     bottom->addWidget(m_ok);

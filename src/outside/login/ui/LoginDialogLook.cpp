@@ -52,3 +52,10 @@ bool LoginDialogLook::confirm(const LoginSetup &setup, const QString &question)
 {
     return ShowMessage(question, MsgStyle::YesNo + MsgStyle::Question, setup.text(LoginText::Title)) == MsgResult::Yes;
 }
+
+QPushButton *LoginDialogLook::button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}

@@ -5,6 +5,8 @@
 class LoginSetup;
 class QDialog;
 class QDialogButtonBox;
+class QPushButton;
+class QWidget;
 struct LoginResult;
 
 namespace LoginDialogLook {
@@ -16,4 +18,6 @@ QDialogButtonBox *okCancel(QDialog *dialog, const LoginSetup &setup);
 bool report(const LoginSetup &setup, const LoginResult &result);
 // Asks a yes/no question in the component's message box.
 bool confirm(const LoginSetup &setup, const QString &question);
+// A push button with the object name tests and the dictionary find it by.
+QPushButton *button(const QString &name, const QString &text, QWidget *parent);
 } // namespace LoginDialogLook

@@ -23,12 +23,6 @@ namespace {
 constexpr int NumberRole = Qt::UserRole;
 constexpr int OwnRightRole = Qt::UserRole + 1;
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 } // namespace
 
 LoginLevelsPage::LoginLevelsPage(LoginOrganiser &organiser, QWidget *parent)
@@ -56,10 +50,10 @@ LoginLevelsPage::LoginLevelsPage(LoginOrganiser &organiser, QWidget *parent)
         item->setData(OwnRightRole, true);
     }
 
-    auto *passwordButton = button(QStringLiteral("passwordButton"), setup.text(LoginText::SetPassword), this);
-    auto *saveButton = button(QStringLiteral("saveButton"), setup.text(LoginText::Save), this);
-    auto *addButton = button(QStringLiteral("addButton"), setup.text(LoginText::Add), this);
-    auto *deleteButton = button(QStringLiteral("deleteButton"), setup.text(LoginText::Delete), this);
+    auto *passwordButton = LoginDialogLook::button(QStringLiteral("passwordButton"), setup.text(LoginText::SetPassword), this);
+    auto *saveButton = LoginDialogLook::button(QStringLiteral("saveButton"), setup.text(LoginText::Save), this);
+    auto *addButton = LoginDialogLook::button(QStringLiteral("addButton"), setup.text(LoginText::Add), this);
+    auto *deleteButton = LoginDialogLook::button(QStringLiteral("deleteButton"), setup.text(LoginText::Delete), this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_levels);

@@ -19,12 +19,6 @@
 namespace {
 constexpr int NameRole = Qt::UserRole;
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 } // namespace
 
 LoginOperatorsPage::LoginOperatorsPage(LoginOrganiser &organiser, QWidget *parent)
@@ -38,10 +32,10 @@ LoginOperatorsPage::LoginOperatorsPage(LoginOrganiser &organiser, QWidget *paren
     m_name->setObjectName(QStringLiteral("operatorNameEdit"));
     m_level->setObjectName(QStringLiteral("operatorLevelCombo"));
 
-    auto *addButton = button(QStringLiteral("addOperatorButton"), setup.text(LoginText::Add), this);
-    auto *saveButton = button(QStringLiteral("saveOperatorButton"), setup.text(LoginText::Save), this);
-    auto *passwordButton = button(QStringLiteral("operatorPasswordButton"), setup.text(LoginText::SetPassword), this);
-    auto *deleteButton = button(QStringLiteral("deleteOperatorButton"), setup.text(LoginText::Delete), this);
+    auto *addButton = LoginDialogLook::button(QStringLiteral("addOperatorButton"), setup.text(LoginText::Add), this);
+    auto *saveButton = LoginDialogLook::button(QStringLiteral("saveOperatorButton"), setup.text(LoginText::Save), this);
+    auto *passwordButton = LoginDialogLook::button(QStringLiteral("operatorPasswordButton"), setup.text(LoginText::SetPassword), this);
+    auto *deleteButton = LoginDialogLook::button(QStringLiteral("deleteOperatorButton"), setup.text(LoginText::Delete), this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_inUse);

@@ -1,0 +1,48 @@
+#include "settings/options/OptionsCommand.h"
+
+#include "settings/options/SettingsForm.h"
+#include "station/Application.h"
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/messages/Messages.h"
+#include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
+
+namespace OptionsCommand {
+
+SettingsFormSources sourcesOf(Application &app)
+{
+    SettingsFormSources s;
+    s.config = app.config.get();
+    s.database = app.db ? &app.db->settings() : app.dbSettings.get();
+    if (app.dictionary)
+        s.languages = app.dictionary->languages();
+    if (Class_Configurations *configurations = app.configurations.get()) {
+        s.customPerConfiguration = [configurations] { return configurations->bCustom; };
+        // The list keeps the option; applying the options moves the database to the folder it names.
+        s.setCustomPerConfiguration = [configurations](bool on) {
+            if (configurations->bCustom == on)
+                return;
+            configurations->bCustom = on;
+            QString error;
+            if (!configurations->SaveOnINI(&error))
+                ShowMessage(error, MsgStyle::Exclamation);
+        };
+    }
+    s.mainPath = app.paths.MainPath;
+    s.programPath = app.paths.ProgramPath;
+    return s;
+}
+
+void storeSavedOptions(Class_Config &config, Driver *driver)
+{
+    ignoreFailure([&] { config.SaveOnINI(); });
+    if (config.eMachineType == 1 && driver)
+        ignoreFailure([&] {
+            driver->cParameters().DemoMode = true;
+            driver->cParameters().SaveMode();
+        });
+}
+
+} // namespace OptionsCommand

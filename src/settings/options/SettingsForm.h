@@ -1,0 +1,90 @@
+#pragma once
+
+#include "settings/options/SettingsFormValues.h"
+#include "outside/formula_db/FormulaDbTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Class_Config;
+class FormulaDbSettings;
+
+// Where the options dialog takes its values from and puts them back.
+struct SettingsFormSources
+{
+    Class_Config *config = nullptr;
+    FormulaDbSettings *database = nullptr; // null: no database, its values are left alone
+    QStringList languages;                 // of the translation dictionary
+    // "Change Custom database for each configuration" of the named configurations; the
+    // setter saves their list at once. Both empty while the station has none.
+    std::function<bool()> customPerConfiguration;
+    std::function<void(bool)> setCustomPerConfiguration;
+    QString mainPath;    // pictures live in mainPath + "/Image/"
+    QString programPath; // the standard logo is programPath + "Image/ORVO_Logo.gif"
+};
+
+// A field the operator must correct before Save: the control's name and the message.
+struct SettingsFormProblem
+{
+    QString field;
+    QString message;
+};
+
+// The options dialog without its window: fills the values from the settings object and the
+// database settings, checks them, writes them back, and keeps the logo and background
+// pictures picked while the dialog is open until Save takes them over.
+class SettingsForm
+{
+public:
+    explicit SettingsForm(SettingsFormSources sources);
+
+    bool logoPageOffered() const;
+    bool advancedPageOffered() const;
+    // Whether the station keeps named configurations whose option the advanced page edits.
+    bool configurationsAvailable() const { return bool(m_s.setCustomPerConfiguration); }
+
+    SettingsFormValues load() const;
+    // The first field that cannot be saved as it is, in page order; none when all can.
+    std::optional<SettingsFormProblem> validate(const SettingsFormValues &values) const;
+    // Writes what the pages show into the settings object and the database settings
+    // (the settings file is the caller's). Checks first and writes nothing when a field is
+    // wrong.
+    std::optional<SettingsFormProblem> save(const SettingsFormValues &values);
+    // Removes a background picked and not saved; everything else stays as it was.
+    void undo();
+
+    // Lists of the pages.
+    QStringList formulaLevelEntries() const; // "Default", then "n On level"
+    QList<FormulaDb::Unit> units() const;
+    QList<FormulaDb::Can> cans() const; // the default-can list is "None" and then these
+    bool secondPriceListUsed() const;
+    bool unitIsFractional(std::optional<qint32> unitId) const;
+
+    // The background choice is written to the settings object at once (Undo keeps it).
+    void chooseMainImage(int index);
+    // Copies a picked logo to "Temp.tmp"; the file to preview, or empty when it cannot be
+    // copied.
+    QString pickLogo(const QString &file);
+    // A picked logo that cannot be shown is not kept.
+    void dropPickedLogo();
+    bool pickBackground(const QString &file);
+    // The logo to show when the dialog opens, and whether it is stretched.
+    QString logoPreviewFile() const;
+
+    QString imageFolder() const;
+    QString pendingLogoFile() const;
+    QString customLogoFile() const;
+    QString pendingBackgroundFile() const;
+    QString backgroundFile() const;
+
+private:
+    void savePrices(const SettingsFormValues &v);
+    void saveAdvanced(const SettingsFormValues &v);
+    void savePictures();
+
+    SettingsFormSources m_s;
+};

@@ -1,0 +1,26 @@
+#include "station/MaintenanceCheck.h"
+
+#include "outside/driver/Driver.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/messages/Messages.h"
+#include "outside/utilities/Clock.h"
+#include "settings/Class_Config.h"
+#include "station/Application.h"
+#include "station/Permissions.h"
+
+void RunMaintenanceCheck(Application &app)
+{
+    trapFailure(ErrorTitle::Maintenance, [&] {
+        const Class_Config &config = *app.config;
+        if (config.eMachineType == 1 || !config.AskStartPurge)
+            return;
+        app.state.PurgePending = false;
+        app.state.LastMaintenanceCheckDate = Clock::instance().today();
+        const bool manualCommands = app.login && app.login->hasPermission(Permission::ShowManualCommands);
+        const bool found = app.driver->CheckMaintenance(false, manualCommands);
+        if (config.AllowIgnoreStartUpPurge || !found)
+            return;
+        if (app.driver->cTanks().SomeTankToPurge())
+            app.state.PurgePending = true;
+    });
+}

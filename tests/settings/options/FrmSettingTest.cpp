@@ -1,0 +1,267 @@
+#include "station/Class_ParForm.h"
+#include "settings/options/OptionsCommand.h"
+#include "settings/options/ui/Frm_Setting.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Translate.h"
+#include "settings/Class_Configurations.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "support/TestFiles.h"
+#include "widgets/MyTextBox.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class FrmSettingTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        app.config->AllowCustomizeLogo = true;
+        app.config->AllowAdvancedOptions = true;
+    }
+    void TearDown() override
+    {
+        ModalSeam::setHandler({});
+        MainWindowFixture::TearDown();
+    }
+    std::unique_ptr<Frm_Setting> dialog(bool operators = false)
+    {
+        auto d = std::make_unique<Frm_Setting>(OptionsCommand::sourcesOf(app), false, operators);
+        d->cRisp = &args;
+        return d;
+    }
+    // Opens the dialog as the caller does, lets fill change it, and answers Bool_Undo.
+    bool runWith(const std::function<void(Frm_Setting &)> &fill)
+    {
+        ModalSeam::setHandler([&](QDialog &d) {
+            if (auto *settings = qobject_cast<Frm_Setting *>(&d))
+                fill(*settings);
+            return d.result();
+        });
+        return Frm_Setting::run(nullptr, OptionsCommand::sourcesOf(app), false, false, nullptr);
+    }
+    Class_ParForm args;
+};
+
+} // namespace
+
+TEST_F(FrmSettingTest, RightsDecideTheLogoAndAdvancedPages)
+{
+    struct Case
+    {
+        bool logo;
+        bool advanced;
+        int pages;
+    };
+    for (const Case k : {Case{false, false, 5}, Case{true, false, 6}, Case{false, true, 6}, Case{true, true, 7}}) {
+        app.config->AllowCustomizeLogo = k.logo;
+        app.config->AllowAdvancedOptions = k.advanced;
+        auto d = dialog();
+        EXPECT_EQ(d->Tab_Setting->count(), k.pages);
+        EXPECT_EQ(d->Text_FormName != nullptr, k.logo);
+        EXPECT_EQ(d->UT_NKeys != nullptr, k.advanced);
+        EXPECT_EQ(d->Tab_Setting->currentIndex(), 0);
+    }
+    // The operator boxes are there only where operators are kept.
+    EXPECT_TRUE(dialog(false)->check_OperatorLogin->isHidden());
+    EXPECT_FALSE(dialog(true)->check_OperatorLogin->isHidden());
+}
+
+TEST_F(FrmSettingTest, UndoSavesNothingAndSaveTakesWhatThePagesShow)
+{
+    app.config->SaveOnINI();
+    const QByteArray before = TestFiles::read(app.paths.IniPath);
+    EXPECT_FALSE(runWith([](Frm_Setting &d) {
+        d.Check_Date->setChecked(!d.Check_Date->isChecked());
+        d.Cmd_Undo->click();
+    }));
+    app.config->SaveOnINI();
+    EXPECT_EQ(TestFiles::read(app.paths.IniPath), before);
+
+    const QString extFolder = tmp.path() + QStringLiteral("/ext/");
+    QDir().mkpath(extFolder);
+    const bool showDate = !app.config->ShowDateInFormula;
+    EXPECT_TRUE(runWith([&](Frm_Setting &d) {
+        d.Check_Date->setChecked(showDate);                    // General
+        d.Cbo_Unit[1]->setCurrentIndex(d.Cbo_Unit[1]->count() - 1); // Units
+        d.Opt_Currency[1]->setChecked(true);                   // Price
+        d.Text_Symbol->setText(QStringLiteral("CHF"));
+        d.UT_IVA->setValue(8.1);
+        d.Check_Ext->setChecked(true);                         // External formula
+        d.Text_ExtPath->setText(extFolder);
+        d.Check_ExtEntireFolder->setChecked(true);
+        d.Text_ExtCmdOutput->setText(QStringLiteral("OUT.dat")); // External commands
+        d.Text_FormName->setText(QStringLiteral("Colori Rossi")); // Logo
+        d.Text_InfoWeb->setText(QStringLiteral("rossi.example"));
+        d.UT_Columns->setValue(4);                             // Advanced
+        d.UT_NKeys->setValue(3);
+        d.Text_CustomKey[2]->setText(QStringLiteral("Job"));
+        d.Cbo_DefaultCanOnManualFormula->setCurrentIndex(0);
+        d.Cmd_Save->click();
+    }));
+    const Class_Config &c = *app.config;
+    EXPECT_EQ(c.ShowDateInFormula, showDate);
+    EXPECT_EQ(c.UnitIDBase, app.db->settings().units().last().id);
+    EXPECT_TRUE(c.IsCustomCurrency);
+    EXPECT_EQ(c.CurrencySymbol, QStringLiteral("CHF"));
+    EXPECT_DOUBLE_EQ(app.db->settings().vatPercent(), 8.1);
+    EXPECT_TRUE(c.ExtEnable);
+    EXPECT_TRUE(c.ExtInQueue);
+    EXPECT_EQ(c.ExtCmdOutputFileName, QStringLiteral("OUT.dat"));
+    EXPECT_EQ(c.FormName, QStringLiteral("Colori Rossi"));
+    EXPECT_EQ(c.InfoWeb(), QStringLiteral("rossi.example"));
+    EXPECT_EQ(c.ColumnsModify, 4);
+    EXPECT_EQ(app.db->settings().customKeyCount(), 3);
+    EXPECT_EQ(app.db->settings().customKeyName(3), QStringLiteral("Job"));
+    EXPECT_EQ(c.ManualFormulaDefaultCanID, 0);
+}
+
+TEST_F(FrmSettingTest, AWrongFieldIsExplainedOnItsPageAndTheDialogStaysOpen)
+{
+    auto d = dialog();
+    d->Tab_Setting->setCurrentIndex(0);
+    d->UT_Columns->setValue(0);
+    d->Cmd_Save->click();
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("\"Columns in New\\Modify window\" must be a number from 1 to 10."));
+    EXPECT_TRUE(args.Bool_Undo);
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_TRUE(d->Tab_Setting->currentWidget()->isAncestorOf(d->UT_Columns));
+    EXPECT_EQ(app.config->ColumnsModify, 2);
+}
+
+TEST_F(FrmSettingTest, PagesReactToTheirControls)
+{
+    auto d = dialog();
+    // Entire folder: the file name is not needed and the queue is forced.
+    d->Check_ExtInQueue->setChecked(false);
+    d->Check_ExtEntireFolder->setChecked(true);
+    EXPECT_TRUE(d->Check_ExtInQueue->isChecked());
+    EXPECT_FALSE(d->Check_ExtInQueue->isEnabled());
+    EXPECT_FALSE(d->Text_Ext->Enabled());
+    d->Check_ExtEntireFolder->setChecked(false);
+    EXPECT_TRUE(d->Check_ExtInQueue->isChecked());
+    EXPECT_TRUE(d->Check_ExtInQueue->isEnabled());
+
+    d->Opt_Currency[1]->setChecked(true);
+    EXPECT_FALSE(d->pnl_CustomCurrency->isHidden());
+    d->Opt_Currency[0]->setChecked(true);
+    EXPECT_TRUE(d->pnl_CustomCurrency->isHidden());
+
+    d->UT_NKeys->setValue(3);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(d->Text_CustomKey[size_t(i)]->isHidden(), i >= 3) << i;
+
+    // The fractions are offered for a fractional components unit only.
+    for (int i = 0; i < d->Cbo_Unit[0]->count(); ++i) {
+        d->Cbo_Unit[0]->setCurrentIndex(i);
+        EXPECT_EQ(!d->UT_MoreFractions->isHidden(), d->form().unitIsFractional(d->Cbo_Unit[0]->itemData(i).toInt()));
+    }
+
+    // The background choice is written at once, and Undo leaves it.
+    d->Opt_MainImage[1]->click();
+    EXPECT_TRUE(d->Cmd_OpenMainImage->isEnabled());
+    EXPECT_EQ(app.config->MainImage, 1);
+    d->Cmd_Undo->click();
+    EXPECT_EQ(app.config->MainImage, 1);
+    EXPECT_TRUE(args.Bool_Undo);
+}
+
+// Choosing a language shows the window in it at once; the program's language changes only
+// with Save.
+TEST_F(FrmSettingTest, AChosenLanguageIsPreviewedAndSavedOnlyBySave)
+{
+    ASSERT_TRUE(app.dictionary->open(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Main.db")));
+    app.dictionary->setLanguage(QStringLiteral("English"));
+    Translation::setDictionary(app.dictionary.get());
+    app.config->Language = QStringLiteral("English");
+    auto d = dialog();
+    EXPECT_EQ(d->Cmd_Save->text(), QStringLiteral("Save"));
+    const int italian = d->Cbo_Language->findText(QStringLiteral("Italian"));
+    ASSERT_GE(italian, 0);
+    d->Cbo_Language->setCurrentIndex(italian);
+    d->languageChosen();
+    EXPECT_EQ(d->Cmd_Save->text(), QStringLiteral("Salva"));
+    EXPECT_EQ(d->Tab_Setting->tabText(0), QStringLiteral("Generale"));
+    EXPECT_EQ(d->Cbo_GridSelectionMode->itemText(0), QStringLiteral("Clic singolo"));
+    EXPECT_EQ(app.dictionary->language(), QStringLiteral("English"));
+    EXPECT_EQ(app.config->Language, QStringLiteral("English"));
+    d->Cmd_Save->click();
+    EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
+    Translation::setDictionary(nullptr);
+}
+
+// "Change Custom database for each configuration" belongs to the named configurations and is
+// written to their list at once by Save.
+TEST_F(FrmSettingTest, TheCustomDatabaseOptionIsSavedWithTheConfigurations)
+{
+    EXPECT_FALSE(dialog()->Check_ConfCustom->isEnabled());
+    app.configurations = std::make_unique<Class_Configurations>();
+    app.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+    app.configurations->LoadFromINI();
+    auto d = dialog();
+    ASSERT_TRUE(d->Check_ConfCustom->isEnabled());
+    EXPECT_FALSE(d->Check_ConfCustom->isChecked());
+    d->Check_ConfCustom->setChecked(true);
+    d->Cmd_Save->click();
+    Class_Configurations reread;
+    reread.setFolders(app.paths.AppDataPath, app.paths.MainPath);
+    reread.LoadFromINI();
+    EXPECT_TRUE(reread.bCustom);
+}
+
+// The browse buttons put the chosen folder, ending with a separator, into their fields; the
+// format button offers the reader's formats.
+TEST_F(FrmSettingTest, FoldersAndTheFormatAreChosenFromPickers)
+{
+    const QString formats = tmp.path() + QStringLiteral("/formats");
+    QDir().mkpath(formats);
+    for (const char *name : {"A.fmt", "B.fmt"}) {
+        QFile file(formats + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ZOR_ExtFormula reader;
+    reader.setFormatsFolder(formats);
+    const QString folder = tmp.path() + QStringLiteral("/in");
+    QDir().mkpath(folder);
+    QStringList offered;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *picker = qobject_cast<QFileDialog *>(&dialog)) {
+            picker->setDirectory(tmp.path());
+            picker->selectFile(folder);
+            return int(QDialog::Accepted);
+        }
+        if (auto *chooser = qobject_cast<QInputDialog *>(&dialog)) {
+            offered = chooser->comboBoxItems();
+            chooser->setTextValue(QStringLiteral("B.fmt"));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    auto d = dialog();
+    d->cExt = &reader;
+    d->Cmd_Sfoglia->click();
+    EXPECT_EQ(d->Text_ExtPath->Text(), folder + QLatin1Char('/'));
+    d->Cmd_ExtCmdPath->click();
+    EXPECT_EQ(d->Text_ExtCmdPath->Text(), folder + QLatin1Char('/'));
+    d->Cmd_ChangeFormat->click();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("A.fmt"), QStringLiteral("B.fmt")}));
+    EXPECT_EQ(d->Lbl_Format->text(), QStringLiteral("B.fmt"));
+    d->check_BaseCanBarcode->setChecked(true);
+    d->Cmd_Save->click();
+    EXPECT_EQ(app.config->ExtFormat, QStringLiteral("B.fmt"));
+    EXPECT_EQ(app.config->ExtCmdPath, folder + QLatin1Char('/'));
+    EXPECT_TRUE(app.config->BaseCanBarcodeCheck);
+}
