@@ -24,7 +24,9 @@
 namespace {
 
 const QString LogSource = QStringLiteral("ExternalCommand");
-// The Part's polling interval of the command file; change notifications make it a fallback.
+// How often the command file is looked at when no change notification comes, and how long a
+// command file written in place must stay alone after its writer closed it (a file renamed into
+// place is taken at once).
 constexpr int CommandPollMs = 510;
 constexpr int CorvelMachine = 2;
 

@@ -20,10 +20,32 @@ bool isSafeName(const QString &folder, const QString &name)
     return QFileInfo(info.canonicalFilePath()).absolutePath() == QFileInfo(folder).canonicalFilePath();
 }
 
+namespace {
+
+struct Taken
+{
+    QString name;
+    QString path;
+    QDateTime modified;
+    qint64 size = 0;
+};
+
+void refuse(const QDir &dir, const QString &name)
+{
+    dir.mkpath(QStringLiteral("Refused"));
+    const QString target = dir.filePath(QStringLiteral("Refused/%1_%2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), name));
+    // Kept where the shop can look at it; never thrown away.
+    QFile::rename(dir.filePath(name), target);
+}
+
+} // namespace
+
 Result importFiles(ZOR_DispenseQueue &queue, const QString &folder, const QStringList &names)
 {
     Result result;
     const QDir dir(folder);
+    QList<Taken> taken;
     const bool batch = queue.beginBatch();
     for (const QString &name : names) {
         if (!isSafeName(folder, name)) {
@@ -31,20 +53,43 @@ Result importFiles(ZOR_DispenseQueue &queue, const QString &folder, const QStrin
             continue;
         }
         const QString path = dir.filePath(name);
-        if (queue.importFile(path)) {
+        const QFileInfo info(path);
+        switch (queue.importDropped(path)) {
+        case ZOR_DispenseQueue::Import::Added:
             ++result.imported;
-            QFile::remove(path);
-            continue;
+            taken.append({name, path, info.lastModified(), info.size()});
+            break;
+        case ZOR_DispenseQueue::Import::AlreadyTaken:
+            taken.append({name, path, info.lastModified(), info.size()});
+            break;
+        case ZOR_DispenseQueue::Import::Refused:
+            result.refused << name + QStringLiteral(": ") + queue.lastError();
+            refuse(dir, name);
+            break;
+        case ZOR_DispenseQueue::Import::StoreFailed:
+            result.retry << name;
+            result.error = queue.lastError();
+            break;
         }
-        result.refused << name + QStringLiteral(": ") + queue.lastError();
-        dir.mkpath(QStringLiteral("Refused"));
-        const QString target = dir.filePath(QStringLiteral("Refused/%1_%2").arg(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), name));
-        if (!QFile::rename(path, target))
-            QFile::remove(path);
     }
-    if (batch)
-        queue.endBatch();
+    // One store failure spoils the whole write: nothing of this pass is in the queue, and every
+    // file stays for the next one.
+    if (batch && (!result.retry.isEmpty() || !queue.endBatch())) {
+        if (result.retry.isEmpty())
+            result.error = queue.lastError();
+        else
+            queue.rollbackBatch();
+        result.imported = 0;
+        for (const Taken &t : taken)
+            result.retry << t.name;
+        return result;
+    }
+    for (const Taken &t : taken) {
+        const QFileInfo now(t.path);
+        // Written again while it was read: the new version is the next pass's formula.
+        if (now.lastModified() == t.modified && now.size() == t.size)
+            QFile::remove(t.path);
+    }
     return result;
 }
 

@@ -4,6 +4,8 @@
 
 bool MarkerFile::hold(const QString &path)
 {
+    if (m_file.isOpen() && m_file.fileName() == path && QFile::exists(path))
+        return m_file.resize(0);
     release();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -20,4 +22,9 @@ void MarkerFile::release()
     const QString name = m_file.fileName();
     m_file.close();
     QFile::remove(name);
+}
+
+void MarkerFile::letGo()
+{
+    m_file.close();
 }

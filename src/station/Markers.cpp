@@ -2,6 +2,15 @@
 
 #include <QFileInfo>
 
+Markers::~Markers()
+{
+    m_busy.release();
+    if (m_processing.isHeld() && !m_commandFilePath.isEmpty() && QFileInfo::exists(m_commandFilePath))
+        m_processing.letGo();
+    else
+        m_processing.release();
+}
+
 bool Markers::SetBusyMarker(bool busy)
 {
     if (!busy) {

@@ -8,6 +8,13 @@
 class Markers
 {
 public:
+    Markers() = default;
+    // The program's end: the busy marker goes; the processing marker stays while a command
+    // file is waiting, so that its program knows the command is not lost but not yet answered.
+    ~Markers();
+    Markers(const Markers &) = delete;
+    Markers &operator=(const Markers &) = delete;
+
     void setBusyMarkerPath(const QString &path) { m_busyPath = path; }
     // The processing marker and the command file whose presence keeps it while idle.
     void setProcessingPaths(const QString &markerPath, const QString &commandFilePath)

@@ -100,12 +100,23 @@ protected:
             return {};
         return parseReply(TestFiles::read(output()));
     }
+    QByteArray logText() const
+    {
+        return TestFiles::read(dataPath() + QStringLiteral("Driver/TESSA/Log/")
+                               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    }
     int loggedCommands(const QString &command) const
     {
-        const QString log = dataPath() + QStringLiteral("Driver/TESSA/Log/")
-                            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
         const QByteArray needle = QByteArray("\tExternalCommand\t") + command.toUtf8() + QByteArray("\t");
-        return int(TestFiles::read(log).count(needle));
+        return int(logText().count(needle));
+    }
+    // Commands run one after the other and each is logged before the next is taken: once a
+    // "MAIN" sent now is logged, every command before it is.
+    void settleLog()
+    {
+        const int mains = loggedCommands(QStringLiteral("MAIN"));
+        ASSERT_FALSE(send("MAIN\r\n").isEmpty());
+        ASSERT_TRUE(waitFor([&] { return loggedCommands(QStringLiteral("MAIN")) == mains + 1; }, 10000));
     }
 
     QTemporaryDir root;
@@ -166,27 +177,51 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
     EXPECT_LE(level, 2000);
     EXPECT_TRUE(settings.contains(QStringLiteral("CANISTERS/%1_TOPURGE").arg(tanks)));
 
-    // Unknown, empty and binary commands are taken away and never answered.
-    for (const QByteArray &bytes : {QByteArray("DANCE\r\n"), QByteArray(), QByteArray("\x00\x01\xfe\xff", 4)}) {
+    // Unknown and binary commands are taken away and never answered: once the next command
+    // is answered and logged, neither left a reply or a log line.
+    for (const QByteArray &bytes : {QByteArray("DANCE\r\n"), QByteArray("\x00\x01\xfe\xff", 4)}) {
         QFile::remove(output());
         place(bytes);
-        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(input()); }, 5000));
-        QThread::msleep(300);
-        EXPECT_FALSE(QFileInfo::exists(output()));
+        EXPECT_EQ(send("VERSION\r\n").value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("VERSION"));
+    }
+    settleLog();
+    EXPECT_EQ(loggedCommands(QStringLiteral("DANCE")), 0);
+
+    // An empty file is no command yet: its writer, who created it and paused, then writes one.
+    {
+        QFile::remove(output());
+        QFile writer(input());
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.close();
+        QThread::msleep(1200);
+        EXPECT_TRUE(QFileInfo::exists(input())) << "an empty command file was taken";
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.write("VERSION\r\n");
+        writer.close();
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 20000));
+        EXPECT_EQ(parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("VERSION"));
     }
 
-    // A writer that takes its time is read whole.
+    // A writer that pauses far beyond the settle time while it writes in place is read whole:
+    // the purge reaches the circuit of its last line, which a half-read file would not name.
     {
         QFile::remove(output());
         QFile writer(input());
         ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
         writer.write("PUR");
         writer.flush();
-        QThread::msleep(5);
-        writer.write("GE\r\n3\r\n");
+        QThread::msleep(800);
+        writer.write("GE\r\n2\r\n");
+        writer.flush();
+        QThread::msleep(800);
+        writer.write("5\r\n");
         writer.close();
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 20000));
-        EXPECT_EQ(parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("PURGE"));
+        const Reply reply = parseReply(TestFiles::read(output()));
+        EXPECT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("PURGE"));
+        EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0"));
+        settleLog();
+        EXPECT_TRUE(logText().contains("\tExternalCommand\tPURGE\tCircuit: 5; Result: 0")) << logText().right(400).toStdString();
     }
 
     // A command that arrives while another runs waits, with the processing marker held.
@@ -198,14 +233,13 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
         return parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")) == QLatin1String("VERSION");
     }, 20000));
 
-    // The log line follows the reply.
-    QThread::msleep(300);
+    settleLog();
     const int before = loggedCommands(QStringLiteral("VERSION"));
     for (int i = 0; i < 200; ++i) {
         const Reply reply = send("VERSION\r\n");
         ASSERT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("VERSION")) << "command " << i;
     }
-    QThread::msleep(300);
+    settleLog();
     EXPECT_EQ(loggedCommands(QStringLiteral("VERSION")) - before, 200) << "each answered exactly once";
 
     const Reply quit = send("QUIT\r\n");

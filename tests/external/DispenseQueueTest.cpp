@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,4 +116,43 @@ TEST_F(DispenseQueueTest, EntriesKeepTheirOrderAndAreRemovedByPosition)
     EXPECT_EQ(queue.count(), 2);
     EXPECT_EQ(queue.entry(2).fileName, QStringLiteral("3.txt"));
     EXPECT_FALSE(queue.remove(3));
+}
+
+// A file is deleted only after its entry is committed. A store that cannot be written (here:
+// another station holds the write lock past the busy time-out) leaves every file of the pass
+// for the next one; a pass cut short between commit and delete never queues a file twice.
+TEST_F(DispenseQueueTest, IntakeDeletesOnlyWhatTheStoreCommittedAndNeverQueuesTwice)
+{
+    writeFile(intake + QStringLiteral("/a.txt"), formulaText);
+    writeFile(intake + QStringLiteral("/b.txt"), formulaText);
+    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-station"));
+        other.setDatabaseName(folder + QStringLiteral("/Queue.db"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const QueueIntake::Result busy = QueueIntake::importFiles(queue, intake, names);
+        EXPECT_EQ(busy.imported, 0);
+        EXPECT_EQ(busy.retry, names);
+        EXPECT_FALSE(busy.error.isEmpty());
+        EXPECT_TRUE(busy.refused.isEmpty()) << "a busy store is no fault of the file";
+        EXPECT_EQ(queue.count(), 0);
+        EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/a.txt")));
+        EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/b.txt")));
+        lock.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-station"));
+
+    // Committed, then the station died before deleting: the next pass only deletes.
+    ASSERT_EQ(queue.importDropped(intake + QStringLiteral("/a.txt")), ZOR_DispenseQueue::Import::Added);
+    const QueueIntake::Result next = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(next.imported, 1);
+    EXPECT_TRUE(next.retry.isEmpty());
+    EXPECT_EQ(queue.count(), 2);
+    EXPECT_TRUE(QDir(intake).entryList(QDir::Files).isEmpty());
+    ZOR_DispenseQueue again;
+    ASSERT_TRUE(again.open(folder));
+    EXPECT_EQ(again.count(), 2);
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowFixture.h"
 
 #include "external/ExternalFormula.h"
+#include "support/TestFiles.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 
 #include <QFile>
@@ -71,7 +72,16 @@ TEST_F(ExtFormulaReaderTest, WatchedFolderHandsOverEachFinishedFileOnce)
     reader.setConnection(app.db.get());
     reader.setWatchedPath(folder, QString(), true);
     reader.setInterval(490);
-    QSignalSpy formulas(&reader, &ZOR_ExtFormula::NewFormula);
+    struct Taken
+    {
+        Formula formula;
+        QString name;
+    };
+    QList<Taken> formulas;
+    reader.setConsumer([&](const Formula &formula, const QString &name, const QString &, QString *) {
+        formulas.append({formula, name});
+        return true;
+    });
     QSignalSpy refused(&reader, &ZOR_ExtFormula::FileRefused);
     QSignalSpy ends(&reader, &ZOR_ExtFormula::EndProcessing);
     reader.setEnabled(true);
@@ -92,9 +102,9 @@ TEST_F(ExtFormulaReaderTest, WatchedFolderHandsOverEachFinishedFileOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return formulas.size() == 1 && refused.size() == 1; }, 5000));
     QTest::qWait(400);
     EXPECT_EQ(formulas.size(), 1);
-    const Formula f = formulas.first().at(0).value<Formula>();
+    const Formula f = formulas.first().formula;
     EXPECT_EQ(f.inCan().lineCount(), 2);
-    EXPECT_EQ(formulas.first().at(1).toString(), QStringLiteral("order.txt"));
+    EXPECT_EQ(formulas.first().name, QStringLiteral("order.txt"));
     EXPECT_EQ(ends.size(), 1);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/order.txt")));
     EXPECT_EQ(QDir(folder + QStringLiteral("/Refused")).entryList(QDir::Files).size(), 1);
@@ -106,4 +116,50 @@ TEST_F(ExtFormulaReaderTest, WatchedFolderHandsOverEachFinishedFileOnce)
     EXPECT_EQ(formulas.size(), 1);
     reader.setEnabled(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return formulas.size() == 2; }, 3000));
+}
+
+// The other program writes its next formula under the same name while the station still
+// handles the first (a dispense lets events run): the new file is the next formula, not
+// deleted unread. A formula the consumer could not take is kept in "Refused", not lost.
+TEST_F(ExtFormulaReaderTest, AFileIsRemovedOnlyWhenItsFormulaWasTakenAndItIsStillTheOneRead)
+{
+    const QString folder = tmp.filePath(QStringLiteral("ext"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Formula.txt");
+    const auto sendFormula = [&](const QByteArray &code) {
+        TestFiles::write(path + QStringLiteral(".part"), "CODE=" + code + "\nBASE=IM-P\nCAN=1 L\nCOLORANT=WT;1.5\n");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".part"), path));
+    };
+    ZOR_ExtFormula reader;
+    reader.setConnection(app.db.get());
+    reader.setWatchedPath(folder, QStringLiteral("Formula.txt"), false);
+    reader.setInterval(490);
+    QStringList codes;
+    bool refuseNext = false;
+    reader.setConsumer([&](const Formula &formula, const QString &, const QString &, QString *error) {
+        codes << formula.code();
+        if (formula.code() == QLatin1String("A"))
+            sendFormula("B"); // while A is being dosed
+        if (refuseNext) {
+            *error = QStringLiteral("queue busy");
+            return false;
+        }
+        return true;
+    });
+    QSignalSpy refused(&reader, &ZOR_ExtFormula::FileRefused);
+    reader.setEnabled(true);
+
+    sendFormula("A");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.size() == 2; }, 3000)) << codes.join(u',').toStdString();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(path); }, 1000));
+
+    refuseNext = true;
+    sendFormula("C");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, 3000));
+    EXPECT_EQ(refused.first().at(1).toString(), QStringLiteral("queue busy"));
+    const QStringList kept = QDir(folder + QStringLiteral("/Refused")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(TestFiles::read(folder + QStringLiteral("/Refused/") + kept.first()).startsWith("CODE=C\n"));
 }

@@ -79,7 +79,8 @@ public:
     ZOR_DispenseQueue *dispenseQueue() const { return m_queue.get(); }
     ZOR_QueueView *queueView() const { return DQ_View; }
     // Formulas from other programs (Frm_MainExternal.cpp).
-    void cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
+    // The reader's new formula: queued or loaded; false, with the reason, when it was neither.
+    bool cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder, QString *error = nullptr);
     void cExt_EndProcessing();
     void LoadExternalFormula(const Formula &formula, bool interactive, bool &success);
     ZOR_ExtFormula *externalReader() const { return cExt; }

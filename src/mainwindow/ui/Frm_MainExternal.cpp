@@ -26,7 +26,9 @@ void Frm_Main::buildExternalReader()
     cExt = new ZOR_ExtFormula(this);
     cExt->setObjectName(QStringLiteral("cExt"));
     cExt->setConnection(m_app.db.get());
-    connect(cExt, &ZOR_ExtFormula::NewFormula, this, &Frm_Main::cExt_NewFormula);
+    cExt->setConsumer([this](const Formula &formula, const QString &fileName, const QString &folder, QString *error) {
+        return cExt_NewFormula(formula, fileName, folder, error);
+    });
     connect(cExt, &ZOR_ExtFormula::EndProcessing, this, &Frm_Main::cExt_EndProcessing);
     // "GETFORMULA" of the command protocol reads the formula file itself and loads it
     // without an operator.
@@ -58,22 +60,31 @@ void Frm_Main::applyExternalSettings()
     cExt->setInterval(c.ExtEnable ? ReaderIntervalMs : 0);
 }
 
-void Frm_Main::cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder)
+bool Frm_Main::cExt_NewFormula(const Formula &formula, const QString &fileName, const QString &folder, QString *error)
 {
-    trapFailure(ErrorTitle::RunTime, [&] {
+    bool taken = false;
+    try {
         const Class_Config &c = *m_app.config;
         if (c.ExtInQueue) {
             if (!m_queue)
                 RefreshDispenseQueue();
-            if (m_queue
-                && !m_queue->addExternal(fileName.isEmpty() ? c.ExtFileName : fileName,
-                                         folder.isEmpty() ? NormalizeFolderPath(c.ExtPath) : folder, true, formula))
+            if (!m_queue)
+                throw Failure(FailureNo::PathFileAccess, QStringLiteral("The dispense queue cannot be opened"));
+            if (!m_queue->addExternal(fileName.isEmpty() ? c.ExtFileName : fileName,
+                                      folder.isEmpty() ? NormalizeFolderPath(c.ExtPath) : folder, true, formula))
                 throw Failure(FailureNo::PathFileAccess, m_queue->lastError());
-            return;
+            return true;
         }
-        bool success = false;
-        LoadExternalFormula(formula, true, success);
-    });
+        LoadExternalFormula(formula, true, taken);
+        if (!taken && error)
+            *error = QStringLiteral("The formula could not be loaded");
+    } catch (...) {
+        const Failure failure = currentFailure(std::current_exception());
+        if (error)
+            *error = failure.description();
+        reportFailure(failure, ErrorTitle::RunTime);
+    }
+    return taken;
 }
 
 void Frm_Main::cExt_EndProcessing()
@@ -141,9 +152,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
         }
         if (c.ExtCmdEnable && !c.ExtCmdVerySilentMode && fromOutside && interactive) {
             m_app.markers.SetProcessingMarker(true);
-            const QString current = cExt->currentFile();
-            if (!current.isEmpty())
-                QFile::remove(current);
+            cExt->removeCurrentFile();
             m_customSource = 1;
             dispenseFromPanel(true);
         }

@@ -145,6 +145,13 @@ void Frm_Main::queueFilesArrived(const QStringList &names)
         const QueueIntake::Result result = QueueIntake::importFiles(*m_queue, FE_DBExtQueue->folder(), names);
         for (const QString &refused : result.refused)
             ignoreFailure([&] { m_app.driver->AddLog(QStringLiteral("Queue"), QStringLiteral("ImportRefused"), refused); });
+        if (!result.retry.isEmpty()) {
+            ignoreFailure([&] {
+                m_app.driver->AddLog(QStringLiteral("Queue"), QStringLiteral("ImportFailed"), result.retry.join(u','),
+                                     result.error);
+            });
+            FE_DBExtQueue->offerAgain(result.retry);
+        }
         RefreshDispenseQueue();
     } catch (...) {
         reportFailureTitled(currentFailure(std::current_exception()), ErrorTitle::RunTimeNoNumber, MsgStyle::Critical);

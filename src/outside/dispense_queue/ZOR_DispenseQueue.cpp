@@ -13,12 +13,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCryptographicHash>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 #include <atomic>
 
 namespace {
-constexpr int SchemaVersion = 1;
+// 2: the intake table, which remembers the dropped files already taken.
+constexpr int SchemaVersion = 2;
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS entries (number INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL,"
     " name TEXT NOT NULL DEFAULT '', priority INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 1,"
@@ -26,7 +30,13 @@ const char *const kSchema[] = {
     " expiry REAL NOT NULL DEFAULT 0, formula_id INTEGER NOT NULL DEFAULT 0, can_id INTEGER NOT NULL DEFAULT 0,"
     " selections TEXT NOT NULL DEFAULT '[]', file_name TEXT NOT NULL DEFAULT '', file_data BLOB,"
     " id_value INTEGER NOT NULL DEFAULT 0)",
+    // A dropped file is deleted only after its entry is committed; a crash in between leaves it
+    // in the folder, and this row tells the next pass that it is already in the queue.
+    "CREATE TABLE IF NOT EXISTS intake (name TEXT NOT NULL, identity TEXT NOT NULL, taken REAL NOT NULL,"
+    " PRIMARY KEY (name, identity))",
 };
+// How long the intake remembers a taken file whose deletion may have been cut short.
+constexpr double IntakeMemoryDays = 30;
 
 std::atomic<int> s_connections {0};
 
@@ -267,17 +277,53 @@ bool ZOR_DispenseQueue::addExternal(const QString &fileName, const QString &fold
     return insert(e, text);
 }
 
+QString ZOR_DispenseQueue::fileIdentity(const QString &fullName, const QByteArray &bytes)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fullName).constData(), &st) != 0)
+        return {};
+    const qint64 modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()))
+        .arg(qint64(st.st_size))
+        .arg(modifiedNs)
+        .arg(qint64(st.st_ino));
+}
+
 bool ZOR_DispenseQueue::importFile(const QString &fullName)
 {
+    const Import result = importDropped(fullName);
+    return result == Import::Added || result == Import::AlreadyTaken;
+}
+
+ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullName)
+{
+    const auto refused = [this](const QString &error) {
+        fail(error);
+        return Import::Refused;
+    };
+    const auto storeFailed = [this](const QSqlQuery &query) {
+        fail(query.lastError().text());
+        return Import::StoreFailed;
+    };
     const QFileInfo info(fullName);
     if (!info.isFile() || info.isSymLink())
-        return fail(QStringLiteral("Not a file: ") + fullName);
+        return refused(QStringLiteral("Not a file: ") + fullName);
     if (info.size() > MaxFileSize)
-        return fail(QStringLiteral("Too large for a formula: ") + fullName);
+        return refused(QStringLiteral("Too large for a formula: ") + fullName);
     QFile file(fullName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return refused(file.errorString());
     const QByteArray bytes = file.read(MaxFileSize + 1);
+    const QString identity = fileIdentity(fullName, bytes);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT 1 FROM intake WHERE name = ? AND identity = ?"));
+    q.addBindValue(info.fileName());
+    q.addBindValue(identity);
+    if (!q.exec())
+        return storeFailed(q);
+    if (q.next())
+        return Import::AlreadyTaken;
     QueueEntry e;
     e.kind = QueueEntry::External;
     e.fileName = info.fileName();
@@ -287,12 +333,23 @@ bool ZOR_DispenseQueue::importFile(const QString &fullName)
         QString name, error;
         int cans = 1;
         if (!m_check(bytes, &name, &cans, &error))
-            return fail(error);
+            return refused(error);
         if (!name.isEmpty())
             e.name = name;
         e.cans = cans;
     }
-    return insert(e, bytes);
+    if (!insert(e, bytes))
+        return Import::StoreFailed;
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO intake (name, identity, taken) VALUES (?, ?, ?)"));
+    q.addBindValue(info.fileName());
+    q.addBindValue(identity);
+    q.addBindValue(e.created);
+    if (!q.exec())
+        return storeFailed(q);
+    q.prepare(QStringLiteral("DELETE FROM intake WHERE taken < ?"));
+    q.addBindValue(e.created - IntakeMemoryDays);
+    q.exec();
+    return Import::Added;
 }
 
 bool ZOR_DispenseQueue::beginBatch()
@@ -300,9 +357,22 @@ bool ZOR_DispenseQueue::beginBatch()
     return QSqlDatabase::database(m_connection, false).transaction();
 }
 
+void ZOR_DispenseQueue::rollbackBatch()
+{
+    QSqlDatabase::database(m_connection, false).rollback();
+    reload();
+}
+
 bool ZOR_DispenseQueue::endBatch()
 {
-    return QSqlDatabase::database(m_connection, false).commit();
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (db.commit())
+        return true;
+    const QString error = db.lastError().text();
+    db.rollback();
+    // The entries added in memory were never stored: show what the store holds.
+    reload();
+    return fail(error.isEmpty() ? QStringLiteral("The queue could not be written") : error);
 }
 
 void ZOR_DispenseQueue::dispensed(int cans)

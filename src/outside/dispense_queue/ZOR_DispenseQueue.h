@@ -53,16 +53,27 @@ public:
     // Checks a dropped file and gives its name and number of cans; false (with a reason) refuses it.
     using FileCheck = std::function<bool(const QByteArray &bytes, QString *name, int *cans, QString *error)>;
     void setFileCheck(FileCheck check) { m_check = std::move(check); }
+    enum class Import {
+        Added,        // a new entry
+        AlreadyTaken, // the very same file (name, content, time) was taken before and only its
+                      // deletion was cut short: nothing added
+        Refused,      // the file is no formula the queue takes (lastError says why)
+        StoreFailed   // the store could not be written (busy, full disk): try again later
+    };
+    Import importDropped(const QString &fullName);
+    // importDropped answering whether the file is in the queue.
     bool importFile(const QString &fullName);
-    // Several imports in one write to the store.
+    // Several imports in one write to the store. A failed end rolls them all back.
     bool beginBatch();
     bool endBatch();
+    void rollbackBatch();
     // The cans dispensed for the current entry: it goes when all its cans are done.
     void dispensed(int cans);
 
     static constexpr qint64 MaxFileSize = 256 * 1024;
 
 private:
+    static QString fileIdentity(const QString &fullName, const QByteArray &bytes);
     bool insert(QueueEntry &entry, const QByteArray &fileData);
     bool fail(const QString &error);
     void sortEntries();

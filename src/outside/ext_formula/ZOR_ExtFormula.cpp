@@ -1,10 +1,11 @@
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 
-#include "outside/ext_formula/StableFolderWatch.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/TextUtil.h"
 #include "outside/utilities/ErrorText.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 bool same(const QString &a, const QString &b)
@@ -25,9 +28,9 @@ double oneDecimal(double v)
 }
 } // namespace
 
-ZOR_ExtFormula::ZOR_ExtFormula(QObject *parent) : QObject(parent), m_watch(new StableFolderWatch(this))
+ZOR_ExtFormula::ZOR_ExtFormula(QObject *parent) : QObject(parent), m_watch(new ZOR_FileEvent(this))
 {
-    connect(m_watch, &StableFolderWatch::filesReady, this, &ZOR_ExtFormula::take);
+    connect(m_watch, &ZOR_FileEvent::NewFiles, this, &ZOR_ExtFormula::take);
 }
 
 ZOR_ExtFormula::~ZOR_ExtFormula() = default;
@@ -54,7 +57,12 @@ bool ZOR_ExtFormula::setFormat(const QString &name)
 
 void ZOR_ExtFormula::setWatchedPath(const QString &folder, const QString &fileName, bool entireFolder)
 {
-    m_watch->setPath(folder, entireFolder ? QString() : fileName);
+    if (folder.isEmpty())
+        m_watch->setFile(QString());
+    else if (entireFolder || fileName.isEmpty())
+        m_watch->setFolder(folder);
+    else
+        m_watch->setFile(QDir(folder).filePath(fileName));
 }
 
 QString ZOR_ExtFormula::watchedFolder() const
@@ -84,7 +92,7 @@ bool ZOR_ExtFormula::isEnabled() const
 
 void ZOR_ExtFormula::scan()
 {
-    m_watch->scan();
+    m_watch->checkNow();
 }
 
 bool ZOR_ExtFormula::parse(const QByteArray &bytes, ExtFormulaData &data, QString *error) const
@@ -202,12 +210,45 @@ QByteArray ZOR_ExtFormula::standardText(const Formula &formula)
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
+bool ZOR_ExtFormula::readVersion(const QString &path, QByteArray &bytes, Version &version, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.size() > ExtFormulaFormat::MaxFileSize)
+        return failWith(error, QStringLiteral("The file is too large for a formula"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(error, file.errorString());
+    bytes = file.read(ExtFormulaFormat::MaxFileSize + 1);
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0) {
+        version.inode = qint64(st.st_ino);
+        version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    version.size = bytes.size();
+    version.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return true;
+}
+
+bool ZOR_ExtFormula::sameVersion(const QString &path, const Version &version)
+{
+    QByteArray bytes;
+    Version now;
+    return readVersion(path, bytes, now, nullptr) && now == version;
+}
+
+bool ZOR_ExtFormula::removeCurrentFile()
+{
+    if (m_currentFile.isEmpty() || !sameVersion(m_currentFile, m_currentVersion))
+        return false;
+    return QFile::remove(m_currentFile);
+}
+
 void ZOR_ExtFormula::take(const QStringList &names)
 {
     // Offered while a formula of the last batch is still being handled (a dispense lets
     // events run): they wait for the next look.
     if (m_taking) {
-        m_watch->release(names);
+        m_watch->offerAgain(names);
         return;
     }
     m_taking = true;
@@ -217,7 +258,7 @@ void ZOR_ExtFormula::take(const QStringList &names)
         const QString &name = names.at(i);
         // The window switches us off while it handles a formula; the rest wait for the next look.
         if (!m_watch->isEnabled()) {
-            m_watch->release(names.mid(i));
+            m_watch->offerAgain(names.mid(i));
             break;
         }
         const QString path = QDir(folder).filePath(name);
@@ -225,17 +266,26 @@ void ZOR_ExtFormula::take(const QStringList &names)
             continue;
         Formula formula;
         QString error;
-        if (!readFile(path, formula, &error)) {
+        QByteArray bytes;
+        Version version;
+        if (!readVersion(path, bytes, version, &error) || !readBytes(bytes, formula, &error)) {
             refuse(path, error);
-            Q_EMIT FileRefused(name, error);
             continue;
         }
         any = true;
         m_currentFile = path;
-        Q_EMIT NewFormula(formula, name, folder);
-        // Handed over: the formula now lives in the window or the queue.
-        QFile::remove(path);
+        m_currentVersion = version;
+        const bool taken = m_consumer && m_consumer(formula, name, folder, &error);
+        // A file written again under the same name while this one was handled is the next
+        // formula: it stays for the next look.
+        if (QFileInfo::exists(path) && sameVersion(path, version)) {
+            if (taken)
+                QFile::remove(path);
+            else
+                refuse(path, error.isEmpty() ? QStringLiteral("The formula was not taken") : error);
+        }
         m_currentFile.clear();
+        m_currentVersion = {};
     }
     m_taking = false;
     if (any)
@@ -244,12 +294,12 @@ void ZOR_ExtFormula::take(const QStringList &names)
 
 void ZOR_ExtFormula::refuse(const QString &path, const QString &reason)
 {
-    Q_UNUSED(reason)
     const QFileInfo info(path);
     QDir refused(info.absolutePath() + QStringLiteral("/Refused"));
     refused.mkpath(QStringLiteral("."));
     const QString target = refused.filePath(
         QStringLiteral("%1_%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), info.fileName()));
-    if (!QFile::rename(path, target))
-        QFile::remove(path);
+    // Kept where the shop can look at it and send it again; never thrown away.
+    QFile::rename(path, target);
+    Q_EMIT FileRefused(info.fileName(), reason);
 }

@@ -6,14 +6,18 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class FormulaDbConnection;
-class StableFolderWatch;
+class ZOR_FileEvent;
 
 // The external formula reader: watches a folder, or one file in it, reads each formula file
 // that another program leaves there with the chosen format definition, builds a formula of
-// the connected database from it and raises NewFormula; EndProcessing follows each batch.
-// A file is taken away once handed over (or moved into "Refused" when it cannot be read), so
-// that no formula is offered twice.
+// the connected database from it and hands it to the consumer; EndProcessing follows each
+// batch. A file is taken away only once the consumer took its formula, and only when the file
+// is still the one that was read (a newer one written meanwhile under the same name is the
+// next formula); a file that cannot be read, or whose formula the consumer refused, goes into
+// "Refused" beside it with the reason logged, so that no formula is lost or offered twice.
 class ZOR_ExtFormula : public QObject
 {
     Q_OBJECT
@@ -56,12 +60,30 @@ public:
     // Looks at the watched path now.
     void scan();
 
+    // Takes a formula read from a file (its name and folder); answers whether it was loaded
+    // or queued, with the reason in error when not.
+    using Consumer = std::function<bool(const Formula &formula, const QString &fileName, const QString &folder,
+                                        QString *error)>;
+    void setConsumer(Consumer consumer) { m_consumer = std::move(consumer); }
+    // Removes the file being handed over, when it is still the version that was read.
+    bool removeCurrentFile();
+
 Q_SIGNALS:
-    void NewFormula(const Formula &formula, const QString &fileName, const QString &folder);
     void EndProcessing();
     void FileRefused(const QString &fileName, const QString &reason);
 
 private:
+    // What identifies the version of a file that was read.
+    struct Version
+    {
+        qint64 inode = -1;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        QByteArray digest;
+        bool operator==(const Version &) const = default;
+    };
+    static bool readVersion(const QString &path, QByteArray &bytes, Version &version, QString *error);
+    static bool sameVersion(const QString &path, const Version &version);
     void take(const QStringList &names);
     void refuse(const QString &path, const QString &reason);
 
@@ -69,7 +91,9 @@ private:
     QString m_formatsFolder;
     QString m_formatName;
     ExtFormulaFormat m_format;
-    StableFolderWatch *m_watch = nullptr;
+    ZOR_FileEvent *m_watch = nullptr;
+    Consumer m_consumer;
     QString m_currentFile;
+    Version m_currentVersion;
     bool m_taking = false;
 };

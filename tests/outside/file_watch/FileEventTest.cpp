@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -98,7 +99,10 @@ TEST_F(FileEventTest, ReportsEachVersionOfAFileOnceAndFollowsAtomicReplacements)
     EXPECT_EQ(events[2].kind, ZOR_FileEvent::NewFile);
 }
 
-TEST_F(FileEventTest, AFileStillBeingWrittenIsReportedWhole)
+// A writer that holds its file open and pauses far beyond the settle time, or closes it and
+// opens it again to go on, is waited for: only its whole file is handed over. An empty file
+// is never handed over.
+TEST_F(FileEventTest, WaitsForTheWriterHoweverItPauses)
 {
     const QString input = file(QStringLiteral("INPUT.dat"));
     watcher.setFile(input);
@@ -108,18 +112,47 @@ TEST_F(FileEventTest, AFileStillBeingWrittenIsReportedWhole)
 
     QFile writer(input);
     ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    runEvents(700);
+    EXPECT_TRUE(events.isEmpty()) << "an empty file was handed over";
     writer.write("PURGE\r\n");
     writer.flush();
-    runEvents(60);
+    runEvents(700);
+    EXPECT_TRUE(events.isEmpty()) << "a file still open for writing was handed over";
     writer.write("3\r\n");
-    writer.flush();
-    runEvents(60);
+    writer.close();
+    // Closed, then opened again before the settle time ran out.
+    runEvents(50);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
     writer.write("7\r\n");
     writer.close();
     ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
     runEvents(300);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].content, QByteArray("PURGE\r\n3\r\n7\r\n"));
+}
+
+// A file renamed into place is complete at once, whatever the settle time; one written in
+// place waits for it after its writer closed it.
+TEST_F(FileEventTest, ARenamedFileGoesAtOnceAnInPlaceOneAfterTheSettleTime)
+{
+    const QString input = file(QStringLiteral("INPUT.dat"));
+    watcher.setFile(input);
+    watcher.setSettleTime(400);
+    watcher.setInterval(510);
+    watcher.setEnabled(true);
+    consume = true;
+
+    QElapsedTimer clock;
+    clock.start();
+    replaceAtomically(input, "VERSION\r\n");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    EXPECT_LT(clock.elapsed(), 300);
+
+    clock.restart();
+    TestFiles::write(input, "SETTINGS\r\n");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(events[1].content, QByteArray("SETTINGS\r\n"));
 }
 
 TEST_F(FileEventTest, SwitchedOffItIsSilentAndSwitchedOnItReportsWhatArrivedMeanwhile)
@@ -164,6 +197,7 @@ TEST_F(FileEventTest, AFolderReportsEveryDroppedFileOnceAndSkipsHiddenOnes)
     QDir().mkpath(folder);
     watcher.setFolder(folder);
     watcher.setInterval(5000);
+    watcher.setSettleTime(100);
     watcher.setEnabled(true);
     QStringList announced;
     QObject::connect(&watcher, &ZOR_FileEvent::NewFiles, [&](const QStringList &names) { announced += names; });
