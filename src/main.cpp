@@ -6,10 +6,14 @@
 #include "app/startup/ui/WindowStartupUi.h"
 #include "app/ui/ProgramWiring.h"
 #include "mainwindow/ui/Frm_Main.h"
+#include "outside/message_box/UnattendedMessageBox.h"
+#include "outside/message_box/ui/ModalSeam.h"
 #include "outside/message_box/ui/QtMessageBox.h"
+#include "outside/driver/Driver.h"
 #include "widgets/TouchStyle.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -54,7 +58,17 @@ int main(int argc, char *argv[])
         return 0;
 
     QtMessageBox messageBox;
+    UnattendedMessageBox unattended;
     MessageBoxComponent::install(&messageBox);
+    if (commandLine.verySilent) {
+        // Nobody stands at the station: a window waiting for an answer would stop it for good.
+        MessageBoxComponent::install(&unattended);
+        ModalSeam::setHandler([&unattended](QDialog &dialog) {
+            unattended.show(0, QStringLiteral("not opened on an unattended station"), MsgStyle::OkOnly,
+                            dialog.windowTitle().isEmpty() ? dialog.objectName() : dialog.windowTitle(), 0, 0);
+            return int(QDialog::Rejected);
+        });
+    }
     WindowStartupUi startupUi;
     StartupUi::install(&startupUi);
     ProgramWiring::installWindows();
@@ -74,6 +88,10 @@ int main(int argc, char *argv[])
         break;
     }
     StartupUi::install(nullptr);
+    if (app.driver)
+        unattended.setSink([&app](const QString &title, const QString &text) {
+            app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("Unattended"), title, text);
+        });
 
     Frm_Main window(app);
     ProgramWiring::connectMainWindow(window, app);
@@ -88,5 +106,6 @@ int main(int argc, char *argv[])
     window.activateWindow();
     const int code = QApplication::exec();
     MessageBoxComponent::install(nullptr);
+    unattended.setSink({});
     return code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class Formula;
+class QString;
 
 // What the command protocol needs from the main window.
 class CommandHost
@@ -19,9 +20,9 @@ public:
     virtual void quitAfterCommand() = 0;
     // The current operator may use the manual commands.
     virtual bool manualCommandsAllowed() const = 0;
-    // "GETFORMULA": the external formula reader reads its file into formula; false when
-    // it cannot.
-    virtual bool readExternalFormula(Formula &formula) = 0;
+    // "GETFORMULA": the external formula reader reads its file into formula; false, with the
+    // reason in error, when it cannot.
+    virtual bool readExternalFormula(Formula &formula, QString *error) = 0;
     // "GETFORMULA": loads the formula into the custom window as an external formula
     // (not interactive); false when it could not be loaded.
     virtual bool loadExternalFormula(Formula &formula) = 0;

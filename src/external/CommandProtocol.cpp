@@ -291,8 +291,9 @@ CommandProtocol::Outcome CommandProtocol::modeCommand(bool dispense)
     Driver &driver = *m_app.driver;
     Outcome out;
     out.result = Failed;
+    // A mode change moves the machine: "ABORT" must reach it as it reaches a dose.
     if (m_silent)
-        out.result = (dispense ? driver.GoDispense(false) : driver.GoStandBy()) ? Ok : Failed;
+        out.result = silently([&] { return dispense ? driver.GoDispense(false) : driver.GoStandBy(); }) ? Ok : Failed;
     out.logText = resultText(out.result);
     return out;
 }
@@ -360,8 +361,10 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
     }
     Driver &driver = *m_app.driver;
     Formula formula;
-    if (!m_host.readExternalFormula(formula)) {
+    QString readError;
+    if (!m_host.readExternalFormula(formula, &readError)) {
         out.result = NothingToDose;
+        out.logText = QStringLiteral("The formula file cannot be read: ") + readError;
         return out;
     }
     const int status = ReadyToDispenseStatus();
@@ -370,27 +373,57 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     formula.setNumberOfCans(1);
+    QStringList sent;
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+        sent << line.code.trimmed();
     // Nothing was dosed: the other program must not read this as a success.
     if (!m_host.loadExternalFormula(formula)) {
         out.result = NothingToDose;
+        out.logText = QStringLiteral("The formula could not be loaded");
+        return out;
+    }
+    // A colorant the database does not know was taken out of the formula by the load; dosing
+    // the rest would pour another colour than the one asked for.
+    QStringList unknown;
+    for (const QString &code : sent) {
+        bool kept = false;
+        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
+        if (!kept)
+            unknown << code;
+    }
+    if (!unknown.isEmpty()) {
+        out.result = DoseIncomplete;
+        out.logText = QStringLiteral("Colorants not recognized: ") + unknown.join(QStringLiteral(", "));
         return out;
     }
     QList<int> circuits;
     QList<double> quantities;
+    QStringList withoutTank;
     const DriverTanks &tanks = driver.cTanks();
     for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
-        for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+        bool found = false;
+        for (int circuit = 1; circuit <= tanks.Count() && !found; ++circuit) {
             const DriverTank &tank = tanks.Item(circuit);
             const DriverComponent *component = tank.cComponent();
             if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
                 circuits.append(circuit);
                 quantities.append(line.cc);
-                break;
+                found = true;
             }
         }
+        if (!found)
+            withoutTank << line.code;
     }
     if (circuits.isEmpty()) {
         out.result = NothingToDose;
+        out.logText = QStringLiteral("No tank holds: ") + withoutTank.join(QStringLiteral(", "));
+        return out;
+    }
+    // Part of a formula is another colour: refused before a drop is poured.
+    if (!withoutTank.isEmpty()) {
+        out.result = DoseIncomplete;
+        out.logText = QStringLiteral("No tank holds: ") + withoutTank.join(QStringLiteral(", "));
         return out;
     }
     const int outcome = silently([&] {

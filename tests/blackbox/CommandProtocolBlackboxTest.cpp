@@ -60,6 +60,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         station.setProcessEnvironment(env);
+        prepareStation();
         // "/S": very silent, the protocol on and no operator at the station.
         station.start(program, {QStringLiteral("/S"), QStringLiteral("DATAPATH:") + dataPath()});
         ASSERT_TRUE(station.waitForStarted(10000));
@@ -76,7 +77,11 @@ protected:
         }
     }
 
+    // Files a shop puts in place before the station's start.
+    virtual void prepareStation() {}
+
     QString dataPath() const { return root.filePath(QStringLiteral("station")) + QLatin1Char('/'); }
+    QString appData() const { return dataPath() + QStringLiteral("MAIN/AppData/"); }
     QString shared() const { return root.filePath(QStringLiteral("xdg/ORVO_SW")) + QLatin1Char('/'); }
     QString folder() const { return shared() + QStringLiteral("ExtCommands/"); }
     QString input() const { return folder() + QStringLiteral("INPUT.dat"); }
@@ -249,4 +254,84 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
     EXPECT_EQ(station.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(busyMarker()));
     EXPECT_FALSE(QFileInfo::exists(processing()));
+}
+
+namespace {
+
+// A station nobody stands at, with a formula folder for "GETFORMULA" and, where the test asks
+// for it, damaged stores: nothing it meets may open a window that waits for an answer.
+class UnattendedRun : public CommandProtocolRun
+{
+protected:
+    void prepareStation() override
+    {
+        TestFiles::write(appData() + QStringLiteral("ZOR_Config.Ini"),
+                         "[Settings]\r\nExtPath=" + formulas().toUtf8() + "\r\nExtFileName=Formula.txt\r\n"
+                         "ExtAdviseMessage=-1\r\n");
+        QDir().mkpath(formulas());
+        // The demo formula database, as the run script gives a new station.
+        QProcess demo;
+        demo.setProcessEnvironment(station.processEnvironment());
+        demo.start(TestFiles::binDir() + QStringLiteral("/mixora-demodb"),
+                   {QStringLiteral("--if-missing"), QStringLiteral("--formulas"), QStringLiteral("200"),
+                    QStringLiteral("DATAPATH:") + dataPath()});
+        ASSERT_TRUE(demo.waitForFinished(60000));
+        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+        if (damagedStores) {
+            TestFiles::write(appData() + QStringLiteral("Login.db"), QByteArray(4096, '\x5a'));
+            TestFiles::write(dataPath() + QStringLiteral("Report/Report.db"), "SQLite format 3" + QByteArray(4000, '\x01'));
+        }
+    }
+    QString formulas() const { return root.filePath(QStringLiteral("formulas")) + QLatin1Char('/'); }
+    void sendFormula(const QByteArray &colorants)
+    {
+        TestFiles::write(formulas() + QStringLiteral(".Formula.txt"), "CODE=7\r\nBASE=IM-P\r\nCAN=1 L\r\n" + colorants);
+        QFile::remove(formulas() + QStringLiteral("Formula.txt"));
+        ASSERT_TRUE(QFile::rename(formulas() + QStringLiteral(".Formula.txt"), formulas() + QStringLiteral("Formula.txt")));
+    }
+    bool damagedStores = false;
+};
+
+class DamagedUnattendedRun : public UnattendedRun
+{
+protected:
+    void SetUp() override
+    {
+        damagedStores = true;
+        UnattendedRun::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UnattendedRun, GetFormulaDosesAWholeFormulaAndRefusesAPartialOneWithoutABox)
+{
+    const Reply settings = send("SETTINGS\r\n");
+    const QString code = settings.value(QStringLiteral("CANISTERS/01_CODE"));
+    const double level = settings.value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    ASSERT_FALSE(code.isEmpty());
+
+    sendFormula("COLORANT=" + code.toUtf8() + ";5\r\n");
+    Reply reply = send("GETFORMULA\r\n");
+    settleLog();
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0")) << logText().right(500).toStdString();
+    double now = send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    EXPECT_NEAR(now, level - 5, 0.01);
+
+    // One colorant the database does not know: no "not recognized" box waits for nobody, the
+    // other colorant is not poured alone, and the station goes on answering.
+    sendFormula("COLORANT=" + code.toUtf8() + ";5\r\nCOLORANT=ZZ9;1\r\n");
+    reply = send("GETFORMULA\r\n");
+    ASSERT_FALSE(reply.isEmpty()) << "the station stopped answering";
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("32"));
+    EXPECT_NEAR(send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble(), now, 0.01);
+    settleLog();
+    EXPECT_TRUE(logText().contains("ZZ9")) << "the reason is not in the log";
+}
+
+TEST_F(DamagedUnattendedRun, DamagedStoresAreLoggedAndTheStationComesUp)
+{
+    EXPECT_EQ(send("VERSION\r\n").value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("VERSION"));
+    settleLog();
+    EXPECT_TRUE(logText().contains("\tUnattended\t")) << logText().right(600).toStdString();
 }

@@ -33,14 +33,22 @@ public:
     void forgetExternalFormula() override { calls << QStringLiteral("forget"); }
     void quitAfterCommand() override { calls << QStringLiteral("quit"); }
     bool manualCommandsAllowed() const override { return false; }
-    bool readExternalFormula(Formula &formula) override
+    bool readExternalFormula(Formula &formula, QString *) override
     {
         if (!incoming)
             return false;
         formula = *incoming;
         return true;
     }
-    bool loadExternalFormula(Formula &) override { return loads; }
+    // The window's load takes out the colorants the database does not know.
+    bool loadExternalFormula(Formula &formula) override
+    {
+        FormulaInCan &in = formula.editInCan();
+        for (int i = in.lineCount() - 1; i >= 0; --i)
+            if (in.line(i).code == QLatin1String("UNKNOWN"))
+                in.removeLine(i);
+        return loads;
+    }
 
     std::optional<Formula> incoming;
     bool loads = true;
@@ -287,7 +295,18 @@ TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
     const double level1 = tanks.Item(1).CurrentLevel();
     const double level2 = tanks.Item(2).CurrentLevel();
 
-    host.incoming = formulaOf({{code1.toLower(), 10.0}, {QStringLiteral("NOPE"), 5.0}, {code2, 2.5}});
+    // Part of a formula is another colour: a colorant that no tank holds, or that the database
+    // does not know, refuses the whole formula before a drop is poured.
+    for (const QString &missing : {QStringLiteral("NOPE"), QStringLiteral("UNKNOWN")}) {
+        SCOPED_TRACE(missing.toStdString());
+        host.incoming = formulaOf({{code1, 10.0}, {missing, 5.0}, {code2, 2.5}});
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("32"));
+        EXPECT_DOUBLE_EQ(tanks.Item(1).CurrentLevel(), level1);
+        EXPECT_DOUBLE_EQ(tanks.Item(2).CurrentLevel(), level2);
+    }
+
+    host.incoming = formulaOf({{code1.toLower(), 10.0}, {code2, 2.5}});
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
     EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
     EXPECT_NEAR(tanks.Item(1).CurrentLevel(), level1 - 10.0, 1e-6);

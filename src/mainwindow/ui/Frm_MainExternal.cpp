@@ -32,9 +32,9 @@ void Frm_Main::buildExternalReader()
     connect(cExt, &ZOR_ExtFormula::EndProcessing, this, &Frm_Main::cExt_EndProcessing);
     // "GETFORMULA" of the command protocol reads the formula file itself and loads it
     // without an operator.
-    m_hooks.readExternalFormula = [this](Formula &formula) {
+    m_hooks.readExternalFormula = [this](Formula &formula, QString *error) {
         const Class_Config &c = *m_app.config;
-        return cExt->readFile(NormalizeFolderPath(c.ExtPath) + c.ExtFileName, formula);
+        return cExt->readFile(NormalizeFolderPath(c.ExtPath) + c.ExtFileName, formula, error);
     };
     m_hooks.loadExternalFormula = [this](Formula &formula) {
         bool success = false;
@@ -135,7 +135,8 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
             m_externalShown = true;
             m_customSource = 0;
         }
-        if (interactive) {
+        // The custom tab shows the formula, whether an operator or another program sent it.
+        {
             const bool wasLoading = m_loading;
             m_loading = true;
             selectTab(2);
@@ -157,7 +158,18 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
             dispenseFromPanel(true);
         }
     });
-    if (!unknown.isEmpty() && m_app.config->ExtAdviseMessage)
+    if (unknown.isEmpty())
+        return;
+    // A load that no operator watches ("GETFORMULA") shows no box: it is logged, and the
+    // command answers that the formula cannot be dosed.
+    if (!interactive) {
+        ignoreFailure([&] {
+            m_app.driver->AddLog(QStringLiteral("ExternalFormula"), QStringLiteral("NotRecognized"),
+                                 unknown.join(QStringLiteral(", ")));
+        });
+        return;
+    }
+    if (m_app.config->ExtAdviseMessage)
         ShowMessage(unknown.join(QStringLiteral(", ")) + QStringLiteral(" ") + Translate(317, QStringLiteral("not recognized")),
                     MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
 }

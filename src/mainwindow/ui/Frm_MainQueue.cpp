@@ -262,13 +262,12 @@ void Frm_Main::DispenseFromQueue()
                                        MsgStyle::YesNo, Translate(38, QStringLiteral("Confirm")));
         if (answer != MsgResult::Yes)
             return;
-        bool saved = false;
+        // Saved through the manual formula editor, where the operator names and checks it.
+        if (!m_hooks.formulaEditor)
+            return;
         Formula formula = m_currentFormula;
-        formula.setCustom(true);
-        if (!formula.saveAsCustom(*m_app.db, false, &saved))
-            throw Failure(FailureNo::PathFileAccess, m_app.db->lastError());
-        if (saved) {
-            FS_Custom->refreshList();
+        if (m_hooks.formulaEditor(this, &formula)) {
+            customFormulasChanged();
             m_queue->dispensed(m_currentFormula.numberOfCans());
             RefreshDispenseQueue();
         }
@@ -276,10 +275,14 @@ void Frm_Main::DispenseFromQueue()
     }
     m_dispensing = true;
     SetExternalInputs(false, true);
+    const bool standard = m_queue->entry(position).kind == QueueEntry::Standard;
     trapFailure(ErrorTitle::RunTime, [&] {
         int cans = 0;
         DispenseFormula(m_app, m_currentFormula, true, cans, true);
-        m_queue->dispensed(cans);
+        // Events ran while dosing: a formula loaded meanwhile (another program's, a command's
+        // reset) is no longer the queue's, and its cans are not this entry's.
+        if ((standard ? m_stdSource : m_customSource) == 2)
+            m_queue->dispensed(cans);
         RefreshDispenseQueue();
     });
     SetExternalInputs(true, true);

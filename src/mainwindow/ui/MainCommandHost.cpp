@@ -44,10 +44,10 @@ bool MainCommandHost::manualCommandsAllowed() const
     return app.login && app.login->hasPermission(Permission::ShowManualCommands);
 }
 
-bool MainCommandHost::readExternalFormula(Formula &formula)
+bool MainCommandHost::readExternalFormula(Formula &formula, QString *error)
 {
     const auto &read = m_window.m_hooks.readExternalFormula;
-    return read && read(formula);
+    return read && read(formula, error);
 }
 
 bool MainCommandHost::loadExternalFormula(Formula &formula)

@@ -16,7 +16,7 @@ public:
     void forgetExternalFormula() override;
     void quitAfterCommand() override;
     bool manualCommandsAllowed() const override;
-    bool readExternalFormula(Formula &formula) override;
+    bool readExternalFormula(Formula &formula, QString *error) override;
     bool loadExternalFormula(Formula &formula) override;
 
 private:

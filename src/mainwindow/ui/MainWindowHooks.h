@@ -35,6 +35,6 @@ struct MainWindowHooks
     // "GETFORMULA" of the command protocol: the external formula reader reads its file into
     // the formula; the formula is then loaded into the custom window without an operator
     // (the loaded formula is handed back). False when it cannot be done.
-    std::function<bool(Formula &formula)> readExternalFormula;
+    std::function<bool(Formula &formula, QString *error)> readExternalFormula;
     std::function<bool(Formula &formula)> loadExternalFormula;
 };
