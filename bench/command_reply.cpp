@@ -1,6 +1,8 @@
 // Milliseconds from a command file's appearance (renamed into place, as careful writers do)
 // to the complete reply file, for 100 "VERSION" commands in a row sent to a running station
 // in very silent mode. command_reply_p50 is the median, command_reply_max the slowest.
+// command_reply_in_place_max: the slowest of 10 commands written in place, from the moment
+// their writer closed the file (the station waits its settle time of 510 ms after that).
 
 #include "BenchData.h"
 
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int Commands = 100;
+constexpr int InPlaceCommands = 10;
 
 QString program()
 {
@@ -46,6 +49,7 @@ bool waitFor(const std::function<bool()> &done, int milliseconds)
 struct Timings
 {
     std::vector<double> ms; // sorted
+    std::vector<double> inPlaceMs; // sorted
     QString error;
 };
 
@@ -101,6 +105,27 @@ Timings measure()
         }
         out.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    for (int i = 0; i < InPlaceCommands && out.error.isEmpty(); ++i) {
+        if (!waitFor([&] { return !QFileInfo::exists(input); }, 10000)) {
+            out.error = QStringLiteral("the last command was never taken");
+            break;
+        }
+        QFile::remove(output);
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write("VERSION\r\n") != 9) {
+            out.error = QStringLiteral("cannot write ") + input;
+            break;
+        }
+        file.close();
+        QElapsedTimer timer;
+        timer.start();
+        if (!waitFor([&] { return QFileInfo::exists(output); }, 10000)) {
+            out.error = QStringLiteral("no reply to the command written in place");
+            break;
+        }
+        out.inPlaceMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(out.inPlaceMs.begin(), out.inPlaceMs.end());
     station.kill();
     station.waitForFinished(10000);
     std::sort(out.ms.begin(), out.ms.end());
@@ -113,36 +138,50 @@ const Timings &timings()
     return once;
 }
 
-void report(benchmark::State &state, bool median)
+enum class Figure { Median, Max, InPlaceMax };
+
+void report(benchmark::State &state, Figure figure)
 {
     if (!QFileInfo(program()).isExecutable()) {
         state.SkipWithError("program missing");
         return;
     }
     const Timings &t = timings();
-    if (!t.error.isEmpty() || t.ms.size() != size_t(Commands)) {
+    if (!t.error.isEmpty() || t.ms.size() != size_t(Commands) || t.inPlaceMs.size() != size_t(InPlaceCommands)) {
         state.SkipWithError(qPrintable(t.error.isEmpty() ? QStringLiteral("incomplete run") : t.error));
         return;
     }
-    const double value = median ? (t.ms[Commands / 2 - 1] + t.ms[Commands / 2]) / 2.0 : t.ms.back();
+    const double value = figure == Figure::Median ? (t.ms[Commands / 2 - 1] + t.ms[Commands / 2]) / 2.0
+                         : figure == Figure::Max  ? t.ms.back()
+                                                  : t.inPlaceMs.back();
     for (auto _ : state)
         state.SetIterationTime(value / 1000.0);
 }
 
 void BM_command_reply_p50(benchmark::State &state)
 {
-    report(state, true);
+    report(state, Figure::Median);
 }
 
 void BM_command_reply_max(benchmark::State &state)
 {
-    report(state, false);
+    report(state, Figure::Max);
+}
+
+void BM_command_reply_in_place_max(benchmark::State &state)
+{
+    report(state, Figure::InPlaceMax);
 }
 
 } // namespace
 
 BENCHMARK(BM_command_reply_p50)->Name("command_reply_p50")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_command_reply_max)->Name("command_reply_max")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_command_reply_in_place_max)
+    ->Name("command_reply_in_place_max")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,134 +1,12 @@
 // Drives the built program the way a shop system does: only through the files of its
 // command folder, its markers and its activity log.
-#include "support/TestFiles.h"
+#include "StationRun.h"
 
-#include <QDate>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QThread>
 
-#include <functional>
-
-#include <gtest/gtest.h>
-
-namespace {
-
-// "SECTION/KEY" -> value, as another program would read the reply.
-using Reply = QHash<QString, QString>;
-
-Reply parseReply(const QByteArray &bytes)
-{
-    Reply reply;
-    QString section;
-    for (const QByteArray &raw : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            section = line.mid(1, line.size() - 2).toUpper();
-        else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
-            reply.insert(section + QLatin1Char('/') + line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed());
-    }
-    return reply;
-}
-
-bool waitFor(const std::function<bool()> &done, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-class CommandProtocolRun : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const QString program = TestFiles::binDir() + QStringLiteral("/mixora");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
-        const QString runtime = root.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        station.setProcessEnvironment(env);
-        prepareStation();
-        // "/S": very silent, the protocol on and no operator at the station.
-        station.start(program, {QStringLiteral("/S"), QStringLiteral("DATAPATH:") + dataPath()});
-        ASSERT_TRUE(station.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(busyMarker()) || station.state() != QProcess::Running; }, 60000));
-        ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(busyMarker()) || station.state() != QProcess::Running; }, 60000));
-        ASSERT_EQ(station.state(), QProcess::Running) << station.readAllStandardError().toStdString();
-        ASSERT_TRUE(QFileInfo(folder()).isDir());
-    }
-    void TearDown() override
-    {
-        if (station.state() != QProcess::NotRunning) {
-            station.kill();
-            station.waitForFinished(10000);
-        }
-    }
-
-    // Files a shop puts in place before the station's start.
-    virtual void prepareStation() {}
-
-    QString dataPath() const { return root.filePath(QStringLiteral("station")) + QLatin1Char('/'); }
-    QString appData() const { return dataPath() + QStringLiteral("MAIN/AppData/"); }
-    QString shared() const { return root.filePath(QStringLiteral("xdg/ORVO_SW")) + QLatin1Char('/'); }
-    QString folder() const { return shared() + QStringLiteral("ExtCommands/"); }
-    QString input() const { return folder() + QStringLiteral("INPUT.dat"); }
-    QString output() const { return folder() + QStringLiteral("OUTPUT.dat"); }
-    QString processing() const { return folder() + QStringLiteral("PROCESS.dat"); }
-    QString busyMarker() const { return shared() + QStringLiteral("MXITmp/0.bsy"); }
-
-    // Places the command file in one step, as a careful writer does.
-    void place(const QByteArray &bytes)
-    {
-        ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(input()); }, 20000)) << "the last command was never taken";
-        const QString staging = folder() + QStringLiteral(".INPUT.dat.new");
-        TestFiles::write(staging, bytes);
-        ASSERT_TRUE(QFile::rename(staging, input()));
-    }
-    Reply send(const QByteArray &bytes)
-    {
-        QFile::remove(output());
-        place(bytes);
-        if (!waitFor([&] { return QFileInfo::exists(output()); }, 20000))
-            return {};
-        return parseReply(TestFiles::read(output()));
-    }
-    QByteArray logText() const
-    {
-        return TestFiles::read(dataPath() + QStringLiteral("Driver/TESSA/Log/")
-                               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
-    }
-    int loggedCommands(const QString &command) const
-    {
-        const QByteArray needle = QByteArray("\tExternalCommand\t") + command.toUtf8() + QByteArray("\t");
-        return int(logText().count(needle));
-    }
-    // Commands run one after the other and each is logged before the next is taken: once a
-    // "MAIN" sent now is logged, every command before it is.
-    void settleLog()
-    {
-        const int mains = loggedCommands(QStringLiteral("MAIN"));
-        ASSERT_FALSE(send("MAIN\r\n").isEmpty());
-        ASSERT_TRUE(waitFor([&] { return loggedCommands(QStringLiteral("MAIN")) == mains + 1; }, 10000));
-    }
-
-    QTemporaryDir root;
-    QProcess station;
-};
-
-} // namespace
+#include <sys/inotify.h>
+#include <unistd.h>
 
 TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
 {
@@ -229,14 +107,35 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
         EXPECT_TRUE(logText().contains("\tExternalCommand\tPURGE\tCircuit: 5; Result: 0")) << logText().right(400).toStdString();
     }
 
-    // A command that arrives while another runs waits, with the processing marker held.
-    QFile::remove(output());
-    place("PURGEALL\r\n");
-    place("VERSION\r\n");
-    EXPECT_TRUE(QFileInfo::exists(processing()));
-    ASSERT_TRUE(waitFor([&] {
-        return parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")) == QLatin1String("VERSION");
-    }, 20000));
+    // A command that arrives while another runs waits, with the processing marker held: the
+    // kernel's record of the folder shows no moment without it until the second reply.
+    {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(folder()).constData(), IN_DELETE | IN_MOVED_TO), 0);
+        QFile::remove(output());
+        place("PURGEALL\r\n");
+        place("VERSION\r\n");
+        ASSERT_TRUE(waitFor([&] {
+            return parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")) == QLatin1String("VERSION");
+        }, 20000));
+        alignas(inotify_event) char buffer[16384];
+        int replies = 0;
+        bool markerGone = false;
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < length && replies < 2;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                const QByteArray name = event->len ? QByteArray(event->name) : QByteArray();
+                if (name == "OUTPUT.dat" && (event->mask & IN_MOVED_TO))
+                    ++replies;
+                else if (name == "PROCESS.dat" && (event->mask & IN_DELETE))
+                    markerGone = true;
+            }
+        ::close(watch);
+        EXPECT_EQ(replies, 2);
+        EXPECT_FALSE(markerGone) << "PROCESS.dat vanished between the two commands";
+    }
 
     settleLog();
     const int before = loggedCommands(QStringLiteral("VERSION"));
@@ -255,54 +154,6 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
     EXPECT_FALSE(QFileInfo::exists(busyMarker()));
     EXPECT_FALSE(QFileInfo::exists(processing()));
 }
-
-namespace {
-
-// A station nobody stands at, with a formula folder for "GETFORMULA" and, where the test asks
-// for it, damaged stores: nothing it meets may open a window that waits for an answer.
-class UnattendedRun : public CommandProtocolRun
-{
-protected:
-    void prepareStation() override
-    {
-        TestFiles::write(appData() + QStringLiteral("ZOR_Config.Ini"),
-                         "[Settings]\r\nExtPath=" + formulas().toUtf8() + "\r\nExtFileName=Formula.txt\r\n"
-                         "ExtAdviseMessage=-1\r\n");
-        QDir().mkpath(formulas());
-        // The demo formula database, as the run script gives a new station.
-        QProcess demo;
-        demo.setProcessEnvironment(station.processEnvironment());
-        demo.start(TestFiles::binDir() + QStringLiteral("/mixora-demodb"),
-                   {QStringLiteral("--if-missing"), QStringLiteral("--formulas"), QStringLiteral("200"),
-                    QStringLiteral("DATAPATH:") + dataPath()});
-        ASSERT_TRUE(demo.waitForFinished(60000));
-        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-        if (damagedStores) {
-            TestFiles::write(appData() + QStringLiteral("Login.db"), QByteArray(4096, '\x5a'));
-            TestFiles::write(dataPath() + QStringLiteral("Report/Report.db"), "SQLite format 3" + QByteArray(4000, '\x01'));
-        }
-    }
-    QString formulas() const { return root.filePath(QStringLiteral("formulas")) + QLatin1Char('/'); }
-    void sendFormula(const QByteArray &colorants)
-    {
-        TestFiles::write(formulas() + QStringLiteral(".Formula.txt"), "CODE=7\r\nBASE=IM-P\r\nCAN=1 L\r\n" + colorants);
-        QFile::remove(formulas() + QStringLiteral("Formula.txt"));
-        ASSERT_TRUE(QFile::rename(formulas() + QStringLiteral(".Formula.txt"), formulas() + QStringLiteral("Formula.txt")));
-    }
-    bool damagedStores = false;
-};
-
-class DamagedUnattendedRun : public UnattendedRun
-{
-protected:
-    void SetUp() override
-    {
-        damagedStores = true;
-        UnattendedRun::SetUp();
-    }
-};
-
-} // namespace
 
 TEST_F(UnattendedRun, GetFormulaDosesAWholeFormulaAndRefusesAPartialOneWithoutABox)
 {

@@ -4,9 +4,9 @@
 //   mixora-send [options] --formula FILE --to FOLDER [--name NAME]
 //
 // Writes the command file under a hidden name and renames it into place (so the station
-// never sees half of it), waits for the reply file and prints it. Exit codes: 0 a reply
-// was printed, 1 the reply said RESULT other than 0, 2 no reply in time, 3 usage or file
-// error.
+// never sees half of it), waits for the reply file and prints it. The exit code is the
+// reply's RESULT (0 success, 8, 16, 32, 128, a machine status, ...); 251 a reply without a
+// result, 252 no reply in time, 253 usage or file error.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Exit { Replied = 0, ReplyFailed = 1, NoReply = 2, UsageError = 3 };
+enum Exit { Replied = 0, NoResult = 251, NoReply = 252, UsageError = 253 };
 
 void fail(const QString &text)
 {
@@ -73,8 +73,11 @@ int resultOf(const QByteArray &reply)
         const QByteArray line = raw.trimmed();
         if (line.startsWith('['))
             inGeneral = line.compare("[GENERAL]", Qt::CaseInsensitive) == 0;
-        else if (inGeneral && line.toUpper().startsWith("RESULT="))
-            return line.mid(7).trimmed().toInt();
+        else if (inGeneral && line.toUpper().startsWith("RESULT=")) {
+            bool ok = false;
+            const int result = line.mid(7).trimmed().toInt(&ok);
+            return ok ? result : -1;
+        }
     }
     return -1;
 }
@@ -88,7 +91,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Sends one command to a Mixora station through its command folder and prints the reply.\n"
-        "Without a reply in time (an unknown command gets none) it ends with code 2."));
+        "It ends with the reply's RESULT as exit code; without a reply in time (an unknown command\n"
+        "gets none) with 252, on a usage or file error with 253."));
     parser.addHelpOption();
     const QCommandLineOption folder(QStringList {QStringLiteral("f"), QStringLiteral("folder")},
                                     QStringLiteral("The station's command folder (ExtCmdPath). Default: %1").arg(defaultFolder()),
@@ -177,5 +181,6 @@ int main(int argc, char *argv[])
     }
     const QByteArray text = reply.readAll();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    return resultOf(text) == 0 ? Replied : ReplyFailed;
+    const int result = resultOf(text);
+    return result >= 0 && result < NoResult ? result : NoResult;
 }
