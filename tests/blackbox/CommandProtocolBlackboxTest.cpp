@@ -38,6 +38,10 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
         {"PURGEALLAT\r\n1\r\n", "PURGEALLAT", 128},
         {"GETFORMULA\r\n", "GETFORMULA", 8}, // no formula file waiting
         {"MAINTENANCE\r\n0\r\n", "MAINTENANCE", 0},
+        {"MAINTENANCE\r\n1\r\n", "MAINTENANCE", 0},
+        // The machine's own windows are not opened where nobody could close them.
+        {"CANISTERS\r\n", "CANISTERS", 0},
+        {"MANUAL\r\n", "MANUAL", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,5 +1,6 @@
 #include "outside/driver/ui/WidgetDriverWindows.h"
 
+#include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/ui/CalibrationWindow.h"
@@ -17,7 +18,7 @@ template <typename Window, typename... Args>
 void runModal(Driver &driver, Args... args)
 {
     Window window(driver, args..., QApplication::activeWindow());
-    window.exec();
+    ModalSeam::exec(window);
 }
 } // namespace
 

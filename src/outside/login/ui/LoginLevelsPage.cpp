@@ -1,5 +1,6 @@
 #include "outside/login/ui/LoginLevelsPage.h"
 
+#include "outside/message_box/ui/ModalSeam.h"
 #include "outside/login/LoginOrganiser.h"
 #include "outside/login/LoginSetup.h"
 #include "outside/login/LoginStore.h"
@@ -204,7 +205,7 @@ void LoginLevelsPage::setPassword()
     NewPasswordDialog dialog(setup, {setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + level->name,
                                      {}, false, {}},
                              this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();
     LoginDialogLook::report(setup, m_organiser.setLevelPassword(number, answer.newPassword, answer.repeated));

@@ -1,5 +1,6 @@
 #include "outside/login/ui/LoginOperatorsPage.h"
 
+#include "outside/message_box/ui/ModalSeam.h"
 #include "outside/login/LoginOrganiser.h"
 #include "outside/login/LoginSetup.h"
 #include "outside/login/LoginStore.h"
@@ -119,7 +120,7 @@ void LoginOperatorsPage::add()
         return;
     }
     NewPasswordDialog dialog(setup, {setup.text(LoginText::Operator) + QStringLiteral(" - ") + name, {}, false, {}}, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();
     if (LoginDialogLook::report(setup, m_organiser.addOperator(name, level, answer.newPassword, answer.repeated)))
@@ -143,7 +144,7 @@ void LoginOperatorsPage::setPassword()
     const LoginSetup &setup = m_organiser.setup();
     NewPasswordDialog dialog(
         setup, { setup.text(LoginText::ChangePasswordTitle) + QStringLiteral(" - ") + name, {}, false, {} }, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return;
     const NewPasswordAnswer answer = dialog.answer();
     LoginDialogLook::report(setup, m_organiser.setOperatorPassword(name, answer.newPassword, answer.repeated));

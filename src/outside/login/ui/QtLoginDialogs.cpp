@@ -1,5 +1,6 @@
 #include "outside/login/ui/QtLoginDialogs.h"
 
+#include "outside/message_box/ui/ModalSeam.h"
 #include "outside/login/ui/LevelLoginDialog.h"
 #include "outside/login/ui/NewPasswordDialog.h"
 #include "outside/login/ui/OperatorLoginDialog.h"
@@ -11,7 +12,7 @@ std::optional<LevelLoginAnswer> QtLoginDialogs::askLevelLogin(const LoginSetup &
                                                               qint32 current)
 {
     LevelLoginDialog dialog(setup, levels, current, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.answer();
 }
@@ -19,7 +20,7 @@ std::optional<LevelLoginAnswer> QtLoginDialogs::askLevelLogin(const LoginSetup &
 std::optional<OperatorLoginAnswer> QtLoginDialogs::askOperatorLogin(const LoginSetup &setup, const QStringList &names)
 {
     OperatorLoginDialog dialog(setup, names, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.answer();
 }
@@ -28,7 +29,7 @@ std::optional<NewPasswordAnswer> QtLoginDialogs::askNewPassword(const LoginSetup
                                                                 const NewPasswordRequest &request)
 {
     NewPasswordDialog dialog(setup, request, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.answer();
 }
@@ -36,7 +37,7 @@ std::optional<NewPasswordAnswer> QtLoginDialogs::askNewPassword(const LoginSetup
 void QtLoginDialogs::organise(LoginOrganiser &organiser)
 {
     OrganiseLoginDialog dialog(organiser, QApplication::activeWindow());
-    dialog.exec();
+    ModalSeam::exec(dialog);
 }
 
 void installLoginDialogs()
