@@ -190,3 +190,29 @@ TEST_F(DamagedUnattendedRun, DamagedStoresAreLoggedAndTheStationComesUp)
     settleLog();
     EXPECT_TRUE(logText().contains("\tUnattended\t")) << logText().right(600).toStdString();
 }
+
+// "ABORT" written while GETFORMULA doses stops the machine: the answer is 16 and the tank lost
+// part of the formula, not all of it.
+TEST_F(UnattendedRun, AbortStopsADoseHalfWay)
+{
+    const Reply settings = send("SETTINGS\r\n");
+    const QString code = settings.value(QStringLiteral("CANISTERS/01_CODE"));
+    const double level = settings.value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    ASSERT_FALSE(code.isEmpty());
+    sendFormula("COLORANT=" + code.toUtf8() + ";150\r\n"); // three seconds of pouring
+
+    QFile::remove(output());
+    place("GETFORMULA\r\n");
+    QThread::msleep(600);
+    place("ABORT\r\n");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 20000));
+    const Reply reply = parseReply(TestFiles::read(output()));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("GETFORMULA"));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("16"));
+    ASSERT_FALSE(send("RESET\r\n").isEmpty());
+    const double now = send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    EXPECT_LT(now, level);
+    EXPECT_GT(now, level - 150);
+    settleLog();
+    EXPECT_EQ(loggedCommands(QStringLiteral("ABORT")), 0) << "ABORT is no command of its own";
+}
