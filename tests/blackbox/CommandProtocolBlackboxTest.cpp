@@ -216,3 +216,38 @@ TEST_F(UnattendedRun, AbortStopsADoseHalfWay)
     settleLog();
     EXPECT_EQ(loggedCommands(QStringLiteral("ABORT")), 0) << "ABORT is no command of its own";
 }
+
+namespace {
+
+// A station driven by another program but not very silent ("/I"): formula files that arrive
+// in its folder are dosed at once and answered with "FORMULA".
+class FormulaFolderRun : public UnattendedRun
+{
+protected:
+    void SetUp() override
+    {
+        mode = QStringLiteral("/I");
+        extraSettings = "ExtEnable=-1\r\n";
+        UnattendedRun::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(FormulaFolderRun, AFormulaFileIsDosedOnceAndAnswered)
+{
+    const Reply settings = send("SETTINGS\r\n");
+    const QString code = settings.value(QStringLiteral("CANISTERS/01_CODE"));
+    const double level = settings.value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    ASSERT_FALSE(code.isEmpty());
+
+    QFile::remove(output());
+    sendFormula("CANS=1\r\nCOLORANT=" + code.toUtf8() + ";4\r\n");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 30000)) << logText().right(600).toStdString();
+    const Reply reply = parseReply(TestFiles::read(output()));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("FORMULA"));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/CANS")), QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(formulas() + QStringLiteral("Formula.txt")));
+    EXPECT_NEAR(send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble(), level - 4, 0.01);
+}

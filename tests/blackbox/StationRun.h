@@ -61,8 +61,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         station.setProcessEnvironment(env);
         prepareStation();
-        // "/S": very silent, the protocol on and no operator at the station.
-        station.start(program, {QStringLiteral("/S"), QStringLiteral("DATAPATH:") + dataPath()});
+        // "/S" by default: very silent, the protocol on and no operator at the station.
+        station.start(program, {mode, QStringLiteral("DATAPATH:") + dataPath()});
         ASSERT_TRUE(station.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(busyMarker()) || station.state() != QProcess::Running; }, 60000));
         ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(busyMarker()) || station.state() != QProcess::Running; }, 60000));
@@ -79,6 +79,7 @@ protected:
 
     // Files a shop puts in place before the station's start.
     virtual void prepareStation() {}
+    QString mode = QStringLiteral("/S");
 
     QString dataPath() const { return root.filePath(QStringLiteral("station")) + QLatin1Char('/'); }
     QString appData() const { return dataPath() + QStringLiteral("MAIN/AppData/"); }
@@ -137,7 +138,7 @@ protected:
     {
         TestFiles::write(appData() + QStringLiteral("ZOR_Config.Ini"),
                          "[Settings]\r\nExtPath=" + formulas().toUtf8() + "\r\nExtFileName=Formula.txt\r\n"
-                         "ExtAdviseMessage=-1\r\n");
+                         "ExtAdviseMessage=-1\r\n" + extraSettings);
         QDir().mkpath(formulas());
         // The demo formula database, as the run script gives a new station.
         QProcess demo;
@@ -160,6 +161,7 @@ protected:
         ASSERT_TRUE(QFile::rename(formulas() + QStringLiteral(".Formula.txt"), formulas() + QStringLiteral("Formula.txt")));
     }
     bool damagedStores = false;
+    QByteArray extraSettings; // more lines of [Settings]
 };
 
 class DamagedUnattendedRun : public UnattendedRun
