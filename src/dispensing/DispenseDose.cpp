@@ -13,6 +13,7 @@
 #include "settings/Class_Config.h"
 #include "outside/utilities/TextUtil.h"
 
+#include <QSet>
 #include <QUuid>
 
 namespace DispenseRoad {
@@ -38,8 +39,8 @@ bool anyDosed(const DriverReport &report)
 }
 
 // The checks before the first drop; false (after telling the operator) refuses the dose.
-bool readyToDose(Application &app, Driver &driver, const Formula &formula, const DriverFormula &driverFormula,
-                 bool DatabaseFormula)
+bool machineReady(Application &app, Driver &driver, const Formula &formula, const DriverFormula &driverFormula,
+                  bool DatabaseFormula)
 {
     const bool silent = app.switches.verySilent;
     // An alarm is left to the machine, which tries a reset first; a missing can, a closed
@@ -52,14 +53,26 @@ bool readyToDose(Application &app, Driver &driver, const Formula &formula, const
         return false;
     }
 
-    if (app.config->BaseCanBarcodeCheck && DatabaseFormula
-        && !DispenseChecks::expectedBaseCanBarcode(formula).isEmpty()) {
+    if (app.config->BaseCanBarcodeCheck && DatabaseFormula && DispenseChecks::expectedBaseCanBarcode(formula).isEmpty()) {
+        // Nothing to compare with: said once per base and can, not at every dose.
+        static QSet<QString> told;
+        const FormulaInCan &in = formula.inCan();
+        const QString key = (in.hasBase() ? in.base().code : QString()) + QLatin1Char(';')
+                            + (in.hasCan() ? in.can().code : QString());
+        if (!told.contains(key)) {
+            told.insert(key);
+            driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanUnchecked"),
+                          QStringLiteral("No barcode for base and can %1").arg(key));
+        }
+    } else if (app.config->BaseCanBarcodeCheck && DatabaseFormula) {
         QString scanned = driver.cParameters().BarCodeEnabled ? driver.ReadBarCode() : QString();
         DispenseDialogs *dialogs = DispenseDialogs::installed();
         if (scanned.isEmpty() && !silent && dialogs)
             scanned = dialogs->askBaseCanBarcode(formula).trimmed();
-        if (scanned.isEmpty())
+        if (scanned.isEmpty()) {
+            driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanRefused"), QStringLiteral("No barcode read"));
             return false;
+        }
         const QString mismatch = DispenseChecks::baseCanMismatch(formula, scanned);
         if (!mismatch.isEmpty()) {
             driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanRefused"), scanned);
@@ -88,6 +101,13 @@ bool readyToDose(Application &app, Driver &driver, const Formula &formula, const
 
 } // namespace
 
+bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula)
+{
+    DriverFormula &driverFormula = driver.cFormula();
+    fillDriverFormula(driverFormula, formula, DatabaseFormula);
+    return machineReady(app, driver, formula, driverFormula, DatabaseFormula);
+}
+
 bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed)
 {
     DriverFormula &driverFormula = driver.cFormula();
@@ -99,10 +119,6 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     bool result = false;
     try {
         fillDriverFormula(driverFormula, formula, DatabaseFormula);
-        if (!readyToDose(app, driver, formula, driverFormula, DatabaseFormula)) {
-            cansDispensed = 0;
-            return false;
-        }
         belowAdvise = DispenseChecks::circuitsBelowAdvise(driver.cTanks());
         driverFormula.DoseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         DispenseJournal::Entry entry;

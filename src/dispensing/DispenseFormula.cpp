@@ -168,6 +168,14 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
                 return;
         }
 
+        // The machine, the base can and the levels are checked before the dose leaves any
+        // trace: a refused dose prints no label, writes no formula file, logs no start.
+        const bool onMachine = app.state.MachineType != 1 && driver;
+        if (onMachine && !DispenseRoad::readyToDose(app, *driver, formula, DatabaseFormula)) {
+            cansDispensed = 0;
+            return;
+        }
+
         // 6: job number.
         formula.setJobNumber(DispenseRoad::NextJobNumber(app));
         app.config->JobNumber = formula.jobNumber();
@@ -213,7 +221,7 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
                            DispenseTexts::startFormulaText(formula, DatabaseFormula), QString());
 
         // 10: no machine.
-        if (config.eMachineType == 1 || !driver) {
+        if (!onMachine) {
             RecordDispense(app, formula, nullptr, DatabaseFormula, cansDispensed);
             if (labelMode == 4 && label)
                 PrintLabelCopies(*label, formula.numberOfCans());

@@ -31,7 +31,7 @@ int completeCans(const DriverReport &report)
 bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed)
 {
     // Without a machine nothing keeps a per-can report: the road's own count is the answer.
-    if (app.config->eMachineType == NoMachine || !app.driver) {
+    if (app.state.MachineType == NoMachine || !app.driver) {
         const int count = dispensed ? cansDispensed : 0;
         return WriteReplyFile(app, QStringLiteral("FORMULA"), dispensed && count > 0 ? 0 : 1, QString(), count);
     }

@@ -10,7 +10,17 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
 {
     try {
         DriverComponents &components = driver.cComponents();
+        // A database that is not there, or lists no colorant at all, says nothing about the
+        // machine's colorants: taking its word would take every colorant off the machine.
+        if (!db.isConnected())
+            return;
         const QList<FormulaDb::Colorant> colorants = db.colorants();
+        if (colorants.isEmpty()) {
+            if (components.Count() > 0)
+                driver.AddLog(QStringLiteral("Main"), QStringLiteral("ColorantsKept"),
+                              QStringLiteral("The formula database lists no colorants"));
+            return;
+        }
         // The driver keeps its codes trimmed and compares them without case; so must we, or a
         // code with a blank around it is added and removed again at every start.
         const auto key = [](const QString &code) { return code.trimmed().toUpper(); };

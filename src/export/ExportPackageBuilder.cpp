@@ -114,14 +114,22 @@ int ExportPackageBuilder::runCompiler(const QString &outputFolder, const QString
     if (QDir(m_app.paths.DataPath) != QDir(m_app.paths.SharedDataPath))
         env.insert(QStringLiteral("MIXORA_STATION_DATA"), m_app.paths.DataPath);
     compiler.setProcessEnvironment(env);
-    compiler.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its progress lines are of no use here (and would mix with the program's own output);
+    // its error lines say why it failed.
+    compiler.setStandardOutputFile(QProcess::nullDevice());
+    m_compilerError.clear();
     compiler.start(ExportStation::compilerFile(m_app),
                    {QStringLiteral("/O") + outputFolder, QStringLiteral("/F") + baseName, ExportStation::scriptFile(m_app)});
     if (!compiler.waitForStarted(30000))
         return NotStarted;
     // No time limit: a complete backup of a big station takes what it takes.
-    while (!compiler.waitForFinished(50))
+    QByteArray errors;
+    while (!compiler.waitForFinished(50)) {
+        errors += compiler.readAllStandardError();
         QCoreApplication::processEvents();
+    }
+    errors += compiler.readAllStandardError();
+    m_compilerError = QString::fromLocal8Bit(errors).trimmed();
     if (compiler.exitStatus() != QProcess::NormalExit)
         return NotStarted;
     return compiler.exitCode();
@@ -139,7 +147,9 @@ void ExportPackageBuilder::report(int code, const ExportBuildRequest &request)
         ShowMessage(Translate(275, QStringLiteral("ERROR: Invalid parameters for creating the file")),
                     MsgStyle::Exclamation, exportTitle());
     } else if (code == CompileFailed) {
-        ShowMessage(Translate(276, QStringLiteral("ERROR: Compile file failed")), MsgStyle::Exclamation, exportTitle());
+        ShowMessage(Translate(276, QStringLiteral("ERROR: Compile file failed"))
+                        + (m_compilerError.isEmpty() ? QString() : QStringLiteral("\r\n") + m_compilerError),
+                    MsgStyle::Exclamation, exportTitle());
     } else {
         ShowMessage(Translate(277, QStringLiteral("ERROR: Impossible to create the file")), MsgStyle::Exclamation,
                     exportTitle());

@@ -35,4 +35,6 @@ private:
     void report(int code, const ExportBuildRequest &request);
 
     Application &m_app;
+    // The compiler's own words on its error stream: why it failed.
+    QString m_compilerError;
 };

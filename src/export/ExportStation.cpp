@@ -70,7 +70,7 @@ qint64 dayNumber(const QDate &date)
 
 QString templateFile(const Application &app)
 {
-    const bool corvel = app.config && app.config->eMachineType == 2;
+    const bool corvel = app.state.MachineType == 2;
     return app.paths.ProgramPath
            + (corvel ? QStringLiteral("INNO/UpdateData_CU.ISS") : QStringLiteral("INNO/UpdateData_Tessa.ISS"));
 }

@@ -98,7 +98,7 @@ int CommandProtocol::ReadyToDispenseStatus()
     if (!m_silent || !m_app.driver)
         return 0;
     Driver &driver = *m_app.driver;
-    if (m_app.config->eMachineType == CorvelMachine)
+    if (m_app.state.MachineType == CorvelMachine)
         return driver.IsReadyToDispense();
     DriverStatus &status = driver.DrvStatus();
     status.UpdateFromDevice();
@@ -312,7 +312,7 @@ CommandProtocol::Outcome CommandProtocol::purgeAt(const QStringList &parameters)
         && number(parameters.at(1), quantity) && wholeNumber(parameters.at(2), preTimes) && circuit >= 1
         && circuit <= tanks.Count() && quantity > 0 && preTimes >= 1 && tanks.ExistKey(circuit)) {
         DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-        if (m_app.config->eMachineType != CorvelMachine)
+        if (m_app.state.MachineType != CorvelMachine)
             purge.isAdvSettings = false;
         purge.Ml = quantity;
         purge.PreTimes = preTimes;
@@ -338,7 +338,7 @@ CommandProtocol::Outcome CommandProtocol::purgeAllAt(const QStringList &paramete
         && ReadyToDispenseStatus() == 0) {
         for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
             DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-            if (m_app.config->eMachineType != CorvelMachine)
+            if (m_app.state.MachineType != CorvelMachine)
                 purge.isAdvSettings = false;
             purge.Ml = quantity;
             purge.PreTimes = preTimes;

@@ -5,6 +5,8 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 
 #include <QDir>
 
@@ -64,6 +66,12 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
     if (app.config) {
         app.config->LoadFromINI();
         app.config->UseTouchScreen = app.switches.touchScreen;
+        // The machine connected at the start stays for the whole run (the road, the commands
+        // and the rights go by it); the configuration keeps its own type for the next start.
+        if (app.config->eMachineType != app.state.MachineType)
+            ShowMessage(Translate(26013, QStringLiteral("This configuration names another machine type: it takes effect "
+                                                        "when the program starts again.")),
+                        MsgStyle::Information, Translate(77, QStringLiteral("Warning")));
     }
     host.ApplySettings();
     host.CheckIfAdvSearchNeeded();

@@ -65,7 +65,10 @@ QString advGridSection() { return QStringLiteral("ADV_GRID"); }
 QList<double> readGridWidths(const QString &path, const QString &section)
 {
     const IniDocument doc = IniDocument::load(path);
-    const int count = doc.value(section, QStringLiteral("Count"), QStringLiteral("0")).toInt();
+    // A damaged count is bounded by the widths the section can hold (one key each besides
+    // "Count"): "Count=2000000000" must not keep the start busy for ever.
+    const int holds = qMax(0, int(doc.keys(section).size()) - 1);
+    const int count = qBound(0, doc.intValue(section, QStringLiteral("Count"), 0), holds);
     QList<double> widths;
     for (int i = 1; i <= count; ++i)
         widths.append(TextUtil::toDouble(doc.value(section, QString::number(i), QStringLiteral("0"))));

@@ -32,6 +32,9 @@ struct AppSwitches
 struct AppRunState
 {
     QString DriverFolderName = QStringLiteral("TESSA");
+    // The machine type of the run (0 Tessaro, 1 none, 2 Corvel): the machine connected at the
+    // start stays connected, whatever type a configuration switched to later names.
+    int MachineType = 0;
     bool TessaPresent = false;
     bool CorvelPresent = false;
     bool PurgePending = false;

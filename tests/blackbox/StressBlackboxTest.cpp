@@ -85,7 +85,8 @@ TEST_F(StressRun, EveryCommandIsAnsweredOnceAndEveryFormulaQueuedOnce)
 
     QHash<QString, int> sent;
     std::uniform_int_distribution<int> kind(0, 99);
-    std::uniform_int_distribution<int> level(100, 2000);
+    // Well above the reserve, so that the doses in between always find their colorant.
+    std::uniform_int_distribution<int> level(1000, 2000);
     for (int i = 0; i < 1000 && !HasFatalFailure(); ++i) {
         QByteArray file;
         QString command;
@@ -115,8 +116,9 @@ TEST_F(StressRun, EveryCommandIsAnsweredOnceAndEveryFormulaQueuedOnce)
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 20000)) << "no reply to command " << i;
         const Reply reply = parseReply(TestFiles::read(output()));
         ASSERT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), command) << "command " << i;
-        if (command == QLatin1String("GETFORMULA"))
-            EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0"));
+        if (command == QLatin1String("GETFORMULA")) {
+            EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0")) << "command " << i;
+        }
         // The loaded formula stays held (and PROCESS.dat with it) until the program says RESET.
         if (command == QLatin1String("GETFORMULA"))
             send("RESET\r\n");

@@ -107,11 +107,29 @@ TEST_F(DispenseFormulaTest, DatabaseFormulaFillsTheDriverNoteInOrder)
 
 TEST_F(DispenseFormulaTest, RefusalsLeaveJobNumberFileAndDriverUntouched)
 {
-    app.config->ShowFormulaNoteMsg = true;
     Formula formula = firstFormula();
+    int cans = 0;
+    // The machine's refusals come before the dose leaves any trace, like the operator's: no
+    // can in place, a base can whose barcode nobody scanned, a tank too low.
+    app.driver->DrvStatus().simulatePail(false);
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    app.driver->DrvStatus().simulatePail(true);
+    app.config->BaseCanBarcodeCheck = true;
+    ASSERT_FALSE(formula.barcode().isEmpty());
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_TRUE(logText().contains(QStringLiteral("\tBaseCanRefused\tNo barcode read")));
+    app.config->BaseCanBarcodeCheck = false;
+    const QString code = formula.inCan().line(0).code;
+    for (int circuit : app.driver->cTanks().circuitsFor(code))
+        app.driver->cTanks().Item(circuit).setCurrentLevel(0);
+    box.queueAnswer(MsgResult::No);
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    for (int circuit : app.driver->cTanks().circuitsFor(code))
+        app.driver->cTanks().Item(circuit).setCurrentLevel(app.driver->cTanks().Item(circuit).Capacity);
+
+    app.config->ShowFormulaNoteMsg = true;
     formula.setNotes({QStringLiteral("Stir well")});
     dialogs.confirmNote = false;
-    int cans = 0;
     EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
     EXPECT_EQ(dialogs.notes, 1);
 
@@ -135,6 +153,7 @@ TEST_F(DispenseFormulaTest, RefusalsLeaveJobNumberFileAndDriverUntouched)
 TEST_F(DispenseFormulaTest, NoMachineRecordsEveryCanAsDispensedWithoutTheDriver)
 {
     app.config->eMachineType = 1;
+    app.state.MachineType = 1;
     Formula formula = firstFormula(2);
     const QString code = formula.inCan().line(0).code;
     const double before = level(code);

@@ -134,6 +134,7 @@ TEST_F(DispenseRequestTest, FormulaAnswerWithoutAMachineCountsTheRoadsCans)
 {
     app.config->ExtCmdEnable = true;
     app.config->eMachineType = 1;
+    app.state.MachineType = 1;
     app.config->ExtCmdPath = tmp.path() + QStringLiteral("/cmd/");
     app.config->ExtCmdOutputFileName = QStringLiteral("reply.txt");
     QDir().mkpath(app.config->ExtCmdPath);

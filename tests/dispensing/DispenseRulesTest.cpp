@@ -136,6 +136,7 @@ TEST_F(DispenseRulesTest, OtherMachinesSkipTheCanisterCheckAndTankMarks)
 
     app.driver->cTanks().Item(circuit).IsMarked = false;
     app.config->eMachineType = 2;
+    app.state.MachineType = 2;
     app.config->NotAssociatedCanisterRule = 2;
     Formula missing = withLines({{1, 5.0}});
     for (int c : app.driver->cTanks().circuitsFor(app.db->colorant(1)->code))

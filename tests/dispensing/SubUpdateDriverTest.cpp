@@ -2,8 +2,12 @@
 
 #include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using SubUpdateDriverTest = DispenseFixture;
 
@@ -93,4 +97,37 @@ TEST_F(SubUpdateDriverBlankCodeTest, CodeWithTrailingBlankStaysPutAcrossStarts)
     EXPECT_EQ(app.driver->cTanks().circuitsFor(code.trimmed()), circuits);
     EXPECT_EQ(components.Count(), app.db->colorants().size());
     EXPECT_FALSE(QFile::exists(components.fileName())) << "an unchanged list is not saved again";
+}
+
+// A database that is not connected, or lists no colorant, never empties the machine.
+TEST_F(SubUpdateDriverTest, NoDatabaseOrNoColorantsKeepsTheMachinesColorants)
+{
+    Sub_UpdateDriver(*app.driver, *app.db);
+    DriverComponents &components = app.driver->cComponents();
+    const int count = components.Count();
+    ASSERT_GT(count, 0);
+    const QByteArray tanks = TestFiles::read(app.paths.DataPath + QStringLiteral("Driver/TESSA/Settings/Tanks.ini"));
+
+    FormulaDbConnection absent;
+    Sub_UpdateDriver(*app.driver, absent);
+    EXPECT_EQ(components.Count(), count);
+
+    // A database whose colorant table lost its rows (a damaged or half-copied file).
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("emptied"));
+        file.setDatabaseName(app.paths.DataPath + QStringLiteral("DB/DEMO/Main.db"));
+        ASSERT_TRUE(file.open());
+        QSqlQuery(file).exec(QStringLiteral("DELETE FROM colorants"));
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("emptied"));
+    FormulaDbConnection emptied;
+    emptied.setDatabaseFolder(app.paths.DataPath + QStringLiteral("DB/"));
+    emptied.attachSettings(app.dbSettings.get());
+    ASSERT_TRUE(emptied.connect(true)) << emptied.lastError().toStdString();
+    ASSERT_TRUE(emptied.colorants().isEmpty());
+    Sub_UpdateDriver(*app.driver, emptied);
+    EXPECT_EQ(components.Count(), count);
+    EXPECT_EQ(TestFiles::read(app.paths.DataPath + QStringLiteral("Driver/TESSA/Settings/Tanks.ini")), tanks);
+    EXPECT_TRUE(logText().contains(QStringLiteral("\tColorantsKept\t")));
 }

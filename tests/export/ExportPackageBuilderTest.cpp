@@ -74,11 +74,12 @@ TEST_F(ExportPackageBuilderTest, FailuresAreReportedAndTheLastBackupStays)
         const char *message;
     } cases[] = {
         {1, "ERROR: Invalid parameters for creating the file"},
-        {2, "ERROR: Compile file failed"},
+        // The packer's own reason follows.
+        {2, "ERROR: Compile file failed\r\nmixora-pack: no such file"},
         {9, "ERROR: Impossible to create the file"},
     };
     for (const auto &c : cases) {
-        fakeCompiler(c.code);
+        fakeCompiler(c.code, c.code == 2 ? QStringLiteral("mixora-pack: no such file") : QString());
         box.clear();
         EXPECT_EQ(build(request(QStringLiteral("Backup"), true)), c.code);
         ASSERT_EQ(box.calls().size(), 1) << c.code;

@@ -45,12 +45,15 @@ protected:
     }
 
     // A stand-in compiler that records its arguments and answers the given exit code.
-    void fakeCompiler(int exitCode)
+    // errorText: what the compiler says on its error stream.
+    void fakeCompiler(int exitCode, const QString &errorText = {})
     {
         const QString path = app.paths.ProgramPath + QStringLiteral("Inno/Compiler/ISCC.exe");
-        TestFiles::write(path, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1\"\nexit %2\n")
+        TestFiles::write(path, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1\"\necho compiling\n"
+                                              "printf '%3' >&2\nexit %2\n")
                                    .arg(compilerArgsFile())
                                    .arg(exitCode)
+                                   .arg(errorText)
                                    .toUtf8());
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     }

@@ -189,6 +189,20 @@ TEST_F(PackageTest, CompleteBackupRestoresTheSameFilesIntoAnotherFolder)
               QByteArray("changed"));
 }
 
+// A fresh station has never saved its settings: the "Software options" section's pattern
+// matches nothing once Login.db and ExpPath.Ini are left out, and the backup is made anyway.
+TEST_F(PackageTest, ASectionWithNothingToPackIsEmptyNotAFailure)
+{
+    QFile::remove(station() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini"));
+    QByteArray output;
+    std::array<bool, 10> all;
+    all.fill(true);
+    all[9] = false; // no QBX on this station
+    EXPECT_EQ(run({QStringLiteral("/O") + out(), QStringLiteral("/FBackup"), writeScript(all)}, &output), 0)
+        << output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out() + QStringLiteral("/Backup.exe")));
+}
+
 TEST_F(PackageTest, WithoutAYesNothingIsRestored)
 {
     ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);

@@ -135,6 +135,23 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
     EXPECT_TRUE(box.calls().isEmpty());
 }
 
+// A configuration that names no machine, switched to while the machine of the start is
+// connected: the run keeps its machine (and doses on it), the operator is told that the
+// configuration's type waits for the next start, and the configuration keeps its own type.
+TEST_F(ConfigurationSelector, TheRunKeepsItsMachineAcrossASwitch)
+{
+    useList(threeConfigurations);
+    app.config->SaveOnINI();
+    TestFiles::write(settingsFile(3), "[Settings]\r\neMachineType=1\r\n");
+    auto w = readyWindow();
+    w->configurationOptions()[2]->click();
+    EXPECT_EQ(app.state.MachineType, 0);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("starts again"))) << box.calls().first().text.toStdString();
+    app.config->SaveOnINI();
+    EXPECT_TRUE(TestFiles::read(settingsFile(3)).contains("eMachineType=1"));
+}
+
 TEST_F(ConfigurationSelector, AConfigurationWhoseFilesCannotBeMadeIsNotEntered)
 {
     useList(threeConfigurations);

@@ -75,3 +75,12 @@ TEST_F(LatestSettingsTest, DamagedTabFallsBackToOne)
         EXPECT_EQ(LatestSettings::read(path(), 0).tab, 1) << tab;
     }
 }
+
+// A damaged count reads no more widths than the section holds (it used to read two
+// thousand million of them, and the start never came).
+TEST_F(LatestSettingsTest, DamagedGridCountIsBoundedByTheSection)
+{
+    TestFiles::write(path(), "[STD_GRID]\r\nCount=2000000000\r\n1=1200\r\n2=800\r\n[ADV_GRID]\r\nCount=-5\r\n1=7\r\n");
+    EXPECT_EQ(LatestSettings::readGridWidths(path(), QStringLiteral("STD_GRID")), (QList<double>{1200, 800}));
+    EXPECT_TRUE(LatestSettings::readGridWidths(path(), QStringLiteral("ADV_GRID")).isEmpty());
+}

@@ -35,6 +35,7 @@ protected:
 TEST_F(OptionsCommandTest, ASavedOptionIsAppliedWithoutARestart)
 {
     app.config->eMachineType = 1;
+    app.state.MachineType = 1;
     Frm_Main w(app);
     ProgramWiring::connectMainWindow(w, app);
     // The administrator's level carries the options and the logo right.

@@ -187,8 +187,9 @@ bool collectFiles(const InnoScript &script, const FolderConstants &constants, QV
             add(path, prefix + relative);
             ++found;
         }
-        if (found == 0 && !optional)
-            return fail(QStringLiteral("no files match \"%1\"").arg(source));
+        // A pattern that matches nothing packs nothing: a fresh station has no settings file
+        // yet, and its complete backup is still a backup. Only a named file must exist.
+        Q_UNUSED(found)
     }
     return true;
 }

@@ -76,4 +76,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (26011, 'Italian', 'La configurazione in uso non può essere rimossa'),
 (26011, 'Spanish', 'La configuración en uso no se puede eliminar'),
 (26012, 'Italian', 'Impossibile creare i file della configurazione:'),
-(26012, 'Spanish', 'No se pueden crear los archivos de la configuración:');
+(26012, 'Spanish', 'No se pueden crear los archivos de la configuración:'),
+(26013, 'Italian', 'Questa configurazione indica un altro tipo di macchina: avrà effetto al prossimo avvio del programma.'),
+(26013, 'Spanish', 'Esta configuración indica otro tipo de máquina: tendrá efecto cuando el programa se inicie de nuevo.');

@@ -245,6 +245,7 @@ bool Startup::chooseAndCreateDriver()
     m_app.state.TessaPresent = result.tessaPresent;
     m_app.state.CorvelPresent = result.corvelPresent;
     m_app.config->eMachineType = result.machineType;
+    m_app.state.MachineType = result.machineType;
     m_app.driver = std::move(result.driver);
     if (!m_app.driver)
         return false;

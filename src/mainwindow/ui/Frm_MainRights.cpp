@@ -27,7 +27,7 @@ RightsFacts Frm_Main::rightsFacts()
     f.startLevelFlag = login.startLevelFlag();
     f.operatorsInUse = login.operatorsInUse();
     f.operatorName = login.operatorName();
-    f.machineType = m_app.config->eMachineType;
+    f.machineType = m_app.state.MachineType;
     f.qbxManagementEnabled = m_app.config->QBXManagementEnabled;
     f.hasStandardDatabase = !m_app.db->standardDatabases().isEmpty();
     f.selectedTab = selectedTab();

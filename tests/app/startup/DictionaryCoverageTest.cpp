@@ -19,7 +19,8 @@ TEST(ShippedDictionary, EveryLanguageCarriesEveryTextIdInUse)
                                     QStringLiteral("mainwindow"), QStringLiteral("external"), QStringLiteral("dispensing"),
                                     QStringLiteral("editor"), QStringLiteral("labels"), QStringLiteral("prices"),
                                     QStringLiteral("outside/formula_db/ui"), QStringLiteral("outside/keypad"),
-                                    QStringLiteral("outside/messages"), QStringLiteral("reports"), QStringLiteral("export")};
+                                    QStringLiteral("outside/messages"), QStringLiteral("reports"), QStringLiteral("export"),
+                                    QStringLiteral("station")};
     for (const QString &folder : ownFolders) {
         QDirIterator it(QStringLiteral(MIXORA_SOURCE_DIR "/src/") + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
