@@ -229,3 +229,37 @@ TEST_F(QueueAndExternalTest, FormulaFromOutsideGoesToTheQueueWhenAsked)
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
     w.requestQuit();
 }
+
+// A formula from outside that the operator chooses to save from the queue goes through the
+// manual formula editor; only a save there reports its cans to the queue, and nothing is dosed.
+TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
+{
+    app.config->ExtAlwaysAskForSavingQueue = true;
+    Frm_Main w(app);
+    QStringList edited;
+    bool saves = false;
+    w.hooks().formulaEditor = [&](QWidget *, Formula *formula) {
+        edited << (formula ? formula->code() : QString());
+        return saves;
+    };
+    start(w);
+    dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    w.selectTab(3);
+    const double before = totalLevel(*app.driver);
+
+    box.queueAnswer(MsgResult::Yes);
+    w.queueView()->setSelectedPosition(1);
+    w.DispenseFromQueue();
+    EXPECT_EQ(edited, QStringList{QStringLiteral("4711")});
+    EXPECT_EQ(w.dispenseQueue()->count(), 1) << "the editor was left without saving";
+
+    saves = true;
+    box.queueAnswer(MsgResult::Yes);
+    w.queueView()->setSelectedPosition(1);
+    w.DispenseFromQueue();
+    EXPECT_EQ(edited.size(), 2);
+    EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    EXPECT_EQ(totalLevel(*app.driver), before);
+    w.requestQuit();
+}
