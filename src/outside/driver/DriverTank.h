@@ -28,6 +28,9 @@ public:
     double MinimumLevel = 200.0; // reserve the machine never pours
     bool IsDisabled = false;     // not usable: never dosed, never counted for a colorant
     bool IsMarked = false;       // marked by the dispense rules for the next dose
+    // The simulated machine's pump: the cc it really pours per cc it is driven for (1 pours
+    // true). Calibration measures it; a test or the machine's panel sets it to try that.
+    double SimulatedPumpRatio = 1.0;
 
     double CurrentLevel() const { return m_level; }
     // Clamped to 0..Capacity; a level above the minimum clears the empty mark.

@@ -203,6 +203,8 @@ bool SimulatedDriver::startOperation()
         return false;
     m_busy = true;
     m_stopRequested = false;
+    // A calibration stored since the last operation counts from this one on.
+    m_factors.clear();
     return true;
 }
 
@@ -244,20 +246,23 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
 {
     Pour result;
     DriverTank &tank = m_tanks.Item(circuit);
-    // The pump is driven for the quantity asked; what leaves the tank is that times the
-    // circuit's calibration factor, the pump's real behaviour that calibration measured.
+    // Calibration measured what the pump really pours per cc it is driven for; the machine
+    // drives it for the quantity over that factor, so a calibrated circuit pours what was asked
+    // (and a circuit calibrated wrongly pours wrongly, as a real one would).
     const double factor = calibrationFactor(circuit);
+    const double ratio = tank.SimulatedPumpRatio > 0 ? tank.SimulatedPumpRatio : 1.0;
     const double msPerCC = m_parameters.MsPerCC;
     const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
     while (cc - result.commanded > kLevelEpsilon && tank.AvailableLevel() > 0) {
         const double step = qMin(sliceCC, cc - result.commanded);
-        if (!runFor(step * msPerCC)) {
+        if (!runFor(step / factor * msPerCC)) {
             result.stopped = true;
             break;
         }
-        const double drawn = tank.draw(step * factor);
+        const double wanted = step / factor * ratio;
+        const double drawn = tank.draw(wanted);
         result.poured += drawn;
-        result.commanded += drawn / factor;
+        result.commanded += wanted > 0 ? step * drawn / wanted : step;
         if (m_pouringCan > 0)
             Q_EMIT lineDosed(m_pouringCan, m_pouringLine, m_pouringBase + result.poured);
     }

@@ -69,7 +69,7 @@ private:
     struct Pour
     {
         double poured = 0.0;    // what really left the tank
-        double commanded = 0.0; // what the pump was driven for
+        double commanded = 0.0; // how much of the quantity asked was done
         bool stopped = false;
     };
     bool doseFormula(DriverFormula &formula);

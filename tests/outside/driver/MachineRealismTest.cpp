@@ -2,10 +2,12 @@
 
 #include "outside/driver/DriverCalibration.h"
 #include "outside/driver/DriverTanks.h"
+#include "outside/driver/ui/CalibrationWindow.h"
 #include "outside/driver/ui/DiagnosticWindow.h"
 #include "outside/utilities/IniFile.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 
 TEST_F(DriverFixture, WhiteHasTheLargestCanister)
@@ -18,17 +20,26 @@ TEST_F(DriverFixture, WhiteHasTheLargestCanister)
     }
 }
 
-TEST_F(DriverFixture, CalibrationFactorChangesWhatIsPoured)
+// A pump that pours a tenth too much: uncalibrated it pours 22 cc for 20; calibrated with the
+// factor it measures (1.1) the machine drives it for less and 20 cc leave the tank.
+TEST_F(DriverFixture, CalibrationMakesACircuitPourWhatWasAsked)
 {
     const int circuit = circuitOf(QStringLiteral("YE"));
-    ASSERT_TRUE(DriverCalibration(dataFolder() + QStringLiteral("/CAL")).store(circuit, 1.1, QDate(2024, 6, 1)));
-    const double before = level(QStringLiteral("YE"));
+    driver->cTanks().Item(circuit).SimulatedPumpRatio = 1.1;
     DriverFormula &f = driver->cFormula();
-    f.Clear();
-    f.Add(QStringLiteral("YE"), 20.0);
-    EXPECT_TRUE(f.Dose());
-    EXPECT_NEAR(before - level(QStringLiteral("YE")), 22.0, 1e-9);
+    const auto dose = [&] {
+        const double before = level(QStringLiteral("YE"));
+        f.Clear();
+        f.Add(QStringLiteral("YE"), 20.0);
+        EXPECT_TRUE(f.Dose());
+        return before - level(QStringLiteral("YE"));
+    };
+    EXPECT_NEAR(dose(), 22.0, 1e-9);
     EXPECT_NEAR(f.cReport().Item(1).Item(1).QuantityCC, 22.0, 1e-9);
+
+    ASSERT_TRUE(DriverCalibration(dataFolder() + QStringLiteral("/CAL")).store(circuit, 1.1, QDate(2024, 6, 1)));
+    EXPECT_NEAR(dose(), 20.0, 1e-9);
+    EXPECT_NEAR(f.cReport().Item(1).Item(1).QuantityCC, 20.0, 1e-9);
     EXPECT_TRUE(f.cReport().Item(1).Item(1).TotalDosed);
 }
 
@@ -168,4 +179,31 @@ TEST_F(DriverFixture, LevelsAfterEveryLineSurviveACutWriteAndYieldToARestoredTan
     ASSERT_TRUE(restored.save(tanksFile));
     driver = connectNew();
     EXPECT_NEAR(level(QStringLiteral("WT")), driver->cTanks().Item(circuitOf(QStringLiteral("WT"))).Capacity, 1e-9);
+}
+
+// Calibrating twice through the window lands on the pump's real behaviour and stays there:
+// the second test pour is already driven through the first factor, and the new factor corrects
+// the one in use instead of replacing it (it used to swing back to 1).
+TEST_F(DriverFixture, CalibrationThroughTheWindowConverges)
+{
+    driver->cEnable().CanCalibrate = true;
+    const QString code = QStringLiteral("YE");
+    const int circuit = circuitOf(code);
+    driver->cTanks().Item(circuit).SimulatedPumpRatio = 1.1;
+    const double weight = driver->cTanks().Item(circuit).cComponent()->SpecificWeight;
+    CalibrationWindow window(*driver);
+    auto *circuits = window.findChild<QComboBox *>(QStringLiteral("Cbo_Circuit"));
+    auto *quantity = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_Quantity"));
+    auto *measured = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_Measured"));
+    ASSERT_TRUE(circuits && quantity && measured);
+    circuits->setCurrentIndex(circuits->findData(circuit));
+    quantity->setValue(20.0);
+    const DriverCalibration calibration(dataFolder() + QStringLiteral("/CAL"));
+    for (int round = 0; round < 2; ++round) {
+        const double before = level(code);
+        ASSERT_TRUE(window.testPour());
+        measured->setValue((before - level(code)) * weight); // the scale's reading
+        ASSERT_TRUE(window.calibrate());
+        EXPECT_NEAR(calibration.factor(circuit), 1.1, 1e-3) << "round " << round + 1;
+    }
 }

@@ -102,8 +102,10 @@ bool CalibrationWindow::calibrate()
         return false;
     const int circuit = m_circuit->currentData().toInt();
     const DriverComponent *component = m_driver.cTanks().Item(circuit).cComponent();
-    const double factor = DriverCalibration::computeFactor(m_lastPouredCC, component ? component->SpecificWeight : 1.0,
-                                                           m_measured->value());
+    // The test pour was driven through the factor in use: the new factor corrects that one.
+    const double measuredRatio = DriverCalibration::computeFactor(m_lastPouredCC, component ? component->SpecificWeight : 1.0,
+                                                                  m_measured->value());
+    const double factor = measuredRatio * calibrationOf(m_driver).factor(circuit);
     if (factor <= 0) {
         ShowMessage(tr2(608, QStringLiteral("The weighed quantity does not fit the test dispense.")),
                     MsgStyle::Exclamation, windowTitle());
