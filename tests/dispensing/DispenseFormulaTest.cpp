@@ -238,3 +238,38 @@ TEST_F(DispenseFormulaTest, LabelsThatCannotPrintAreToldOnceAndTheDispenseIsReco
     ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
     EXPECT_EQ(store.queryByJobNumber(formula.jobNumber()).size(), 1);
 }
+
+// A colorant no tank holds, with the setting that lets the others be dosed ("Dispense others"):
+// the road doses the rest, and the record and the count of complete cans say the can is not
+// complete — never a dispense reported whole that lacks one of its colorants.
+TEST_F(DispenseFormulaTest, AColorantWithoutATankLeavesTheCanIncomplete)
+{
+    app.config->NotAssociatedCanisterRule = 0;
+    Formula formula = firstFormula();
+    const QString missing = formula.inCan().line(0).code;
+    for (const FormulaDb::Colorant &c : app.db->colorants())
+        if (c.code != missing) {
+            FormulaDb::ColorantLine other;
+            other.code = c.code;
+            other.colorantId = c.id;
+            other.cc = 1.0;
+            other.grams = c.specificWeight;
+            formula.editInCan().addLine(other);
+            break;
+        }
+    ASSERT_EQ(formula.inCan().lineCount(), 2);
+    const double otherBefore = level(formula.inCan().line(1).code);
+    for (int circuit : app.driver->cTanks().circuitsFor(missing))
+        app.driver->cTanks().Item(circuit).IsDisabled = true;
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 0);
+    ReportStore store;
+    ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+    const QList<ReportCan> stored = store.cans(store.queryByJobNumber(formula.jobNumber()).value(0).id);
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_FALSE(stored[0].lines.isEmpty());
+    EXPECT_TRUE(stored[0].lines[0].leftUndosed);
+    EXPECT_EQ(stored[0].lines[0].dispensedCc, 0.0);
+    EXPECT_LT(level(formula.inCan().line(1).code), otherBefore) << "the others were dosed";
+}

@@ -326,8 +326,10 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
             const DriverComponent *known = m_components.find(item.cComponent.Code);
             entry.cComponent = known ? *known : item.cComponent;
             const QList<int> circuits = m_tanks.circuitsFor(item.cComponent.Code);
-            entry.IsToDose = item.QuantityCC > 0 && !circuits.isEmpty();
-            if (entry.IsToDose && !stopped) {
+            // A colorant no tank holds is still asked for: it stays undosed, and the can is not
+            // complete (the dispense rules decide beforehand whether to dose the others).
+            entry.IsToDose = item.QuantityCC > 0;
+            if (entry.IsToDose && !circuits.isEmpty() && !stopped) {
                 Q_EMIT lineStarting(can, line);
                 stopped = m_stopRequested;
             }

@@ -67,7 +67,7 @@ TEST_F(DriverFixture, DryTankDosesPartiallyAndReportsIt)
     f.Pails = 2;
     f.Add(QStringLiteral("KX"), 10.0);
     f.Add(QStringLiteral("WT"), 50.0);
-    f.Add(QStringLiteral("ZZ"), 3.0); // not in the machine: added by hand, not the machine's fault
+    f.Add(QStringLiteral("ZZ"), 3.0); // not in the machine: asked for, never poured
     EXPECT_FALSE(f.Dose());
 
     const DriverReportCan &first = f.cReport().Item(1);
@@ -76,7 +76,9 @@ TEST_F(DriverFixture, DryTankDosesPartiallyAndReportsIt)
     EXPECT_TRUE(first.Item(1).PartialDosed);
     EXPECT_FALSE(first.Item(1).TotalDosed);
     EXPECT_TRUE(first.Item(2).TotalDosed);
-    EXPECT_FALSE(first.Item(3).IsToDose);
+    // A colorant the machine has no tank for leaves the can incomplete, not silently complete.
+    EXPECT_TRUE(first.Item(3).IsToDose);
+    EXPECT_FALSE(first.Item(3).TotalDosed || first.Item(3).PartialDosed);
     const DriverReportCan &second = f.cReport().Item(2);
     EXPECT_TRUE(second.Item(1).IsToDose);
     EXPECT_FALSE(second.Item(1).PartialDosed || second.Item(1).TotalDosed);
