@@ -4,6 +4,7 @@
 #include "external/CommandProtocol.h"
 #include "outside/driver/ActivityLog.h"
 #include "outside/driver/DriverFactory.h"
+#include "outside/driver/SimulatedDriver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
@@ -383,4 +384,40 @@ TEST_F(CommandProtocolTest, CanHandlingManagerGetsItsCommandOnlyWhenInstalled)
     app.config->QBXManagementEnabled = true;
     EXPECT_TRUE(SendCanHandlingCommand(*app.config, QStringLiteral("MANUALCOMMANDS")));
     EXPECT_EQ(IniFile::read(file, QStringLiteral("QBX"), QStringLiteral("Command")), QStringLiteral("MANUALCOMMANDS"));
+}
+
+namespace {
+// The simulated machine, noting whether "ABORT" could reach it while it changes mode.
+class ModeWatchingDriver : public SimulatedDriver
+{
+public:
+    using SimulatedDriver::SimulatedDriver;
+    bool GoDispense(bool agitate) override
+    {
+        abortable << (watcher && watcher->isEnabled());
+        return SimulatedDriver::GoDispense(agitate);
+    }
+    bool GoStandBy() override
+    {
+        abortable << (watcher && watcher->isEnabled());
+        return SimulatedDriver::GoStandBy();
+    }
+    const ZOR_FileEvent *watcher = nullptr;
+    QList<bool> abortable;
+};
+} // namespace
+
+// A mode change moves the machine like a dose: the abort watcher is on while it runs.
+TEST_F(CommandProtocolTest, ModeChangesCanBeAborted)
+{
+    auto driver = std::make_unique<ModeWatchingDriver>(DriverFamily::Tessaro);
+    ASSERT_TRUE(driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+    driver->watcher = &protocol.FE_Abort();
+    ModeWatchingDriver *spy = driver.get();
+    app.driver = std::move(driver);
+    silent();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GOSTANDBYMODE"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GODISPENSEMODE"), {}));
+    EXPECT_EQ(spy->abortable, (QList<bool>{true, true}));
+    EXPECT_FALSE(protocol.FE_Abort().isEnabled());
 }

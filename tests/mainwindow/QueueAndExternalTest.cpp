@@ -263,3 +263,18 @@ TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
     EXPECT_EQ(totalLevel(*app.driver), before);
     w.requestQuit();
 }
+
+// The formula GETFORMULA loads (no operator watching) is shown on the custom tab all the same.
+TEST_F(QueueAndExternalTest, AFormulaLoadedForGetFormulaShowsOnTheCustomTab)
+{
+    Frm_Main w(app);
+    start(w);
+    w.selectTab(1);
+    ZOR_ExtFormula reader;
+    reader.setConnection(app.db.get());
+    Formula formula;
+    ASSERT_TRUE(reader.readBytes(twoCans, formula));
+    ASSERT_TRUE(w.hooks().loadExternalFormula(formula));
+    EXPECT_EQ(w.selectedTab(), 2);
+    w.requestQuit();
+}
