@@ -118,7 +118,7 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     bool handedOver = false;
     bool result = false;
     try {
-        fillDriverFormula(driverFormula, formula, DatabaseFormula);
+        // readyToDose filled the driver's formula and checked it; nothing has changed it since.
         belowAdvise = DispenseChecks::circuitsBelowAdvise(driver.cTanks());
         driverFormula.DoseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         DispenseJournal::Entry entry;

@@ -24,8 +24,9 @@ void fillDriverFormula(DriverFormula &target, const Formula &formula, bool Datab
 // (after telling the operator, and the log) refuses the dose. Runs before anything of the
 // dose leaves a trace (labels, the formula file, the start in the log, the job number).
 bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula);
-// Fills the driver's formula, doses with the journal kept and the dose window shown, and
-// records what was poured whatever failed on the way. cansDispensed as RecordDispense counts them.
+// Doses the driver's formula that readyToDose filled, with the journal kept and the dose window
+// shown, and records what was poured whatever failed on the way. cansDispensed as RecordDispense
+// counts them.
 bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed);
 // The next job number of the running station (stored in Store.Ini).
 QString NextJobNumber(Application &app);

@@ -1,6 +1,7 @@
 #include "external/QueueIntake.h"
 
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/utilities/SystemUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,15 +31,6 @@ struct Taken
     qint64 size = 0;
 };
 
-void refuse(const QDir &dir, const QString &name)
-{
-    dir.mkpath(QStringLiteral("Refused"));
-    const QString target = dir.filePath(QStringLiteral("Refused/%1_%2").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), name));
-    // Kept where the shop can look at it; never thrown away.
-    QFile::rename(dir.filePath(name), target);
-}
-
 } // namespace
 
 Result importFiles(ZOR_DispenseQueue &queue, const QString &folder, const QStringList &names)
@@ -64,7 +56,7 @@ Result importFiles(ZOR_DispenseQueue &queue, const QString &folder, const QStrin
             break;
         case ZOR_DispenseQueue::Import::Refused:
             result.refused << name + QStringLiteral(": ") + queue.lastError();
-            refuse(dir, name);
+            SystemUtil::moveToRefused(path);
             break;
         case ZOR_DispenseQueue::Import::StoreFailed:
             result.retry << name;

@@ -13,8 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     IniDocument doc = IniDocument::fromBytes(FuzzSupport::bytes(data, size));
     for (const QString &section : doc.sections())
-        for (const QString &key : doc.keys(section))
+        for (const QString &key : doc.keys(section)) {
             (void)doc.value(section, key);
+            // The typed reads every settings and machine file goes through: a damaged value
+            // gives the default, and a boolean is what an integer read says.
+            bool isInteger = false;
+            (void)doc.value(section, key).toLongLong(&isInteger);
+            if (isInteger && doc.boolValue(section, key, false) != doc.boolValue(section, key, true))
+                FuzzSupport::fail("the boolean read of an integer depends on the default");
+            (void)doc.intValue(section, key, -1);
+            (void)doc.doubleValue(section, key, 0.5);
+        }
 
     // A write into the damaged file lands where a reader finds it, and touches nothing else.
     const QStringList sectionsBefore = doc.sections();

@@ -2,6 +2,7 @@
 
 #include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/utilities/SystemUtil.h"
 #include "outside/utilities/TextUtil.h"
 #include "outside/utilities/ErrorText.h"
 
@@ -294,12 +295,6 @@ void ZOR_ExtFormula::take(const QStringList &names)
 
 void ZOR_ExtFormula::refuse(const QString &path, const QString &reason)
 {
-    const QFileInfo info(path);
-    QDir refused(info.absolutePath() + QStringLiteral("/Refused"));
-    refused.mkpath(QStringLiteral("."));
-    const QString target = refused.filePath(
-        QStringLiteral("%1_%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), info.fileName()));
-    // Kept where the shop can look at it and send it again; never thrown away.
-    QFile::rename(path, target);
-    Q_EMIT FileRefused(info.fileName(), reason);
+    SystemUtil::moveToRefused(path);
+    Q_EMIT FileRefused(QFileInfo(path).fileName(), reason);
 }

@@ -1,5 +1,7 @@
 #include "outside/utilities/SystemUtil.h"
 
+#include <QFile>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -52,4 +54,14 @@ QString NormalizeFolderPath(const QString &folder)
     if (trimmed.size() > 1 && !trimmed.endsWith(QLatin1Char('/')))
         return trimmed + QLatin1Char('/');
     return trimmed;
+}
+
+bool SystemUtil::moveToRefused(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir refused(info.absolutePath() + QStringLiteral("/Refused"));
+    if (!refused.mkpath(QStringLiteral(".")))
+        return false;
+    return QFile::rename(path, refused.filePath(QStringLiteral("%1_%2").arg(
+                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")), info.fileName())));
 }

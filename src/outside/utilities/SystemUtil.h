@@ -23,6 +23,11 @@ QString installationLanguage(const QString &programId, const QString &fallback);
 // The folder of the running program, with a trailing separator.
 QString programFolder();
 
+// Moves a file another program handed over and the station could not take into the sub-folder
+// "Refused" beside it, under a time-stamped name: kept where the shop can look at it, never
+// thrown away and never offered again. False when it could not be moved (it stays in place).
+bool moveToRefused(const QString &path);
+
 } // namespace SystemUtil
 
 // Trims blanks; a result longer than one character gets a trailing separator.
