@@ -10,6 +10,8 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/KillPoint.h"
+#include "outside/login/LoginComponent.h"
 #include "settings/Class_Config.h"
 #include "outside/utilities/TextUtil.h"
 
@@ -128,6 +130,11 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
         entry.formulaBytes = formula.toBytes();
         entry.startedOle = FormulaDb::toOleDate(Clock::instance().now());
         entry.cans = driverFormula.Pails;
+        entry.customer = app.config->CurrentCustomer;
+        if (app.login) {
+            entry.operatorName = app.login->operatorName();
+            entry.levelName = app.login->levelName();
+        }
         QString error;
         // No dose without its journal on the disk: a dose the station could lose is not
         // one it may start.
@@ -140,8 +147,11 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
             return false;
         }
         handedOver = true;
-        canDone = QObject::connect(&driver, &Driver::canDosed, &driver,
-                                   [&journal, &driverFormula](int) { journal.noteCans(driverFormula.cReport()); });
+        KillPoint::reach("dose-journal");
+        canDone = QObject::connect(&driver, &Driver::canDosed, &driver, [&journal, &driverFormula](int) {
+            journal.noteCans(driverFormula.cReport());
+            KillPoint::reach("dose-can");
+        });
         if (DispenseDialogs *dialogs = DispenseDialogs::installed(); dialogs && !app.switches.verySilent)
             progress = dialogs->showProgress(driver, formula, driverFormula);
         result = driverFormula.Dose();
@@ -153,8 +163,15 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     progress.reset();
     if (!handedOver)
         return false;
+    // The whole report, partial can included, so that the journal alone can tell what was
+    // poured when this dose must wait for a later start to be recorded.
+    journal.noteCans(driverFormula.cReport());
+    KillPoint::reach("dose-poured");
 
-    const bool saved = RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed);
+    RecordOptions record;
+    record.uid = driverFormula.DoseId;
+    record.stageDone = [&journal](DispenseJournal::Stage stage) { journal.noteStage(stage); };
+    const bool saved = RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed, record);
     // A dose the store could not take stays in the journal for the next start.
     if (saved || !anyDosed(driverFormula.cReport()))
         journal.finish();

@@ -3,22 +3,49 @@
 #include "station/Application.h"
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
-#include "dispensing/DispenseRequest.h"
 #include "dispensing/RecordDispense.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
+#include "outside/utilities/KillPoint.h"
+#include "outside/utilities/TextUtil.h"
+
+#include <QDir>
 
 namespace {
 
-// The store already holds the dose when a record of its job number was made after the
-// dose began: the previous run died between saving and forgetting its journal.
+bool anyDosed(const DriverReport &report)
+{
+    for (int c = 1; c <= report.Count(); ++c)
+        for (int l = 1; l <= report.Item(c).Count(); ++l) {
+            const DriverReportLine &line = report.Item(c).Item(l);
+            if (line.IsToDose && (line.TotalDosed || line.PartialDosed))
+                return true;
+        }
+    return false;
+}
+
+int completeCans(const DriverReport &report)
+{
+    int complete = 0;
+    for (int c = 1; c <= report.Count(); ++c)
+        complete += report.Item(c).isComplete() ? 1 : 0;
+    return complete;
+}
+
+// The store holds the dose when a record carries its id. A journal of an older station
+// has no id in the store: there a record of its job number made after the dose began
+// means the previous run died between saving and forgetting its journal.
 bool alreadyRecorded(const QString &reportFolder, const DispenseJournal::Entry &entry)
 {
     ReportStore store;
     if (!store.open(reportFolder))
+        return false;
+    if (store.contains(entry.doseId))
+        return true;
+    if (entry.version >= 2)
         return false;
     for (const ReportRecord &record : store.queryByJobNumber(entry.jobNumber)) {
         // A millisecond of slack for the rounding of the stored day fraction.
@@ -28,61 +55,149 @@ bool alreadyRecorded(const QString &reportFolder, const DispenseJournal::Entry &
     return false;
 }
 
+void log(Application &app, const QString &event, const QString &text)
+{
+    if (app.driver)
+        app.driver->AddLog(QStringLiteral("Dispenser"), event, text);
+}
+
+class Recovery
+{
+public:
+    explicit Recovery(Application &app)
+        : m_app(app), m_folder(app.paths.DataPath + QStringLiteral("Report/")), m_journal(m_folder)
+    {
+    }
+
+    QList<DispenseJournal::Found> pending() const { return m_journal.pending(); }
+
+    // What the operator is told of it; empty for nothing to say.
+    QString recover(const DispenseJournal::Found &found)
+    {
+        KillPoint::reach("recovery-found");
+        bool ok = false;
+        Formula formula;
+        if (found.entry)
+            formula = Formula::fromBytes(found.entry->formulaBytes, &ok);
+        if (!ok)
+            return recoverDamaged(found);
+        const DispenseJournal::Entry &entry = *found.entry;
+        if (formula.jobNumber().isEmpty())
+            formula.setJobNumber(entry.jobNumber);
+        m_journal.resume(found);
+        const bool stored = alreadyRecorded(m_folder, entry);
+
+        DriverFormula standalone;
+        DriverFormula &recovered = m_app.driver ? m_app.driver->cFormula() : standalone;
+        // The machine's own colorant data, as the dose had them.
+        DispenseRoad::fillDriverFormula(recovered, formula, entry.DatabaseFormula);
+        recovered.DoseId = entry.doseId;
+        // The machine's memory of the dose is the truth; the journal's notes are what the
+        // station saw, and serve when the machine has forgotten (or is another one).
+        if (!m_app.driver || !m_app.driver->recallDose(entry.doseId, recovered.report()))
+            recovered.report() = entry.cansDone;
+
+        RecordOptions options;
+        options.uid = entry.doseId;
+        options.factsKnown = entry.version >= 2;
+        options.whenOle = entry.startedOle;
+        options.customer = entry.customer;
+        options.operatorName = entry.operatorName;
+        options.levelName = entry.levelName;
+        options.alreadyStored = stored;
+        options.alreadyDone = entry.stage;
+        options.stageDone = [this](DispenseJournal::Stage stage) { m_journal.noteStage(stage); };
+        options.killPrefix = QStringLiteral("recovery");
+        int cans = 0;
+        const bool saved = RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, options);
+        const bool dosed = anyDosed(recovered.cReport());
+        if (saved || !dosed)
+            m_journal.finish();
+        log(m_app, QStringLiteral("Recovered"),
+            entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
+        if (!dosed)
+            return Translate(21513, QStringLiteral("The last dispense (job %1) was interrupted before the machine dosed "
+                                                   "anything; nothing was recorded."))
+                .arg(entry.jobNumber);
+        // A store that refused has told the operator already, and the journal stays for the next start.
+        if (!saved)
+            return QString();
+        return Translate(21512, QStringLiteral("The last dispense (job %1) was interrupted. What the machine dosed has "
+                                               "been recorded: %2 of %3 cans complete."))
+            .arg(entry.jobNumber)
+            .arg(cans)
+            .arg(entry.cans);
+    }
+
+private:
+    // The journal cannot be read: it is kept aside for whoever wants to look at it, and the
+    // dose is taken from the machine's memory when the machine remembers one the store lacks.
+    QString recoverDamaged(const DispenseJournal::Found &found)
+    {
+        const QString aside = m_journal.setAside(found.fileName);
+        log(m_app, QStringLiteral("JournalDamaged"), aside.isEmpty() ? found.fileName : aside);
+        QString text = Translate(21523, QStringLiteral("A damaged dispense journal was found and set aside as %1."))
+                           .arg(QDir::toNativeSeparators(aside.isEmpty() ? found.fileName : aside));
+        Driver *driver = m_app.driver.get();
+        const QString id = driver ? driver->lastDoseId() : QString();
+        DriverReport report;
+        const bool remembered = !id.isEmpty() && (found.legibleDoseId.isEmpty() || found.legibleDoseId == id)
+                                && driver->recallDose(id, report);
+        ReportStore store;
+        const bool stored = remembered && store.open(m_folder) && store.contains(id);
+        store.close();
+        if (!remembered || stored || !anyDosed(report)) {
+            return text + TextUtil::CrLf
+                   + Translate(21524, QStringLiteral("The machine remembers no unrecorded dispense: nothing was recorded."));
+        }
+
+        DriverFormula &recovered = driver->cFormula();
+        recovered.Clear();
+        recovered.DoseId = id;
+        recovered.Pails = report.Count();
+        if (report.Count() > 0)
+            for (int l = 1; l <= report.Item(1).Count(); ++l)
+                recovered.Add(report.Item(1).Item(l).cComponent.Code, report.Item(1).Item(l).RequiredCC);
+        recovered.UpdateTotal();
+        recovered.report() = report;
+        RecordOptions options;
+        options.uid = id;
+        // Nothing is known of the dose but what the machine poured: no customer, no operator.
+        options.factsKnown = true;
+        options.killPrefix = QStringLiteral("recovery");
+        int cans = 0;
+        const Formula unknown;
+        const bool saved = RecordDispense(m_app, unknown, &recovered, false, cans, options);
+        log(m_app, QStringLiteral("Recovered"), QStringLiteral("from the machine; cans complete: %1").arg(cans));
+        if (!saved)
+            return text;
+        return text + TextUtil::CrLf
+               + Translate(21525, QStringLiteral("The dispense the machine remembers has been recorded from its memory "
+                                                 "(%1 of %2 cans complete), without its formula details."))
+                     .arg(completeCans(report))
+                     .arg(report.Count());
+    }
+
+    Application &m_app;
+    QString m_folder;
+    DispenseJournal m_journal;
+};
+
 } // namespace
 
 bool RecoverInterruptedDispense(Application &app)
 {
-    const QString folder = app.paths.DataPath + QStringLiteral("Report/");
-    DispenseJournal journal(folder);
-    const std::optional<DispenseJournal::Entry> entry = journal.pending();
-    if (!entry)
+    Recovery recovery(app);
+    const QList<DispenseJournal::Found> found = recovery.pending();
+    if (found.isEmpty())
         return false;
-    bool ok = false;
-    const Formula formula = Formula::fromBytes(entry->formulaBytes, &ok);
-    if (!ok || alreadyRecorded(folder, *entry)) {
-        journal.finish();
-        return true;
+    QStringList told;
+    for (const DispenseJournal::Found &one : found) {
+        const QString text = recovery.recover(one);
+        if (!text.isEmpty())
+            told << text;
     }
-
-    DriverFormula recovered;
-    Driver *driver = app.driver.get();
-    if (driver) {
-        // The machine's own colorant data, as the dose had them.
-        DriverFormula &machineFormula = driver->cFormula();
-        DispenseRoad::fillDriverFormula(machineFormula, formula, entry->DatabaseFormula);
-        if (!driver->recallDose(entry->doseId, machineFormula.report()))
-            machineFormula.report() = entry->cansDone;
-        recovered = machineFormula;
-    } else {
-        DispenseRoad::fillDriverFormula(recovered, formula, entry->DatabaseFormula);
-        recovered.report() = entry->cansDone;
-    }
-
-    int cans = 0;
-    const bool saved = RecordDispense(app, formula, &recovered, entry->DatabaseFormula, cans);
-    bool dosed = false;
-    for (int c = 1; c <= recovered.cReport().Count() && !dosed; ++c)
-        for (int l = 1; l <= recovered.cReport().Item(c).Count(); ++l) {
-            const DriverReportLine &line = recovered.cReport().Item(c).Item(l);
-            dosed = dosed || (line.IsToDose && (line.TotalDosed || line.PartialDosed));
-        }
-    if (saved || !dosed)
-        journal.finish();
-    if (driver)
-        driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("Recovered"),
-                       entry->jobNumber + QStringLiteral("; cans complete: %1").arg(cans));
-
-    if (!app.switches.verySilent) {
-        const QString text = dosed
-            ? Translate(21512, QStringLiteral("The last dispense (job %1) was interrupted. What the machine dosed has "
-                                              "been recorded: %2 of %3 cans complete."))
-                  .arg(entry->jobNumber)
-                  .arg(cans)
-                  .arg(entry->cans)
-            : Translate(21513, QStringLiteral("The last dispense (job %1) was interrupted before the machine dosed "
-                                              "anything; nothing was recorded."))
-                  .arg(entry->jobNumber);
-        ShowMessage(text, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
-    }
+    if (!told.isEmpty() && !app.switches.verySilent)
+        ShowMessage(told.join(TextUtil::CrLf + TextUtil::CrLf), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
     return true;
 }

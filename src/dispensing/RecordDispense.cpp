@@ -12,6 +12,7 @@
 #include "outside/report_store/ReportStore.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/KillPoint.h"
 #include "outside/utilities/NumberUtil.h"
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
@@ -85,22 +86,29 @@ QList<BarcodeLine> readBarcodeList(const QString &path)
 } // namespace
 
 ReportHeader buildHeader(Application &app, const Formula &formula, const DriverFormula *driverFormula,
-                         bool DatabaseFormula, int *cansDispensed)
+                         bool DatabaseFormula, int *cansDispensed, const RecordOptions &options)
 {
     ReportHeader header;
+    header.uid = options.uid;
     header.formula = formula;
     if (app.db && app.db->rulesEnabled())
         header.rulesNumber = app.db->settings().rulesNumber();
     header.jobNumber = formula.jobNumber();
-    header.customer = app.config ? app.config->CurrentCustomer : QString();
-    const QDateTime now = Clock::instance().now();
-    const double oleNow = FormulaDb::toOleDate(now);
-    header.date = qint32(oleNow);
-    header.time = oleNow - double(header.date);
+    const double when = options.factsKnown && options.whenOle > 0 ? options.whenOle
+                                                                  : FormulaDb::toOleDate(Clock::instance().now());
+    header.date = qint32(when);
+    header.time = when - double(header.date);
     header.manualFormula = !DatabaseFormula;
-    if (app.login) {
-        header.operatorName = app.login->operatorName();
-        header.levelName = app.login->levelName();
+    if (options.factsKnown) {
+        header.customer = options.customer;
+        header.operatorName = options.operatorName;
+        header.levelName = options.levelName;
+    } else {
+        header.customer = app.config ? app.config->CurrentCustomer : QString();
+        if (app.login) {
+            header.operatorName = app.login->operatorName();
+            header.levelName = app.login->levelName();
+        }
     }
     *cansDispensed = 0;
 
@@ -257,15 +265,24 @@ void SendSaleDocument(Application &app, const ReportStore &store, const ReportHe
 } // namespace DispenseRecord
 
 bool RecordDispense(Application &app, const Formula &formula, const DriverFormula *driverFormula,
-                    bool DatabaseFormula, int &cansDispensed)
+                    bool DatabaseFormula, int &cansDispensed, const RecordOptions &options)
 {
+    using Stage = DispenseJournal::Stage;
     bool saved = false;
     cansDispensed = 0;
+    const auto reached = [&](Stage stage, const char *point) {
+        if (options.stageDone && stage != Stage::Dosing)
+            options.stageDone(stage);
+        KillPoint::reach(qPrintable(options.killPrefix + QLatin1Char('-') + QLatin1String(point)));
+    };
     try {
         ReportStore store;
         store.open(app.paths.DataPath + QStringLiteral("Report/"));
-        ReportHeader header = DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed);
-        if (!header.cans.isEmpty()) {
+        ReportHeader header =
+            DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed, options);
+        if (options.alreadyStored) {
+            saved = true;
+        } else if (!header.cans.isEmpty()) {
             saved = store.save(header);
             if (!saved) {
                 // A dose that reached the machine must not vanish from the history without
@@ -289,9 +306,16 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                 store.storeReferenceLists(app.db->databaseName(), app.db->colorants(), app.db->bases());
             }
         }
+        reached(Stage::Dosing, "stored");
         const QHash<qint32, QString> codes = DispenseRecord::colorantCodes(app);
-        DispenseRecord::WriteLastDispenseFile(app, header, codes);
-        ignoreFailure([&] { DispenseRecord::SendSaleDocument(app, store, header, codes); });
+        if (options.alreadyDone < Stage::FilesWritten) {
+            DispenseRecord::WriteLastDispenseFile(app, header, codes);
+            reached(Stage::FilesWritten, "files");
+        }
+        if (options.alreadyDone < Stage::SaleSent) {
+            ignoreFailure([&] { DispenseRecord::SendSaleDocument(app, store, header, codes); });
+            reached(Stage::SaleSent, "sale");
+        }
         if (app.driver && app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
             app.driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing();
     } catch (...) {

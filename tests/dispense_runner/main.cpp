@@ -1,7 +1,8 @@
 // dispense_runner <root folder> <dispenses> <ms per cc>
 //
 // A station without a display that runs the real dispense road again and again on a
-// simulated machine, for the test that kills it at random moments. Each start records
+// simulated machine, for the tests that kill it at random moments or at a named step
+// (MIXORA_KILL_AT). Each start records
 // what an interrupted run left (as the program's start-up does), then dispenses until the
 // report store holds the asked number of dispenses. It prints "ready" once it is about to
 // dose and "dispensed <job>" after each dispense.
@@ -21,6 +22,7 @@
 #include "settings/Class_Config.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -119,6 +121,12 @@ int main(int argc, char *argv[])
         QFile::remove(root + QStringLiteral("/initial-Tanks.ini"));
         if (!QFile::copy(tanks.fileName(), root + QStringLiteral("/initial-Tanks.ini")))
             return fail(QStringLiteral("cannot keep the first levels"));
+        // Sale documents on, so that the test sees each dose's document go out once.
+        QDir().mkpath(app.paths.DataPath + QStringLiteral("Report"));
+        QFile exporter(app.paths.DataPath + QStringLiteral("Report/AdvExporter.ini"));
+        if (!exporter.open(QIODevice::WriteOnly) || exporter.write("[Exporter]\r\nEnabled=1\r\n") < 0)
+            return fail(exporter.errorString());
+        exporter.close();
         QFile marker(setUpMarker);
         if (!marker.open(QIODevice::WriteOnly))
             return fail(marker.errorString());

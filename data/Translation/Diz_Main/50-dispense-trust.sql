@@ -45,4 +45,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (21521, 'Italian', 'Codice a barre del barattolo di base'),
 (21521, 'Spanish', 'Código de barras del envase de base'),
 (21522, 'Italian', 'Arresto in corso...'),
-(21522, 'Spanish', 'Parando...');
+(21522, 'Spanish', 'Parando...'),
+(21523, 'Italian', 'È stato trovato un registro delle erogazioni danneggiato, messo da parte come %1.'),
+(21523, 'Spanish', 'Se encontró un diario de dispensación dañado y se apartó como %1.'),
+(21524, 'Italian', 'La macchina non ricorda alcuna erogazione non registrata: non è stato registrato nulla.'),
+(21524, 'Spanish', 'La máquina no recuerda ninguna dispensación sin registrar: no se ha registrado nada.'),
+(21525, 'Italian', 'L''erogazione che la macchina ricorda è stata registrata dalla sua memoria (%1 di %2 barattoli completi), senza i dettagli della formula.'),
+(21525, 'Spanish', 'La dispensación que recuerda la máquina se ha registrado desde su memoria (%1 de %2 envases completos), sin los detalles de la fórmula.');

@@ -105,6 +105,9 @@ public:
     // report as far as it got, as the machine itself keeps it (it survives the station's
     // program). False when the machine knows no such dose.
     virtual bool recallDose(const QString &doseId, DriverReport &report) = 0;
+    // The id of the last dose the machine remembers (empty when none): what a station that
+    // lost its own notes of a dose can still ask the machine about.
+    virtual QString lastDoseId() const = 0;
     // The machine's own barcode reader (when cParameters().BarCodeEnabled); empty when it
     // reads nothing.
     virtual QString ReadBarCode() = 0;

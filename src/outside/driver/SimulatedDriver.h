@@ -56,6 +56,7 @@ public:
     int IsReadyToDispense() override;
     bool isBusy() const override { return m_busy; }
     bool recallDose(const QString &doseId, DriverReport &report) override;
+    QString lastDoseId() const override { return m_lastDoseId; }
     QString ReadBarCode() override;
 
     QString text(qint32 id, const QString &defaultText) const override;

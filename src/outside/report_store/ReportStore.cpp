@@ -354,6 +354,12 @@ bool ReportStore::isStored(const QString &uid, qint64 *id) const
     return true;
 }
 
+bool ReportStore::contains(const QString &uid) const
+{
+    qint64 id = 0;
+    return isStored(uid, &id);
+}
+
 bool ReportStore::save(ReportHeader &header)
 {
     m_keptPending = false;

@@ -47,6 +47,8 @@ public:
     // keptPending() tells whether that copy was really written.
     bool save(ReportHeader &header);
     bool keptPending() const { return m_keptPending; }
+    // Whether the dispense of that uid is stored (a pending copy is stored by open first).
+    bool contains(const QString &uid) const;
     // How many pending saves wait for the next open.
     int pendingCount() const;
 

@@ -1,0 +1,265 @@
+// What the next start makes of a dose the station handed to the machine but did not finish
+// recording: each branch of the recovery, with the dose cut where a kill would cut it.
+
+#include "DispenseFixture.h"
+
+#include "dispensing/DispenseFormula.h"
+#include "dispensing/DispenseJournal.h"
+#include "dispensing/DispenseRecovery.h"
+#include "dispensing/RecordDispense.h"
+#include "outside/driver/Driver.h"
+#include "outside/report_store/ReportStore.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+class DispenseRecoveryTest : public DispenseFixture
+{
+protected:
+    QString reportFolder() const { return app.paths.DataPath + QStringLiteral("Report/"); }
+
+    // The road as far as a kill right after the pour would let it get: the journal written,
+    // the machine dosed, nothing recorded.
+    QString pourWithoutRecording(Formula &formula)
+    {
+        formula.setJobNumber(DispenseRoad::NextJobNumber(app));
+        DriverFormula &driverFormula = app.driver->cFormula();
+        DispenseRoad::fillDriverFormula(driverFormula, formula, true);
+        driverFormula.DoseId = QStringLiteral("dose-%1").arg(++doses);
+        DispenseJournal journal(reportFolder());
+        DispenseJournal::Entry entry;
+        entry.doseId = driverFormula.DoseId;
+        entry.jobNumber = formula.jobNumber();
+        entry.formulaBytes = formula.toBytes();
+        entry.startedOle = FormulaDb::toOleDate(clock.now());
+        entry.cans = formula.numberOfCans();
+        entry.customer = app.config->CurrentCustomer;
+        EXPECT_TRUE(journal.begin(entry));
+        driverFormula.Dose();
+        journal.noteCans(driverFormula.cReport());
+        return driverFormula.DoseId;
+    }
+
+    QList<ReportRecord> records()
+    {
+        ReportStore store;
+        EXPECT_TRUE(store.open(reportFolder()));
+        return store.queryByDates(0, 1000000, QString());
+    }
+
+    double dispensedCc(const ReportRecord &record)
+    {
+        ReportStore store;
+        EXPECT_TRUE(store.open(reportFolder()));
+        double cc = 0.0;
+        for (const ReportCan &can : store.cans(record.id))
+            for (const ReportLine &line : can.lines)
+                cc += line.dispensedCc;
+        return cc;
+    }
+
+    QStringList journals() const
+    {
+        return QDir(DispenseJournal::folderFor(reportFolder())).entryList({QStringLiteral("*.ini")}, QDir::Files);
+    }
+
+    int doses = 0;
+};
+
+} // namespace
+
+TEST_F(DispenseRecoveryTest, TheRecordKeepsTheDosesOwnTimeCustomerAndJobNumber)
+{
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    Formula formula = firstFormula(2);
+    pourWithoutRecording(formula);
+    const QString job = formula.jobNumber();
+
+    // The next start is later, for another customer, with the job counter moved on.
+    clock.setNow(QDateTime(QDate(2024, 6, 15), QTime(8, 5, 0)));
+    app.config->CurrentCustomer = QStringLiteral("Bianchi");
+    DispenseRoad::NextJobNumber(app);
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+
+    const QList<ReportRecord> stored = records();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].jobNumber, job);
+    EXPECT_EQ(stored[0].customer, QStringLiteral("Rossi"));
+    EXPECT_EQ(FormulaDb::fromOleDate(double(stored[0].date) + stored[0].time),
+              QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
+    EXPECT_GT(dispensedCc(stored[0]), 0.0);
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// A kill between the store's save and the end of the record: the record is there once,
+// whatever the clock did meanwhile, and what follows the store is finished.
+TEST_F(DispenseRecoveryTest, ADoseAlreadyStoredIsNotStoredTwiceAndItsFilesAreWritten)
+{
+    Formula formula = firstFormula(1);
+    const QString doseId = pourWithoutRecording(formula);
+    {
+        RecordOptions options;
+        options.uid = doseId;
+        int cans = 0;
+        ReportHeader header =
+            DispenseRecord::buildHeader(app, formula, &app.driver->cFormula(), true, &cans, options);
+        // The clock was set back an hour between the hand-over and the save.
+        header.time -= 1.0 / 24.0;
+        ReportStore store;
+        ASSERT_TRUE(store.open(reportFolder()));
+        ASSERT_TRUE(store.save(header));
+    }
+    const QString lastDispense = reportFolder() + QStringLiteral("LastDispense.txt");
+    ASSERT_FALSE(QFile::exists(lastDispense));
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_TRUE(QFile::exists(lastDispense));
+    EXPECT_EQ(logText().count(QStringLiteral("EndFormula")), 1);
+    EXPECT_TRUE(journals().isEmpty());
+
+    // A second start finds nothing left to do.
+    EXPECT_FALSE(RecoverInterruptedDispense(app));
+    EXPECT_EQ(records().size(), 1);
+}
+
+// The first attempt went to the pending folder (the store was locked) and the program died
+// before it forgot its journal: the pending copy and the recovery are the same record.
+TEST_F(DispenseRecoveryTest, ADoseKeptPendingIsRecordedOnce)
+{
+    Formula formula = firstFormula(1);
+    const QString doseId = pourWithoutRecording(formula);
+    {
+        ReportStore created;
+        ASSERT_TRUE(created.open(reportFolder()));
+    }
+    const QString locker = QStringLiteral("recovery_locker");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+        db.setDatabaseName(reportFolder() + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')")));
+        RecordOptions options;
+        options.uid = doseId;
+        int cans = 0;
+        EXPECT_FALSE(RecordDispense(app, formula, &app.driver->cFormula(), true, cans, options));
+        ReportStore probe;
+        probe.open(reportFolder());
+        EXPECT_EQ(probe.pendingCount(), 1);
+        q.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(locker);
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_F(DispenseRecoveryTest, ADamagedJournalIsSetAsideAndTheMachinesMemoryIsRecorded)
+{
+    Formula formula = firstFormula(2);
+    pourWithoutRecording(formula);
+    const double poured = [&] {
+        double cc = 0.0;
+        const DriverReport &report = app.driver->cFormula().cReport();
+        for (int c = 1; c <= report.Count(); ++c)
+            for (int l = 1; l <= report.Item(c).Count(); ++l)
+                cc += report.Item(c).Item(l).QuantityCC;
+        return cc;
+    }();
+    ASSERT_EQ(journals().size(), 1);
+    const QString file = DispenseJournal::folderFor(reportFolder()) + journals().first();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+        f.seek(0);
+        f.write(bytes);
+    }
+    // A new run: the machine's memory comes back from its own files.
+    app.driver->CloseConnection();
+    ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(QDir(DispenseJournal::folderFor(reportFolder()) + QStringLiteral("Damaged")).entryList(QDir::Files).size(), 1);
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_TRUE(box.calls().last().text.contains(QStringLiteral("damaged dispense journal")));
+    const QList<ReportRecord> stored = records();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].jobNumber.isEmpty()) << "the formula's details are lost with the journal";
+    EXPECT_NEAR(dispensedCc(stored[0]), poured, 1e-6);
+    EXPECT_TRUE(logText().contains(QStringLiteral("JournalDamaged")));
+}
+
+TEST_F(DispenseRecoveryTest, AMachineThatForgotTheDoseLeavesTheJournalsNotes)
+{
+    Formula first = firstFormula(1);
+    pourWithoutRecording(first);
+    // The machine has dosed something else since (another program, a manual command).
+    Formula other = firstFormula(1);
+    DriverFormula &driverFormula = app.driver->cFormula();
+    DispenseRoad::fillDriverFormula(driverFormula, other, true);
+    driverFormula.DoseId = QStringLiteral("not-the-station's");
+    driverFormula.Dose();
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    const QList<ReportRecord> stored = records();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].jobNumber, first.jobNumber());
+    EXPECT_GT(dispensedCc(stored[0]), 0.0);
+}
+
+// The store refuses and not even its pending copy can be written: the dose stays in its
+// journal while the station goes on dosing, and the next start records it.
+TEST_F(DispenseRecoveryTest, ADoseTheStoreRefusedSurvivesTheNextDoseOfTheRun)
+{
+    {
+        ReportStore created;
+        ASSERT_TRUE(created.open(reportFolder()));
+    }
+    const QString blocker = reportFolder() + QStringLiteral("Pending");
+    const QString locker = QStringLiteral("refusing_locker");
+    Formula refused = firstFormula(1);
+    {
+        QFile block(blocker);
+        ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+        db.setDatabaseName(reportFolder() + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')")));
+        int cans = 0;
+        DispenseFormula(app, refused, true, cans, false);
+        q.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(locker);
+    QFile::remove(blocker);
+    EXPECT_EQ(records().size(), 0);
+    ASSERT_EQ(journals().size(), 1);
+
+    Formula next = firstFormula(1);
+    int cans = 0;
+    EXPECT_TRUE(DispenseFormula(app, next, true, cans, false));
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_EQ(journals().size(), 1) << "the refused dose's journal outlives the next dose";
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    QStringList jobs;
+    for (const ReportRecord &record : records())
+        jobs << record.jobNumber;
+    jobs.sort();
+    QStringList expected{refused.jobNumber(), next.jobNumber()};
+    expected.sort();
+    EXPECT_EQ(jobs, expected);
+    EXPECT_TRUE(journals().isEmpty());
+}
