@@ -5,6 +5,7 @@
 #include "DispenseFixture.h"
 
 #include "dispensing/DispenseFormula.h"
+#include "dispensing/DispenseJournal.h"
 #include "dispensing/ui/Frm_DispenseProgress.h"
 #include "outside/driver/Driver.h"
 #include "outside/report_store/ReportStore.h"
@@ -103,7 +104,7 @@ TEST_F(DispenseTrustTest, DoseWindowShowsTheLinesAndStopAbortsMidWayWithTheParti
     const QList<ReportCan> stored = storedCans(formula);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_FALSE(stored[0].lines[0].leftUndosed);
-    EXPECT_FALSE(QFile::exists(app.paths.DataPath + QStringLiteral("Report/DispenseJournal.ini")));
+    EXPECT_TRUE(QDir(DispenseJournal::folderFor(app.paths.DataPath + QStringLiteral("Report/"))).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(DispenseTrustTest, MachineNotReadyRefusesBeforeAnythingIsPoured)
@@ -179,5 +180,5 @@ TEST_F(DispenseTrustTest, FailureDuringTheDoseStillRecordsWhatWasPoured)
     EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
     EXPECT_EQ(cans, 1);
     EXPECT_EQ(storedCans(formula).size(), 1);
-    EXPECT_FALSE(QFile::exists(app.paths.DataPath + QStringLiteral("Report/DispenseJournal.ini")));
+    EXPECT_TRUE(QDir(DispenseJournal::folderFor(app.paths.DataPath + QStringLiteral("Report/"))).entryList(QDir::Files).isEmpty());
 }
