@@ -75,9 +75,10 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
     }
     host.ApplySettings();
     host.CheckIfAdvSearchNeeded();
-    // Kept at once, so that a station that is switched off rather than closed still comes
-    // back on this configuration.
-    list.SaveOnINI();
+    // Kept at once, so that a station that remembers its choice and is switched off rather
+    // than closed still comes back on this configuration.
+    if (list.StartOnLastUsed)
+        list.SaveOnINI();
     return true;
 }
 

@@ -92,6 +92,7 @@ void Class_Configurations::LoadFromINI()
     bSettings = true;
     bCustom = readInt(doc, QStringLiteral("bCustom"), 0) != 0;
     IndexSelected = readInt(doc, QStringLiteral("IndexSelected"), 1);
+    StartOnLastUsed = readInt(doc, QStringLiteral("StartOnLastUsed"), 0) != 0;
     Remove_All();
     for (int n = 1; n <= count; ++n) {
         const QString fallback = QStringLiteral("Configuration") + QString::number(n);
@@ -109,7 +110,10 @@ bool Class_Configurations::SaveOnINI(QString *error) const
     doc.setValue(general, QStringLiteral("N"), QString::number(Count()));
     doc.setValue(general, QStringLiteral("bSettings"), QStringLiteral("1"));
     doc.setValue(general, QStringLiteral("bCustom"), bCustom ? QStringLiteral("-1") : QStringLiteral("0"));
-    doc.setValue(general, QStringLiteral("IndexSelected"), QString::number(m_active));
+    doc.setValue(general, QStringLiteral("IndexSelected"), QString::number(StartOnLastUsed ? m_active : 1));
+    // Only a station that uses the option carries its key.
+    if (StartOnLastUsed || doc.hasKey(general, QStringLiteral("StartOnLastUsed")))
+        doc.setValue(general, QStringLiteral("StartOnLastUsed"), StartOnLastUsed ? QStringLiteral("-1") : QStringLiteral("0"));
     for (int n = 1; n <= Count(); ++n)
         doc.setValue(section(n), QStringLiteral("Description"), m_list.at(n - 1).Description);
     return doc.save(fileName(), error);

@@ -35,9 +35,15 @@ public:
     bool bSettings = true;
     bool bCustom = false;
 
+    // Off (the default): the file keeps 1 as the chosen configuration and every start is on
+    // configuration 1, as shops expect. On ("StartOnLastUsed" in the file's [General]
+    // section, for a shop that asks for it): the file keeps the configuration in use and the
+    // next start comes back on it.
+    bool StartOnLastUsed = false;
+
     // The configuration whose settings are in use. Kept apart from IndexSelected so that a
     // right click for the menu never makes the selector name a configuration that is not
-    // the one running; this is what the file keeps for the next start.
+    // the one running.
     int active() const { return m_active; }
     void setActive(int position);
 

@@ -131,7 +131,7 @@ TEST_F(ConfigurationSelector, SwitchingReloadsAndAppliesTheConfigurationsOwnSett
     app.config->SaveOnINI();
     EXPECT_EQ(TestFiles::read(settingsFile(1)), first);
     EXPECT_TRUE(TestFiles::read(settingsFile(3)).contains("FormName=Wood shop 2"));
-    EXPECT_TRUE(TestFiles::read(listFile()).contains("IndexSelected=3"));
+    EXPECT_TRUE(TestFiles::read(listFile()).contains("IndexSelected=1")) << "every start is on configuration 1";
     EXPECT_TRUE(box.calls().isEmpty());
 }
 
@@ -256,21 +256,34 @@ TEST_F(ConfigurationSelector, AddRenameAndRemoveFromTheMenus)
     EXPECT_EQ(reread.Item(2).Description, QStringLiteral("Industrial"));
 }
 
-TEST_F(ConfigurationSelector, StartUpComesBackOnTheConfigurationChosenLast)
+TEST_F(ConfigurationSelector, StartUpIsOnConfigurationOneUnlessTheStationRemembersItsChoice)
 {
-    useList(threeConfigurations);
+    const auto chooseSecondAndRestart = [this] {
+        {
+            auto w = readyWindow();
+            w->configurationOptions()[1]->click();
+            w->close();
+        }
+        auto restarted = std::make_unique<Application>();
+        restarted->paths = app.paths;
+        restarted->configurations = std::make_unique<Class_Configurations>();
+        restarted->configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+        restarted->configurations->LoadFromINI();
+        return restarted;
+    };
     TestFiles::write(settingsFile(1), "[Settings]\r\nFormName=Counter shop\r\n");
     TestFiles::write(settingsFile(2), "[Settings]\r\nFormName=Industry shop\r\n");
+    useList(threeConfigurations);
     {
-        auto w = readyWindow();
-        w->configurationOptions()[1]->click();
-        w->close();
+        auto restarted = chooseSecondAndRestart();
+        StartOnChosenConfiguration(*restarted);
+        EXPECT_EQ(restarted->configurations->active(), 1);
+        EXPECT_EQ(restarted->paths.IniPath, settingsFile(1));
     }
-    Application restarted;
-    restarted.paths = app.paths;
-    restarted.configurations = std::make_unique<Class_Configurations>();
-    restarted.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
-    restarted.configurations->LoadFromINI();
+
+    useList(QByteArray(threeConfigurations).replace("IndexSelected=1", "IndexSelected=1\r\nStartOnLastUsed=-1"));
+    auto restartedPtr = chooseSecondAndRestart();
+    Application &restarted = *restartedPtr;
     EXPECT_EQ(StartOnChosenConfiguration(restarted), app.paths.MainPath + QStringLiteral("/Custom"));
     EXPECT_EQ(restarted.configurations->active(), 2);
     EXPECT_EQ(restarted.paths.IniPath, settingsFile(2));

@@ -108,14 +108,24 @@ TEST_F(Configurations, TheListRoundTripsAndKeepsTheConfigurationInUse)
     ASSERT_TRUE(m_list.SaveOnINI());
 
     const QString text = listText();
-    EXPECT_TRUE(text.contains(QStringLiteral("IndexSelected=3")));
+    // The next start is on configuration 1, whichever is in use.
+    EXPECT_TRUE(text.contains(QStringLiteral("IndexSelected=1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("StartOnLastUsed")));
     EXPECT_TRUE(text.contains(QStringLiteral("bCustom=-1")));
     EXPECT_TRUE(text.contains(QStringLiteral("bSettings=1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Left behind"))) << "sections beyond the count stay";
-    const Class_Configurations again = reloaded();
+    Class_Configurations again = reloaded();
     EXPECT_EQ(names(again), names(m_list));
-    EXPECT_EQ(again.active(), 3);
+    EXPECT_EQ(again.active(), 1);
     EXPECT_TRUE(again.bCustom);
+
+    // A station that asks to remember its choice keeps the configuration in use.
+    m_list.StartOnLastUsed = true;
+    ASSERT_TRUE(m_list.SaveOnINI());
+    EXPECT_TRUE(listText().contains(QStringLiteral("IndexSelected=3")));
+    again = reloaded();
+    EXPECT_EQ(again.active(), 3);
+    EXPECT_TRUE(again.StartOnLastUsed);
 }
 
 TEST_F(Configurations, NamesMustBeNewAndOnOneLine)

@@ -127,4 +127,15 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (634, 'Italian', 'Forza il login operatore prima di dosare'), (634, 'Spanish', 'Forzar el inicio de sesión del operador antes de dosificar'),
 (635, 'Italian', 'Esegui sempre il logout operatore dopo la dosatura'), (635, 'Spanish', 'Cerrar siempre la sesión del operador después de dosificar'),
 (636, 'Italian', 'Informazioni negozio'), (636, 'Spanish', 'Información de la tienda'),
-(641, 'Italian', 'Backup automatico'), (641, 'Spanish', 'Copia de seguridad automática');
+(641, 'Italian', 'Backup automatico'), (641, 'Spanish', 'Copia de seguridad automática'),
+(26406, 'Italian', 'Lingua'), (26406, 'Spanish', 'Idioma'),
+(26407, 'Italian', 'Prezzi'), (26407, 'Spanish', 'Precios'),
+(26408, 'Italian', 'Valuta'), (26408, 'Spanish', 'Moneda'),
+(26409, 'Italian', 'Unità'), (26409, 'Spanish', 'Unidades'),
+(26410, 'Italian', 'Generale'), (26410, 'Spanish', 'General'),
+(26411, 'Italian', 'Formula esterna'), (26411, 'Spanish', 'Fórmula externa'),
+(26412, 'Italian', 'Comandi esterni'), (26412, 'Spanish', 'Comandos externos'),
+(26413, 'Italian', 'Logo e contatti'), (26413, 'Spanish', 'Logotipo y contactos'),
+(26414, 'Italian', 'Avanzate'), (26414, 'Spanish', 'Avanzadas'),
+(26415, 'Italian', 'Immagini'), (26415, 'Spanish', 'Imágenes'),
+(26416, 'Italian', 'Queste opzioni non hanno potuto essere salvate:'), (26416, 'Spanish', 'Estas opciones no se han podido guardar:');

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int MaxCustomKeys = 8;
+// Far more than a screen shows; only a bound for a count that drives the editor's layout.
+constexpr int MaxColumnsModify = 100;
 
 // The database keeps prices with two decimals: a difference below that is no change.
 bool differs(double a, double b)
@@ -286,36 +288,25 @@ std::optional<SettingsFormProblem> SettingsForm::validate(const SettingsFormValu
             return p;
     }
 
-    // A folder that is used must be there; the command folder may be one level new, as
-    // the settings object creates it.
-    if (v.extUse && !v.extPath.trimmed().isEmpty() && !QFileInfo(v.extPath.trimmed()).isDir())
-        return SettingsFormProblem{QStringLiteral("Text_ExtPath"), missingFolder(v.extPath.trimmed())};
+    // A name with a folder in it would put the station's files elsewhere: refused. A folder
+    // that is away or a name left empty is only said (warnings), as a share may be offline.
     if ((p = plainFileName(QStringLiteral("Text_Ext"), Translate(26404, QStringLiteral("External formula file name")),
                            v.extFileName)))
         return p;
-    if (v.extCmdUse && !v.extCmdPath.trimmed().isEmpty()) {
-        const QString folder = QDir::cleanPath(v.extCmdPath.trimmed());
-        if (!QFileInfo(folder).isDir() && !QFileInfo(QFileInfo(folder).absolutePath()).isDir())
-            return SettingsFormProblem{QStringLiteral("Text_ExtCmdPath"), missingFolder(v.extCmdPath.trimmed())};
-    }
     const std::pair<const char *, const QString *> commandFiles[] = {{"Text_ExtCmdInput", &v.extCmdInputFileName},
                                                                      {"Text_ExtCmdOutput", &v.extCmdOutputFileName},
                                                                      {"Text_ExtCmdProcess", &v.extCmdProcessFileName}};
-    for (const auto &[field, name] : commandFiles) {
-        if (v.extCmdUse && name->trimmed().isEmpty())
-            return SettingsFormProblem{QString::fromLatin1(field),
-                                       Translate(26405, QStringLiteral("The command file names cannot be empty."))};
+    for (const auto &[field, name] : commandFiles)
         if ((p = plainFileName(QString::fromLatin1(field), *name, *name)))
             return p;
-    }
 
     if (advancedPageOffered()) {
         const QString threshold = Translate(256, QStringLiteral("Threshold"));
         if ((p = outOfRange(QStringLiteral("UT_ScaleDetectAbsT"), threshold, v.scaleDetectAbsT, 0, 100000, false))
             || (p = outOfRange(QStringLiteral("UT_ScaleDetectPercT"), threshold, v.scaleDetectPercT, 0, 100, false))
             || (p = outOfRange(QStringLiteral("UT_Columns"),
-                               Translate(261, QStringLiteral("Columns in New\\Modify window")), v.columnsModify, 1, 10,
-                               true)))
+                               Translate(261, QStringLiteral("Columns in New\\Modify window")), v.columnsModify, 1,
+                               MaxColumnsModify, true)))
             return p;
         if (m_s.database
             && (p = outOfRange(QStringLiteral("UT_NKeys"), Translate(199, QStringLiteral("Custom formula keys")),
@@ -325,99 +316,147 @@ std::optional<SettingsFormProblem> SettingsForm::validate(const SettingsFormValu
     return std::nullopt;
 }
 
+QStringList SettingsForm::warnings(const SettingsFormValues &v) const
+{
+    QStringList out;
+    if (v.extUse && !v.extPath.trimmed().isEmpty() && !QFileInfo(v.extPath.trimmed()).isDir())
+        out << missingFolder(v.extPath.trimmed());
+    if (v.extCmdUse && !v.extCmdPath.trimmed().isEmpty()) {
+        // The command folder may be one level new: the settings object creates it.
+        const QString folder = QDir::cleanPath(v.extCmdPath.trimmed());
+        if (!QFileInfo(folder).isDir() && !QFileInfo(QFileInfo(folder).absolutePath()).isDir())
+            out << missingFolder(v.extCmdPath.trimmed());
+    }
+    if (v.extCmdUse
+        && (v.extCmdInputFileName.trimmed().isEmpty() || v.extCmdOutputFileName.trimmed().isEmpty()
+            || v.extCmdProcessFileName.trimmed().isEmpty()))
+        out << Translate(26405, QStringLiteral("The command file names cannot be empty."));
+    return out;
+}
+
+void SettingsForm::step(const QString &name, const std::function<bool()> &write)
+{
+    bool ok = false;
+    try {
+        ok = write();
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        m_failed << name;
+}
+
 std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &v)
 {
+    m_failed.clear();
     if (auto problem = validate(v))
         return problem;
     Class_Config &c = *m_s.config;
-    // An empty list (no dictionary) has no language to offer: keep the one in use.
-    if (!v.language.trimmed().isEmpty())
-        c.Language = v.language.trimmed();
-    savePrices(v);
-
-    c.CurrencySymbol = v.currencySymbol;
-    if (v.customCurrency) {
+    step(Translate(26406, QStringLiteral("Language")), [&] {
+        // An empty list (no dictionary) has no language to offer: keep the one in use.
+        if (!v.language.trimmed().isEmpty())
+            c.Language = v.language.trimmed();
+        return true;
+    });
+    step(Translate(26407, QStringLiteral("Prices")), [&] { return savePrices(v); });
+    step(Translate(26408, QStringLiteral("Currency")), [&] {
+        // The factor and decimals are kept with the system currency too, for the day the
+        // shop goes back to its own.
+        c.CurrencySymbol = v.currencySymbol;
         c.CurrencyFactor = v.currencyFactor;
         c.CurrencyDecimalPlaces = double(rounded(v.currencyDecimalPlaces));
-    }
-    c.IsCustomCurrency = v.customCurrency;
-    c.NumberOfDiscounts = qint16(rounded(v.numberOfDiscounts));
-
-    qint32 *members[5] = {&c.UnitIDComponents, &c.UnitIDBase, &c.UnitIDLevel, &c.UnitIDFill, &c.UnitIDCapacity};
-    for (size_t i = 0; i < 5; ++i)
-        if (v.unitIds[i])
-            *members[i] = *v.unitIds[i];
-
-    c.FormulaSelectionLevel = qint16(v.formulaLevel);
-    c.eGridSelectionMode = v.gridSelectionMode;
-    c.NotAssociatedCanisterRule = v.notAssociatedRule;
-    c.ShowDateInFormula = v.showDateInFormula;
-    c.ShowRemoveCanMsg = v.showRemoveCanMsg;
-    c.ManageCustomer = v.manageCustomer;
-    c.AlwaysAskCustomerConfirm = v.alwaysAskCustomerConfirm;
-    c.MaxManagedCustomers = qint32(rounded(v.maxManagedCustomers));
-    c.ShowFinishedColor = v.showFinishedColor;
-    c.ShowFormulaNoteMsg = v.showFormulaNoteMsg;
-    c.ShowFormulaNoteView = v.showFormulaNoteView;
-    c.GridAutoFilterIfNotFound = v.gridAutoFilterIfNotFound;
-    c.GridFiltered = v.gridFiltered;
-    c.AllowFormulaAdjustment = v.allowFormulaAdjustment;
-    c.AllowCustomAdjustment = v.allowCustomAdjustment;
-    c.ShowFormulaAdjustmentInMainPage = v.showFormulaAdjustmentInMainPage;
-    c.ShowBaseQuantity = v.showBaseQuantity;
-    c.NumberOfCansVisible = v.numberOfCansVisible;
-    c.FormulaCustomColor = v.formulaColor;
-    c.BaseCustomColor = v.baseColor;
-    c.CreationDateCustomColor = v.creationDateColor;
-    c.NoteCustomColor = v.noteColor;
-
-    c.ExtInQueue = v.extInQueue || v.extEntireFolder;
-    c.ExtEntireFolder = v.extEntireFolder;
-    c.ExtAlwaysAskForSavingQueue = v.extAlwaysAskSave;
-    c.ExtEnable = v.extUse && !v.extPath.isEmpty() && (!v.extFileName.isEmpty() || v.extEntireFolder);
-    c.ExtReduce = v.extReduce;
-    c.ExtAdviseMessage = v.extAdviseMessage;
-    c.ExtFormat = v.extFormat;
-    c.ExtPath = v.extPath;
-    c.ExtFileName = v.extFileName;
-
-    c.ExtCmdEnable = v.extCmdUse && !v.extCmdPath.isEmpty();
-    c.ExtCmdPath = v.extCmdPath;
-    c.ExtCmdInputFileName = v.extCmdInputFileName;
-    c.ExtCmdOutputFileName = v.extCmdOutputFileName;
-    c.ExtCmdProcessFileName = v.extCmdProcessFileName;
-    c.ExtCmdInvisibleMain = v.extCmdInvisibleMain;
-
-    c.ShowMoreFraction = v.showMoreFraction;
-    const qint64 fractions = rounded(v.maxFractions);
-    if (fractions >= 1 && fractions <= 10)
-        c.MaxFractions = qint16(fractions);
-
+        c.IsCustomCurrency = v.customCurrency;
+        c.NumberOfDiscounts = qint16(rounded(v.numberOfDiscounts));
+        return true;
+    });
+    step(Translate(26409, QStringLiteral("Units")), [&] {
+        qint32 *members[5] = {&c.UnitIDComponents, &c.UnitIDBase, &c.UnitIDLevel, &c.UnitIDFill, &c.UnitIDCapacity};
+        for (size_t i = 0; i < 5; ++i)
+            if (v.unitIds[i])
+                *members[i] = *v.unitIds[i];
+        return true;
+    });
+    step(Translate(26410, QStringLiteral("General")), [&] {
+        c.FormulaSelectionLevel = qint16(v.formulaLevel);
+        c.eGridSelectionMode = v.gridSelectionMode;
+        c.NotAssociatedCanisterRule = v.notAssociatedRule;
+        c.ShowDateInFormula = v.showDateInFormula;
+        c.ShowRemoveCanMsg = v.showRemoveCanMsg;
+        c.ManageCustomer = v.manageCustomer;
+        c.AlwaysAskCustomerConfirm = v.alwaysAskCustomerConfirm;
+        c.MaxManagedCustomers = qint32(rounded(v.maxManagedCustomers));
+        c.ShowFinishedColor = v.showFinishedColor;
+        c.ShowFormulaNoteMsg = v.showFormulaNoteMsg;
+        c.ShowFormulaNoteView = v.showFormulaNoteView;
+        c.GridAutoFilterIfNotFound = v.gridAutoFilterIfNotFound;
+        c.GridFiltered = v.gridFiltered;
+        c.AllowFormulaAdjustment = v.allowFormulaAdjustment;
+        c.AllowCustomAdjustment = v.allowCustomAdjustment;
+        c.ShowFormulaAdjustmentInMainPage = v.showFormulaAdjustmentInMainPage;
+        c.ShowBaseQuantity = v.showBaseQuantity;
+        c.NumberOfCansVisible = v.numberOfCansVisible;
+        c.FormulaCustomColor = v.formulaColor;
+        c.BaseCustomColor = v.baseColor;
+        c.CreationDateCustomColor = v.creationDateColor;
+        c.NoteCustomColor = v.noteColor;
+        return true;
+    });
+    step(Translate(26411, QStringLiteral("External formula")), [&] {
+        c.ExtInQueue = v.extInQueue || v.extEntireFolder;
+        c.ExtEntireFolder = v.extEntireFolder;
+        c.ExtAlwaysAskForSavingQueue = v.extAlwaysAskSave;
+        c.ExtEnable = v.extUse && !v.extPath.isEmpty() && (!v.extFileName.isEmpty() || v.extEntireFolder);
+        c.ExtReduce = v.extReduce;
+        c.ExtAdviseMessage = v.extAdviseMessage;
+        c.ExtFormat = v.extFormat;
+        c.ExtPath = v.extPath;
+        c.ExtFileName = v.extFileName;
+        return true;
+    });
+    step(Translate(26412, QStringLiteral("External commands")), [&] {
+        c.ExtCmdEnable = v.extCmdUse && !v.extCmdPath.isEmpty();
+        c.ExtCmdPath = v.extCmdPath;
+        c.ExtCmdInputFileName = v.extCmdInputFileName;
+        c.ExtCmdOutputFileName = v.extCmdOutputFileName;
+        c.ExtCmdProcessFileName = v.extCmdProcessFileName;
+        c.ExtCmdInvisibleMain = v.extCmdInvisibleMain;
+        return true;
+    });
+    step(Translate(540, QStringLiteral("Max fractions")), [&] {
+        c.ShowMoreFraction = v.showMoreFraction;
+        const qint64 fractions = rounded(v.maxFractions);
+        if (fractions >= 1 && fractions <= 10)
+            c.MaxFractions = qint16(fractions);
+        return true;
+    });
     if (logoPageOffered()) {
-        c.FormName = v.formName;
-        c.LogoCustom = v.logoCustom;
-        c.LogoStretch = v.logoStretch;
-        // Written through to the file on assignment: only what changed, so that untouched
-        // lines keep following the defaults.
-        for (int n = 1; n <= 5; ++n)
-            if (c.InfoLine(qint16(n)) != v.infoLines[size_t(n - 1)])
-                c.setInfoLine(qint16(n), v.infoLines[size_t(n - 1)]);
-        if (c.InfoEMail() != v.infoEMail)
-            c.setInfoEMail(v.infoEMail);
-        if (c.InfoWeb() != v.infoWeb)
-            c.setInfoWeb(v.infoWeb);
+        step(Translate(26413, QStringLiteral("Logo and contacts")), [&] {
+            c.FormName = v.formName;
+            c.LogoCustom = v.logoCustom;
+            c.LogoStretch = v.logoStretch;
+            // Written through to the file on assignment: only what changed, so that untouched
+            // lines keep following the defaults.
+            for (int n = 1; n <= 5; ++n)
+                if (c.InfoLine(qint16(n)) != v.infoLines[size_t(n - 1)])
+                    c.setInfoLine(qint16(n), v.infoLines[size_t(n - 1)]);
+            if (c.InfoEMail() != v.infoEMail)
+                c.setInfoEMail(v.infoEMail);
+            if (c.InfoWeb() != v.infoWeb)
+                c.setInfoWeb(v.infoWeb);
+            return true;
+        });
     }
     if (advancedPageOffered())
-        saveAdvanced(v);
-    savePictures();
+        step(Translate(26414, QStringLiteral("Advanced")), [&] { return saveAdvanced(v); });
+    step(Translate(26415, QStringLiteral("Pictures")), [&] { return savePictures(); });
     return std::nullopt;
 }
 
-void SettingsForm::savePrices(const SettingsFormValues &v)
+bool SettingsForm::savePrices(const SettingsFormValues &v)
 {
     FormulaDbSettings *db = m_s.database;
     if (!db)
-        return;
+        return true;
     if (differs(v.vat, db->vatPercent()))
         db->setVatPercent(v.vat);
     if (differs(v.gainBase, db->priceGainBase()) || differs(v.gainComponents, db->priceGainColorants()))
@@ -430,13 +469,13 @@ void SettingsForm::savePrices(const SettingsFormValues &v)
             || name2 != db->priceListName(2))
             db->setPriceList2(name1, name2, v.vat2, v.gainBase2, v.gainComponents2);
     }
-    // The advanced page commits again after the key fields; prices must not wait for it.
-    if (!advancedPageOffered())
-        db->commit();
+    // Written at once: prices must not wait for the advanced page's own commit, which may fail.
+    return db->commit();
 }
 
-void SettingsForm::saveAdvanced(const SettingsFormValues &v)
+bool SettingsForm::saveAdvanced(const SettingsFormValues &v)
 {
+    bool ok = true;
     Class_Config &c = *m_s.config;
     c.AskStartPurge = v.askStartPurge;
     c.AllowIgnoreStartUpPurge = v.allowIgnoreStartUpPurge;
@@ -452,7 +491,7 @@ void SettingsForm::saveAdvanced(const SettingsFormValues &v)
         db->setCustomKeyCount(int(rounded(v.customKeyCount)));
         for (int n = 1; n <= std::min(MaxCustomKeys, db->customKeyCount()); ++n)
             db->setCustomKeyName(n, v.customKeyNames[size_t(n - 1)]);
-        db->commit();
+        ok = db->commit();
     }
     c.ShowCapWindowAfterPurge = v.capMessageAfterPurges;
     c.ManualFormulaForceSelectionBeforeDispense = v.forceSelections;
@@ -464,9 +503,10 @@ void SettingsForm::saveAdvanced(const SettingsFormValues &v)
     c.AlwaysLoginOperatorBeforeDispense = v.operatorLogin;
     c.AlwaysLogoutOperatorAfterDispensed = v.operatorLogout;
     c.BaseCanBarcodeCheck = v.baseCanBarcodeCheck;
+    return ok;
 }
 
-void SettingsForm::savePictures()
+bool SettingsForm::savePictures()
 {
     const Class_Config &c = *m_s.config;
     if (QFileInfo::exists(pendingLogoFile())) {
@@ -483,6 +523,7 @@ void SettingsForm::savePictures()
     } else {
         QFile::remove(pendingBackgroundFile());
     }
+    return true;
 }
 
 void SettingsForm::undo()

@@ -50,10 +50,15 @@ public:
     SettingsFormValues load() const;
     // The first field that cannot be saved as it is, in page order; none when all can.
     std::optional<SettingsFormProblem> validate(const SettingsFormValues &values) const;
+    // What is worth telling before saving but must not block it: a folder that is away (a
+    // network share offline) or command file names left empty.
+    QStringList warnings(const SettingsFormValues &values) const;
     // Writes what the pages show into the settings object and the database settings
     // (the settings file is the caller's). Checks first and writes nothing when a field is
-    // wrong.
+    // wrong. Each step of the writing stands on its own: one that fails is named in
+    // failedSteps() and the others are still written, so that the settings are whole.
     std::optional<SettingsFormProblem> save(const SettingsFormValues &values);
+    QStringList failedSteps() const { return m_failed; }
     // Removes a background picked and not saved; everything else stays as it was.
     void undo();
 
@@ -82,9 +87,12 @@ public:
     QString backgroundFile() const;
 
 private:
-    void savePrices(const SettingsFormValues &v);
-    void saveAdvanced(const SettingsFormValues &v);
-    void savePictures();
+    bool savePrices(const SettingsFormValues &v);
+    bool saveAdvanced(const SettingsFormValues &v);
+    bool savePictures();
+    // Runs one step; a step that answers false or fails is named in m_failed.
+    void step(const QString &name, const std::function<bool()> &write);
 
     SettingsFormSources m_s;
+    QStringList m_failed;
 };

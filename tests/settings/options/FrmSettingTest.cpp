@@ -135,11 +135,27 @@ TEST_F(FrmSettingTest, AWrongFieldIsExplainedOnItsPageAndTheDialogStaysOpen)
     d->UT_Columns->setValue(0);
     d->Cmd_Save->click();
     ASSERT_EQ(box.calls().size(), 1);
-    EXPECT_EQ(box.calls().first().text, QStringLiteral("\"Columns in New\\Modify window\" must be a number from 1 to 10."));
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("\"Columns in New\\Modify window\" must be a number from 1 to 100."));
     EXPECT_TRUE(args.Bool_Undo);
     EXPECT_EQ(d->result(), 0);
     EXPECT_TRUE(d->Tab_Setting->currentWidget()->isAncestorOf(d->UT_Columns));
     EXPECT_EQ(app.config->ColumnsModify, 2);
+}
+
+TEST_F(FrmSettingTest, AnAbsentFolderIsToldAndTheOptionsAreSaved)
+{
+    auto d = dialog();
+    const QString missing = QDir::tempPath() + QStringLiteral("/mixora-share-offline/formulas/");
+    d->Check_Ext->setChecked(true);
+    d->Text_ExtPath->setText(missing);
+    d->UT_Columns->setValue(3);
+    d->Cmd_Save->click();
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(missing));
+    EXPECT_FALSE(args.Bool_Undo);
+    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    EXPECT_EQ(app.config->ExtPath, missing);
+    EXPECT_EQ(app.config->ColumnsModify, 3);
 }
 
 TEST_F(FrmSettingTest, PagesReactToTheirControls)

@@ -189,7 +189,6 @@ TEST_F(SettingsFormTest, WrongFieldsAreNamedAndNothingIsWritten)
         const char *field;
         std::function<void(SettingsFormValues &)> change;
     };
-    const QString missing = tmp.path() + QStringLiteral("/nowhere/deeper/");
     const Case cases[] = {
         {"UT_MaxManagedCustomers", [](SettingsFormValues &v) { v.maxManagedCustomers = 2; }},
         {"UT_MaxManagedCustomers", [](SettingsFormValues &v) { v.maxManagedCustomers = 1001; }},
@@ -199,8 +198,6 @@ TEST_F(SettingsFormTest, WrongFieldsAreNamedAndNothingIsWritten)
         {"UT_Columns", [](SettingsFormValues &v) { v.columnsModify = 0.4; }},
         {"UT_NKeys", [](SettingsFormValues &v) { v.customKeyCount = 9; }},
         {"UT_ScaleDetectPercT", [](SettingsFormValues &v) { v.scaleDetectPercT = 150; }},
-        {"Text_ExtPath", [&](SettingsFormValues &v) { v.extUse = true; v.extPath = missing; }},
-        {"Text_ExtCmdPath", [&](SettingsFormValues &v) { v.extCmdUse = true; v.extCmdPath = missing; }},
         {"Text_ExtCmdInput", [](SettingsFormValues &v) { v.extCmdInputFileName = QStringLiteral("../INPUT.dat"); }},
         {"Text_Ext", [](SettingsFormValues &v) { v.extFileName = QStringLiteral("a/b.txt"); }},
     };
@@ -300,4 +297,62 @@ TEST_F(SettingsFormTest, ListsWithoutAMatchKeepTheStoredValue)
     EXPECT_EQ(app.config->UnitIDComponents, 9999);
     EXPECT_EQ(app.config->ManualFormulaDefaultCanID, 0); // "None"
     EXPECT_EQ(app.config->FormulaSelectionLevel, 0);
+}
+
+// A folder that is away (a share offline) or command names left empty are said, not
+// refused: the other options are saved all the same.
+TEST_F(SettingsFormTest, AnAbsentFolderIsToldAndTheOptionsAreSaved)
+{
+    const QString missing = tmp.path() + QStringLiteral("/nowhere/deeper/");
+    SettingsForm f = form();
+    SettingsFormValues v = f.load();
+    v.extUse = true;
+    v.extPath = missing;
+    v.extFileName = QStringLiteral("formula.txt");
+    v.extCmdUse = true;
+    v.extCmdPath = missing;
+    v.extCmdInputFileName = QString();
+    v.columnsModify = 12;
+    v.formName = QStringLiteral("Saved anyway");
+    const QStringList warnings = f.warnings(v);
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings[0].contains(missing));
+    EXPECT_FALSE(f.save(v));
+    EXPECT_TRUE(f.failedSteps().isEmpty());
+    EXPECT_EQ(app.config->FormName, QStringLiteral("Saved anyway"));
+    EXPECT_EQ(app.config->ExtPath, missing);
+    EXPECT_EQ(app.config->ColumnsModify, 12);
+}
+
+TEST_F(SettingsFormTest, TheCurrencyFactorIsKeptWithTheSystemCurrency)
+{
+    SettingsForm f = form();
+    SettingsFormValues v = f.load();
+    v.customCurrency = false;
+    v.currencyFactor = 2.5;
+    v.currencyDecimalPlaces = 3;
+    ASSERT_FALSE(f.save(v));
+    EXPECT_FALSE(app.config->IsCustomCurrency);
+    EXPECT_DOUBLE_EQ(app.config->CurrencyFactor, 2.5);
+    EXPECT_DOUBLE_EQ(app.config->CurrencyDecimalPlaces, 3);
+}
+
+// The database's settings cannot be written: that step is named, and every other one is
+// still written, so the settings object is whole for the file the caller saves.
+TEST_F(SettingsFormTest, AStepThatFailsIsNamedAndTheOthersAreWritten)
+{
+    SettingsForm f = form();
+    SettingsFormValues v = f.load();
+    v.vat = 7;
+    v.formName = QStringLiteral("After the failure");
+    v.operatorLogout = true;
+    // Folders where the settings' database files should be: nothing can be written there.
+    for (const QString &file : {app.db->customDataPath(), app.db->customPricesPath()}) {
+        QFile::remove(file);
+        ASSERT_TRUE(QDir().mkpath(file));
+    }
+    EXPECT_FALSE(f.save(v));
+    EXPECT_EQ(f.failedSteps(), (QStringList{QStringLiteral("Prices"), QStringLiteral("Advanced")}));
+    EXPECT_EQ(app.config->FormName, QStringLiteral("After the failure"));
+    EXPECT_TRUE(app.config->AlwaysLogoutOperatorAfterDispensed);
 }

@@ -203,6 +203,11 @@ void Frm_Setting::save()
 {
     trapFailure(ErrorTitle::RunTime, [this] {
         const SettingsFormValues v = shownValues();
+        // Said, not refused: a network share that is offline must not keep every other
+        // option from being saved.
+        const QStringList warnings = m_form.warnings(v);
+        if (!m_form.validate(v) && !warnings.isEmpty())
+            ShowMessage(warnings.join(QStringLiteral("\r\n")), MsgStyle::Exclamation, windowTitle());
         if (const auto problem = m_form.save(v)) {
             ShowMessage(problem->message, MsgStyle::Exclamation, windowTitle());
             // Show the field that needs correcting on its page.
@@ -214,6 +219,11 @@ void Frm_Setting::save()
             }
             return;
         }
+        // What did go through is kept and saved to the file; the operator hears what did not.
+        if (!m_form.failedSteps().isEmpty())
+            ShowMessage(Translate(26416, QStringLiteral("These options could not be saved:")) + QStringLiteral("\r\n")
+                            + m_form.failedSteps().join(QStringLiteral("\r\n")),
+                        MsgStyle::Exclamation, windowTitle());
         if (cRisp)
             cRisp->Bool_Undo = false;
         accept();
