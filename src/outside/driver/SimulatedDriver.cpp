@@ -17,8 +17,12 @@ namespace {
 
 // Longest stretch of simulated time between two looks at the stop request.
 constexpr int kSliceMs = 50;
+// Without simulated time the pump still moves in strokes: the stop request, the sensors
+// and the progress signal are looked at between two of them, as on a machine.
+constexpr double kStrokeCC = 2.5;
 
 const QString kSource = QStringLiteral("Driver");
+const QString kStopRequested = QStringLiteral("Stop requested");
 
 struct DefaultColorant
 {
@@ -242,7 +246,7 @@ double SimulatedDriver::calibrationFactor(int circuit)
     return it.value();
 }
 
-SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
+SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc, bool watchSensors)
 {
     Pour result;
     DriverTank &tank = m_tanks.Item(circuit);
@@ -252,12 +256,21 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
     const double factor = calibrationFactor(circuit);
     const double ratio = tank.SimulatedPumpRatio > 0 ? tank.SimulatedPumpRatio : 1.0;
     const double msPerCC = m_parameters.MsPerCC;
-    const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
+    const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : kStrokeCC;
     while (cc - result.commanded > kLevelEpsilon && tank.AvailableLevel() > 0) {
         const double step = qMin(sliceCC, cc - result.commanded);
         if (!runFor(step / factor * msPerCC)) {
             result.stopped = true;
+            result.reason = kStopRequested;
             break;
+        }
+        // Read just before the pump moves: a change made while events ran counts at once.
+        if (watchSensors) {
+            result.reason = sensorFault();
+            if (!result.reason.isEmpty()) {
+                result.stopped = true;
+                break;
+            }
         }
         const double wanted = step / factor * ratio;
         const double drawn = tank.draw(wanted);
@@ -269,15 +282,9 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
     return result;
 }
 
-QString SimulatedDriver::notReadyReason()
+QString SimulatedDriver::sensorFault()
 {
-    if (m_standBy)
-        return QStringLiteral("The machine is in stand-by");
     m_status.UpdateFromDevice();
-    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement) {
-        m_status.ResetAlarm();
-        m_status.UpdateFromDevice();
-    }
     if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement)
         return QStringLiteral("Machine alarm");
     if (!m_status.PailOn)
@@ -285,6 +292,17 @@ QString SimulatedDriver::notReadyReason()
     if (!m_status.CupOff)
         return QStringLiteral("Cap closed");
     return QString();
+}
+
+QString SimulatedDriver::notReadyReason()
+{
+    if (m_standBy)
+        return QStringLiteral("The machine is in stand-by");
+    // Before a dose the board gets one reset; once pouring, an alarm stops the machine.
+    m_status.UpdateFromDevice();
+    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement)
+        m_status.ResetAlarm();
+    return sensorFault();
 }
 
 bool SimulatedDriver::doseFormula(DriverFormula &formula)
@@ -311,13 +329,24 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
 
     QHash<int, double> pouredByCircuit;
     bool stopped = false;
+    QString stopReason;
+    const auto stop = [&](const QString &reason) {
+        stopped = true;
+        stopReason = reason;
+    };
     const int cans = qMax(1, formula.Pails);
     for (int can = 1; can <= cans; ++can) {
         DriverReportCan canReport;
         if (!stopped) {
             if (!m_printLabel.printFor(DriverPrintLabel::BeforeEachCan, can, report))
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
-            stopped = !runFor(m_parameters.MsPerCan);
+            if (!runFor(m_parameters.MsPerCan))
+                stop(kStopRequested);
+        }
+        // The can now under the nozzle is the one this can's lines go into.
+        if (!stopped) {
+            if (const QString fault = sensorFault(); !fault.isEmpty())
+                stop(fault);
         }
         for (int line = 1; line <= formula.Count(); ++line) {
             const DriverFormulaItem &item = formula.Item(line);
@@ -331,7 +360,8 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
             entry.IsToDose = item.QuantityCC > 0;
             if (entry.IsToDose && !circuits.isEmpty() && !stopped) {
                 Q_EMIT lineStarting(can, line);
-                stopped = m_stopRequested;
+                if (m_stopRequested)
+                    stop(kStopRequested);
             }
             if (entry.IsToDose && !stopped) {
                 double commanded = 0.0;
@@ -339,12 +369,12 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 m_pouringLine = line;
                 for (int circuit : circuits) {
                     m_pouringBase = entry.QuantityCC;
-                    const Pour pour = pourFromTank(circuit, item.QuantityCC - commanded);
+                    const Pour pour = pourFromTank(circuit, item.QuantityCC - commanded, true);
                     pouredByCircuit[circuit] += pour.poured;
                     entry.QuantityCC += pour.poured;
                     commanded += pour.commanded;
                     if (pour.stopped) {
-                        stopped = true;
+                        stop(pour.reason);
                         break;
                     }
                     if (item.QuantityCC - commanded <= kLevelEpsilon)
@@ -369,7 +399,7 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
             DriverWindows *windows = DriverWindows::installed();
             if (can < cans && ShowRemoveCanMessage && windows && !windows->confirmCanRemoved(*this, can, cans))
-                stopped = true;
+                stop(QStringLiteral("Can change not confirmed"));
         }
     }
     m_lastDose = report;
@@ -380,8 +410,11 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
     noteDispensed(pouredByCircuit);
     for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit)
         m_tanks.Item(circuit).IsMarked = false;
-    if (stopped)
-        AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
+    if (stopped) {
+        m_error = stopReason;
+        AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans),
+               stopReason);
+    }
     else if (complete < cans)
         AddLog(kSource, QStringLiteral("DoseIncomplete"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
     writeQbxDispensed(cans, complete);
@@ -525,15 +558,18 @@ int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double>
             stopped = true;
             break;
         }
-        const Pour pour = pourFromTank(circuits[i], quantities[i]);
+        const Pour pour = pourFromTank(circuits[i], quantities[i], true);
         pouredByCircuit[circuits[i]] += pour.poured;
         stopped = pour.stopped;
+        if (stopped)
+            m_error = pour.reason;
         incomplete = incomplete || quantities[i] - pour.commanded > kLevelEpsilon;
     }
     noteDispensed(pouredByCircuit);
     const int outcome = stopped ? DoseStopped : incomplete ? DoseIncomplete : DoseDone;
     if (outcome != DoseDone)
-        AddLog(kSource, QStringLiteral("SilentDose"), QStringLiteral("Result: %1").arg(outcome));
+        AddLog(kSource, QStringLiteral("SilentDose"), QStringLiteral("Result: %1").arg(outcome),
+               stopped ? m_error : QString());
     endOperation();
     return outcome;
 }

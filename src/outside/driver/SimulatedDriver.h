@@ -71,14 +71,18 @@ private:
         double poured = 0.0;    // what really left the tank
         double commanded = 0.0; // how much of the quantity asked was done
         bool stopped = false;
+        QString reason; // why it stopped
     };
     bool doseFormula(DriverFormula &formula);
-    // Pours from one tank, in slices of simulated time; stops when asked.
-    Pour pourFromTank(int circuit, double cc);
+    // Pours from one tank, in slices of simulated time; stops when asked, and, when
+    // watching the sensors, as soon as they no longer allow pouring.
+    Pour pourFromTank(int circuit, double cc, bool watchSensors = false);
     // Grams really poured per gram asked, by circuit (CAL/Calibration.ini).
     double calibrationFactor(int circuit);
     // Why the machine would refuse a dose now; empty when it is ready.
     QString notReadyReason();
+    // Why the sensors (alarm, can, cap) forbid pouring now, as last read; empty when they allow it.
+    QString sensorFault();
     // Remembers the dose as far as it got, with the levels, in one file write.
     void keepDoseState(const DriverReport &done, const DriverReportCan &current, const DriverFormula &formula);
     void writeDoseState(IniDocument &doc) const;
