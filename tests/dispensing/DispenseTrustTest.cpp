@@ -212,3 +212,24 @@ TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
     EXPECT_TRUE(line.toDose);
     EXPECT_TRUE(line.leftUndosed);
 }
+
+// A machine that weighs its lines: the store says so per line, and keeps the weighed quantity.
+TEST_F(DispenseTrustTest, LinesCheckedOnTheScaleAreStoredAsWeighed)
+{
+    app.driver->cParameters().ScaleCheck = true;
+    app.driver->cParameters().SimulatedScaleNoise = 0.0;
+    Formula formula = firstFormula();
+    const FormulaDb::ColorantLine first = formula.inCan().line(0);
+    DriverTanks &tanks = app.driver->cTanks();
+    tanks.Item(tanks.circuitsFor(first.code).value(0)).SimulatedPumpRatio = 1.5;
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 0);
+    const QList<ReportCan> stored = storedCans(formula);
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(stored[0].lines.size(), formula.inCan().lineCount());
+    for (const ReportLine &line : stored[0].lines)
+        EXPECT_TRUE(line.byScale) << line.line;
+    EXPECT_TRUE(stored[0].lines[0].leftUndosed);
+    EXPECT_NEAR(stored[0].lines[0].dispensedCc, first.cc * 1.5, 1e-6);
+}

@@ -20,6 +20,13 @@ constexpr int kSliceMs = 50;
 // Without simulated time the pump still moves in strokes: the stop request, the sensors
 // and the progress signal are looked at between two of them, as on a machine.
 constexpr double kStrokeCC = 2.5;
+// Below this the scale cannot tell two weights apart: a line is never refused for less.
+constexpr double kScaleResolutionGrams = 0.05;
+
+double gramsPerCC(const DriverComponent *component)
+{
+    return component && component->SpecificWeight > 0 ? component->SpecificWeight : 1.0;
+}
 
 const QString kSource = QStringLiteral("Driver");
 const QString kStopRequested = QStringLiteral("Stop requested");
@@ -274,6 +281,7 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc, bool
         }
         const double wanted = step / factor * ratio;
         const double drawn = tank.draw(wanted);
+        m_status.addToScale(drawn * gramsPerCC(tank.cComponent()));
         result.poured += drawn;
         result.commanded += wanted > 0 ? step * drawn / wanted : step;
         if (m_pouringCan > 0)
@@ -342,6 +350,7 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
             if (!runFor(m_parameters.MsPerCan))
                 stop(kStopRequested);
+            m_status.clearScaleLoad();
         }
         // The can now under the nozzle is the one this can's lines go into.
         if (!stopped) {
@@ -365,6 +374,8 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
             }
             if (entry.IsToDose && !stopped) {
                 double commanded = 0.0;
+                const bool weigh = m_parameters.ScaleCheck && !circuits.isEmpty();
+                const double tare = weigh ? scaleReading() : 0.0;
                 m_pouringCan = can;
                 m_pouringLine = line;
                 for (int circuit : circuits) {
@@ -384,6 +395,8 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 entry.TotalDosed = item.QuantityCC - commanded <= kLevelEpsilon;
                 if (entry.TotalDosed && qAbs(entry.QuantityCC - item.QuantityCC) <= kLevelEpsilon)
                     entry.QuantityCC = item.QuantityCC;
+                if (weigh)
+                    weighLine(entry, item.QuantityCC, tare, can, line);
                 entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kLevelEpsilon;
                 canReport.append(entry);
                 keepDoseState(report, canReport, formula);
@@ -671,16 +684,49 @@ bool SimulatedDriver::CheckMaintenance(bool onRequest, bool manualAllowed)
     return true;
 }
 
+double SimulatedDriver::scaleReading()
+{
+    m_status.UpdateFromDevice();
+    if (!m_status.PailOn)
+        return 0.0;
+    // What stands on it: the can the diagnostic window placed, or the machine's usual empty
+    // can when only the sensor says a can is there; plus what was poured into it.
+    const double placed = m_status.placedCanGrams();
+    double grams = (placed > 0 ? placed : m_parameters.SimulatedPailWeight) + m_status.pouredGrams();
+    const double noise = m_parameters.SimulatedScaleNoise;
+    if (noise > 0)
+        grams += (m_scaleNoise.generateDouble() * 2.0 - 1.0) * noise;
+    return qMax(0.0, grams);
+}
+
+void SimulatedDriver::weighLine(DriverReportLine &entry, double requiredCC, double tare, int can, int line)
+{
+    // Without a can on the scale there is nothing to weigh: the pump's count stands.
+    m_status.UpdateFromDevice();
+    if (!m_status.PailOn)
+        return;
+    const double perCC = gramsPerCC(&entry.cComponent);
+    const double grams = qMax(0.0, scaleReading() - tare);
+    const double asked = requiredCC * perCC;
+    entry.UseScale = true;
+    entry.QuantityCC = grams / perCC;
+    const double allowed = qMax(asked * m_parameters.ScaleTolerance / 100.0, kScaleResolutionGrams);
+    if (qAbs(grams - asked) > allowed) {
+        entry.TotalDosed = false;
+        AddLog(kSource, QStringLiteral("ScaleCheck"),
+               QStringLiteral("Can %1; line %2; g asked: %3; g weighed: %4")
+                   .arg(can)
+                   .arg(line)
+                   .arg(TextUtil::formatNormalized(asked), TextUtil::formatNormalized(grams)));
+    }
+}
+
 double SimulatedDriver::PailWeight(const QString &)
 {
     if (!startOperation())
         return 0.0;
     const bool ok = runFor(m_parameters.MsPerWeighing);
-    m_status.UpdateFromDevice();
-    // The scale reads what stands on it: the can the diagnostic window placed, or the
-    // machine's usual empty can when only the sensor says a can is there.
-    const double placed = m_status.placedCanGrams();
-    const double weight = ok && m_status.PailOn ? (placed > 0 ? placed : m_parameters.SimulatedPailWeight) : 0.0;
+    const double weight = ok ? scaleReading() : 0.0;
     endOperation();
     return weight;
 }

@@ -183,14 +183,14 @@ TEST_F(DriverFixture, LevelsAfterEveryLineSurviveACutWriteAndYieldToARestoredTan
 
 // Calibrating twice through the window lands on the pump's real behaviour and stays there:
 // the second test pour is already driven through the first factor, and the new factor corrects
-// the one in use instead of replacing it (it used to swing back to 1).
+// the one in use instead of replacing it (it used to swing back to 1). The weight is the
+// scale's, read before and after the test pour.
 TEST_F(DriverFixture, CalibrationThroughTheWindowConverges)
 {
     driver->cEnable().CanCalibrate = true;
     const QString code = QStringLiteral("YE");
     const int circuit = circuitOf(code);
     driver->cTanks().Item(circuit).SimulatedPumpRatio = 1.1;
-    const double weight = driver->cTanks().Item(circuit).cComponent()->SpecificWeight;
     CalibrationWindow window(*driver);
     auto *circuits = window.findChild<QComboBox *>(QStringLiteral("Cbo_Circuit"));
     auto *quantity = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_Quantity"));
@@ -200,9 +200,8 @@ TEST_F(DriverFixture, CalibrationThroughTheWindowConverges)
     quantity->setValue(20.0);
     const DriverCalibration calibration(dataFolder() + QStringLiteral("/CAL"));
     for (int round = 0; round < 2; ++round) {
-        const double before = level(code);
+        measured->setValue(0.0);
         ASSERT_TRUE(window.testPour());
-        measured->setValue((before - level(code)) * weight); // the scale's reading
         ASSERT_TRUE(window.calibrate());
         EXPECT_NEAR(calibration.factor(circuit), 1.1, 1e-3) << "round " << round + 1;
     }

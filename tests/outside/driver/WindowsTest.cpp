@@ -101,10 +101,14 @@ TEST_F(DriverFixture, ParametersAreStoredOnlyWithTheRightToChangeThem)
     driver->cEnable().CanChangeMachineParameters = true;
     ParametersWindow window(*driver);
     child<QCheckBox>(window, "Check_DemoMode")->setChecked(true);
+    child<QCheckBox>(window, "Check_ScaleCheck")->setChecked(true);
+    child<QDoubleSpinBox>(window, "UT_ScaleTolerance")->setValue(3.5);
     ASSERT_TRUE(window.save());
     driver->CloseConnection();
     driver = connectNew();
     EXPECT_TRUE(driver->cParameters().DemoMode);
+    EXPECT_TRUE(driver->cParameters().ScaleCheck);
+    EXPECT_DOUBLE_EQ(driver->cParameters().ScaleTolerance, 3.5);
 }
 
 TEST_F(DriverFixture, EmptiedPipeTakesTheCircuitOutOfUseUntilFilled)

@@ -85,6 +85,9 @@ void CalibrationWindow::showCircuit()
 bool CalibrationWindow::testPour()
 {
     const int circuit = m_circuit->currentData().toInt();
+    // The scale weighs the test pour; without a reading the operator types the weight in.
+    const QString prompt = tr2(609, QStringLiteral("Weighing"));
+    const double before = m_driver.PailWeight(prompt);
     const int outcome = m_driver.DoseFormula({circuit}, {m_quantity->value()});
     if (outcome != Driver::DoseDone) {
         ShowMessage(tr2(607, QStringLiteral("The test dispense was not completed (code %1).")).arg(outcome),
@@ -92,6 +95,9 @@ bool CalibrationWindow::testPour()
         return false;
     }
     m_lastPouredCC = m_quantity->value();
+    const double after = before > 0 ? m_driver.PailWeight(prompt) : 0.0;
+    if (after > 0)
+        m_measured->setValue(qMax(0.0, after - before));
     m_calibrate->setEnabled(m_driver.cEnable().CanCalibrate);
     return true;
 }
