@@ -92,15 +92,13 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     auto *setRatio = makeButton(QStringLiteral("Cmd_SetPumpRatio"), 523, QStringLiteral("Set pump ratio"));
     auto *circuitForm = new QFormLayout(circuits);
     circuitForm->addRow(tr2(526, QStringLiteral("Circuit")), m_circuit);
-    auto *levelRow = new QHBoxLayout;
-    levelRow->addWidget(m_level, 1);
-    levelRow->addWidget(setLevelButton);
-    levelRow->addWidget(empty);
-    circuitForm->addRow(tr2(524, QStringLiteral("Level")), levelRow);
-    auto *ratioRow = new QHBoxLayout;
-    ratioRow->addWidget(m_pumpRatio, 1);
-    ratioRow->addWidget(setRatio);
-    circuitForm->addRow(tr2(525, QStringLiteral("Pump ratio (cc poured per cc)")), ratioRow);
+    circuitForm->addRow(tr2(524, QStringLiteral("Level")), m_level);
+    auto *levelButtons = new QHBoxLayout;
+    levelButtons->addWidget(setLevelButton);
+    levelButtons->addWidget(empty);
+    circuitForm->addRow(levelButtons);
+    circuitForm->addRow(tr2(525, QStringLiteral("Pump ratio (cc poured per cc)")), m_pumpRatio);
+    circuitForm->addRow(setRatio);
     connect(m_circuit, &QComboBox::currentIndexChanged, this, &DiagnosticWindow::showCircuit);
     connect(setLevelButton, &QPushButton::clicked, this, [this] { setLevel(m_level->value(), false); });
     connect(empty, &QPushButton::clicked, this, [this] { setLevel(0.0, true); });
@@ -158,11 +156,14 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The two panels side by side: on a touch screen one above the other is too tall.
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(simulation);
+    columns->addWidget(circuits, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_model);
     layout->addWidget(m_state);
-    layout->addWidget(simulation);
-    layout->addWidget(circuits);
+    layout->addLayout(columns);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(read);
     buttons->addWidget(reset);
