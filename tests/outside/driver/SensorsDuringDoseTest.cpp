@@ -1,6 +1,6 @@
 #include "DriverFixture.h"
 
-#include "outside/driver/DriverWindows.h"
+#include "QuietDriverWindows.h"
 
 #include <QFile>
 
@@ -10,19 +10,10 @@ namespace {
 
 // Answers the can change and, like an operator who forgot the next can, may leave the
 // place under the nozzle empty.
-class CanChangeWindows : public DriverWindows
+class CanChangeWindows : public QuietDriverWindows
 {
 public:
-    CanChangeWindows(Driver &driver, bool placeNextCan) : m_driver(driver), m_place(placeNextCan) { install(this); }
-    ~CanChangeWindows() override { install(nullptr); }
-    void showTanks(Driver &) override {}
-    void showManualCommands(Driver &) override {}
-    void showParameters(Driver &) override {}
-    void showMaintenance(Driver &) override {}
-    void showDiagnostic(Driver &) override {}
-    void showTest(Driver &) override {}
-    void showCapMaintenance(Driver &, bool) override {}
-    bool proposeMaintenance(Driver &, const QStringList &, bool) override { return false; }
+    CanChangeWindows(Driver &driver, bool placeNextCan) : m_driver(driver), m_place(placeNextCan) {}
     bool confirmCanRemoved(Driver &, int, int) override
     {
         ++asked;

@@ -25,12 +25,7 @@ DriverCalibration calibrationOf(const Driver &driver)
 CalibrationWindow::CalibrationWindow(Driver &driver, QWidget *parent)
     : DriverDialog(driver, driver.text(600, QStringLiteral("Test")), parent)
 {
-    m_circuit = new QComboBox(this);
-    m_circuit->setObjectName(QStringLiteral("Cbo_Circuit"));
-    for (int c = 1; c <= driver.cTanks().Count(); ++c) {
-        if (driver.cTanks().Item(c).hasComponent())
-            m_circuit->addItem(QStringLiteral("%1 - %2").arg(c).arg(driver.cTanks().Item(c).ComponentCode()), c);
-    }
+    m_circuit = circuitBox(QStringLiteral("Cbo_Circuit"), this);
     m_quantity = new QDoubleSpinBox(this);
     m_quantity->setObjectName(QStringLiteral("UT_Quantity"));
     m_quantity->setRange(0.1, 500.0);

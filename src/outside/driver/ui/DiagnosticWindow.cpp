@@ -72,12 +72,7 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     // A circuit run dry or a pump that pours wrong, to try the station's checks and the
     // calibration.
     auto *circuits = new QGroupBox(tr2(520, QStringLiteral("Simulated circuits")), this);
-    m_circuit = new QComboBox(circuits);
-    m_circuit->setObjectName(QStringLiteral("Cbo_SimCircuit"));
-    for (int c = 1; c <= driver.cTanks().Count(); ++c) {
-        if (driver.cTanks().Item(c).hasComponent())
-            m_circuit->addItem(QStringLiteral("%1 - %2").arg(c).arg(driver.cTanks().Item(c).ComponentCode()), c);
-    }
+    m_circuit = circuitBox(QStringLiteral("Cbo_SimCircuit"), circuits);
     m_level = new QDoubleSpinBox(circuits);
     m_level->setObjectName(QStringLiteral("UT_SimLevel"));
     m_level->setDecimals(1);
