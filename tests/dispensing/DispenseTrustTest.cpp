@@ -182,3 +182,55 @@ TEST_F(DispenseTrustTest, FailureDuringTheDoseStillRecordsWhatWasPoured)
     EXPECT_EQ(storedCans(formula).size(), 1);
     EXPECT_TRUE(QDir(DispenseJournal::folderFor(app.paths.DataPath + QStringLiteral("Report/"))).entryList(QDir::Files).isEmpty());
 }
+
+// STOP while a line pours: the store records that line with what really left the tank.
+TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
+{
+    Formula formula = firstFormula();
+    const FormulaDb::Colorant colorant = *app.db->colorant(formula.inCan().line(0).colorantId);
+    formula.editInCan().clearLines();
+    formula.editInCan().addColorant(colorant, 12.0);
+    const double before = level(colorant.code);
+    double poured = 0.0;
+    QObject::connect(app.driver.get(), &Driver::lineDosed, app.driver.get(), [&](int, int, double dosed) {
+        if (poured == 0.0) {
+            poured = dosed;
+            app.driver->StopDosage();
+        }
+    });
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 0);
+    ASSERT_GT(poured, 0.0);
+    ASSERT_LT(poured, 12.0);
+    EXPECT_DOUBLE_EQ(level(colorant.code), before - poured);
+    const QList<ReportCan> stored = storedCans(formula);
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(stored[0].lines.size(), 1);
+    const ReportLine &line = stored[0].lines[0];
+    EXPECT_NEAR(line.dispensedCc, poured, 1e-9);
+    EXPECT_DOUBLE_EQ(line.requiredCc, 12.0);
+    EXPECT_TRUE(line.toDose);
+    EXPECT_TRUE(line.leftUndosed);
+}
+
+// A machine that weighs its lines: the store says so per line, and keeps the weighed quantity.
+TEST_F(DispenseTrustTest, LinesCheckedOnTheScaleAreStoredAsWeighed)
+{
+    app.driver->cParameters().ScaleCheck = true;
+    app.driver->cParameters().SimulatedScaleNoise = 0.0;
+    Formula formula = firstFormula();
+    const FormulaDb::ColorantLine first = formula.inCan().line(0);
+    DriverTanks &tanks = app.driver->cTanks();
+    tanks.Item(tanks.circuitsFor(first.code).value(0)).SimulatedPumpRatio = 1.5;
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 0);
+    const QList<ReportCan> stored = storedCans(formula);
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(stored[0].lines.size(), formula.inCan().lineCount());
+    for (const ReportLine &line : stored[0].lines)
+        EXPECT_TRUE(line.byScale) << line.line;
+    EXPECT_TRUE(stored[0].lines[0].leftUndosed);
+    EXPECT_NEAR(stored[0].lines[0].dispensedCc, first.cc * 1.5, 1e-6);
+}

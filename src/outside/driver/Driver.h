@@ -86,7 +86,7 @@ public:
     // Silent dispenser. DoseFormula answers one of DoseOutcome.
     enum DoseOutcome {
         DoseDone = 0,
-        DoseStopped = 1,      // StopDosage during the dose
+        DoseStopped = 1,      // StopDosage, or the can, cap or an alarm, during the dose
         DoseNotReady = 2,     // not connected, alarm, no can, cap closed, stand-by, busy
         DoseUnknownCircuit = 3,
         DoseIncomplete = 4,   // a tank ran dry

@@ -38,6 +38,9 @@ bool DriverParameters::saveData(QString *error) const
     doc.setValue(kParametersSection, QStringLiteral("MsPerAgitationSecond"), QString::number(MsPerAgitationSecond));
     doc.setValue(kParametersSection, QStringLiteral("MsPerWeighing"), QString::number(MsPerWeighing));
     doc.setDouble(kParametersSection, QStringLiteral("SimulatedPailWeight"), SimulatedPailWeight);
+    doc.setDouble(kParametersSection, QStringLiteral("SimulatedScaleNoise"), SimulatedScaleNoise);
+    doc.setBool(kParametersSection, QStringLiteral("ScaleCheck"), ScaleCheck);
+    doc.setDouble(kParametersSection, QStringLiteral("ScaleTolerance"), ScaleTolerance);
     doc.setValue(kParametersSection, QStringLiteral("CapCleaningDays"), QString::number(CapCleaningDays));
     doc.setValue(kMaintenance, QStringLiteral("LastCapCleaning"), LastCapCleaning.toString(Qt::ISODate));
     doc.setValue(kMaintenance, QStringLiteral("LastCapWetting"), LastCapWetting.toString(Qt::ISODate));
@@ -57,6 +60,9 @@ bool DriverParameters::LoadData(QString *)
     MsPerAgitationSecond = int(readNonNegative(doc, QStringLiteral("MsPerAgitationSecond"), defaults.MsPerAgitationSecond));
     MsPerWeighing = int(readNonNegative(doc, QStringLiteral("MsPerWeighing"), defaults.MsPerWeighing));
     SimulatedPailWeight = readNonNegative(doc, QStringLiteral("SimulatedPailWeight"), defaults.SimulatedPailWeight);
+    SimulatedScaleNoise = readNonNegative(doc, QStringLiteral("SimulatedScaleNoise"), defaults.SimulatedScaleNoise);
+    ScaleCheck = doc.value(kParametersSection, QStringLiteral("ScaleCheck")).toInt() != 0;
+    ScaleTolerance = readNonNegative(doc, QStringLiteral("ScaleTolerance"), defaults.ScaleTolerance);
     CapCleaningDays = int(readNonNegative(doc, QStringLiteral("CapCleaningDays"), defaults.CapCleaningDays));
     LastCapCleaning = QDate::fromString(doc.value(kMaintenance, QStringLiteral("LastCapCleaning")), Qt::ISODate);
     LastCapWetting = QDate::fromString(doc.value(kMaintenance, QStringLiteral("LastCapWetting")), Qt::ISODate);

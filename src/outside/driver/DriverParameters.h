@@ -19,6 +19,12 @@ public:
     int MsPerAgitationSecond = 100; // agitation runs faster than real time
     int MsPerWeighing = 800;
     double SimulatedPailWeight = 180.0; // grams the scale reads for an empty can
+    double SimulatedScaleNoise = 0.01;  // the scale's reading wanders by up to this many grams
+
+    // Every line of a dose is weighed; a line whose weight is off by more than the tolerance
+    // (percent of what was asked) is not dosed completely.
+    bool ScaleCheck = false;
+    double ScaleTolerance = 2.0;
 
     // Days between two cap cleanings before the machine asks for one; 0 = never.
     int CapCleaningDays = 7;

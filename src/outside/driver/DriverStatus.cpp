@@ -36,8 +36,23 @@ int DriverStatus::readyCode() const
     return code;
 }
 
+void DriverStatus::simulatePail(bool on)
+{
+    if (!on)
+        m_pouredGrams = 0.0;
+    m_pailOn = on;
+}
+
 void DriverStatus::simulatePlacedCan(double grams)
 {
+    // Another can on the scale: nothing has been poured into it yet.
     m_placedGrams = grams > 0 ? grams : 0.0;
+    m_pouredGrams = 0.0;
     m_pailOn = m_placedGrams > 0;
+}
+
+void DriverStatus::addToScale(double grams)
+{
+    if (m_pailOn && grams > 0)
+        m_pouredGrams += grams;
 }

@@ -18,11 +18,17 @@ public:
 
     // Simulation: a fault the next reading reports, and whether a reset clears it.
     void simulateAlarm(bool alarm, bool cupMovement, bool elevatorMovement, bool stuck = false);
-    void simulatePail(bool on) { m_pailOn = on; }
+    // A can taken away takes what was poured into it off the scale.
+    void simulatePail(bool on);
     void simulateCup(bool off) { m_cupOff = off; }
     // A can put on the scale (grams it weighs) or taken away (0); the can sensor follows.
     void simulatePlacedCan(double grams);
     double placedCanGrams() const { return m_placedGrams; }
+    // Colorant that fell into the can under the nozzle (grams); none when no can is there.
+    void addToScale(double grams);
+    double pouredGrams() const { return m_pouredGrams; }
+    // The machine put a fresh can in place.
+    void clearScaleLoad() { m_pouredGrams = 0.0; }
     // The barcode the machine's reader sees; empty when none.
     void simulateBarcode(const QString &text) { m_barcode = text; }
     QString simulatedBarcode() const { return m_barcode; }
@@ -38,5 +44,6 @@ private:
     bool m_pailOn = true;
     bool m_cupOff = true;
     double m_placedGrams = 0.0;
+    double m_pouredGrams = 0.0;
     QString m_barcode;
 };

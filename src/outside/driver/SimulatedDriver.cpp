@@ -17,8 +17,19 @@ namespace {
 
 // Longest stretch of simulated time between two looks at the stop request.
 constexpr int kSliceMs = 50;
+// Without simulated time the pump still moves in strokes: the stop request, the sensors
+// and the progress signal are looked at between two of them, as on a machine.
+constexpr double kStrokeCC = 2.5;
+// Below this the scale cannot tell two weights apart: a line is never refused for less.
+constexpr double kScaleResolutionGrams = 0.05;
+
+double gramsPerCC(const DriverComponent *component)
+{
+    return component && component->SpecificWeight > 0 ? component->SpecificWeight : 1.0;
+}
 
 const QString kSource = QStringLiteral("Driver");
+const QString kStopRequested = QStringLiteral("Stop requested");
 
 struct DefaultColorant
 {
@@ -242,7 +253,7 @@ double SimulatedDriver::calibrationFactor(int circuit)
     return it.value();
 }
 
-SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
+SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc, bool watchSensors)
 {
     Pour result;
     DriverTank &tank = m_tanks.Item(circuit);
@@ -252,15 +263,25 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
     const double factor = calibrationFactor(circuit);
     const double ratio = tank.SimulatedPumpRatio > 0 ? tank.SimulatedPumpRatio : 1.0;
     const double msPerCC = m_parameters.MsPerCC;
-    const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : cc;
+    const double sliceCC = msPerCC > 0 ? kSliceMs / msPerCC : kStrokeCC;
     while (cc - result.commanded > kLevelEpsilon && tank.AvailableLevel() > 0) {
         const double step = qMin(sliceCC, cc - result.commanded);
         if (!runFor(step / factor * msPerCC)) {
             result.stopped = true;
+            result.reason = kStopRequested;
             break;
+        }
+        // Read just before the pump moves: a change made while events ran counts at once.
+        if (watchSensors) {
+            result.reason = sensorFault();
+            if (!result.reason.isEmpty()) {
+                result.stopped = true;
+                break;
+            }
         }
         const double wanted = step / factor * ratio;
         const double drawn = tank.draw(wanted);
+        m_status.addToScale(drawn * gramsPerCC(tank.cComponent()));
         result.poured += drawn;
         result.commanded += wanted > 0 ? step * drawn / wanted : step;
         if (m_pouringCan > 0)
@@ -269,15 +290,9 @@ SimulatedDriver::Pour SimulatedDriver::pourFromTank(int circuit, double cc)
     return result;
 }
 
-QString SimulatedDriver::notReadyReason()
+QString SimulatedDriver::sensorFault()
 {
-    if (m_standBy)
-        return QStringLiteral("The machine is in stand-by");
     m_status.UpdateFromDevice();
-    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement) {
-        m_status.ResetAlarm();
-        m_status.UpdateFromDevice();
-    }
     if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement)
         return QStringLiteral("Machine alarm");
     if (!m_status.PailOn)
@@ -285,6 +300,17 @@ QString SimulatedDriver::notReadyReason()
     if (!m_status.CupOff)
         return QStringLiteral("Cap closed");
     return QString();
+}
+
+QString SimulatedDriver::notReadyReason()
+{
+    if (m_standBy)
+        return QStringLiteral("The machine is in stand-by");
+    // Before a dose the board gets one reset; once pouring, an alarm stops the machine.
+    m_status.UpdateFromDevice();
+    if (m_status.Alarm || m_status.AlarmCupMovement || m_status.AlarmElevatorMovement)
+        m_status.ResetAlarm();
+    return sensorFault();
 }
 
 bool SimulatedDriver::doseFormula(DriverFormula &formula)
@@ -311,13 +337,25 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
 
     QHash<int, double> pouredByCircuit;
     bool stopped = false;
+    QString stopReason;
+    const auto stop = [&](const QString &reason) {
+        stopped = true;
+        stopReason = reason;
+    };
     const int cans = qMax(1, formula.Pails);
     for (int can = 1; can <= cans; ++can) {
         DriverReportCan canReport;
         if (!stopped) {
             if (!m_printLabel.printFor(DriverPrintLabel::BeforeEachCan, can, report))
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
-            stopped = !runFor(m_parameters.MsPerCan);
+            if (!runFor(m_parameters.MsPerCan))
+                stop(kStopRequested);
+            m_status.clearScaleLoad();
+        }
+        // The can now under the nozzle is the one this can's lines go into.
+        if (!stopped) {
+            if (const QString fault = sensorFault(); !fault.isEmpty())
+                stop(fault);
         }
         for (int line = 1; line <= formula.Count(); ++line) {
             const DriverFormulaItem &item = formula.Item(line);
@@ -331,20 +369,23 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
             entry.IsToDose = item.QuantityCC > 0;
             if (entry.IsToDose && !circuits.isEmpty() && !stopped) {
                 Q_EMIT lineStarting(can, line);
-                stopped = m_stopRequested;
+                if (m_stopRequested)
+                    stop(kStopRequested);
             }
             if (entry.IsToDose && !stopped) {
                 double commanded = 0.0;
+                const bool weigh = m_parameters.ScaleCheck && !circuits.isEmpty();
+                const double tare = weigh ? scaleReading() : 0.0;
                 m_pouringCan = can;
                 m_pouringLine = line;
                 for (int circuit : circuits) {
                     m_pouringBase = entry.QuantityCC;
-                    const Pour pour = pourFromTank(circuit, item.QuantityCC - commanded);
+                    const Pour pour = pourFromTank(circuit, item.QuantityCC - commanded, true);
                     pouredByCircuit[circuit] += pour.poured;
                     entry.QuantityCC += pour.poured;
                     commanded += pour.commanded;
                     if (pour.stopped) {
-                        stopped = true;
+                        stop(pour.reason);
                         break;
                     }
                     if (item.QuantityCC - commanded <= kLevelEpsilon)
@@ -354,6 +395,8 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 entry.TotalDosed = item.QuantityCC - commanded <= kLevelEpsilon;
                 if (entry.TotalDosed && qAbs(entry.QuantityCC - item.QuantityCC) <= kLevelEpsilon)
                     entry.QuantityCC = item.QuantityCC;
+                if (weigh)
+                    weighLine(entry, item.QuantityCC, tare, can, line);
                 entry.PartialDosed = !entry.TotalDosed && entry.QuantityCC > kLevelEpsilon;
                 canReport.append(entry);
                 keepDoseState(report, canReport, formula);
@@ -369,7 +412,7 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
                 AddLog(kSource, QStringLiteral("LabelNotPrinted"), QStringLiteral("Can %1").arg(can));
             DriverWindows *windows = DriverWindows::installed();
             if (can < cans && ShowRemoveCanMessage && windows && !windows->confirmCanRemoved(*this, can, cans))
-                stopped = true;
+                stop(QStringLiteral("Can change not confirmed"));
         }
     }
     m_lastDose = report;
@@ -380,8 +423,11 @@ bool SimulatedDriver::doseFormula(DriverFormula &formula)
     noteDispensed(pouredByCircuit);
     for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit)
         m_tanks.Item(circuit).IsMarked = false;
-    if (stopped)
-        AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
+    if (stopped) {
+        m_error = stopReason;
+        AddLog(kSource, QStringLiteral("DoseStopped"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans),
+               stopReason);
+    }
     else if (complete < cans)
         AddLog(kSource, QStringLiteral("DoseIncomplete"), QStringLiteral("Cans complete: %1 of %2").arg(complete).arg(cans));
     writeQbxDispensed(cans, complete);
@@ -525,15 +571,18 @@ int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double>
             stopped = true;
             break;
         }
-        const Pour pour = pourFromTank(circuits[i], quantities[i]);
+        const Pour pour = pourFromTank(circuits[i], quantities[i], true);
         pouredByCircuit[circuits[i]] += pour.poured;
         stopped = pour.stopped;
+        if (stopped)
+            m_error = pour.reason;
         incomplete = incomplete || quantities[i] - pour.commanded > kLevelEpsilon;
     }
     noteDispensed(pouredByCircuit);
     const int outcome = stopped ? DoseStopped : incomplete ? DoseIncomplete : DoseDone;
     if (outcome != DoseDone)
-        AddLog(kSource, QStringLiteral("SilentDose"), QStringLiteral("Result: %1").arg(outcome));
+        AddLog(kSource, QStringLiteral("SilentDose"), QStringLiteral("Result: %1").arg(outcome),
+               stopped ? m_error : QString());
     endOperation();
     return outcome;
 }
@@ -635,16 +684,49 @@ bool SimulatedDriver::CheckMaintenance(bool onRequest, bool manualAllowed)
     return true;
 }
 
+double SimulatedDriver::scaleReading()
+{
+    m_status.UpdateFromDevice();
+    if (!m_status.PailOn)
+        return 0.0;
+    // What stands on it: the can the diagnostic window placed, or the machine's usual empty
+    // can when only the sensor says a can is there; plus what was poured into it.
+    const double placed = m_status.placedCanGrams();
+    double grams = (placed > 0 ? placed : m_parameters.SimulatedPailWeight) + m_status.pouredGrams();
+    const double noise = m_parameters.SimulatedScaleNoise;
+    if (noise > 0)
+        grams += (m_scaleNoise.generateDouble() * 2.0 - 1.0) * noise;
+    return qMax(0.0, grams);
+}
+
+void SimulatedDriver::weighLine(DriverReportLine &entry, double requiredCC, double tare, int can, int line)
+{
+    // Without a can on the scale there is nothing to weigh: the pump's count stands.
+    m_status.UpdateFromDevice();
+    if (!m_status.PailOn)
+        return;
+    const double perCC = gramsPerCC(&entry.cComponent);
+    const double grams = qMax(0.0, scaleReading() - tare);
+    const double asked = requiredCC * perCC;
+    entry.UseScale = true;
+    entry.QuantityCC = grams / perCC;
+    const double allowed = qMax(asked * m_parameters.ScaleTolerance / 100.0, kScaleResolutionGrams);
+    if (qAbs(grams - asked) > allowed) {
+        entry.TotalDosed = false;
+        AddLog(kSource, QStringLiteral("ScaleCheck"),
+               QStringLiteral("Can %1; line %2; g asked: %3; g weighed: %4")
+                   .arg(can)
+                   .arg(line)
+                   .arg(TextUtil::formatNormalized(asked), TextUtil::formatNormalized(grams)));
+    }
+}
+
 double SimulatedDriver::PailWeight(const QString &)
 {
     if (!startOperation())
         return 0.0;
     const bool ok = runFor(m_parameters.MsPerWeighing);
-    m_status.UpdateFromDevice();
-    // The scale reads what stands on it: the can the diagnostic window placed, or the
-    // machine's usual empty can when only the sensor says a can is there.
-    const double placed = m_status.placedCanGrams();
-    const double weight = ok && m_status.PailOn ? (placed > 0 ? placed : m_parameters.SimulatedPailWeight) : 0.0;
+    const double weight = ok ? scaleReading() : 0.0;
     endOperation();
     return weight;
 }

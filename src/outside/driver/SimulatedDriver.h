@@ -4,6 +4,7 @@
 #include "outside/driver/Driver.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <memory>
 
@@ -72,14 +73,22 @@ private:
         double poured = 0.0;    // what really left the tank
         double commanded = 0.0; // how much of the quantity asked was done
         bool stopped = false;
+        QString reason; // why it stopped
     };
     bool doseFormula(DriverFormula &formula);
-    // Pours from one tank, in slices of simulated time; stops when asked.
-    Pour pourFromTank(int circuit, double cc);
+    // Pours from one tank, in slices of simulated time; stops when asked, and, when
+    // watching the sensors, as soon as they no longer allow pouring.
+    Pour pourFromTank(int circuit, double cc, bool watchSensors = false);
     // Grams really poured per gram asked, by circuit (CAL/Calibration.ini).
     double calibrationFactor(int circuit);
     // Why the machine would refuse a dose now; empty when it is ready.
     QString notReadyReason();
+    // Why the sensors (alarm, can, cap) forbid pouring now, as last read; empty when they allow it.
+    QString sensorFault();
+    // Grams on the scale now; 0 without a can.
+    double scaleReading();
+    // Takes the scale's word for a line just poured (tare: the reading before it).
+    void weighLine(DriverReportLine &entry, double requiredCC, double tare, int can, int line);
     // Remembers the dose as far as it got, with the levels, in one file write.
     void keepDoseState(const DriverReport &done, const DriverReportCan &current, const DriverFormula &formula);
     void writeDoseState(IniDocument &doc) const;
@@ -113,6 +122,8 @@ private:
     QString m_lastDoseId;
     DriverReport m_lastDose;
     QHash<int, double> m_factors;
+    // Seeded: the same dose wanders the same way on every run.
+    QRandomGenerator m_scaleNoise{20240614u};
     // While a formula dose runs: the can and line being poured, and what that line had
     // received before the current circuit, for the lineDosed signal.
     int m_pouringCan = 0;

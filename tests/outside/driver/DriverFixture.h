@@ -27,6 +27,7 @@ protected:
         d->cParameters().MsPerCan = 0;
         d->cParameters().MsPerAgitationSecond = 0;
         d->cParameters().MsPerWeighing = 0;
+        d->cParameters().SimulatedScaleNoise = 0;
         return d;
     }
 

@@ -6,9 +6,12 @@
 #include "outside/driver/ui/DiagnosticWindow.h"
 #include "outside/utilities/IniFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 
 TEST_F(DriverFixture, WhiteHasTheLargestCanister)
 {
@@ -120,6 +123,59 @@ TEST_F(DriverFixture, DiagnosticWindowPlacesACanOnTheScale)
     EXPECT_FALSE(driver->DrvStatus().PailOn);
 }
 
+// The machine's panel lets an operator without a machine try every refusal: an alarm that a
+// reset clears or not, a tank run dry or at a chosen level, a pump that pours wrong, and the
+// scale's reading.
+TEST_F(DriverFixture, DiagnosticPanelDrivesAlarmsTanksPumpsAndShowsTheScale)
+{
+    DiagnosticWindow window(*driver);
+    auto *alarm = window.findChild<QCheckBox *>(QStringLiteral("Check_Alarm"));
+    auto *stuck = window.findChild<QCheckBox *>(QStringLiteral("Check_AlarmStuck"));
+    auto *reset = window.findChild<QPushButton *>(QStringLiteral("Cmd_ResetAlarm"));
+    auto *circuits = window.findChild<QComboBox *>(QStringLiteral("Cbo_SimCircuit"));
+    auto *levelBox = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_SimLevel"));
+    auto *setLevel = window.findChild<QPushButton *>(QStringLiteral("Cmd_SetLevel"));
+    auto *empty = window.findChild<QPushButton *>(QStringLiteral("Cmd_EmptyTank"));
+    auto *ratio = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_PumpRatio"));
+    auto *setRatio = window.findChild<QPushButton *>(QStringLiteral("Cmd_SetPumpRatio"));
+    auto *weigh = window.findChild<QPushButton *>(QStringLiteral("Cmd_Weigh"));
+    auto *reading = window.findChild<QLabel *>(QStringLiteral("Lbl_ScaleReading"));
+    ASSERT_TRUE(alarm && stuck && reset && circuits && levelBox && setLevel && empty && ratio && setRatio && weigh && reading);
+
+    for (bool stays : {false, true}) {
+        stuck->setChecked(stays);
+        alarm->setChecked(true);
+        EXPECT_EQ(driver->IsReadyToDispense(), 1);
+        reset->click();
+        EXPECT_EQ(driver->IsReadyToDispense(), stays ? 1 : 0) << stays;
+        alarm->setChecked(false);
+    }
+    stuck->setChecked(false);
+    EXPECT_EQ(driver->IsReadyToDispense(), 0);
+
+    const QString black = QStringLiteral("KX");
+    circuits->setCurrentIndex(circuits->findData(circuitOf(black)));
+    levelBox->setValue(300.0);
+    setLevel->click();
+    EXPECT_DOUBLE_EQ(level(black), 300.0);
+    empty->click();
+    EXPECT_TRUE(driver->cTanks().Item(circuitOf(black)).IsEmpty());
+    levelBox->setValue(1000.0);
+    setLevel->click();
+    ratio->setValue(1.2);
+    setRatio->click();
+    driver->cFormula().Clear();
+    driver->cFormula().Add(black, 10.0);
+    ASSERT_TRUE(driver->cFormula().Dose());
+    EXPECT_NEAR(level(black), 988.0, 1e-9);
+
+    weigh->click();
+    EXPECT_EQ(reading->text(), QStringLiteral("%1 g").arg(180.0 + 12.0 * 1.2, 0, 'f', 2));
+    driver->DrvStatus().simulatePail(false);
+    weigh->click();
+    EXPECT_EQ(reading->text(), QStringLiteral("No reading"));
+}
+
 // Levels are kept after every line in two state files beside the tanks file. After a
 // reconnect the newest whole one counts; one cut short counts for nothing (the other
 // still holds the state before it); a tanks file put back by hand is not overridden.
@@ -183,14 +239,14 @@ TEST_F(DriverFixture, LevelsAfterEveryLineSurviveACutWriteAndYieldToARestoredTan
 
 // Calibrating twice through the window lands on the pump's real behaviour and stays there:
 // the second test pour is already driven through the first factor, and the new factor corrects
-// the one in use instead of replacing it (it used to swing back to 1).
+// the one in use instead of replacing it (it used to swing back to 1). The weight is the
+// scale's, read before and after the test pour.
 TEST_F(DriverFixture, CalibrationThroughTheWindowConverges)
 {
     driver->cEnable().CanCalibrate = true;
     const QString code = QStringLiteral("YE");
     const int circuit = circuitOf(code);
     driver->cTanks().Item(circuit).SimulatedPumpRatio = 1.1;
-    const double weight = driver->cTanks().Item(circuit).cComponent()->SpecificWeight;
     CalibrationWindow window(*driver);
     auto *circuits = window.findChild<QComboBox *>(QStringLiteral("Cbo_Circuit"));
     auto *quantity = window.findChild<QDoubleSpinBox *>(QStringLiteral("UT_Quantity"));
@@ -200,9 +256,8 @@ TEST_F(DriverFixture, CalibrationThroughTheWindowConverges)
     quantity->setValue(20.0);
     const DriverCalibration calibration(dataFolder() + QStringLiteral("/CAL"));
     for (int round = 0; round < 2; ++round) {
-        const double before = level(code);
+        measured->setValue(0.0);
         ASSERT_TRUE(window.testPour());
-        measured->setValue((before - level(code)) * weight); // the scale's reading
         ASSERT_TRUE(window.calibrate());
         EXPECT_NEAR(calibration.factor(circuit), 1.1, 1e-3) << "round " << round + 1;
     }

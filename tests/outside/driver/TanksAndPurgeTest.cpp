@@ -1,23 +1,15 @@
 #include "DriverFixture.h"
 
-#include "outside/driver/DriverWindows.h"
+#include "QuietDriverWindows.h"
 
 namespace {
 constexpr qint64 kHour = 3600 * 1000;
 
 // Answers the driver's maintenance question and counts the calls.
-class AnsweringWindows : public DriverWindows
+class AnsweringWindows : public QuietDriverWindows
 {
 public:
-    explicit AnsweringWindows(bool accept) : m_accept(accept) { install(this); }
-    ~AnsweringWindows() override { install(nullptr); }
-    void showTanks(Driver &) override {}
-    void showManualCommands(Driver &) override {}
-    void showParameters(Driver &) override {}
-    void showMaintenance(Driver &) override {}
-    void showDiagnostic(Driver &) override {}
-    void showTest(Driver &) override {}
-    void showCapMaintenance(Driver &, bool) override {}
+    explicit AnsweringWindows(bool accept) : m_accept(accept) {}
     bool proposeMaintenance(Driver &, const QStringList &t, bool) override
     {
         tasks = t;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace {
@@ -89,6 +90,46 @@ TEST_F(DriverFixture, TanksWindowTakesOverOnlyWhatTheOperatorMayChange)
     EXPECT_TRUE(driver->cTanks().Item(white).IsEmpty());
 }
 
+// The purge program of a circuit is changed only with its own right; without it the window
+// shows it and keeps it as it is.
+TEST_F(DriverFixture, PurgeProgramIsEditedOnlyWithItsRight)
+{
+    const int white = circuitOf(QStringLiteral("WT"));
+    const DriverPurge original = driver->cTanks().Item(white).cPurge(1);
+    for (bool allowed : {false, true}) {
+        driver->cEnable() = DriverEnable();
+        driver->cEnable().CanChangeTankLevel = true; // Apply is there either way
+        driver->cEnable().CanChangeAdvMovPurge = allowed;
+        TanksWindow window(*driver);
+        window.selectCircuit(white);
+        auto *program = child<QWidget>(window, "BC_PurgeProgram");
+        auto *advanced = child<QCheckBox>(window, "Check_PurgeAdvSettings");
+        auto *ml = child<QDoubleSpinBox>(window, "UT_PurgeMl");
+        auto *times = child<QSpinBox>(window, "UT_PurgePreTimes");
+        ASSERT_TRUE(program && advanced && ml && times);
+        EXPECT_FALSE(program->isHidden());
+        for (QWidget *w : std::initializer_list<QWidget *>{advanced, ml, times})
+            EXPECT_EQ(w->isEnabled(), allowed) << w->objectName().toStdString();
+        advanced->setChecked(!original.isAdvSettings);
+        ml->setValue(3.5);
+        times->setValue(4);
+        child<QPushButton>(window, "Cmd_Apply")->click();
+        if (!allowed) {
+            const DriverPurge &kept = driver->cTanks().Item(white).cPurge(1);
+            EXPECT_EQ(kept.isAdvSettings, original.isAdvSettings);
+            EXPECT_DOUBLE_EQ(kept.Ml, original.Ml);
+            EXPECT_EQ(kept.PreTimes, original.PreTimes);
+        }
+    }
+    driver->CloseConnection();
+    driver = connectNew();
+    const DriverPurge &saved = driver->cTanks().Item(white).cPurge(1);
+    EXPECT_EQ(saved.isAdvSettings, !original.isAdvSettings);
+    EXPECT_DOUBLE_EQ(saved.Ml, 3.5);
+    EXPECT_EQ(saved.PreTimes, 4);
+    EXPECT_DOUBLE_EQ(saved.quantity(), 14.0);
+}
+
 TEST_F(DriverFixture, ParametersAreStoredOnlyWithTheRightToChangeThem)
 {
     driver->cEnable().CanChangeMachineParameters = false;
@@ -101,10 +142,14 @@ TEST_F(DriverFixture, ParametersAreStoredOnlyWithTheRightToChangeThem)
     driver->cEnable().CanChangeMachineParameters = true;
     ParametersWindow window(*driver);
     child<QCheckBox>(window, "Check_DemoMode")->setChecked(true);
+    child<QCheckBox>(window, "Check_ScaleCheck")->setChecked(true);
+    child<QDoubleSpinBox>(window, "UT_ScaleTolerance")->setValue(3.5);
     ASSERT_TRUE(window.save());
     driver->CloseConnection();
     driver = connectNew();
     EXPECT_TRUE(driver->cParameters().DemoMode);
+    EXPECT_TRUE(driver->cParameters().ScaleCheck);
+    EXPECT_DOUBLE_EQ(driver->cParameters().ScaleTolerance, 3.5);
 }
 
 TEST_F(DriverFixture, EmptiedPipeTakesTheCircuitOutOfUseUntilFilled)

@@ -25,12 +25,7 @@ DriverCalibration calibrationOf(const Driver &driver)
 CalibrationWindow::CalibrationWindow(Driver &driver, QWidget *parent)
     : DriverDialog(driver, driver.text(600, QStringLiteral("Test")), parent)
 {
-    m_circuit = new QComboBox(this);
-    m_circuit->setObjectName(QStringLiteral("Cbo_Circuit"));
-    for (int c = 1; c <= driver.cTanks().Count(); ++c) {
-        if (driver.cTanks().Item(c).hasComponent())
-            m_circuit->addItem(QStringLiteral("%1 - %2").arg(c).arg(driver.cTanks().Item(c).ComponentCode()), c);
-    }
+    m_circuit = circuitBox(QStringLiteral("Cbo_Circuit"), this);
     m_quantity = new QDoubleSpinBox(this);
     m_quantity->setObjectName(QStringLiteral("UT_Quantity"));
     m_quantity->setRange(0.1, 500.0);
@@ -85,6 +80,9 @@ void CalibrationWindow::showCircuit()
 bool CalibrationWindow::testPour()
 {
     const int circuit = m_circuit->currentData().toInt();
+    // The scale weighs the test pour; without a reading the operator types the weight in.
+    const QString prompt = tr2(609, QStringLiteral("Weighing"));
+    const double before = m_driver.PailWeight(prompt);
     const int outcome = m_driver.DoseFormula({circuit}, {m_quantity->value()});
     if (outcome != Driver::DoseDone) {
         ShowMessage(tr2(607, QStringLiteral("The test dispense was not completed (code %1).")).arg(outcome),
@@ -92,6 +90,9 @@ bool CalibrationWindow::testPour()
         return false;
     }
     m_lastPouredCC = m_quantity->value();
+    const double after = before > 0 ? m_driver.PailWeight(prompt) : 0.0;
+    if (after > 0)
+        m_measured->setValue(qMax(0.0, after - before));
     m_calibrate->setEnabled(m_driver.cEnable().CanCalibrate);
     return true;
 }

@@ -7,8 +7,9 @@ class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 
-// Test and calibration of a circuit: pour a test quantity, weigh it, store the factor
-// in the driver's CAL folder. Calibration needs CanCalibrate; the test pour does not.
+// Test and calibration of a circuit: pour a test quantity, weigh it on the machine's scale
+// (or type the weight when there is no reading), store the factor in the driver's CAL
+// folder. Calibration needs CanCalibrate; the test pour does not.
 class CalibrationWindow : public DriverDialog
 {
     Q_OBJECT

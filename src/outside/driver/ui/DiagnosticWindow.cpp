@@ -1,6 +1,7 @@
 #include "outside/driver/ui/DiagnosticWindow.h"
 
 #include "outside/driver/Driver.h"
+#include "outside/messages/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,8 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     m_cup->setObjectName(QStringLiteral("Check_Cup"));
     m_alarm = new QCheckBox(tr2(504, QStringLiteral("Board alarm")), simulation);
     m_alarm->setObjectName(QStringLiteral("Check_Alarm"));
+    m_alarmStuck = new QCheckBox(tr2(518, QStringLiteral("Alarm stays after a reset")), simulation);
+    m_alarmStuck->setObjectName(QStringLiteral("Check_AlarmStuck"));
     driver.DrvStatus().UpdateFromDevice();
     m_pail->setChecked(driver.DrvStatus().PailOn);
     m_cup->setChecked(driver.DrvStatus().CupOff);
@@ -53,17 +56,60 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     m_scale->setValue(driver.DrvStatus().placedCanGrams());
     m_barcode = new QLineEdit(driver.DrvStatus().simulatedBarcode(), simulation);
     m_barcode->setObjectName(QStringLiteral("Txt_ReaderBarcode"));
+    auto *weighButton = makeButton(QStringLiteral("Cmd_Weigh"), 519, QStringLiteral("Weigh"));
+    m_scaleReading = new QLabel(simulation);
+    m_scaleReading->setObjectName(QStringLiteral("Lbl_ScaleReading"));
     auto *simLayout = new QVBoxLayout(simulation);
-    for (QCheckBox *box : {m_pail, m_cup, m_alarm})
+    for (QCheckBox *box : {m_pail, m_cup, m_alarm, m_alarmStuck})
         simLayout->addWidget(box);
     auto *scaleForm = new QFormLayout;
     scaleForm->addRow(tr2(516, QStringLiteral("Can on the scale")), m_canSize);
     scaleForm->addRow(QString(), m_scale);
+    scaleForm->addRow(weighButton, m_scaleReading);
     scaleForm->addRow(tr2(517, QStringLiteral("Barcode under the reader")), m_barcode);
     simLayout->addLayout(scaleForm);
+
+    // A circuit run dry or a pump that pours wrong, to try the station's checks and the
+    // calibration.
+    auto *circuits = new QGroupBox(tr2(520, QStringLiteral("Simulated circuits")), this);
+    m_circuit = circuitBox(QStringLiteral("Cbo_SimCircuit"), circuits);
+    m_level = new QDoubleSpinBox(circuits);
+    m_level->setObjectName(QStringLiteral("UT_SimLevel"));
+    m_level->setDecimals(1);
+    m_level->setSuffix(QStringLiteral(" cc"));
+    auto *setLevelButton = makeButton(QStringLiteral("Cmd_SetLevel"), 521, QStringLiteral("Set level"));
+    auto *empty = makeButton(QStringLiteral("Cmd_EmptyTank"), 522, QStringLiteral("Empty the tank"));
+    m_pumpRatio = new QDoubleSpinBox(circuits);
+    m_pumpRatio->setObjectName(QStringLiteral("UT_PumpRatio"));
+    m_pumpRatio->setRange(0.1, 3.0);
+    m_pumpRatio->setDecimals(3);
+    m_pumpRatio->setSingleStep(0.01);
+    auto *setRatio = makeButton(QStringLiteral("Cmd_SetPumpRatio"), 523, QStringLiteral("Set pump ratio"));
+    auto *circuitForm = new QFormLayout(circuits);
+    circuitForm->addRow(tr2(526, QStringLiteral("Circuit")), m_circuit);
+    circuitForm->addRow(tr2(524, QStringLiteral("Level")), m_level);
+    auto *levelButtons = new QHBoxLayout;
+    levelButtons->addWidget(setLevelButton);
+    levelButtons->addWidget(empty);
+    circuitForm->addRow(levelButtons);
+    circuitForm->addRow(tr2(525, QStringLiteral("Pump ratio (cc poured per cc)")), m_pumpRatio);
+    circuitForm->addRow(setRatio);
+    connect(m_circuit, &QComboBox::currentIndexChanged, this, &DiagnosticWindow::showCircuit);
+    connect(setLevelButton, &QPushButton::clicked, this, [this] { setLevel(m_level->value(), false); });
+    connect(empty, &QPushButton::clicked, this, [this] { setLevel(0.0, true); });
+    connect(setRatio, &QPushButton::clicked, this, [this] {
+        const int circuit = m_circuit->currentData().toInt();
+        if (!m_driver.cTanks().ExistKey(circuit))
+            return;
+        m_driver.cTanks().Item(circuit).SimulatedPumpRatio = m_pumpRatio->value();
+        m_driver.AddLog(QStringLiteral("Driver"), QStringLiteral("SimulatedPump"),
+                        QStringLiteral("Circuit: %1; ratio: %2").arg(circuit).arg(m_pumpRatio->value()));
+    });
+    connect(weighButton, &QPushButton::clicked, this, &DiagnosticWindow::weigh);
+
     // The wrapped state text above must not squeeze these below the height the style asks
     // for: in touch mode that is a finger's height.
-    for (QWidget *field : std::initializer_list<QWidget *>{m_canSize, m_scale, m_barcode})
+    for (QWidget *field : std::initializer_list<QWidget *>{m_canSize, m_scale, m_barcode, m_circuit, m_level, m_pumpRatio})
         field->setMinimumHeight(field->sizeHint().height());
     connect(m_canSize, &QComboBox::activated, this, [this](int index) {
         // A base fills about 93 % of its can and weighs about 1.4 g per cc.
@@ -86,10 +132,12 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
         m_driver.DrvStatus().simulateCup(on);
         readDevice();
     });
-    connect(m_alarm, &QCheckBox::toggled, this, [this](bool on) {
-        m_driver.DrvStatus().simulateAlarm(on, false, false);
+    const auto simulateAlarm = [this] {
+        m_driver.DrvStatus().simulateAlarm(m_alarm->isChecked(), false, false, m_alarmStuck->isChecked());
         readDevice();
-    });
+    };
+    connect(m_alarm, &QCheckBox::toggled, this, simulateAlarm);
+    connect(m_alarmStuck, &QCheckBox::toggled, this, simulateAlarm);
 
     auto *read = makeButton(QStringLiteral("Cmd_Read"), 505, QStringLiteral("Read"));
     auto *reset = makeButton(QStringLiteral("Cmd_ResetAlarm"), 506, QStringLiteral("Reset alarm"));
@@ -103,17 +151,59 @@ DiagnosticWindow::DiagnosticWindow(Driver &driver, QWidget *parent)
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The two panels side by side: on a touch screen one above the other is too tall.
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(simulation);
+    columns->addWidget(circuits, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_model);
     layout->addWidget(m_state);
-    layout->addWidget(simulation);
+    layout->addLayout(columns);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(read);
     buttons->addWidget(reset);
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    showCircuit();
     readDevice();
+}
+
+void DiagnosticWindow::showCircuit()
+{
+    const int circuit = m_circuit->currentData().toInt();
+    if (!m_driver.cTanks().ExistKey(circuit))
+        return;
+    const DriverTank &tank = m_driver.cTanks().Item(circuit);
+    m_level->setRange(0.0, qMax(tank.Capacity, 1.0));
+    m_level->setValue(tank.CurrentLevel());
+    m_pumpRatio->setValue(tank.SimulatedPumpRatio);
+}
+
+void DiagnosticWindow::setLevel(double level, bool empty)
+{
+    const int circuit = m_circuit->currentData().toInt();
+    if (!m_driver.cTanks().ExistKey(circuit))
+        return;
+    DriverTank &tank = m_driver.cTanks().Item(circuit);
+    tank.setCurrentLevel(level);
+    if (empty)
+        tank.setEmpty(true);
+    m_driver.AddLog(QStringLiteral("Driver"), QStringLiteral("SimulatedLevel"),
+                    QStringLiteral("Circuit: %1; cc: %2").arg(circuit).arg(tank.CurrentLevel()));
+    QString error;
+    if (!m_driver.cTanks().saveData(&error))
+        ShowMessage(error, MsgStyle::Exclamation, windowTitle());
+    Q_EMIT m_driver.tanksChanged();
+    showCircuit();
+    readDevice();
+}
+
+double DiagnosticWindow::weigh()
+{
+    const double grams = m_driver.PailWeight(tr2(519, QStringLiteral("Weigh")));
+    m_scaleReading->setText(grams > 0 ? QStringLiteral("%1 g").arg(grams, 0, 'f', 2) : tr2(527, QStringLiteral("No reading")));
+    return grams;
 }
 
 void DiagnosticWindow::readDevice()

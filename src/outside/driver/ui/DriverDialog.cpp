@@ -4,6 +4,7 @@
 #include "outside/driver/Driver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 
 DriverDialog::DriverDialog(Driver &driver, const QString &title, QWidget *parent)
@@ -34,6 +35,18 @@ QPushButton *DriverDialog::makeButton(const QString &objectName, qint32 id, cons
     if (objectName == QLatin1String("Cmd_Close"))
         button->setDefault(true);
     return button;
+}
+
+QComboBox *DriverDialog::circuitBox(const QString &objectName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    const DriverTanks &tanks = m_driver.cTanks();
+    for (int c = 1; c <= tanks.Count(); ++c) {
+        if (tanks.Item(c).hasComponent())
+            box->addItem(QStringLiteral("%1 - %2").arg(c).arg(tanks.Item(c).ComponentCode()), c);
+    }
+    return box;
 }
 
 void DriverDialog::runOperation(const std::function<bool()> &operation, const QString &failureText)

@@ -55,6 +55,15 @@ ParametersWindow::ParametersWindow(Driver &driver, QWidget *parent)
     m_pailWeight->setRange(0.0, 10000.0);
     m_pailWeight->setSuffix(QStringLiteral(" g"));
     m_pailWeight->setValue(p.SimulatedPailWeight);
+    m_scaleCheck = new QCheckBox(tr2(311, QStringLiteral("Check every line on the scale")), this);
+    m_scaleCheck->setObjectName(QStringLiteral("Check_ScaleCheck"));
+    m_scaleCheck->setChecked(p.ScaleCheck);
+    m_scaleTolerance = new QDoubleSpinBox(this);
+    m_scaleTolerance->setObjectName(QStringLiteral("UT_ScaleTolerance"));
+    m_scaleTolerance->setRange(0.0, 100.0);
+    m_scaleTolerance->setDecimals(1);
+    m_scaleTolerance->setSuffix(QStringLiteral(" %"));
+    m_scaleTolerance->setValue(p.ScaleTolerance);
 
     auto *form = new QFormLayout;
     form->addRow(tr2(304, QStringLiteral("Model")), dataLabel(driver.typeName()));
@@ -66,7 +75,10 @@ ParametersWindow::ParametersWindow(Driver &driver, QWidget *parent)
     form->addRow(tr2(307, QStringLiteral("Positioning time per can (ms)")), m_msPerCan);
     form->addRow(tr2(308, QStringLiteral("Days between cap cleanings")), m_capDays);
     form->addRow(tr2(309, QStringLiteral("Empty can weight on the scale")), m_pailWeight);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_demo, m_capMessage, m_barcode, m_msPerCC, m_msPerCan, m_capDays, m_pailWeight})
+    form->addRow(m_scaleCheck);
+    form->addRow(tr2(312, QStringLiteral("Weight tolerance")), m_scaleTolerance);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_demo, m_capMessage, m_barcode, m_msPerCC, m_msPerCan, m_capDays,
+                                                       m_pailWeight, m_scaleCheck, m_scaleTolerance})
         w->setEnabled(canChange);
 
     m_save = makeButton(QStringLiteral("Cmd_Save"), 310, QStringLiteral("Save"));
@@ -98,6 +110,8 @@ bool ParametersWindow::save()
     p.MsPerCan = m_msPerCan->value();
     p.CapCleaningDays = m_capDays->value();
     p.SimulatedPailWeight = m_pailWeight->value();
+    p.ScaleCheck = m_scaleCheck->isChecked();
+    p.ScaleTolerance = m_scaleTolerance->value();
     QString error;
     if (!p.saveData(&error)) {
         ShowMessage(error, MsgStyle::Exclamation, windowTitle());

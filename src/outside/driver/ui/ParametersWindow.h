@@ -26,5 +26,7 @@ private:
     QSpinBox *m_msPerCan;
     QSpinBox *m_capDays;
     QDoubleSpinBox *m_pailWeight;
+    QCheckBox *m_scaleCheck;
+    QDoubleSpinBox *m_scaleTolerance;
     QPushButton *m_save;
 };

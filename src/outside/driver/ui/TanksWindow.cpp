@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -103,10 +104,27 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     advancedForm->addRow(m_disabled);
     m_advanced->setVisible(e.ShowAdvancedOptions);
 
+    // The purge program is shown to everyone who sees the tanks; changing it is a right of its own.
+    m_purgeProgram = new QGroupBox(tr2(150, QStringLiteral("Purge program")), this);
+    m_purgeProgram->setObjectName(QStringLiteral("BC_PurgeProgram"));
+    m_purgeAdvanced = new QCheckBox(tr2(151, QStringLiteral("Advanced purge settings")), m_purgeProgram);
+    m_purgeAdvanced->setObjectName(QStringLiteral("Check_PurgeAdvSettings"));
+    m_purgeMl = quantityBox(QStringLiteral("UT_PurgeMl"), m_purgeProgram, 100.0);
+    m_purgeMl->setDecimals(2);
+    m_purgeTimes = new QSpinBox(m_purgeProgram);
+    m_purgeTimes->setObjectName(QStringLiteral("UT_PurgePreTimes"));
+    m_purgeTimes->setRange(1, 20);
+    auto *purgeForm = new QFormLayout(m_purgeProgram);
+    purgeForm->addRow(m_purgeAdvanced);
+    purgeForm->addRow(tr2(152, QStringLiteral("Quantity per stroke")), m_purgeMl);
+    purgeForm->addRow(tr2(153, QStringLiteral("Strokes per purge")), m_purgeTimes);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_purgeAdvanced, m_purgeMl, m_purgeTimes})
+        w->setEnabled(e.CanChangeAdvMovPurge);
+
     m_apply = makeButton(QStringLiteral("Cmd_Apply"), 112, QStringLiteral("Apply"));
     m_apply->setEnabled(e.CanChangeTankAssociation || e.CanChangeTankCapacity || e.CanChangeTankLevel
                         || e.CanChangeTankAdvise || e.CanChangeTankAlarm || e.CanChangeTankDoseAlarm
-                        || e.ShowAdvancedOptions);
+                        || e.ShowAdvancedOptions || e.CanChangeAdvMovPurge);
     m_fillQuantity = quantityBox(QStringLiteral("UT_FillQuantity"), this);
     m_fillUp = makeButton(QStringLiteral("Cmd_FillUp"), 113, QStringLiteral("Fill up"));
     m_full = makeButton(QStringLiteral("Cmd_Full"), 114, QStringLiteral("Full"));
@@ -140,6 +158,7 @@ TanksWindow::TanksWindow(Driver &driver, QWidget *parent)
     auto *details = new QVBoxLayout;
     details->addLayout(form);
     details->addWidget(m_advanced);
+    details->addWidget(m_purgeProgram);
     details->addWidget(m_apply);
     details->addLayout(fill);
     details->addLayout(buttons);
@@ -272,6 +291,9 @@ void TanksWindow::loadDetails()
     m_purgeHours->setValue(tank.cPurge(1).IdleHours);
     m_smallDose->setValue(tank.cPurge(1).SmallDoseCC);
     m_disabled->setChecked(tank.IsDisabled);
+    m_purgeAdvanced->setChecked(tank.cPurge(1).isAdvSettings);
+    m_purgeMl->setValue(tank.cPurge(1).Ml);
+    m_purgeTimes->setValue(qMax(1, tank.cPurge(1).PreTimes));
     m_fillQuantity->setMaximum(qMax(tank.Capacity, 1.0));
 }
 
@@ -308,6 +330,12 @@ void TanksWindow::applyDetails()
         tank.IsDisabled = m_disabled->isChecked();
         if (e.CanChangeTankSafetyDrop)
             tank.cPurge(1).SmallDoseCC = m_smallDose->value();
+    }
+    if (e.CanChangeAdvMovPurge) {
+        DriverPurge &purge = tank.cPurge(1);
+        purge.isAdvSettings = m_purgeAdvanced->isChecked();
+        purge.Ml = m_purgeMl->value();
+        purge.PreTimes = m_purgeTimes->value();
     }
     save();
 }

@@ -8,6 +8,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 // The canisters: levels and alarms of every circuit, and for the chosen one the
@@ -51,6 +52,10 @@ private:
     QGroupBox *m_advanced;
     QDoubleSpinBox *m_smallDose;
     QCheckBox *m_disabled;
+    QGroupBox *m_purgeProgram;
+    QCheckBox *m_purgeAdvanced;
+    QDoubleSpinBox *m_purgeMl;
+    QSpinBox *m_purgeTimes;
     QDoubleSpinBox *m_fillQuantity;
     QPushButton *m_apply;
     QPushButton *m_fillUp;
