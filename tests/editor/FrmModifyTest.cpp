@@ -308,3 +308,59 @@ TEST_F(FrmModifyTest, EnterWalksTheEntryRowAndTouchKeysUseTheKeyboard)
     EXPECT_EQ(app.db->customRowCount(), 1);
     EXPECT_FALSE(par.Bool_Undo);
 }
+
+// The can editor holds only the additions while "Fix the formula" is on; a save then stores the
+// whole formula, overwriting the custom formula it was opened on.
+TEST_F(FrmModifyTest, SavingWhileFixingStoresTheFormulaWithItsAdditions)
+{
+    const Formula standard = firstFormula();
+    QString fresh;
+    for (const FormulaDb::Colorant &c : app.db->colorants())
+        if (standard.inCan().indexOfCode(c.code) < 0) {
+            fresh = c.code;
+            break;
+        }
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    key(w, 1)->setText(QStringLiteral("Garden wall"));
+    w.Cmd_Save->click();
+    ASSERT_EQ(app.db->customRowCount(), 1);
+
+    w.Check_FixFormula->setChecked(true);
+    ASSERT_TRUE(enter(w, fresh, QStringLiteral("1")));
+    box.queueAnswer(MsgResult::Yes); // overwrite
+    w.Cmd_Save->click();
+    const QList<FormulaDb::CustomRow> rows = app.db->customRows(0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    Formula stored;
+    ASSERT_TRUE(stored.loadCustom(*app.db, rows[0].id));
+    ASSERT_EQ(stored.inCan().lineCount(), standard.inCan().lineCount() + 1);
+    for (int i = 0; i < standard.inCan().lineCount(); ++i)
+        EXPECT_NEAR(stored.inCan().line(i).cc, standard.inCan().line(i).cc, 1e-9);
+    EXPECT_EQ(stored.inCan().line(standard.inCan().lineCount()).code, fresh);
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), stored.inCan().lineCount());
+}
+
+// Additions typed after a change of can are amounts for the new can: the kept amounts move to
+// that can before they are added (amounts following the can), and the sum is not scaled again.
+TEST_F(FrmModifyTest, AdditionsForAnotherCanMeetTheKeptAmountsInThatCan)
+{
+    const Formula standard = firstFormula();
+    ASSERT_GE(standard.canCount(), 2);
+    const FormulaDb::ColorantLine first = standard.inCan().line(0);
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    const int other = standard.selectedCan() == 1 ? 2 : 1;
+    const double ratio = standard.can(other).baseQuantityCc / standard.inCan().baseQuantityCc();
+    ASSERT_NE(ratio, 1.0);
+    w.Check_Recalculate->setChecked(true); // amounts follow the can
+    w.Check_FixFormula->setChecked(true);
+    ASSERT_TRUE(w.ZOR_CanManual1->selectCan(other));
+    ASSERT_TRUE(enter(w, first.code, QStringLiteral("2")));
+    w.Check_FixFormula->setChecked(false);
+    const FormulaInCan &merged = w.ZOR_CanManual1->formula().inCan();
+    EXPECT_EQ(merged.can().id, standard.can(other).id);
+    EXPECT_NEAR(merged.line(0).cc, first.cc * ratio + cc(first.code, 2.0), 1e-9);
+}

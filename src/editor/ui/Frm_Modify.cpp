@@ -280,6 +280,10 @@ bool Frm_Modify::isDuplicateOfOther(const Formula &formula) const
 void Frm_Modify::save()
 {
     m_baseConfirmed = true;
+    // While "Fix the formula" is on the can editor holds the additions only: the formula to
+    // save is the kept one with them, so they are merged first, as a dispense does.
+    if (Check_FixFormula->isChecked())
+        Check_FixFormula->setChecked(false);
     if (ZOR_CanManual1->formula().inCan().lineCount() == 0) {
         ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
         ZOR_CanManual1->setFocus();
@@ -445,7 +449,7 @@ void Frm_Modify::fixFormulaToggled(bool on)
         ZOR_CanManual1->load(additions);
     } else if (m_editFormula) {
         Formula merged = *m_editFormula;
-        ManualFormulaRules::mergeAdditions(merged, ZOR_CanManual1->formula());
+        ManualFormulaRules::mergeAdditions(merged, ZOR_CanManual1->formula(), ZOR_CanManual1->recalculate());
         m_editFormula.reset();
         ZOR_CanManual1->load(merged);
     }
