@@ -185,9 +185,12 @@ TEST_F(FrmModifyTest, BadEntriesAreRefusedAndChangeNothing)
     EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), 0);
 }
 
-// A second formula under the keys of a saved one would be indistinguishable on the custom tab.
+// A second formula under the keys of a saved one would be indistinguishable on the custom tab:
+// refused for a new formula and for a saved one kept as a new formula, and said so.
 TEST_F(FrmModifyTest, DuplicateKeysAreRefusedOnSave)
 {
+    const QString refused = QStringLiteral("The formula could not be saved.\r\n"
+                                           "A custom formula with these keys already exists: change a key to save this one.");
     for (int round = 0; round < 2; ++round) {
         Class_ParForm par;
         Frm_Modify w(app, par, Formula());
@@ -199,9 +202,21 @@ TEST_F(FrmModifyTest, DuplicateKeysAreRefusedOnSave)
         w.Cmd_Save->click();
         EXPECT_EQ(par.Bool_Undo, round == 1);
     }
-    EXPECT_EQ(box.calls().last().text,
-              QStringLiteral("A custom formula with these keys already exists: change a key to save this one."));
+    EXPECT_EQ(box.calls().last().text, refused);
+    ASSERT_EQ(app.db->customRowCount(), 1);
+
+    Formula saved;
+    ASSERT_TRUE(saved.loadCustom(*app.db, app.db->customRows(0, 1).value(0).id));
+    Class_ParForm par;
+    Frm_Modify w(app, par, saved);
+    w.show();
+    box.clear();
+    box.queueAnswer(MsgResult::No); // not overwritten: kept as a new formula
+    w.Cmd_Save->click();
+    ASSERT_EQ(box.calls().size(), 2);
+    EXPECT_EQ(box.calls()[1].text, refused);
     EXPECT_EQ(app.db->customRowCount(), 1);
+    EXPECT_TRUE(par.Bool_Undo);
 }
 
 // With selections forced before dispensing, a new formula starts from the reset state and

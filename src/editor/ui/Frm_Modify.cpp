@@ -258,25 +258,6 @@ Formula Frm_Modify::editedFormula() const
     return f;
 }
 
-bool Frm_Modify::isDuplicateOfOther(const Formula &formula) const
-{
-    const QString first = formula.key(1).trimmed();
-    if (first.isEmpty())
-        return false;
-    FormulaDb::RowQuery query;
-    query.filter = first;
-    for (const FormulaDb::CustomRow &row : m_app.db->customRows(0, 1000, query)) {
-        if (formula.isCustom() && row.id == formula.id())
-            continue;
-        bool same = true;
-        for (int i = 1; i <= formula.keyCount() && same; ++i)
-            same = formula.key(i).trimmed().compare(row.keys.value(i - 1).trimmed(), Qt::CaseInsensitive) == 0;
-        if (same)
-            return true;
-    }
-    return false;
-}
-
 void Frm_Modify::save()
 {
     m_baseConfirmed = true;
@@ -302,12 +283,6 @@ void Frm_Modify::save()
             m_formula.setKey(i, ZOR_CanManual1->keyText(i));
         f.setKey(i, m_formula.key(i));
         anyKey = anyKey || !m_formula.key(i).trimmed().isEmpty();
-    }
-    // Two custom formulas under the same keys could no longer be told apart on the custom tab.
-    if (anyKey && isDuplicateOfOther(f)) {
-        ShowMessage(Translate(23006, QStringLiteral("A custom formula with these keys already exists: change a key to save this one.")),
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
-        return;
     }
     const bool ask = ManualFormulaRules::saveAsks(m_app.config->ManualFormulaSaveAlwaysAsksConfirmation, !anyKey,
                                                   ZOR_CanManual1->skipSaveConfirmation());

@@ -66,7 +66,6 @@ private:
     void setBaseCaption(const QString &text);
     void enableSave();
     void requireSelection();
-    bool isDuplicateOfOther(const Formula &formula) const;
     void handle(const std::function<void()> &body, bool dispenseRequest = false);
 
     Application &m_app;
