@@ -5,6 +5,7 @@
 #include "outside/formula_db/ManualEntry.h"
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/formula_db/ui/ZOR_LblCont.h"
 #include "outside/keypad/ui/Frm_TextKeypad.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/report_store/ReportStore.h"
@@ -91,7 +92,8 @@ TEST_F(FrmModifyTest, FormulaWrittenFromNothingIsSavedPricedLabelledAndDispensed
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Formula"));
     const FormulaDb::Base base = app.db->bases().first();
     ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(base.id));
-    EXPECT_TRUE(w.LblC_Base->text().contains(base.code));
+    EXPECT_TRUE(w.LblC_Base->caption().contains(base.code));
+    EXPECT_TRUE(w.LblC_Base->confirmed());
     ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("12,5")));
     ASSERT_TRUE(enter(w, colorant(1).toLower(), QStringLiteral("3")));
     ASSERT_TRUE(enter(w, colorant(1), QStringLiteral("4"))); // the same colorant again changes its line
@@ -255,6 +257,50 @@ TEST_F(FrmModifyTest, ForcedSelectionResetsNewFormulas)
     EXPECT_EQ(w.ZOR_CanManual1->formula().id(), 0);
     EXPECT_FALSE(w.Cmd_Save->isEnabled());
     EXPECT_TRUE(w.isNewFormula());
+}
+
+// A reset picks the default can when the database has it, and no can otherwise: the operator
+// chooses one.
+TEST_F(FrmModifyTest, ResetSelectsTheDefaultCanOrNone)
+{
+    app.config->ManualFormulaForceSelectionBeforeDispense = true;
+    const struct { const char *name; qint32 canId; int position; } cases[] = {
+        {"none", 0, 0},
+        {"second", app.db->cans().value(1).id, 2},
+        {"unknown", 987654, 0},
+    };
+    for (const auto &c : cases) {
+        app.config->ManualFormulaDefaultCanID = c.canId;
+        Class_ParForm par;
+        Frm_Modify w(app, par, Formula());
+        w.show();
+        EXPECT_EQ(w.ZOR_CanManual1->selectedCan(), c.position) << c.name;
+        EXPECT_EQ(w.ZOR_CanManual1->Cbo_Cans->currentIndex(), c.position - 1) << c.name;
+        EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().hasCan(), c.position > 0) << c.name;
+        EXPECT_FALSE(w.LblC_Base->confirmed()) << c.name;
+    }
+}
+
+// The custom keys follow the standard fields of the same caption after every base choice,
+// also one the database cannot give.
+TEST_F(FrmModifyTest, KeysFollowTheStandardFieldsAfterAFailedBaseChoice)
+{
+    Formula custom = firstFormula();
+    custom.setCustom(true);
+    custom.addKey();
+    custom.addKey();
+    const QStringList captions = app.db->databaseInfo().keyFieldNames;
+    ASSERT_FALSE(captions.isEmpty());
+    ASSERT_FALSE(custom.textField(1).isEmpty());
+    app.dbSettings->setCustomKeyName(1, captions.at(0));
+    app.dbSettings->setMatchStandardKeys(true);
+    Class_ParForm par;
+    Frm_Modify w(app, par, custom);
+    w.show();
+    w.ZOR_BaseSel1->clear(true);
+    ASSERT_EQ(w.ZOR_BaseSel1->chosenBase().id, 0);
+    Q_EMIT w.ZOR_BaseSel1->baseChosen(1, QStringLiteral("Ghost"));
+    EXPECT_EQ(key(w, 1)->text(), custom.textField(1));
 }
 
 // "Fix the formula": while on, only additions are entered; switched off they merge into the

@@ -11,6 +11,7 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/formula_db/ui/ZOR_LblCont.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -44,10 +45,8 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     setObjectName(QStringLiteral("Frm_Modify"));
     setModal(true);
     setWindowTitle(Translate(203, QStringLiteral("Formula")));
-    LblC_Base = new QLabel(this);
+    LblC_Base = new ZOR_LblCont(this);
     LblC_Base->setObjectName(QStringLiteral("LblC_Base"));
-    LblC_Base->setFrameShape(QFrame::StyledPanel);
-    LblC_Base->setAlignment(Qt::AlignCenter);
     // The base caption names the database's base.
     LblC_Base->setProperty("dataText", true);
     ZOR_BaseSel1 = new ZOR_BaseSel(this);
@@ -185,7 +184,7 @@ void Frm_Modify::showEvent(QShowEvent *event)
 void Frm_Modify::firstActivation()
 {
     m_firstActivation = false;
-    m_baseConfirmed = true;
+    confirmBase();
     if (m_app.config->ManualFormulaForceSelectionBeforeDispense && m_newFormula)
         ResetForNewFormula(true);
     else
@@ -194,7 +193,17 @@ void Frm_Modify::firstActivation()
 
 void Frm_Modify::setBaseCaption(const QString &text)
 {
-    LblC_Base->setText(text.isEmpty() ? QStringLiteral("-") : text);
+    LblC_Base->setCaption(text.isEmpty() ? QStringLiteral("-") : text);
+}
+
+void Frm_Modify::confirmBase()
+{
+    LblC_Base->setConfirmed(true);
+}
+
+bool Frm_Modify::baseConfirmed() const
+{
+    return LblC_Base->confirmed();
 }
 
 void Frm_Modify::enableSave()
@@ -207,18 +216,20 @@ void Frm_Modify::baseChosen(int position, const QString &name)
     if (!m_firstActivation && position > 0) {
         setBaseCaption(name);
         Formula f = ZOR_CanManual1->formula();
-        if (!f.setBase(*m_app.db, ZOR_BaseSel1->chosenBase().id))
-            return;
-        const bool canSizeAsked = ZOR_CanManual1->canSizeRequired();
-        ZOR_CanManual1->load(f);
-        ZOR_CanManual1->setCanChoiceEnabled(true);
-        m_baseConfirmed = true;
-        enableSave();
-        if (canSizeAsked) {
-            ZOR_CanManual1->setCanSizeRequired(false);
-            m_app.db->showSelectCanSizeFirst();
-        } else {
-            m_app.db->clearMessage();
+        // A base the database does not give leaves the formula as it was; the keys are
+        // matched all the same.
+        if (f.setBase(*m_app.db, ZOR_BaseSel1->chosenBase().id)) {
+            const bool canSizeAsked = ZOR_CanManual1->canSizeRequired();
+            ZOR_CanManual1->load(f);
+            ZOR_CanManual1->setCanChoiceEnabled(true);
+            confirmBase();
+            enableSave();
+            if (canSizeAsked) {
+                ZOR_CanManual1->setCanSizeRequired(false);
+                m_app.db->showSelectCanSizeFirst();
+            } else {
+                m_app.db->clearMessage();
+            }
         }
     }
     CopyStandardKeys(true);
@@ -260,7 +271,7 @@ Formula Frm_Modify::editedFormula() const
 
 void Frm_Modify::save()
 {
-    m_baseConfirmed = true;
+    confirmBase();
     // While "Fix the formula" is on the can editor holds the additions only: the formula to
     // save is the kept one with them, so they are merged first, as a dispense does.
     if (Check_FixFormula->isChecked())
@@ -300,7 +311,7 @@ void Frm_Modify::save()
     ZOR_CanManual1->load(f);
     ZOR_CanManual1->selectCan(can);
     ShowKeyFields();
-    m_baseConfirmed = true;
+    confirmBase();
     m_par.Bool_Undo = false;
     m_newFormula = false;
     if (m_app.config->ManualFormulaForceSelectionBeforeDispense)
@@ -371,7 +382,9 @@ void Frm_Modify::ResetForNewFormula(bool defaultCan)
     FormulaDbConnection &db = *m_app.db;
     m_newFormula = true;
     db.showSelectProductFirst();
-    LblC_Base->clear();
+    // The product is to be chosen again: the caption is empty and no longer confirmed.
+    LblC_Base->setCaption(QString());
+    LblC_Base->setConfirmed(false);
     ZOR_BaseSel1->clear(true);
     Cmd_Save->setEnabled(false);
     ZOR_CanManual1->clearKeys();
@@ -385,6 +398,9 @@ void Frm_Modify::ResetForNewFormula(bool defaultCan)
         while (fresh.keyCount() < m_formula.keyCount())
             fresh.addKey();
         fresh.editInCan().clearLines();
+        // No default can (0, or one the database no longer has) means no can until the
+        // operator picks one.
+        fresh.clearSelectedCan();
         ZOR_CanManual1->load(fresh);
         m_formula = fresh;
         const qint32 canId = m_app.config->ManualFormulaDefaultCanID;

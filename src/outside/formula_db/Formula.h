@@ -93,6 +93,8 @@ public:
     // Selects the can at that position; quantities follow its base quantity. False for a
     // position out of range or a can without base quantity.
     bool selectCan(int position);
+    // No can chosen any more; the can list stays.
+    void clearSelectedCan();
     // Position of the first can with that id; 0 when none.
     int canPosition(qint32 canId) const;
     int numberOfCans() const;
