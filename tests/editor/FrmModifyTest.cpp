@@ -7,6 +7,8 @@
 #include "outside/formula_db/ui/ZOR_CanManual.h"
 #include "outside/formula_db/ui/ZOR_LblCont.h"
 #include "outside/keypad/ui/Frm_TextKeypad.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/report_store/ReportStore.h"
 #include "prices/ui/Frm_Price.h"
@@ -46,6 +48,9 @@ protected:
         DispenseFixture::SetUp();
         app.config->AllowSaveFormula = true;
         app.dbSettings->setCustomKeyCount(2);
+        // The start level of a new station, with the price and label buttons.
+        app.login = std::make_unique<LoginComponent>();
+        ASSERT_TRUE(app.login->setDatabaseFile(tmp.path() + QStringLiteral("/Login.db")));
     }
     void TearDown() override
     {
@@ -257,6 +262,36 @@ TEST_F(FrmModifyTest, ForcedSelectionResetsNewFormulas)
     EXPECT_EQ(w.ZOR_CanManual1->formula().id(), 0);
     EXPECT_FALSE(w.Cmd_Save->isEnabled());
     EXPECT_TRUE(w.isNewFormula());
+}
+
+// The price and label buttons follow the same rights as on the main window.
+TEST_F(FrmModifyTest, PriceAndLabelButtonsFollowTheirRights)
+{
+    const struct { const char *name; QSet<int> taken; bool price, label; } cases[] = {
+        {"both", {}, true, true},
+        {"no price", {24}, false, true},
+        {"no label", {25}, true, false},
+        {"neither", {24, 25}, false, false},
+    };
+    int file = 0;
+    for (const auto &c : cases) {
+        const QString path = tmp.path() + QStringLiteral("/Login%1.db").arg(++file);
+        {
+            LoginStore store;
+            ASSERT_TRUE(store.open(path));
+            LoginLevel level = *store.level(store.startLevel());
+            level.permissions.subtract(c.taken);
+            ASSERT_TRUE(store.updateLevel(level));
+        }
+        ASSERT_TRUE(app.login->setDatabaseFile(path));
+        Class_ParForm par;
+        Frm_Modify w(app, par, firstFormula());
+        w.show();
+        EXPECT_EQ(w.Cmd_Price->isVisible(), c.price) << c.name;
+        EXPECT_EQ(w.Cmd_Price->isEnabled(), c.price) << c.name;
+        EXPECT_EQ(w.Cmd_Label->isVisible(), c.label) << c.name;
+        EXPECT_EQ(w.Cmd_Label->isEnabled(), c.label) << c.name;
+    }
 }
 
 // A reset picks the default can when the database has it, and no can otherwise: the operator

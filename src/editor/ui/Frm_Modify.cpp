@@ -12,12 +12,14 @@
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
 #include "outside/formula_db/ui/ZOR_LblCont.h"
+#include "outside/login/LoginComponent.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
 #include "prices/ui/Frm_Price.h"
 #include "settings/Class_Config.h"
+#include "station/Permissions.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
@@ -144,6 +146,13 @@ void Frm_Modify::load()
     ZOR_CanManual1->setColorants(db.colorants(), db.settings().unit(c.UnitIDComponents));
     ZOR_CanManual1->setRecalculate(Check_Recalculate->isChecked());
     Cmd_Save->setEnabled(c.AllowSaveFormula);
+    // The same rights as the main window's "PRICE" and "PRINT LABEL".
+    const auto allowed = [this](int permission) { return m_app.login && m_app.login->hasPermission(permission); };
+    for (const auto &[button, permission] : {std::pair{Cmd_Price, Permission::PriceButton},
+                                             std::pair{Cmd_Label, Permission::LabelButton}}) {
+        button->setVisible(allowed(permission));
+        button->setEnabled(allowed(permission));
+    }
     ZOR_CanManual1->setCanChoiceEnabled(false);
 
     if (m_formula.inCan().lineCount() == 0) {
