@@ -112,6 +112,38 @@ TEST_F(DatabaseToolsTest, ComponentEditorSavesAndTheDriverFollows)
     EXPECT_EQ(store.colorantCode(added->id), QStringLiteral("NEW1"));
 }
 
+// The report store takes the reference lists an editor changed, and only when it changed them:
+// the can editor hands over the can list.
+TEST_F(DatabaseToolsTest, ReportStoreTakesTheListsAnEditorChanged)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    const auto stored = [&] {
+        ReportStore store;
+        EXPECT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+        return std::pair{store.statusText().isEmpty(), store.canNames()};
+    };
+    ASSERT_FALSE(stored().first) << "a new store has no lists yet";
+    bool change = false;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        auto *cans = qobject_cast<CanEditor *>(&dialog);
+        if (!cans || !change)
+            return int(QDialog::Rejected);
+        retype(cans->Grd_Items, 0, 1, QStringLiteral("Big pail"));
+        cans->Cmd_Ok->click();
+        return cans->result();
+    });
+    for (const char *menu : {"MnuAnCans", "MnuPriceComponents", "MnuAnComponents"})
+        w.menuAction(QLatin1String(menu))->trigger();
+    EXPECT_FALSE(stored().first);
+    EXPECT_TRUE(stored().second.isEmpty());
+
+    change = true;
+    w.menuAction(QStringLiteral("MnuAnCans"))->trigger();
+    EXPECT_EQ(stored().second.value(app.db->cans().first().id), QStringLiteral("Big pail"));
+    EXPECT_EQ(stored().second.size(), app.db->cans().size());
+}
+
 // A bad row anywhere is refused before anything is written.
 TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
 {
