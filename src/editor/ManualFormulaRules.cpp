@@ -40,8 +40,21 @@ QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaption
     return changed;
 }
 
-void mergeAdditions(Formula &kept, const Formula &additions)
+void mergeAdditions(Formula &kept, const Formula &additions, bool recalculate)
 {
+    const FormulaInCan &target = additions.inCan();
+    const int position = target.hasCan() ? kept.canPosition(target.can().id) : 0;
+    if (position > 0 && position != kept.selectedCan()) {
+        const QList<FormulaDb::ColorantLine> asEntered = kept.inCan().lines();
+        const QList<FormulaDb::ColorantLine> secondAsEntered = kept.inCan().secondLines();
+        if (kept.selectCan(position) && !recalculate) {
+            FormulaInCan &in = kept.editInCan();
+            in.clearLines();
+            for (const FormulaDb::ColorantLine &line : asEntered)
+                in.addLine(line);
+            in.setSecondLines(secondAsEntered);
+        }
+    }
     QList<FormulaDb::ColorantLine> lines = kept.inCan().lines();
     mergeSet(lines, additions.inCan().lines());
     QList<FormulaDb::ColorantLine> second = kept.inCan().secondLines();

@@ -18,7 +18,10 @@ QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaption
 // "Fix the formula" switched off: the additions entered meanwhile are summed into the kept
 // formula line by line (same colorant code), new colorants are appended, and lines left at
 // 0 or less disappear. Each line set merges into the kept formula's set of the same kind.
-void mergeAdditions(Formula &kept, const Formula &additions);
+// The additions were typed for the can they show: the kept formula first moves to that can
+// (its amounts following the can when recalculate is on, as the can editor's do), so both
+// are amounts of the same can when they are added.
+void mergeAdditions(Formula &kept, const Formula &additions, bool recalculate = true);
 
 // Whether saving asks the operator first: always when the setting says so or no key was
 // filled in; otherwise unless the can editor saves without asking.

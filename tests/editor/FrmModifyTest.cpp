@@ -5,7 +5,10 @@
 #include "outside/formula_db/ManualEntry.h"
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/formula_db/ui/ZOR_LblCont.h"
 #include "outside/keypad/ui/Frm_TextKeypad.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/report_store/ReportStore.h"
 #include "prices/ui/Frm_Price.h"
@@ -45,6 +48,9 @@ protected:
         DispenseFixture::SetUp();
         app.config->AllowSaveFormula = true;
         app.dbSettings->setCustomKeyCount(2);
+        // The start level of a new station, with the price and label buttons.
+        app.login = std::make_unique<LoginComponent>();
+        ASSERT_TRUE(app.login->setDatabaseFile(tmp.path() + QStringLiteral("/Login.db")));
     }
     void TearDown() override
     {
@@ -91,7 +97,8 @@ TEST_F(FrmModifyTest, FormulaWrittenFromNothingIsSavedPricedLabelledAndDispensed
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Formula"));
     const FormulaDb::Base base = app.db->bases().first();
     ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(base.id));
-    EXPECT_TRUE(w.LblC_Base->text().contains(base.code));
+    EXPECT_TRUE(w.LblC_Base->caption().contains(base.code));
+    EXPECT_TRUE(w.LblC_Base->confirmed());
     ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("12,5")));
     ASSERT_TRUE(enter(w, colorant(1).toLower(), QStringLiteral("3")));
     ASSERT_TRUE(enter(w, colorant(1), QStringLiteral("4"))); // the same colorant again changes its line
@@ -185,9 +192,12 @@ TEST_F(FrmModifyTest, BadEntriesAreRefusedAndChangeNothing)
     EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), 0);
 }
 
-// A second formula under the keys of a saved one would be indistinguishable on the custom tab.
+// A second formula under the keys of a saved one would be indistinguishable on the custom tab:
+// refused for a new formula and for a saved one kept as a new formula, and said so.
 TEST_F(FrmModifyTest, DuplicateKeysAreRefusedOnSave)
 {
+    const QString refused = QStringLiteral("The formula could not be saved.\r\n"
+                                           "A custom formula with these keys already exists: change a key to save this one.");
     for (int round = 0; round < 2; ++round) {
         Class_ParForm par;
         Frm_Modify w(app, par, Formula());
@@ -199,9 +209,21 @@ TEST_F(FrmModifyTest, DuplicateKeysAreRefusedOnSave)
         w.Cmd_Save->click();
         EXPECT_EQ(par.Bool_Undo, round == 1);
     }
-    EXPECT_EQ(box.calls().last().text,
-              QStringLiteral("A custom formula with these keys already exists: change a key to save this one."));
+    EXPECT_EQ(box.calls().last().text, refused);
+    ASSERT_EQ(app.db->customRowCount(), 1);
+
+    Formula saved;
+    ASSERT_TRUE(saved.loadCustom(*app.db, app.db->customRows(0, 1).value(0).id));
+    Class_ParForm par;
+    Frm_Modify w(app, par, saved);
+    w.show();
+    box.clear();
+    box.queueAnswer(MsgResult::No); // not overwritten: kept as a new formula
+    w.Cmd_Save->click();
+    ASSERT_EQ(box.calls().size(), 2);
+    EXPECT_EQ(box.calls()[1].text, refused);
     EXPECT_EQ(app.db->customRowCount(), 1);
+    EXPECT_TRUE(par.Bool_Undo);
 }
 
 // With selections forced before dispensing, a new formula starts from the reset state and
@@ -240,6 +262,80 @@ TEST_F(FrmModifyTest, ForcedSelectionResetsNewFormulas)
     EXPECT_EQ(w.ZOR_CanManual1->formula().id(), 0);
     EXPECT_FALSE(w.Cmd_Save->isEnabled());
     EXPECT_TRUE(w.isNewFormula());
+}
+
+// The price and label buttons follow the same rights as on the main window.
+TEST_F(FrmModifyTest, PriceAndLabelButtonsFollowTheirRights)
+{
+    const struct { const char *name; QSet<int> taken; bool price, label; } cases[] = {
+        {"both", {}, true, true},
+        {"no price", {24}, false, true},
+        {"no label", {25}, true, false},
+        {"neither", {24, 25}, false, false},
+    };
+    int file = 0;
+    for (const auto &c : cases) {
+        const QString path = tmp.path() + QStringLiteral("/Login%1.db").arg(++file);
+        {
+            LoginStore store;
+            ASSERT_TRUE(store.open(path));
+            LoginLevel level = *store.level(store.startLevel());
+            level.permissions.subtract(c.taken);
+            ASSERT_TRUE(store.updateLevel(level));
+        }
+        ASSERT_TRUE(app.login->setDatabaseFile(path));
+        Class_ParForm par;
+        Frm_Modify w(app, par, firstFormula());
+        w.show();
+        EXPECT_EQ(w.Cmd_Price->isVisible(), c.price) << c.name;
+        EXPECT_EQ(w.Cmd_Price->isEnabled(), c.price) << c.name;
+        EXPECT_EQ(w.Cmd_Label->isVisible(), c.label) << c.name;
+        EXPECT_EQ(w.Cmd_Label->isEnabled(), c.label) << c.name;
+    }
+}
+
+// A reset picks the default can when the database has it, and no can otherwise: the operator
+// chooses one.
+TEST_F(FrmModifyTest, ResetSelectsTheDefaultCanOrNone)
+{
+    app.config->ManualFormulaForceSelectionBeforeDispense = true;
+    const struct { const char *name; qint32 canId; int position; } cases[] = {
+        {"none", 0, 0},
+        {"second", app.db->cans().value(1).id, 2},
+        {"unknown", 987654, 0},
+    };
+    for (const auto &c : cases) {
+        app.config->ManualFormulaDefaultCanID = c.canId;
+        Class_ParForm par;
+        Frm_Modify w(app, par, Formula());
+        w.show();
+        EXPECT_EQ(w.ZOR_CanManual1->selectedCan(), c.position) << c.name;
+        EXPECT_EQ(w.ZOR_CanManual1->Cbo_Cans->currentIndex(), c.position - 1) << c.name;
+        EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().hasCan(), c.position > 0) << c.name;
+        EXPECT_FALSE(w.LblC_Base->confirmed()) << c.name;
+    }
+}
+
+// The custom keys follow the standard fields of the same caption after every base choice,
+// also one the database cannot give.
+TEST_F(FrmModifyTest, KeysFollowTheStandardFieldsAfterAFailedBaseChoice)
+{
+    Formula custom = firstFormula();
+    custom.setCustom(true);
+    custom.addKey();
+    custom.addKey();
+    const QStringList captions = app.db->databaseInfo().keyFieldNames;
+    ASSERT_FALSE(captions.isEmpty());
+    ASSERT_FALSE(custom.textField(1).isEmpty());
+    app.dbSettings->setCustomKeyName(1, captions.at(0));
+    app.dbSettings->setMatchStandardKeys(true);
+    Class_ParForm par;
+    Frm_Modify w(app, par, custom);
+    w.show();
+    w.ZOR_BaseSel1->clear(true);
+    ASSERT_EQ(w.ZOR_BaseSel1->chosenBase().id, 0);
+    Q_EMIT w.ZOR_BaseSel1->baseChosen(1, QStringLiteral("Ghost"));
+    EXPECT_EQ(key(w, 1)->text(), custom.textField(1));
 }
 
 // "Fix the formula": while on, only additions are entered; switched off they merge into the
@@ -307,4 +403,60 @@ TEST_F(FrmModifyTest, EnterWalksTheEntryRowAndTouchKeysUseTheKeyboard)
     EXPECT_EQ(box.calls().size(), 1); // "Do you want to save this formula?"
     EXPECT_EQ(app.db->customRowCount(), 1);
     EXPECT_FALSE(par.Bool_Undo);
+}
+
+// The can editor holds only the additions while "Fix the formula" is on; a save then stores the
+// whole formula, overwriting the custom formula it was opened on.
+TEST_F(FrmModifyTest, SavingWhileFixingStoresTheFormulaWithItsAdditions)
+{
+    const Formula standard = firstFormula();
+    QString fresh;
+    for (const FormulaDb::Colorant &c : app.db->colorants())
+        if (standard.inCan().indexOfCode(c.code) < 0) {
+            fresh = c.code;
+            break;
+        }
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    key(w, 1)->setText(QStringLiteral("Garden wall"));
+    w.Cmd_Save->click();
+    ASSERT_EQ(app.db->customRowCount(), 1);
+
+    w.Check_FixFormula->setChecked(true);
+    ASSERT_TRUE(enter(w, fresh, QStringLiteral("1")));
+    box.queueAnswer(MsgResult::Yes); // overwrite
+    w.Cmd_Save->click();
+    const QList<FormulaDb::CustomRow> rows = app.db->customRows(0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    Formula stored;
+    ASSERT_TRUE(stored.loadCustom(*app.db, rows[0].id));
+    ASSERT_EQ(stored.inCan().lineCount(), standard.inCan().lineCount() + 1);
+    for (int i = 0; i < standard.inCan().lineCount(); ++i)
+        EXPECT_NEAR(stored.inCan().line(i).cc, standard.inCan().line(i).cc, 1e-9);
+    EXPECT_EQ(stored.inCan().line(standard.inCan().lineCount()).code, fresh);
+    EXPECT_EQ(w.ZOR_CanManual1->formula().inCan().lineCount(), stored.inCan().lineCount());
+}
+
+// Additions typed after a change of can are amounts for the new can: the kept amounts move to
+// that can before they are added (amounts following the can), and the sum is not scaled again.
+TEST_F(FrmModifyTest, AdditionsForAnotherCanMeetTheKeptAmountsInThatCan)
+{
+    const Formula standard = firstFormula();
+    ASSERT_GE(standard.canCount(), 2);
+    const FormulaDb::ColorantLine first = standard.inCan().line(0);
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    const int other = standard.selectedCan() == 1 ? 2 : 1;
+    const double ratio = standard.can(other).baseQuantityCc / standard.inCan().baseQuantityCc();
+    ASSERT_NE(ratio, 1.0);
+    w.Check_Recalculate->setChecked(true); // amounts follow the can
+    w.Check_FixFormula->setChecked(true);
+    ASSERT_TRUE(w.ZOR_CanManual1->selectCan(other));
+    ASSERT_TRUE(enter(w, first.code, QStringLiteral("2")));
+    w.Check_FixFormula->setChecked(false);
+    const FormulaInCan &merged = w.ZOR_CanManual1->formula().inCan();
+    EXPECT_EQ(merged.can().id, standard.can(other).id);
+    EXPECT_NEAR(merged.line(0).cc, first.cc * ratio + cc(first.code, 2.0), 1e-9);
 }

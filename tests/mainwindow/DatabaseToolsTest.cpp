@@ -18,8 +18,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,6 +40,34 @@ protected:
     static void setCell(QTableWidget *grid, int row, int column, const QString &text)
     {
         grid->setItem(row, column, new QTableWidgetItem(text));
+    }
+    // Types into the cell as the operator does, keeping what the cell knows of its record.
+    static void retype(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        grid->item(row, column)->setText(text);
+    }
+    static void sql(const QString &connection, const QString &statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    // Everything the three editors write, as the connection holds it.
+    QString referenceData() const
+    {
+        QStringList out;
+        for (const FormulaDb::Colorant &c : app.db->colorants())
+            out << QStringLiteral("colorant %1 %2 %3 %4 %5 %6")
+                       .arg(c.id).arg(c.code, c.description).arg(c.color).arg(c.specificWeight)
+                       .arg(app.db->prices(0, c.id).price1);
+        for (const FormulaDb::Can &c : app.db->cans())
+            out << QStringLiteral("can %1 %2 %3 %4 %5 %6").arg(c.id).arg(c.code, c.description).arg(c.capacityCc)
+                       .arg(c.baseQuantityCc).arg(c.unitId);
+        for (const FormulaDb::Base &b : app.db->bases())
+            for (const FormulaDb::Can &c : app.db->cansOfBase(b.id))
+                out << QStringLiteral("barcode %1 %2 %3").arg(b.id).arg(c.id).arg(c.barcode);
+        for (const FormulaDb::Unit &u : app.db->units())
+            out << QStringLiteral("unit %1 %2 %3 %4 %5").arg(u.id).arg(u.code, u.description).arg(u.decimals).arg(u.factor);
+        return out.join(QLatin1Char('\n'));
     }
 };
 
@@ -78,6 +112,38 @@ TEST_F(DatabaseToolsTest, ComponentEditorSavesAndTheDriverFollows)
     EXPECT_EQ(store.colorantCode(added->id), QStringLiteral("NEW1"));
 }
 
+// The report store takes the reference lists an editor changed, and only when it changed them:
+// the can editor hands over the can list.
+TEST_F(DatabaseToolsTest, ReportStoreTakesTheListsAnEditorChanged)
+{
+    Frm_Main w(app);
+    ProgramWiring::connectMainWindow(w, app);
+    const auto stored = [&] {
+        ReportStore store;
+        EXPECT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
+        return std::pair{store.statusText().isEmpty(), store.canNames()};
+    };
+    ASSERT_FALSE(stored().first) << "a new store has no lists yet";
+    bool change = false;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        auto *cans = qobject_cast<CanEditor *>(&dialog);
+        if (!cans || !change)
+            return int(QDialog::Rejected);
+        retype(cans->Grd_Items, 0, 1, QStringLiteral("Big pail"));
+        cans->Cmd_Ok->click();
+        return cans->result();
+    });
+    for (const char *menu : {"MnuAnCans", "MnuPriceComponents", "MnuAnComponents"})
+        w.menuAction(QLatin1String(menu))->trigger();
+    EXPECT_FALSE(stored().first);
+    EXPECT_TRUE(stored().second.isEmpty());
+
+    change = true;
+    w.menuAction(QStringLiteral("MnuAnCans"))->trigger();
+    EXPECT_EQ(stored().second.value(app.db->cans().first().id), QStringLiteral("Big pail"));
+    EXPECT_EQ(stored().second.size(), app.db->cans().size());
+}
+
 // A bad row anywhere is refused before anything is written.
 TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
 {
@@ -114,6 +180,104 @@ TEST_F(DatabaseToolsTest, EditorsRefuseBadRowsAndWriteNothing)
         EXPECT_TRUE(editor.savedSomething());
     }
     EXPECT_EQ(app.db->units().first().decimals, 3);
+}
+
+// OK writes every row of an editor in one edit: a write refused halfway (here by a trigger
+// of the file) takes back the rows written before it, in the file and in memory, in both
+// files of the colorant editor; the window stays open and a second OK after the cause is gone
+// writes each row once.
+TEST_F(DatabaseToolsTest, EditorsWriteAllRowsOrNone)
+{
+    struct Case {
+        const char *name;
+        bool inPrices; // the trigger sits in CustomPrices.db
+        QString trigger; // refuses the write that comes late in the edit
+        std::function<std::unique_ptr<ReferenceTableEditor>()> open;
+        std::function<void(QTableWidget *)> edit;
+    };
+    const Case cases[] = {
+        {"cans", false,
+         QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON base_cans BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+         [&] { return std::make_unique<CanEditor>(*app.db); },
+         [&](QTableWidget *grid) {
+             setCell(grid, 0, 1, QStringLiteral("Changed pail"));
+             auto *editor = qobject_cast<CanEditor *>(grid->parentWidget());
+             editor->Cmd_Add->click();
+             const int row = grid->rowCount() - 1;
+             retype(grid, row, 0, QStringLiteral("NEWCAN"));
+             setCell(grid, row, 2, QStringLiteral("2"));
+             setCell(grid, row, 3, QStringLiteral("1.8"));
+             grid->setCurrentCell(0, 0);
+             setCell(editor->Grd_Barcodes, 0, 1, QStringLiteral("8000000000017"));
+         }},
+        {"colorants", true,
+         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON prices BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+         [&] { return std::make_unique<ComponentEditor>(*app.db); },
+         [&](QTableWidget *grid) {
+             setCell(grid, 0, 1, QStringLiteral("Renamed"));
+             setCell(grid, 1, 3, QStringLiteral("1.25"));
+             qobject_cast<ComponentEditor *>(grid->parentWidget())->Cmd_Add->click();
+             retype(grid, grid->rowCount() - 1, 0, QStringLiteral("NEWCOL"));
+             setCell(grid, grid->rowCount() - 1, 4, QStringLiteral("3"));
+         }},
+        {"units", false,
+         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON units WHEN NEW.code = 'LAST'"
+                        " BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+         [&] { return std::make_unique<UnitEditor>(*app.db); },
+         [&](QTableWidget *grid) {
+             setCell(grid, 0, 1, QStringLiteral("Changed unit"));
+             qobject_cast<UnitEditor *>(grid->parentWidget())->Cmd_Add->click();
+             retype(grid, grid->rowCount() - 1, 0, QStringLiteral("LAST"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = referenceData();
+        const auto connection = [&] { return c.inPrices ? app.db->pricesConnectionName() : app.db->mainConnectionName(); };
+        sql(connection(), c.trigger);
+        std::unique_ptr<ReferenceTableEditor> editor = c.open();
+        c.edit(editor->Grd_Items);
+        box.clear();
+        editor->Cmd_Ok->click();
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The changes could not be saved.\r\n")));
+        EXPECT_FALSE(editor->savedSomething());
+        EXPECT_NE(editor->result(), int(QDialog::Accepted));
+        EXPECT_EQ(referenceData(), before);
+        ASSERT_TRUE(app.db->selectDatabase(app.db->databaseInfo().folder));
+        EXPECT_EQ(referenceData(), before) << "read back from the files";
+
+        sql(connection(), QStringLiteral("DROP TRIGGER refuse"));
+        editor = c.open();
+        c.edit(editor->Grd_Items);
+        editor->Cmd_Ok->click();
+        EXPECT_TRUE(editor->savedSomething());
+        EXPECT_NE(referenceData(), before);
+    }
+    EXPECT_TRUE(app.db->colorantByCode(QStringLiteral("NEWCOL")));
+    int newCans = 0;
+    for (const FormulaDb::Can &can : app.db->cans())
+        newCans += can.code == QLatin1String("NEWCAN");
+    EXPECT_EQ(newCans, 1);
+}
+
+// Two colorants can trade their codes in one edit.
+TEST_F(DatabaseToolsTest, ComponentEditorSwapsTwoCodes)
+{
+    const FormulaDb::Colorant a = app.db->colorants().at(0);
+    const FormulaDb::Colorant b = app.db->colorants().at(1);
+    {
+        ComponentEditor editor(*app.db);
+        retype(editor.Grd_Items, 0, 0, b.code);
+        retype(editor.Grd_Items, 1, 0, a.code);
+        editor.Cmd_Ok->click();
+        EXPECT_TRUE(box.calls().isEmpty()) << box.calls().value(0).text.toStdString();
+        EXPECT_TRUE(editor.savedSomething());
+    }
+    ASSERT_TRUE(app.db->selectDatabase(app.db->databaseInfo().folder));
+    EXPECT_EQ(app.db->colorant(a.id)->code, b.code);
+    EXPECT_EQ(app.db->colorant(b.id)->code, a.code);
+    EXPECT_EQ(app.db->colorantByCode(a.code)->id, b.id);
 }
 
 // A can carries the unit it is sold in; each base sold in it carries its own barcode (what

@@ -11,12 +11,15 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/ZOR_BaseSel.h"
 #include "outside/formula_db/ui/ZOR_CanManual.h"
+#include "outside/formula_db/ui/ZOR_LblCont.h"
+#include "outside/login/LoginComponent.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
 #include "prices/ui/Frm_Price.h"
 #include "settings/Class_Config.h"
+#include "station/Permissions.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
@@ -44,10 +47,8 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     setObjectName(QStringLiteral("Frm_Modify"));
     setModal(true);
     setWindowTitle(Translate(203, QStringLiteral("Formula")));
-    LblC_Base = new QLabel(this);
+    LblC_Base = new ZOR_LblCont(this);
     LblC_Base->setObjectName(QStringLiteral("LblC_Base"));
-    LblC_Base->setFrameShape(QFrame::StyledPanel);
-    LblC_Base->setAlignment(Qt::AlignCenter);
     // The base caption names the database's base.
     LblC_Base->setProperty("dataText", true);
     ZOR_BaseSel1 = new ZOR_BaseSel(this);
@@ -145,6 +146,13 @@ void Frm_Modify::load()
     ZOR_CanManual1->setColorants(db.colorants(), db.settings().unit(c.UnitIDComponents));
     ZOR_CanManual1->setRecalculate(Check_Recalculate->isChecked());
     Cmd_Save->setEnabled(c.AllowSaveFormula);
+    // The same rights as the main window's "PRICE" and "PRINT LABEL".
+    const auto allowed = [this](int permission) { return m_app.login && m_app.login->hasPermission(permission); };
+    for (const auto &[button, permission] : {std::pair{Cmd_Price, Permission::PriceButton},
+                                             std::pair{Cmd_Label, Permission::LabelButton}}) {
+        button->setVisible(allowed(permission));
+        button->setEnabled(allowed(permission));
+    }
     ZOR_CanManual1->setCanChoiceEnabled(false);
 
     if (m_formula.inCan().lineCount() == 0) {
@@ -185,7 +193,7 @@ void Frm_Modify::showEvent(QShowEvent *event)
 void Frm_Modify::firstActivation()
 {
     m_firstActivation = false;
-    m_baseConfirmed = true;
+    confirmBase();
     if (m_app.config->ManualFormulaForceSelectionBeforeDispense && m_newFormula)
         ResetForNewFormula(true);
     else
@@ -194,7 +202,17 @@ void Frm_Modify::firstActivation()
 
 void Frm_Modify::setBaseCaption(const QString &text)
 {
-    LblC_Base->setText(text.isEmpty() ? QStringLiteral("-") : text);
+    LblC_Base->setCaption(text.isEmpty() ? QStringLiteral("-") : text);
+}
+
+void Frm_Modify::confirmBase()
+{
+    LblC_Base->setConfirmed(true);
+}
+
+bool Frm_Modify::baseConfirmed() const
+{
+    return LblC_Base->confirmed();
 }
 
 void Frm_Modify::enableSave()
@@ -207,18 +225,20 @@ void Frm_Modify::baseChosen(int position, const QString &name)
     if (!m_firstActivation && position > 0) {
         setBaseCaption(name);
         Formula f = ZOR_CanManual1->formula();
-        if (!f.setBase(*m_app.db, ZOR_BaseSel1->chosenBase().id))
-            return;
-        const bool canSizeAsked = ZOR_CanManual1->canSizeRequired();
-        ZOR_CanManual1->load(f);
-        ZOR_CanManual1->setCanChoiceEnabled(true);
-        m_baseConfirmed = true;
-        enableSave();
-        if (canSizeAsked) {
-            ZOR_CanManual1->setCanSizeRequired(false);
-            m_app.db->showSelectCanSizeFirst();
-        } else {
-            m_app.db->clearMessage();
+        // A base the database does not give leaves the formula as it was; the keys are
+        // matched all the same.
+        if (f.setBase(*m_app.db, ZOR_BaseSel1->chosenBase().id)) {
+            const bool canSizeAsked = ZOR_CanManual1->canSizeRequired();
+            ZOR_CanManual1->load(f);
+            ZOR_CanManual1->setCanChoiceEnabled(true);
+            confirmBase();
+            enableSave();
+            if (canSizeAsked) {
+                ZOR_CanManual1->setCanSizeRequired(false);
+                m_app.db->showSelectCanSizeFirst();
+            } else {
+                m_app.db->clearMessage();
+            }
         }
     }
     CopyStandardKeys(true);
@@ -258,28 +278,13 @@ Formula Frm_Modify::editedFormula() const
     return f;
 }
 
-bool Frm_Modify::isDuplicateOfOther(const Formula &formula) const
-{
-    const QString first = formula.key(1).trimmed();
-    if (first.isEmpty())
-        return false;
-    FormulaDb::RowQuery query;
-    query.filter = first;
-    for (const FormulaDb::CustomRow &row : m_app.db->customRows(0, 1000, query)) {
-        if (formula.isCustom() && row.id == formula.id())
-            continue;
-        bool same = true;
-        for (int i = 1; i <= formula.keyCount() && same; ++i)
-            same = formula.key(i).trimmed().compare(row.keys.value(i - 1).trimmed(), Qt::CaseInsensitive) == 0;
-        if (same)
-            return true;
-    }
-    return false;
-}
-
 void Frm_Modify::save()
 {
-    m_baseConfirmed = true;
+    confirmBase();
+    // While "Fix the formula" is on the can editor holds the additions only: the formula to
+    // save is the kept one with them, so they are merged first, as a dispense does.
+    if (Check_FixFormula->isChecked())
+        Check_FixFormula->setChecked(false);
     if (ZOR_CanManual1->formula().inCan().lineCount() == 0) {
         ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
         ZOR_CanManual1->setFocus();
@@ -299,12 +304,6 @@ void Frm_Modify::save()
         f.setKey(i, m_formula.key(i));
         anyKey = anyKey || !m_formula.key(i).trimmed().isEmpty();
     }
-    // Two custom formulas under the same keys could no longer be told apart on the custom tab.
-    if (anyKey && isDuplicateOfOther(f)) {
-        ShowMessage(Translate(23006, QStringLiteral("A custom formula with these keys already exists: change a key to save this one.")),
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
-        return;
-    }
     const bool ask = ManualFormulaRules::saveAsks(m_app.config->ManualFormulaSaveAlwaysAsksConfirmation, !anyKey,
                                                   ZOR_CanManual1->skipSaveConfirmation());
     bool saved = false;
@@ -321,7 +320,7 @@ void Frm_Modify::save()
     ZOR_CanManual1->load(f);
     ZOR_CanManual1->selectCan(can);
     ShowKeyFields();
-    m_baseConfirmed = true;
+    confirmBase();
     m_par.Bool_Undo = false;
     m_newFormula = false;
     if (m_app.config->ManualFormulaForceSelectionBeforeDispense)
@@ -392,7 +391,9 @@ void Frm_Modify::ResetForNewFormula(bool defaultCan)
     FormulaDbConnection &db = *m_app.db;
     m_newFormula = true;
     db.showSelectProductFirst();
-    LblC_Base->clear();
+    // The product is to be chosen again: the caption is empty and no longer confirmed.
+    LblC_Base->setCaption(QString());
+    LblC_Base->setConfirmed(false);
     ZOR_BaseSel1->clear(true);
     Cmd_Save->setEnabled(false);
     ZOR_CanManual1->clearKeys();
@@ -406,6 +407,9 @@ void Frm_Modify::ResetForNewFormula(bool defaultCan)
         while (fresh.keyCount() < m_formula.keyCount())
             fresh.addKey();
         fresh.editInCan().clearLines();
+        // No default can (0, or one the database no longer has) means no can until the
+        // operator picks one.
+        fresh.clearSelectedCan();
         ZOR_CanManual1->load(fresh);
         m_formula = fresh;
         const qint32 canId = m_app.config->ManualFormulaDefaultCanID;
@@ -445,7 +449,7 @@ void Frm_Modify::fixFormulaToggled(bool on)
         ZOR_CanManual1->load(additions);
     } else if (m_editFormula) {
         Formula merged = *m_editFormula;
-        ManualFormulaRules::mergeAdditions(merged, ZOR_CanManual1->formula());
+        ManualFormulaRules::mergeAdditions(merged, ZOR_CanManual1->formula(), ZOR_CanManual1->recalculate());
         m_editFormula.reset();
         ZOR_CanManual1->load(merged);
     }

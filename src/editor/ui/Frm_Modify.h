@@ -9,10 +9,10 @@
 class Application;
 class QCheckBox;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class ZOR_BaseSel;
 class ZOR_CanManual;
+class ZOR_LblCont;
 struct Class_ParForm;
 
 // The manual formula editor ("Formula"): a new formula written by hand, or an existing one
@@ -27,7 +27,7 @@ public:
 
     ZOR_BaseSel *ZOR_BaseSel1 = nullptr;
     ZOR_CanManual *ZOR_CanManual1 = nullptr;
-    QLabel *LblC_Base = nullptr;
+    ZOR_LblCont *LblC_Base = nullptr;
     QPushButton *Cmd_Save = nullptr;
     QPushButton *Cmd_Price = nullptr;
     QPushButton *Cmd_Label = nullptr;
@@ -38,7 +38,7 @@ public:
     // The formula as the editor holds it, with the key texts typed in.
     Formula editedFormula() const;
     bool isNewFormula() const { return m_newFormula; }
-    bool baseConfirmed() const { return m_baseConfirmed; }
+    bool baseConfirmed() const;
     // Set when the window was closed with F3: the caller passes F3 on.
     bool forwardF3() const { return m_forwardF3; }
 
@@ -64,9 +64,9 @@ private:
     void canEditorChanged();
     void canWeightRequested();
     void setBaseCaption(const QString &text);
+    void confirmBase();
     void enableSave();
     void requireSelection();
-    bool isDuplicateOfOther(const Formula &formula) const;
     void handle(const std::function<void()> &body, bool dispenseRequest = false);
 
     Application &m_app;
@@ -76,7 +76,6 @@ private:
     bool m_firstActivation = true;
     bool m_newFormula = false;
     bool m_forwardF3 = false;
-    bool m_baseConfirmed = false;
     bool m_dispensing = false;
     qint64 m_lastKeyRelease = 0;
 };

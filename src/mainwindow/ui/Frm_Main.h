@@ -182,6 +182,7 @@ private:
     void customFormulasChanged();
     // The report store takes the database's colorant and base lists.
     void storeReportReferences();
+    void storeReportCans();
     void mnuManQBX();
     void mnuStatistics();
     void mnuAdvSearch();

@@ -159,8 +159,8 @@ void Frm_Main::buildMenus()
     // Hooked entries: enabled by refreshCommands once their part is wired in.
     const std::pair<const char *, std::function<void()>> hooked[] = {
         {"MnuPriceComponents", [this] {
-             m_hooks.priceEditor(this, 0);
-             storeReportReferences();
+             if (m_hooks.priceEditor(this, 0))
+                 storeReportReferences();
          }},
         {"MnuPriceBases", [this] { m_hooks.priceEditor(this, 1); }},
         {"MnuPriceCans", [this] { m_hooks.priceEditor(this, 2); }},
@@ -171,8 +171,8 @@ void Frm_Main::buildMenus()
              }
          }},
         {"MnuAnCans", [this] {
-             m_hooks.canEditor(this);
-             storeReportReferences();
+             if (m_hooks.canEditor(this))
+                 storeReportCans();
          }},
         {"MunMisure", [this] { m_hooks.unitEditor(this); }},
         {"MnuStdLabel", [this] { m_hooks.labelLayout(this, 0); }},
@@ -387,6 +387,15 @@ void Frm_Main::storeReportReferences()
     ReportStore store;
     if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
         store.storeReferenceLists(m_app.db->databaseName(), m_app.db->colorants(), m_app.db->bases());
+}
+
+void Frm_Main::storeReportCans()
+{
+    if (!m_app.db || !m_app.db->isConnected())
+        return;
+    ReportStore store;
+    if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
+        store.storeCanList(m_app.db->databaseName(), m_app.db->cans());
 }
 
 void Frm_Main::customFormulasChanged()

@@ -170,6 +170,12 @@ bool Formula::selectCan(int position)
     return true;
 }
 
+void Formula::clearSelectedCan()
+{
+    d->selectedCan = 0;
+    d->inCan.clearCan();
+}
+
 int Formula::canPosition(qint32 canId) const
 {
     for (int i = 0; i < d->cans.size(); ++i)

@@ -93,6 +93,8 @@ public:
     // Selects the can at that position; quantities follow its base quantity. False for a
     // position out of range or a can without base quantity.
     bool selectCan(int position);
+    // No can chosen any more; the can list stays.
+    void clearSelectedCan();
     // Position of the first can with that id; 0 when none.
     int canPosition(qint32 canId) const;
     int numberOfCans() const;
@@ -122,8 +124,9 @@ public:
     bool loadCustom(const FormulaDbConnection &connection, qint64 customId);
     // Saves as custom formula. With ask, the operator is asked first (a new formula: save or
     // not; a custom formula already saved: overwrite, save as a new one, or cancel). saved
-    // tells whether it was written. False only when writing failed (the connection's lastError
-    // says why).
+    // tells whether it was written. False when writing failed or was refused (the connection's
+    // lastError says why): another custom formula has the same keys (ignoring case and
+    // surrounding blanks; formulas without any key are not compared).
     bool saveAsCustom(FormulaDbConnection &connection, bool ask, bool *saved = nullptr);
     // Removes the custom formula from the custom database; the object keeps its content.
     bool deleteCustom(FormulaDbConnection &connection);

@@ -184,6 +184,10 @@ void FormulaDbConnection::openCustom()
 
 void FormulaDbConnection::closeAll()
 {
+    // Closing drops an edit still open: nothing of it was committed.
+    if (m_editBackup && m_ctx)
+        *m_ctx = *m_editBackup;
+    m_editBackup.reset();
     for (QString *name : {&m_mainConnection, &m_customConnection, &m_pricesConnection}) {
         FormulaDbStore::close(*name);
         name->clear();

@@ -123,6 +123,9 @@ public:
     // (kind 0 colorants, 1 bases, 2 cans) to the shop's CustomPrices.db. An id of 0 adds a new
     // colorant or can. False (with lastError) when the file refused or the record is invalid.
     bool saveColorant(FormulaDb::Colorant &colorant);
+    // Several colorants of one edit: a code may pass from one of them to another (two codes
+    // swapped), as long as every code stays unique among all colorants. All or none.
+    bool saveColorants(QList<FormulaDb::Colorant> &colorants);
     // Refused while a formula uses the colorant.
     bool removeColorant(qint32 id);
     bool saveCan(FormulaDb::Can &can);
@@ -137,6 +140,14 @@ public:
         double cost = 0.0;
     };
     Prices prices(int kind, qint32 itemId) const;
+
+    // One edit of the reference data (an editor's OK): the writes between beginEdit and
+    // commitEdit land in the files together or not at all, and after a rollback the reference
+    // data in memory are as before the edit too. Main.db is committed before CustomPrices.db.
+    bool beginEdit();
+    bool commitEdit();
+    void rollbackEdit();
+    bool editOpen() const { return m_editBackup != nullptr; }
 
     // Failures met by the objects the connection hands out (for lastError).
     void noteError(const QString &text) const { m_lastError = text; }
@@ -186,4 +197,6 @@ private:
     QString m_pricesConnection;
     bool m_advAttached = false;
     std::shared_ptr<FormulaDbContext> m_ctx;
+    // The reference data as they were when the open edit began.
+    std::unique_ptr<FormulaDbContext> m_editBackup;
 };

@@ -6,6 +6,7 @@
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbStore.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -64,6 +65,43 @@ bool FormulaDbConnection::saveColorant(FormulaDb::Colorant &colorant)
     m_ctx->reindex();
     m_lastError.clear();
     return true;
+}
+
+bool FormulaDbConnection::saveColorants(QList<FormulaDb::Colorant> &colorants)
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    QSet<QString> codes;
+    for (const FormulaDb::Colorant &c : colorants) {
+        const QString code = c.code.trimmed();
+        if (codes.contains(code))
+            return setError(QStringLiteral("The code %1 is given to two colorants.").arg(code));
+        codes.insert(code);
+    }
+    const bool ownEdit = !editOpen();
+    if (ownEdit && !beginEdit())
+        return false;
+    const auto fail = [&] {
+        const QString error = m_lastError;
+        if (ownEdit)
+            rollbackEdit();
+        return setError(error);
+    };
+    // The codes being given away go first to names no colorant can have, so that a code is
+    // free by the time the colorant that takes it over is written.
+    for (const FormulaDb::Colorant &c : colorants) {
+        const FormulaDb::Colorant *stored = c.id > 0 ? m_ctx->colorant(c.id) : nullptr;
+        if (!stored || stored->code == c.code.trimmed())
+            continue;
+        FormulaDb::Colorant moving = *stored;
+        moving.code = QStringLiteral("\u0001%1").arg(c.id);
+        if (!saveColorant(moving))
+            return fail();
+    }
+    for (FormulaDb::Colorant &c : colorants)
+        if (!saveColorant(c))
+            return fail();
+    return !ownEdit || commitEdit();
 }
 
 bool FormulaDbConnection::removeColorant(qint32 id)
@@ -214,6 +252,67 @@ bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, doub
     (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).insert(itemId, p);
     m_lastError.clear();
     return true;
+}
+
+bool FormulaDbConnection::beginEdit()
+{
+    if (!isConnected())
+        return setError(QStringLiteral("No formula database is connected."));
+    if (editOpen())
+        return setError(QStringLiteral("Another edit of the database is still open."));
+    QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+    if (!main.transaction())
+        return setError(QStringLiteral("The database cannot be changed now: %1").arg(main.lastError().text()));
+    if (!m_pricesConnection.isEmpty()) {
+        QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
+        if (!prices.transaction()) {
+            const QString error = prices.lastError().text();
+            main.rollback();
+            return setError(QStringLiteral("The prices cannot be changed now: %1").arg(error));
+        }
+    }
+    m_editBackup = std::make_unique<FormulaDbContext>(*m_ctx);
+    return true;
+}
+
+bool FormulaDbConnection::commitEdit()
+{
+    if (!editOpen())
+        return setError(QStringLiteral("No edit of the database is open."));
+    QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+    if (!main.commit()) {
+        const QString error = main.lastError().text();
+        rollbackEdit();
+        return setError(QStringLiteral("The changes could not be written: %1").arg(error));
+    }
+    if (!m_pricesConnection.isEmpty()) {
+        QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
+        if (!prices.commit()) {
+            // Main.db holds its part already: only the prices go back.
+            const QString error = prices.lastError().text();
+            prices.rollback();
+            m_ctx->colorantPrices = m_editBackup->colorantPrices;
+            m_ctx->basePrices = m_editBackup->basePrices;
+            m_ctx->canPrices = m_editBackup->canPrices;
+            m_editBackup.reset();
+            return setError(QStringLiteral("The prices could not be written: %1").arg(error));
+        }
+    }
+    m_editBackup.reset();
+    m_lastError.clear();
+    return true;
+}
+
+void FormulaDbConnection::rollbackEdit()
+{
+    if (!editOpen())
+        return;
+    QSqlDatabase::database(m_mainConnection, false).rollback();
+    if (!m_pricesConnection.isEmpty())
+        QSqlDatabase::database(m_pricesConnection, false).rollback();
+    // In place: the formulas handed out share these reference data.
+    *m_ctx = *m_editBackup;
+    m_editBackup.reset();
 }
 
 FormulaDbConnection::Prices FormulaDbConnection::prices(int kind, qint32 itemId) const

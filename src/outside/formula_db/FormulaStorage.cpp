@@ -24,6 +24,34 @@ constexpr qint32 TextConfirm = 38;
 constexpr qint32 TextSaveFormula = 631;
 constexpr qint32 TextOverwrite = 20001;
 constexpr qint32 TextSaveAsNew = 20002;
+constexpr qint32 TextDuplicateKeys = 23006;
+
+bool sameKeys(const QStringList &a, const QStringList &b)
+{
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i).trimmed().compare(b.value(i).trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// Another custom formula (not the one with id except) filed under the same keys. The first key
+// picks the candidates through its index, so the whole file is covered at the cost of a few rows.
+bool keysTaken(QSqlDatabase &db, const QStringList &keys, qint64 except, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT keys FROM custom_formulas WHERE key1 = ? AND id <> ?"));
+    q.addBindValue(FormulaDbStore::text(keys.value(0).trimmed()));
+    q.addBindValue(except);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        if (sameKeys(FormulaDbStore::splitTexts(q.value(0).toString()), keys))
+            return true;
+    return false;
+}
 
 QJsonArray toArray(const QStringList &texts)
 {
@@ -255,6 +283,26 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
                             MsgStyle::YesNo + MsgStyle::Question, title);
             if (answer != MsgResult::Yes)
                 return true;
+        }
+    }
+
+    // Two custom formulas under the same keys could no longer be told apart on the custom tab;
+    // a formula without any key is told apart by its colour and base only, as it always was.
+    bool anyKey = false;
+    for (const QString &key : std::as_const(d->keys))
+        anyKey = anyKey || !key.trimmed().isEmpty();
+    if (anyKey) {
+        QString error;
+        const bool taken = keysTaken(db, d->keys, update ? d->id : 0, &error);
+        if (!error.isEmpty()) {
+            connection.noteError(QStringLiteral("The custom formula could not be saved: %1").arg(error));
+            return false;
+        }
+        if (taken) {
+            connection.noteError(connection.dictionary().translate(
+                TextDuplicateKeys,
+                QStringLiteral("A custom formula with these keys already exists: change a key to save this one.")));
+            return false;
         }
     }
 

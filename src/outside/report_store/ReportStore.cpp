@@ -450,6 +450,44 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
     return db.commit() || fail(db.lastError().text());
 }
 
+bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaDb::Can> &cans)
+{
+    QJsonArray list;
+    for (const FormulaDb::Can &can : cans)
+        list.append(QJsonArray{can.id, can.code, can.description, can.capacityCc});
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO reference (key, value) VALUES (?, ?)"));
+    for (const auto &[key, value] : {std::pair{QStringLiteral("database"), databaseName},
+                                     std::pair{QStringLiteral("cans"),
+                                               QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}) {
+        q.addBindValue(key);
+        q.addBindValue(value);
+        if (!q.exec()) {
+            const QString error = q.lastError().text();
+            db.rollback();
+            return fail(error);
+        }
+    }
+    return db.commit() || fail(db.lastError().text());
+}
+
+QHash<qint32, QString> ReportStore::canNames() const
+{
+    QHash<qint32, QString> names;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'cans'")) || !q.next())
+        return names;
+    for (const QJsonValue &v : QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array()) {
+        const QJsonArray can = v.toArray();
+        const QString description = can.at(2).toString();
+        names.insert(can.at(0).toInt(), description.isEmpty() ? can.at(1).toString() : description);
+    }
+    return names;
+}
+
 QHash<qint32, QString> ReportStore::colorantCodes() const
 {
     QHash<qint32, QString> codes;

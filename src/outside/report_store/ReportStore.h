@@ -57,6 +57,10 @@ public:
     QString statusText() const;
     bool storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
                              const QList<FormulaDb::Base> &bases);
+    // The database's cans (after the can editor changed them), beside the other lists.
+    bool storeCanList(const QString &databaseName, const QList<FormulaDb::Can> &cans);
+    // Can description (its code when it has none) by id from the stored can list.
+    QHash<qint32, QString> canNames() const;
     // Colorant code by id from the stored reference list; empty when unknown.
     QString colorantCode(qint32 id) const;
 

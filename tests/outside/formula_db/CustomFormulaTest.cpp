@@ -44,6 +44,45 @@ TEST_F(FormulaDbFixture, CustomFormulaSaveLoadDeleteRoundTrip)
     EXPECT_GT(again.id(), f.id());
 }
 
+// The keys tell custom formulas apart: a save that would file a second formula under the keys
+// of another is refused, whether it adds a formula or keeps a saved one as a new one; a formula
+// overwritten under its own keys, or one whose keys differ, is saved.
+TEST_F(FormulaDbFixture, CustomSaveRefusesTheKeysOfAnotherFormula)
+{
+    const auto withKeys = [&](const QStringList &keys) {
+        Formula f = standard(917, {12, 40});
+        for (const QString &k : keys)
+            f.addKey(k);
+        return f;
+    };
+    bool saved = false;
+    Formula first = withKeys({QStringLiteral("Door"), QStringLiteral("North")});
+    ASSERT_TRUE(first.saveAsCustom(connection, false, &saved));
+    const QString refusal = QStringLiteral("A custom formula with these keys already exists: change a key to save this one.");
+
+    Formula same = withKeys({QStringLiteral(" door"), QStringLiteral("NORTH "), QString()});
+    EXPECT_FALSE(same.saveAsCustom(connection, false, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(connection.lastError(), refusal);
+
+    ScriptedMessageBox box;
+    box.queueAnswer(MsgResult::No); // save the saved one as a new formula
+    Formula copy = first;
+    EXPECT_FALSE(copy.saveAsCustom(connection, true, &saved));
+    EXPECT_EQ(connection.lastError(), refusal);
+    EXPECT_EQ(connection.customRowCount(), 1);
+
+    EXPECT_TRUE(first.saveAsCustom(connection, false, &saved)); // overwritten under its own keys
+    EXPECT_TRUE(saved);
+    Formula other = withKeys({QStringLiteral("Door"), QStringLiteral("South")});
+    EXPECT_TRUE(other.saveAsCustom(connection, false, &saved));
+    Formula keyless = withKeys({});
+    EXPECT_TRUE(keyless.saveAsCustom(connection, false, &saved));
+    Formula keyless2 = withKeys({QString(), QStringLiteral(" ")});
+    EXPECT_TRUE(keyless2.saveAsCustom(connection, false, &saved));
+    EXPECT_EQ(connection.customRowCount(), 4);
+}
+
 struct AskCase
 {
     const char *name;

@@ -112,14 +112,16 @@ QString ComponentEditor::check() const
 
 bool ComponentEditor::write(QString *error)
 {
-    for (qsizetype i = 0; i < m_removed.size();) {
-        if (!m_db.removeColorant(m_removed.at(i))) {
+    // Removed first: a code they free may go to another colorant in the same edit.
+    for (qint32 id : std::as_const(m_removed)) {
+        if (!m_db.removeColorant(id)) {
             *error = m_db.lastError();
             return false;
         }
-        m_removed.removeAt(i);
         noteSaved();
     }
+    QList<FormulaDb::Colorant> changed;
+    QList<int> changedRows;
     for (int row = 0; row < Grd_Items->rowCount(); ++row) {
         const qint32 id = Grd_Items->item(row, Code)->data(ComponentIdRole).toInt();
         const std::optional<FormulaDb::Colorant> stored = id > 0 ? m_db.colorant(id) : std::nullopt;
@@ -128,20 +130,27 @@ bool ComponentEditor::write(QString *error)
         c.description = text(row, Description);
         c.color = quint32(Grd_Items->item(row, Colour)->data(ColorRole).toLongLong());
         c.specificWeight = number(row, Weight).value_or(1.0);
-        const bool changed = !stored || stored->code != c.code || stored->description != c.description
-                             || stored->color != c.color || stored->specificWeight != c.specificWeight;
-        if (changed) {
-            if (!m_db.saveColorant(c)) {
-                *error = m_db.lastError();
-                return false;
-            }
-            Grd_Items->item(row, Code)->setData(ComponentIdRole, c.id);
-            noteSaved();
+        if (!stored || stored->code != c.code || stored->description != c.description || stored->color != c.color
+            || stored->specificWeight != c.specificWeight) {
+            changed << c;
+            changedRows << row;
         }
+    }
+    if (!changed.isEmpty()) {
+        if (!m_db.saveColorants(changed)) {
+            *error = m_db.lastError();
+            return false;
+        }
+        for (int i = 0; i < changed.size(); ++i)
+            Grd_Items->item(changedRows.at(i), Code)->setData(ComponentIdRole, changed.at(i).id);
+        noteSaved();
+    }
+    for (int row = 0; row < Grd_Items->rowCount(); ++row) {
+        const qint32 id = Grd_Items->item(row, Code)->data(ComponentIdRole).toInt();
         const double price = number(row, Price).value_or(0.0);
-        const FormulaDbConnection::Prices prices = m_db.prices(0, c.id);
+        const FormulaDbConnection::Prices prices = m_db.prices(0, id);
         if (prices.price1 != price) {
-            if (!m_db.setPrices(0, c.id, price, prices.price2, prices.cost)) {
+            if (!m_db.setPrices(0, id, price, prices.price2, prices.cost)) {
                 *error = m_db.lastError();
                 return false;
             }
@@ -149,4 +158,9 @@ bool ComponentEditor::write(QString *error)
         }
     }
     return true;
+}
+
+void ComponentEditor::committed()
+{
+    m_removed.clear();
 }

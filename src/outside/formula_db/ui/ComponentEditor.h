@@ -20,6 +20,7 @@ public:
 protected:
     QString check() const override;
     bool write(QString *error) override;
+    void committed() override;
     void addRow() override;
     void removeRow(int row) override;
 

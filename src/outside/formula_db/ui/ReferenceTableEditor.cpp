@@ -11,9 +11,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 constexpr int TableTouchHeight = 48;
-}
+constexpr int IdentityRoles[] = {Qt::UserRole, Qt::UserRole + 1};
+} // namespace
 
 ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QString &objectName, const QString &title,
                                            const QStringList &headers, QWidget *parent)
@@ -79,13 +82,50 @@ void ReferenceTableEditor::accept()
         ShowMessage(problem, MsgStyle::Exclamation, warning);
         return;
     }
+    const QList<QList<QVariant>> identities = rowIdentities();
+    m_wrote = false;
     QString error;
-    if (!write(&error)) {
+    bool done = m_db.beginEdit();
+    if (!done) {
+        error = m_db.lastError();
+    } else if (!write(&error)) {
+        m_db.rollbackEdit();
+        done = false;
+    } else if (!m_db.commitEdit()) {
+        error = m_db.lastError();
+        done = false;
+    }
+    if (!done) {
+        restoreRowIdentities(identities);
+        m_wrote = false;
         ShowMessage(Translate(23021, QStringLiteral("The changes could not be saved.")) + QStringLiteral("\r\n") + error,
                     MsgStyle::Exclamation, warning);
         return;
     }
+    m_saved = m_wrote;
+    committed();
     QDialog::accept();
+}
+
+QList<QList<QVariant>> ReferenceTableEditor::rowIdentities() const
+{
+    QList<QList<QVariant>> out;
+    for (int row = 0; row < Grd_Items->rowCount(); ++row) {
+        QList<QVariant> roles;
+        const QTableWidgetItem *item = Grd_Items->item(row, 0);
+        for (int role : IdentityRoles)
+            roles << (item ? item->data(role) : QVariant());
+        out << roles;
+    }
+    return out;
+}
+
+void ReferenceTableEditor::restoreRowIdentities(const QList<QList<QVariant>> &identities)
+{
+    for (int row = 0; row < Grd_Items->rowCount() && row < identities.size(); ++row)
+        if (QTableWidgetItem *item = Grd_Items->item(row, 0))
+            for (int i = 0; i < int(std::size(IdentityRoles)); ++i)
+                item->setData(IdentityRoles[i], identities.at(row).at(i));
 }
 
 QString ReferenceTableEditor::text(int row, int column) const
