@@ -192,7 +192,7 @@ void Frm_Layout::preview()
     if (!layout)
         return;
     m_editor.fillSamples(*layout);
-    // A missing picture ends the label at its logo; say which before showing the rest.
+    // A missing picture fails the whole label; say which before showing the empty page.
     QStringList missing;
     for (int r = 1; r <= layout->Count(); ++r) {
         for (const LabelInfo &item : layout->Item(r).infos) {
@@ -205,7 +205,7 @@ void Frm_Layout::preview()
                     MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
     Frm_Preview window(layout->LayoutName, [layout](QPainter &painter, double ux, double uy, double width) {
         return layout->drawLabel(painter, ux, uy, width);
-    }, this);
+    }, LabelPrinter::instance().pageLayoutFor(layout->PrinterName, layout->PrinterOrientation), this);
     ModalSeam::exec(window);
 }
 
