@@ -397,3 +397,55 @@ TEST_F(LayoutEditing, AFailedSaveKeepsTheModesLayoutAndTheWindowOpen)
     EXPECT_EQ(other.AutoPrintMode, 2) << "the files that could be written are";
     EXPECT_NE(TestFiles::read(layoutFolder() + QStringLiteral("StandardLabel.INI")), before);
 }
+
+// A picture of the same name in the logo folder may be another layout's: it is replaced only
+// when the operator says so, and a copy that fails leaves it as it was.
+TEST_F(LayoutEditing, ALogoOfTheSameNameIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    const auto picture = [](Qt::GlobalColor colour) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QString inFolder = layoutFolder() + QStringLiteral("Logo/shop.png");
+    ASSERT_TRUE(QDir().mkpath(layoutFolder() + QStringLiteral("Logo")));
+    ASSERT_TRUE(picture(Qt::red).save(inFolder));
+    const QByteArray red = TestFiles::read(inFolder);
+    QDir().mkpath(tmp.filePath(QStringLiteral("a")));
+    QDir().mkpath(tmp.filePath(QStringLiteral("b")));
+    const QString blue = tmp.filePath(QStringLiteral("a/shop.png"));
+    ASSERT_TRUE(picture(Qt::blue).save(blue));
+    const QString green = tmp.filePath(QStringLiteral("b/shop.png"));
+    ASSERT_TRUE(picture(Qt::green).save(green));
+
+    ScriptedMessageBox box;
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(blue));
+        box.queueAnswer(MsgResult::No);
+        EXPECT_FALSE(dialog.save()) << "the dialog stays open";
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text,
+                  QStringLiteral("A different picture named shop.png is already in the logo folder. Replace it?"));
+        EXPECT_EQ(TestFiles::read(inFolder), red);
+        box.queueAnswer(MsgResult::Yes);
+        EXPECT_TRUE(dialog.save());
+        EXPECT_EQ(TestFiles::read(inFolder), TestFiles::read(blue));
+    }
+    box.clear();
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(blue));
+        EXPECT_TRUE(dialog.save());
+        EXPECT_TRUE(box.calls().isEmpty()) << "the same picture is already there";
+    }
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(green));
+        ASSERT_TRUE(QFile::remove(green));
+        ASSERT_TRUE(QDir().mkpath(green)) << "what was chosen cannot be read any more";
+        box.queueAnswer(MsgResult::Yes);
+        EXPECT_FALSE(dialog.save());
+        EXPECT_EQ(TestFiles::read(inFolder), TestFiles::read(blue)) << "a failed copy leaves the picture there";
+    }
+}
