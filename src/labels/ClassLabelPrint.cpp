@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -101,8 +102,28 @@ struct RowWriter
 
 } // namespace
 
+bool Class_Label::loadLogos(QHash<QString, QImage> *pictures) const
+{
+    for (const LabelRow &row : m_rows) {
+        for (const LabelInfo &item : row.infos) {
+            if (item.eInfo != LabelKind::Logo || pictures->contains(item.logo.FileName))
+                continue;
+            const QImage logo(layoutFolder() + QStringLiteral("Logo/") + item.logo.FileName);
+            if (logo.isNull())
+                return false;
+            pictures->insert(item.logo.FileName, logo);
+        }
+    }
+    return true;
+}
+
 bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double deviceWidth)
 {
+    // A picture that does not load fails the label before anything is drawn: half a label
+    // on a can is worse than none, and the dispense is told that the label failed.
+    QHash<QString, QImage> logos;
+    if (!loadLogos(&logos))
+        return false;
     const double left = LeftOffset * ux;
     Pen pen;
     pen.y = TopOffset * uy;
@@ -151,9 +172,7 @@ bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double devi
                 break;
             }
             case LabelKind::Logo: {
-                QImage logo(layoutFolder() + QStringLiteral("Logo/") + item.logo.FileName);
-                if (logo.isNull())
-                    return false;
+                const QImage logo = logos.value(item.logo.FileName);
                 const double width = item.logo.Width * ux;
                 const double height = item.logo.Height * uy;
                 double x = left;
@@ -186,7 +205,9 @@ bool Class_Label::PrintLabel()
         }
         SetPrinter();
         LabelPrintBackend *backend = LabelPrintBackend::installed();
-        if (!backend)
+        QHash<QString, QImage> logos;
+        // Checked before the job starts, so that a failed label leaves no page behind.
+        if (!backend || !loadLogos(&logos))
             return false;
         return backend->printPage([this](QPainter &painter, double ux, double uy, double width) {
             return drawLabel(painter, ux, uy, width);

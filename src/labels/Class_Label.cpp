@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 LabelContext LabelContext::fromApplication(const Application &app)
 {
@@ -109,6 +110,38 @@ QString itemSection(int r, int i)
     return QStringLiteral("R%1I%2").arg(r).arg(i);
 }
 
+// An item whose section is missing reads with the defaults, as a hand-written layout that
+// says "NInfo=3" and stops there expects. Such items are bounded for the whole file: without
+// a bound a few bytes of counts would ask for millions of items.
+constexpr qint64 MaxItemsWithoutSection = 1000;
+
+bool isItemSection(const QString &name)
+{
+    // R<digits>I<digits>, any case
+    qsizetype i = 0;
+    const qsizetype n = name.size();
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && name.at(i).isDigit())
+            ++i;
+        return i > from;
+    };
+    if (n < 4 || name.at(i++).toUpper() != QLatin1Char('R') || !digits())
+        return false;
+    if (i >= n || name.at(i++).toUpper() != QLatin1Char('I') || !digits())
+        return false;
+    return i == n;
+}
+
+qint64 itemSectionCount(const IniDocument &ini)
+{
+    QSet<QString> names;
+    for (const QString &name : ini.sections())
+        if (isItemSection(name))
+            names.insert(name.toCaseFolded());
+    return names.size();
+}
+
 } // namespace
 
 bool Class_Label::LoadFromINI(const QString &path)
@@ -132,6 +165,8 @@ bool Class_Label::LoadFromINI(const QString &path)
     const QFileInfo info(path);
     FileName = info.exists() ? info.fileName() : QString();
 
+    const qint64 itemBudget = itemSectionCount(ini) + MaxItemsWithoutSection;
+    qint64 items = 0;
     for (int r = 1; r <= NRows; ++r) {
         const QString rs = rowSection(r);
         LabelRow row;
@@ -148,9 +183,10 @@ bool Class_Label::LoadFromINI(const QString &path)
         if (!ini.hasKey(rs, QStringLiteral("NInfo")))
             return false;
         qint32 count = 0;
-        // Every saved item has a section of its own: a count beyond the file's sections is
-        // damage, and would otherwise fill memory with empty items.
-        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count) || count > ini.sections().size())
+        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count))
+            return false;
+        items += qMax(0, count);
+        if (items > itemBudget)
             return false;
         for (int i = 1; i <= count; ++i) {
             const QString is = itemSection(r, i);

@@ -2,6 +2,7 @@
 
 #include "labels/LabelData.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -97,6 +98,8 @@ public:
 
 private:
     void fillTexts(const Formula &formula);
+    // Every logo picture of the layout, by file name; false when one does not load.
+    bool loadLogos(QHash<QString, QImage> *pictures) const;
 
     LabelContext m_ctx;
     QList<LabelRow> m_rows;

@@ -111,12 +111,21 @@ int LayoutEditor::copyFile(int index, const QString &answer)
     return added;
 }
 
-void LayoutEditor::removeFile(int index)
+bool LayoutEditor::usedByOtherMode(int index) const
 {
-    if (index < 0 || index >= count())
-        return;
+    if (!m_config || index < 0 || index >= count())
+        return false;
+    const QString &other = customMode() ? m_config->LayoutNameStd : m_config->LayoutNameCustom;
+    return m_layouts.at(size_t(index)).FileName.compare(other.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool LayoutEditor::removeFile(int index)
+{
+    if (index < 0 || index >= count() || usedByOtherMode(index))
+        return false;
     m_removed << m_layouts.at(size_t(index)).FileName;
     m_layouts.erase(m_layouts.begin() + index);
+    return true;
 }
 
 void LayoutEditor::setRowCount(Class_Label &layout, int rows, const QString &defaultFont)
@@ -137,53 +146,79 @@ QString LayoutEditor::rowCaption(int row)
     return Translate(233, QStringLiteral("Row")) + QLatin1Char(' ') + QString::number(row);
 }
 
+LayoutEditor::Slot LayoutEditor::slotOf(const LabelInfo &item) const
+{
+    Slot slot;
+    slot.boxText = m_entries.entryFor(item);
+    // A kind the tables do not know (or a field the database lacks) still shows, so the
+    // operator sees it and an edit elsewhere in the row keeps it.
+    if (slot.boxText.isEmpty() && item.eInfo != LabelKind::Text)
+        slot.boxText = QStringLiteral("[? %1: %2]").arg(item.eInfo).arg(item.Value);
+    if (item.eInfo == LabelKind::CustomInformation)
+        slot.customText = item.Value;
+    if (item.eInfo == LabelKind::Tab)
+        slot.tab = qMax(0, item.Value.trimmed().toInt());
+    if (item.eInfo == LabelKind::Logo)
+        slot.logo = item.logo;
+    return slot;
+}
+
 std::array<LayoutEditor::Slot, LayoutEditor::Slots> LayoutEditor::slotsOf(const LabelRow &row) const
 {
     std::array<Slot, Slots> slots;
-    for (int i = 0; i < Slots && i < row.NInfo(); ++i) {
-        const LabelInfo &item = row.infos.at(i);
-        Slot &slot = slots[size_t(i)];
-        slot.boxText = m_entries.entryFor(item);
-        // A kind the tables do not know (or a field the database lacks) still shows, so the
-        // operator sees it and an edit elsewhere in the row keeps it.
-        if (slot.boxText.isEmpty() && item.eInfo != LabelKind::Text)
-            slot.boxText = QStringLiteral("[? %1: %2]").arg(item.eInfo).arg(item.Value);
-        if (item.eInfo == LabelKind::CustomInformation)
-            slot.customText = item.Value;
-        if (item.eInfo == LabelKind::Tab)
-            slot.tab = qMax(0, item.Value.trimmed().toInt());
-        if (item.eInfo == LabelKind::Logo)
-            slot.logo = item.logo;
-    }
+    for (int i = 0; i < Slots && i < row.NInfo(); ++i)
+        slots[size_t(i)] = slotOf(row.infos.at(i));
     return slots;
+}
+
+LayoutEditor::SlotItems LayoutEditor::slotItemsOf(const LabelRow &row)
+{
+    SlotItems shown;
+    for (int i = 0; i < Slots; ++i)
+        shown[size_t(i)] = i < row.NInfo() ? i : -1;
+    return shown;
 }
 
 void LayoutEditor::applySlots(LabelRow &row, const std::array<Slot, Slots> &slots) const
 {
-    const std::array<Slot, Slots> before = slotsOf(row);
+    SlotItems shown = slotItemsOf(row);
+    applySlots(row, slots, shown);
+}
+
+void LayoutEditor::applySlots(LabelRow &row, const std::array<Slot, Slots> &slots, SlotItems &shown) const
+{
     QList<LabelInfo> items;
+    QList<bool> inSlot(row.NInfo(), false);
     for (int i = 0; i < Slots; ++i) {
         const Slot &slot = slots[size_t(i)];
-        if (i < row.NInfo() && slot.boxText == before[size_t(i)].boxText && !slot.boxText.isEmpty()) {
-            LabelInfo kept = row.infos.at(i);
-            if (kept.eInfo == LabelKind::CustomInformation)
-                kept.Value = slot.customText;
-            else if (kept.eInfo == LabelKind::Tab)
-                kept.Value = QString::number(qMax(0, slot.tab));
-            else if (kept.eInfo == LabelKind::Logo)
-                kept.logo = slot.logo;
-            items << kept;
-            continue;
+        const int was = shown[size_t(i)];
+        shown[size_t(i)] = -1;
+        if (was >= 0 && was < row.NInfo()) {
+            inSlot[was] = true;
+            if (!slot.boxText.isEmpty() && slot.boxText == slotOf(row.infos.at(was)).boxText) {
+                LabelInfo kept = row.infos.at(was);
+                if (kept.eInfo == LabelKind::CustomInformation)
+                    kept.Value = slot.customText;
+                else if (kept.eInfo == LabelKind::Tab)
+                    kept.Value = QString::number(qMax(0, slot.tab));
+                else if (kept.eInfo == LabelKind::Logo)
+                    kept.logo = slot.logo;
+                shown[size_t(i)] = int(items.size());
+                items << kept;
+                continue;
+            }
         }
         std::optional<LabelInfo> item = m_entries.itemFor(slot.boxText, slot.customText, slot.tab);
         if (!item)
             continue;
         if (item->eInfo == LabelKind::Logo)
             item->logo = slot.logo;
+        shown[size_t(i)] = int(items.size());
         items << *item;
     }
-    for (int i = Slots; i < row.NInfo(); ++i)
-        items << row.infos.at(i);
+    for (int i = 0; i < row.NInfo(); ++i)
+        if (!inSlot[i])
+            items << row.infos.at(i);
     row.infos = items;
 }
 
@@ -281,11 +316,15 @@ bool LayoutEditor::save(int autoPrintMode, int chosenIndex, QString *error)
     QStringList failures;
     if (!m_layouts.empty() && !QDir().mkpath(folder))
         failures << folder;
-    for (Class_Label &layout : m_layouts) {
+    bool chosenSaved = false;
+    for (size_t i = 0; i < m_layouts.size(); ++i) {
+        Class_Label &layout = m_layouts[i];
         layout.AutoPrintMode = autoPrintMode;
         layout.NRows = layout.Count();
         QString why;
-        if (!layout.SaveToINI(folder + layout.FileName, &why))
+        if (layout.SaveToINI(folder + layout.FileName, &why))
+            chosenSaved = chosenSaved || int(i) == chosenIndex;
+        else
             failures << layout.FileName + QStringLiteral(": ") + why;
     }
     for (const QString &name : std::as_const(m_removed)) {
@@ -293,7 +332,8 @@ bool LayoutEditor::save(int autoPrintMode, int chosenIndex, QString *error)
             failures << name;
     }
     m_removed.clear();
-    if (m_config && chosenIndex >= 0 && chosenIndex < count()) {
+    // A layout whose file is not there (or is the old one) must not become this mode's.
+    if (m_config && chosenSaved) {
         (customMode() ? m_config->LayoutNameCustom : m_config->LayoutNameStd) = m_layouts.at(size_t(chosenIndex)).FileName;
         m_config->SaveOnINI();
     }

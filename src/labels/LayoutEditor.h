@@ -42,8 +42,12 @@ public:
     int addFile(const QString &answer);
     // A copy of the layout at index under a new name; -1 as addFile.
     int copyFile(int index, const QString &answer);
-    // Drops the layout from the list; its file is deleted when saving.
-    void removeFile(int index);
+    // The layout the other mode's formulas print with (the other of LayoutNameStd and
+    // LayoutNameCustom): deleting it would leave those labels without a layout.
+    bool usedByOtherMode(int index) const;
+    // Drops the layout from the list; its file is deleted when saving. Refused (false) for
+    // the other mode's layout.
+    bool removeFile(int index);
 
     // Rows: removes from the end or appends empty rows, and sets NRows.
     static void setRowCount(Class_Label &layout, int rows, const QString &defaultFont);
@@ -58,20 +62,29 @@ public:
         LogoSettings logo;
     };
     std::array<Slot, Slots> slotsOf(const LabelRow &row) const;
+    // Which item of the row each slot shows (0-based), -1 for an empty slot. A row just shown
+    // fills the slots from the first; emptying a slot leaves a gap, which the next edit must
+    // see as a gap and not as the item below it.
+    using SlotItems = std::array<int, Slots>;
+    static SlotItems slotItemsOf(const LabelRow &row);
     // Rebuilds the row's items from the slots (empty slots skipped). An item whose slot still
-    // shows what it showed keeps itself, so a kind the editor does not know survives, and
-    // items beyond the fifth stay as they are.
+    // shows what it showed keeps itself, so a kind the editor does not know, a field the
+    // database lacks or a note number survives; items that no slot shows (beyond the fifth)
+    // stay after them. shown is what each slot showed and becomes what it shows now.
+    void applySlots(LabelRow &row, const std::array<Slot, Slots> &slots, SlotItems &shown) const;
+    // The same for a row whose slots were just filled from it.
     void applySlots(LabelRow &row, const std::array<Slot, Slots> &slots) const;
 
     // The sample texts that preview and test print show in place of a formula's.
     void fillSamples(Class_Label &layout) const;
 
     // Writes every listed layout with that automatic print mode, deletes removed files and
-    // stores the chosen file as this mode's layout. False with the reasons of what failed;
-    // what was written stays written, each file whole.
+    // stores the chosen file as this mode's layout, only when that file was written. False
+    // with the reasons of what failed; what was written stays written, each file whole.
     bool save(int autoPrintMode, int chosenIndex, QString *error);
 
 private:
+    Slot slotOf(const LabelInfo &item) const;
     bool validName(const QString &name) const;
 
     LabelContext m_ctx;

@@ -53,6 +53,48 @@ TEST_F(LabelFile, DamagedRowStopsTheLoadKeepingEarlierRows)
     EXPECT_EQ(label.Count(), 0);
 }
 
+TEST_F(LabelFile, AHandWrittenRowWithoutItemSectionsHasDefaultItems)
+{
+    write("[General]\r\nNRows=1\r\n[R1]\r\nNInfo=3\r\n");
+    ASSERT_TRUE(label.LoadFromINI(path()));
+    ASSERT_EQ(label.Count(), 1);
+    ASSERT_EQ(label.Item(1).NInfo(), 3);
+    EXPECT_EQ(label.Item(1).Info(3).eInfo, LabelKind::Text);
+    EXPECT_EQ(label.Item(1).Info(3).Value, QString());
+}
+
+// Counts that ask for far more items than the file holds sections for: rows x items would
+// otherwise grow with the square of the file.
+TEST_F(LabelFile, ItemCountsBeyondTheItemSectionsAreDamage)
+{
+    struct Case
+    {
+        int rows;
+        int itemsPerRow;
+        bool itemSections;
+        bool loads;
+    };
+    const Case cases[] = {{300, 300, false, false}, {1000, 1000, false, false}, {2, 1500, true, true}};
+    for (const Case &c : cases) {
+        QByteArray file = "[General]\r\nNRows=" + QByteArray::number(c.rows) + "\r\n";
+        for (int r = 1; r <= c.rows; ++r) {
+            file += "[R" + QByteArray::number(r) + "]\r\nNInfo=" + QByteArray::number(c.itemsPerRow) + "\r\n";
+            for (int i = 1; c.itemSections && i <= c.itemsPerRow; ++i)
+                file += "[R" + QByteArray::number(r) + "I" + QByteArray::number(i) + "]\r\neInfo=19\r\n";
+        }
+        TestFiles::write(path(), file);
+        EXPECT_EQ(label.LoadFromINI(path()), c.loads) << c.rows;
+        qint64 items = 0;
+        for (int r = 1; r <= label.Count(); ++r)
+            items += label.Item(r).NInfo();
+        if (c.loads) {
+            EXPECT_EQ(items, qint64(c.rows) * c.itemsPerRow) << c.rows;
+        } else {
+            EXPECT_LE(items, 1000) << c.rows << ": every item without a section of its own is a default one";
+        }
+    }
+}
+
 TEST_F(LabelFile, LogoKeysAreReadOnlyForLogoItems)
 {
     write("[General]\r\nNRows=1\r\n[R1]\r\nNInfo=2\r\n"

@@ -293,6 +293,23 @@ TEST_F(LabelPrint, ShippedLayoutsPrintTheDemoFormula)
     }
 }
 
+// A picture that does not load fails the whole label: nothing on the page, no page printed.
+TEST_F(LabelPrint, AMissingLogoPrintsNothingOfTheLabel)
+{
+    writeLayout({{"DejaVu Sans", 12, {{0, "Before the logo"}}}, {"DejaVu Sans", 12, {{13, ""}}}, {"DejaVu Sans", 12, {{0, "After"}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    label.Item(2).Info(1).logo.FileName = QStringLiteral("gone.png");
+    QImage page = PictureBackend::blankPage();
+    page.fill(Qt::white);
+    EXPECT_FALSE(label.PrintLabel(page));
+    EXPECT_TRUE(ink(page).isNull()) << "no half label";
+
+    PictureBackend backend;
+    EXPECT_FALSE(label.PrintLabel());
+    EXPECT_TRUE(backend.pages.isEmpty()) << "no print job for a label that fails";
+}
+
 TEST(LabelLayoutSeed, CopiesMissingLayoutsOnly)
 {
     QTemporaryDir tmp;

@@ -294,3 +294,158 @@ TEST_F(LayoutEditing, TheEditorSaysWhatIsWrongWithAFontOrALogo)
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Row 3")));
 }
+
+// A row of every item kind, each behind a text item that the edit empties: the kinds close up
+// one slot, and an edit after that must keep each of them as it was.
+TEST_F(LayoutEditing, EmptyingASlotAndEditingAgainKeepsEveryItemKind)
+{
+    const std::pair<int, const char *> kinds[] = {
+        {0, "plain"}, {1, ""},   {2, "1"},   {2, "9"},  {3, "1"},  {4, "Customer?"}, {5, ""},  {6, "2"},  {7, "20"},
+        {8, ""},      {9, ""},   {10, ""},   {11, ""},  {12, ""},  {13, ""},         {14, ""}, {15, ""}, {16, ""},
+        {17, ""},     {18, ""},  {19, ""},   {20, ""},  {21, ""},  {22, ""},         {23, ""}, {24, ""}, {25, ""},
+        {26, ""},     {27, ""},  {28, ""},   {29, ""},  {30, ""},  {31, ""},         {99, "x"}};
+    const int perRow = 4;
+    const int rows = int((std::size(kinds) + perRow - 1) / perRow);
+    IniDocument ini;
+    ini.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QString::number(rows));
+    for (int r = 1; r <= rows; ++r) {
+        QList<std::pair<int, QString>> items{{0, QStringLiteral("drop")}};
+        for (int k = (r - 1) * perRow; k < r * perRow && k < int(std::size(kinds)); ++k)
+            items.append({kinds[k].first, QString::fromLatin1(kinds[k].second)});
+        ini.setValue(QStringLiteral("R%1").arg(r), QStringLiteral("NInfo"), QString::number(items.size()));
+        for (int i = 1; i <= items.size(); ++i) {
+            const QString is = QStringLiteral("R%1I%2").arg(r).arg(i);
+            ini.setValue(is, QStringLiteral("eInfo"), QString::number(items[i - 1].first));
+            ini.setValue(is, QStringLiteral("Value"), items[i - 1].second);
+            if (items[i - 1].first == LabelKind::Logo) {
+                ini.setValue(is, QStringLiteral("LogoFileName"), QStringLiteral("shop.png"));
+                ini.setValue(is, QStringLiteral("LogoWidth"), QStringLiteral("80"));
+                ini.setValue(is, QStringLiteral("LogoLocation"), QStringLiteral("2"));
+            }
+        }
+    }
+    ASSERT_TRUE(ini.save(layoutFolder() + QStringLiteral("StandardLabel.INI")));
+    Class_Label original(context());
+    ASSERT_TRUE(original.LoadFromINI(layoutFolder() + QStringLiteral("StandardLabel.INI")));
+
+    Frm_Layout editor(app, standardMode);
+    for (int r = 1; r <= rows; ++r) {
+        editor.LB1->setCurrentRow(r - 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            editor.Cbo_Info[0]->setEditText(QString());
+            editor.Cbo_Info[0]->setEditText(QStringLiteral("added %1").arg(r));
+        }
+        editor.Text_Custom[1]->setText(editor.Text_Custom[1]->Text()); // a neighbour touched
+    }
+    ASSERT_TRUE(editor.save());
+
+    Class_Label expected = original;
+    expected.AutoPrintMode = 0;
+    for (int r = 1; r <= rows; ++r) {
+        LabelRow &row = expected.Item(r);
+        row.infos.removeFirst();
+        row.infos.prepend(LabelInfo{LabelKind::Text, QStringLiteral("added %1").arg(r), {}, {}});
+    }
+    Class_Label saved(context());
+    ASSERT_TRUE(saved.LoadFromINI(layoutFolder() + QStringLiteral("StandardLabel.INI")));
+    QString why;
+    EXPECT_TRUE(sameLayout(expected, saved, &why)) << why.toStdString();
+}
+
+TEST_F(LayoutEditing, TheOtherKindsLayoutCannotBeDeleted)
+{
+    writeLayout({{"DejaVu Sans", 10, {{0, "s"}}}}, 10, 20, QStringLiteral("StandardLabel.INI"));
+    writeLayout({{"DejaVu Sans", 10, {{0, "c"}}}}, 10, 20, QStringLiteral("CustomLabel.INI"));
+    writeLayout({{"DejaVu Sans", 10, {{0, "o"}}}}, 10, 20, QStringLiteral("Other.INI"));
+    LayoutEditor custom(context(), 1, app.config.get());
+    custom.loadFolder();
+    EXPECT_FALSE(custom.removeFile(custom.indexOf(QStringLiteral("standardlabel.ini"))));
+    EXPECT_TRUE(custom.removeFile(custom.indexOf(QStringLiteral("Other.INI"))));
+    ASSERT_TRUE(custom.save(0, custom.indexOf(QStringLiteral("CustomLabel.INI")), nullptr));
+    EXPECT_TRUE(QFile::exists(layoutFolder() + QStringLiteral("StandardLabel.INI")));
+    EXPECT_FALSE(QFile::exists(layoutFolder() + QStringLiteral("Other.INI")));
+
+    ScriptedMessageBox box;
+    Frm_Layout editor(app, standardMode);
+    editor.chooseFile(editor.editor().indexOf(QStringLiteral("CustomLabel.INI")));
+    editor.deleteFile();
+    ASSERT_EQ(box.calls().size(), 1) << "told, not asked";
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("The layout CustomLabel.INI prints the labels of custom formulas: "
+                                                       "choose another layout for them before deleting it."));
+    EXPECT_EQ(editor.editor().count(), 2);
+}
+
+// Every save whose write fails on the way: a folder in the way of the chosen file.
+TEST_F(LayoutEditing, AFailedSaveKeepsTheModesLayoutAndTheWindowOpen)
+{
+    writeLayout({{"DejaVu Sans", 10, {{0, "s"}}}}, 10, 20, QStringLiteral("StandardLabel.INI"));
+    const QByteArray before = TestFiles::read(layoutFolder() + QStringLiteral("StandardLabel.INI"));
+    ASSERT_TRUE(QDir().mkpath(layoutFolder() + QStringLiteral("Shop.INI")));
+
+    ScriptedMessageBox box;
+    Frm_Layout editor(app, standardMode);
+    answerNames({QStringLiteral("Shop")});
+    editor.Cmd_Add->click();
+    ASSERT_EQ(editor.Cbo_File->currentText(), QStringLiteral("Shop.INI"));
+    editor.Cbo_AutoPrintMode->setCurrentIndex(2);
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(app.config->LayoutNameStd, QStringLiteral("StandardLabel.INI")) << "the mode keeps a layout that exists";
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Shop.INI")));
+    Class_Label other(context());
+    ASSERT_TRUE(other.LoadFromINI(layoutFolder() + QStringLiteral("StandardLabel.INI")));
+    EXPECT_EQ(other.AutoPrintMode, 2) << "the files that could be written are";
+    EXPECT_NE(TestFiles::read(layoutFolder() + QStringLiteral("StandardLabel.INI")), before);
+}
+
+// A picture of the same name in the logo folder may be another layout's: it is replaced only
+// when the operator says so, and a copy that fails leaves it as it was.
+TEST_F(LayoutEditing, ALogoOfTheSameNameIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    const auto picture = [](Qt::GlobalColor colour) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QString inFolder = layoutFolder() + QStringLiteral("Logo/shop.png");
+    ASSERT_TRUE(QDir().mkpath(layoutFolder() + QStringLiteral("Logo")));
+    ASSERT_TRUE(picture(Qt::red).save(inFolder));
+    const QByteArray red = TestFiles::read(inFolder);
+    QDir().mkpath(tmp.filePath(QStringLiteral("a")));
+    QDir().mkpath(tmp.filePath(QStringLiteral("b")));
+    const QString blue = tmp.filePath(QStringLiteral("a/shop.png"));
+    ASSERT_TRUE(picture(Qt::blue).save(blue));
+    const QString green = tmp.filePath(QStringLiteral("b/shop.png"));
+    ASSERT_TRUE(picture(Qt::green).save(green));
+
+    ScriptedMessageBox box;
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(blue));
+        box.queueAnswer(MsgResult::No);
+        EXPECT_FALSE(dialog.save()) << "the dialog stays open";
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text,
+                  QStringLiteral("A different picture named shop.png is already in the logo folder. Replace it?"));
+        EXPECT_EQ(TestFiles::read(inFolder), red);
+        box.queueAnswer(MsgResult::Yes);
+        EXPECT_TRUE(dialog.save());
+        EXPECT_EQ(TestFiles::read(inFolder), TestFiles::read(blue));
+    }
+    box.clear();
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(blue));
+        EXPECT_TRUE(dialog.save());
+        EXPECT_TRUE(box.calls().isEmpty()) << "the same picture is already there";
+    }
+    {
+        Frm_LogoSettings dialog(app.paths.MainPath, LogoSettings{});
+        ASSERT_TRUE(dialog.useFile(green));
+        ASSERT_TRUE(QFile::remove(green));
+        ASSERT_TRUE(QDir().mkpath(green)) << "what was chosen cannot be read any more";
+        box.queueAnswer(MsgResult::Yes);
+        EXPECT_FALSE(dialog.save());
+        EXPECT_EQ(TestFiles::read(inFolder), TestFiles::read(blue)) << "a failed copy leaves the picture there";
+    }
+}

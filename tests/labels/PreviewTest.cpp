@@ -11,7 +11,9 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -122,4 +124,31 @@ TEST_F(LabelPreview, PrintLabelOffersTheDialogAndSaysNoPrinterWhenNothingIsChose
     RunPrintLabelCommand(app, formula, nullptr);
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_EQ(box.calls().first().text, QStringLiteral("No printer is installed: the label cannot be printed."));
+}
+
+// The printer draws from the corner of the printable area: the preview is that area, so a
+// right or middle logo and the offsets stand on screen where they stand on paper.
+TEST_F(LabelPreview, ThePreviewIsThePrintableAreaOfThePageThatPrints)
+{
+    QPrinter &printer = LabelPrinter::instance().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp.filePath(QStringLiteral("unused.pdf")));
+    const QPageLayout page(QPageSize(QPageSize::A6), QPageLayout::Landscape, QMarginsF(20, 12, 8, 12), QPageLayout::Millimeter);
+    ASSERT_TRUE(printer.setPageLayout(page));
+    const QSize area = printer.pageLayout().paintRectPixels(96).size();
+
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    label.PrinterName = QStringLiteral("No such printer");
+    label.PrinterOrientation = 1;
+    const QPageLayout printed = LabelPrinter::instance().pageLayoutFor(label.PrinterName, label.PrinterOrientation);
+    EXPECT_EQ(printed.orientation(), QPageLayout::Landscape) << "a printer that is not installed changes nothing";
+    double drawnWidth = 0;
+    Frm_Preview preview(QString(), [&](QPainter &painter, double ux, double uy, double width) {
+        drawnWidth = width;
+        return label.drawLabel(painter, ux, uy, width);
+    }, printed);
+    preview.redraw();
+    EXPECT_EQ(preview.picture().size(), area);
+    EXPECT_EQ(drawnWidth, area.width()) << "right and middle logos are placed on the width that prints";
 }

@@ -175,4 +175,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (27062, 'Italian', 'Mancano queste immagini del logo:'),
 (27062, 'Spanish', 'Faltan estas imágenes del logotipo:'),
 (27063, 'Italian', 'Questi file di layout sono danneggiati e sono stati esclusi:'),
-(27063, 'Spanish', 'Estos archivos de diseño están dañados y se han omitido:');
+(27063, 'Spanish', 'Estos archivos de diseño están dañados y se han omitido:'),
+(27064, 'Italian', 'Il layout %1 stampa le etichette delle formule standard: scegliere un altro layout per loro prima di eliminarlo.'),
+(27064, 'Spanish', 'El diseño %1 imprime las etiquetas de las fórmulas estándar: elija otro diseño para ellas antes de eliminarlo.'),
+(27065, 'Italian', 'Il layout %1 stampa le etichette delle formule personalizzate: scegliere un altro layout per loro prima di eliminarlo.'),
+(27065, 'Spanish', 'El diseño %1 imprime las etiquetas de las fórmulas personalizadas: elija otro diseño para ellas antes de eliminarlo.'),
+(27066, 'Italian', 'Nella cartella dei loghi c''è già un''immagine diversa di nome %1. Sostituirla?'),
+(27066, 'Spanish', 'En la carpeta de logotipos ya hay otra imagen llamada %1. ¿Reemplazarla?');

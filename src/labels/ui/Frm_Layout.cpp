@@ -355,11 +355,20 @@ void Frm_Layout::deleteFile()
     Class_Label *layout = current();
     if (!layout)
         return;
+    if (m_editor.usedByOtherMode(m_index)) {
+        // Deleting it would switch the other kind's labels off without a word.
+        const QString refusal = m_editor.customMode()
+            ? Translate(27064, QStringLiteral("The layout %1 prints the labels of standard formulas: choose another layout for them before deleting it."))
+            : Translate(27065, QStringLiteral("The layout %1 prints the labels of custom formulas: choose another layout for them before deleting it."));
+        ShowMessage(refusal.arg(layout->FileName), MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
+        return;
+    }
     const QString question = Translate(27045, QStringLiteral("Delete the layout %1 when saving?")).arg(layout->FileName);
     if (ShowMessage(question, MsgStyle::Question | MsgStyle::YesNo, Translate(27020, QStringLiteral("Label layout")))
         != MsgResult::Yes)
         return;
-    m_editor.removeFile(m_index);
+    if (!m_editor.removeFile(m_index))
+        return;
     Cbo_File->removeItem(m_index);
     chooseFile(m_editor.count() > 0 ? 0 : -1);
 }

@@ -95,6 +95,7 @@ private:
     int m_index = -1;
     int m_row = 0; // 1-based, 0 when the layout has no rows
     std::array<LogoSettings, LayoutEditor::Slots> m_logos{};
+    LayoutEditor::SlotItems m_slotItems{}; // the row's item each slot shows
     bool m_showing = false;
 };
 

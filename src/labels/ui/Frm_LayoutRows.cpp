@@ -32,12 +32,14 @@ void Frm_Layout::showRow(int row)
     for (QWidget *w : std::initializer_list<QWidget *>{Text_FontName, UT_Size, Check_Bold, Cmd_Font})
         w->setEnabled(m_row > 0);
     std::array<LayoutEditor::Slot, LayoutEditor::Slots> slots{};
+    m_slotItems.fill(-1);
     if (m_row > 0) {
         const LabelRow &r = layout->Item(m_row);
         Text_FontName->setText(r.FontName);
         UT_Size->setValue(r.FontSize > 0 ? double(r.FontSize) : 9.0);
         Check_Bold->setChecked(r.FontBold);
         slots = m_editor.slotsOf(r);
+        m_slotItems = LayoutEditor::slotItemsOf(r);
     }
     for (int i = 0; i < LayoutEditor::Slots; ++i) {
         Cbo_Info[i]->setEnabled(m_row > 0);
@@ -88,7 +90,7 @@ void Frm_Layout::slotsChanged()
     Class_Label *layout = current();
     if (m_showing || !layout || m_row == 0)
         return;
-    m_editor.applySlots(layout->Item(m_row), readSlots());
+    m_editor.applySlots(layout->Item(m_row), readSlots(), m_slotItems);
 }
 
 void Frm_Layout::rowFontChanged()
@@ -190,7 +192,7 @@ void Frm_Layout::preview()
     if (!layout)
         return;
     m_editor.fillSamples(*layout);
-    // A missing picture ends the label at its logo; say which before showing the rest.
+    // A missing picture fails the whole label; say which before showing the empty page.
     QStringList missing;
     for (int r = 1; r <= layout->Count(); ++r) {
         for (const LabelInfo &item : layout->Item(r).infos) {
@@ -203,7 +205,7 @@ void Frm_Layout::preview()
                     MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
     Frm_Preview window(layout->LayoutName, [layout](QPainter &painter, double ux, double uy, double width) {
         return layout->drawLabel(painter, ux, uy, width);
-    }, this);
+    }, LabelPrinter::instance().pageLayoutFor(layout->PrinterName, layout->PrinterOrientation), this);
     ModalSeam::exec(window);
 }
 

@@ -4,6 +4,7 @@
 #include "outside/messages/Failure.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
+#include "outside/utilities/AtomicFile.h"
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
@@ -147,17 +148,35 @@ void Frm_LogoSettings::sizeChanged(bool widthChanged)
     m_adjusting = false;
 }
 
+bool Frm_LogoSettings::copyIntoLogoFolder()
+{
+    const QString name = QFileInfo(m_newFile).fileName();
+    const QString target = QDir(m_logoFolder).filePath(name);
+    if (QFileInfo::exists(target)) {
+        if (QFileInfo(m_newFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+            return true;
+        QFile chosen(m_newFile);
+        QFile present(target);
+        if (chosen.open(QIODevice::ReadOnly) && present.open(QIODevice::ReadOnly) && chosen.readAll() == present.readAll())
+            return true; // already there
+        // Other layouts may print the picture of that name: replacing it is the operator's call.
+        if (ShowMessage(Translate(27066, QStringLiteral("A different picture named %1 is already in the logo folder. Replace it?")).arg(name),
+                        MsgStyle::Question | MsgStyle::YesNo, Translate(27046, QStringLiteral("Logo")))
+            != MsgResult::Yes)
+            return false;
+    }
+    QString error;
+    if (!QDir().mkpath(m_logoFolder) || !AtomicFile::copy(m_newFile, target, &error)) {
+        reportFailureTitled(Failure(FailureNo::PathFileAccess, target), QStringLiteral("Mixora error"), MsgStyle::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 bool Frm_LogoSettings::save()
 {
-    if (!m_newFile.isEmpty()) {
-        const QString target = QDir(m_logoFolder).filePath(QFileInfo(m_newFile).fileName());
-        const bool same = QFileInfo(m_newFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
-        if (!QDir().mkpath(m_logoFolder) || (!same && QFile::exists(target) && !QFile::remove(target))
-            || (!same && !QFile::copy(m_newFile, target))) {
-            reportFailureTitled(Failure(FailureNo::PathFileAccess, target), QStringLiteral("Mixora error"), MsgStyle::Exclamation);
-            return false;
-        }
-    }
+    if (!m_newFile.isEmpty() && !copyIntoLogoFolder())
+        return false;
     m_settings.FileName = Text_FileName->Text();
     m_settings.Width = UT_Width->value();
     m_settings.Height = UT_Height->value();

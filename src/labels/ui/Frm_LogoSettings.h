@@ -14,7 +14,8 @@ class QSpinBox;
 
 // The picture of a logo item: its file, size (screen pixels), place on the label and
 // whether width and height keep the picture's proportions. A newly chosen picture is
-// copied into the logo folder when the dialog is saved.
+// copied into the logo folder when the dialog is saved; a refused or failed copy keeps the
+// dialog open.
 class Frm_LogoSettings : public QDialog
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ private:
     void browse();
     void showPicture();
     void sizeChanged(bool widthChanged);
+    // The chosen picture into the logo folder, unless it is there already; a different
+    // picture of the same name is replaced only when the operator says so, and in one step.
+    bool copyIntoLogoFolder();
 
     QString m_logoFolder;
     LogoSettings m_settings;

@@ -26,7 +26,12 @@ QString previewTitle()
 } // namespace
 
 Frm_Preview::Frm_Preview(const QString &caption, PageDraw draw, QWidget *parent)
-    : QDialog(parent), m_draw(std::move(draw))
+    : Frm_Preview(caption, std::move(draw), LabelPrinter::instance().pageLayout(), parent)
+{
+}
+
+Frm_Preview::Frm_Preview(const QString &caption, PageDraw draw, const QPageLayout &page, QWidget *parent)
+    : QDialog(parent), m_draw(std::move(draw)), m_page(page)
 {
     setObjectName(QStringLiteral("Frm_Preview"));
     setModal(true);
@@ -57,9 +62,10 @@ Frm_Preview::Frm_Preview(const QString &caption, PageDraw draw, QWidget *parent)
     main->addWidget(Pic_Scroll, 1);
     main->addLayout(buttons);
 
-    // The picture has the printer's page size, in screen pixels.
-    const QRect page = LabelPrinter::instance().pageLayout().fullRectPixels(96);
-    m_picture = QImage(page.size().expandedTo(QSize(100, 100)), QImage::Format_RGB32);
+    // The printer draws within the page's printable area, from its corner: the picture is
+    // that area in screen pixels, so offsets and the places of middle and right logos match.
+    const QRect area = m_page.paintRectPixels(96);
+    m_picture = QImage(area.size().expandedTo(QSize(100, 100)), QImage::Format_RGB32);
     m_picture.setDotsPerMeterX(3780);
     m_picture.setDotsPerMeterY(3780);
     m_picture.fill(Qt::white);
@@ -107,7 +113,7 @@ bool Frm_Preview::savePdf()
     if (!target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         target += QStringLiteral(".pdf");
     QString error;
-    if (!PdfPage::write(target, LabelPrinter::instance().pageLayout(), m_draw, &error)) {
+    if (!PdfPage::write(target, m_page, m_draw, &error)) {
         ShowMessage(Translate(27015, QStringLiteral("The PDF file could not be written:")) + QLatin1Char(' ') + error,
                     MsgStyle::Exclamation, previewTitle());
         return false;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPageLayout>
 
 class QLabel;
 class QPushButton;
@@ -16,7 +17,10 @@ class Frm_Preview : public QDialog
     Q_OBJECT
 public:
     using PageDraw = LabelPrintBackend::PageDraw;
+    // The page of the current printer.
     Frm_Preview(const QString &caption, PageDraw draw, QWidget *parent = nullptr);
+    // The page that the printing will use, which a layout's own printer may decide.
+    Frm_Preview(const QString &caption, PageDraw draw, const QPageLayout &page, QWidget *parent = nullptr);
 
     const QImage &picture() const { return m_picture; }
     // Draws the page anew on the picture.
@@ -37,6 +41,7 @@ protected:
 
 private:
     PageDraw m_draw;
+    QPageLayout m_page;
     QImage m_picture;
     bool m_drawn = false;
 };

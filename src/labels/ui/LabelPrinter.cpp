@@ -49,6 +49,20 @@ bool LabelPrinter::selectPrinter(const QString &name, int orientation)
     return false;
 }
 
+QPageLayout LabelPrinter::pageLayoutFor(const QString &name, int orientation) const
+{
+    const QString wanted = name.trimmed();
+    const QList<QPrinterInfo> printers = wanted.isEmpty() ? QList<QPrinterInfo>() : QPrinterInfo::availablePrinters();
+    for (const QPrinterInfo &info : printers) {
+        if (info.printerName().compare(wanted, Qt::CaseInsensitive) == 0) {
+            QPrinter printer(info, QPrinter::HighResolution);
+            printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return printer.pageLayout();
+        }
+    }
+    return m_printer->pageLayout();
+}
+
 bool LabelPrinter::chooseTarget(QWidget *parent)
 {
     QPrintDialog dialog(m_printer.get(), parent);

@@ -33,6 +33,9 @@ public:
     // file, say) does not capture the labels of later dispenses.
     void resetTarget();
     QPageLayout pageLayout() const { return m_printer->pageLayout(); }
+    // The page a layout with that printer and orientation prints on (see selectPrinter),
+    // without changing the current printer: what its preview must show.
+    QPageLayout pageLayoutFor(const QString &name, int orientation) const;
 
     static LabelPrinter &instance();
 

@@ -1,6 +1,7 @@
 #include "outside/utilities/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -36,4 +37,24 @@ bool AtomicFile::writeUnsynced(const QString &path, const QByteArray &data, QStr
         return false;
     }
     return true;
+}
+
+bool AtomicFile::copy(const QString &from, const QString &to, QString *error)
+{
+    const QFileInfo source(from);
+    if (source.exists() && source.canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return true;
+    QFile file(from);
+    if (!source.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1").arg(from);
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return write(to, data, error);
 }

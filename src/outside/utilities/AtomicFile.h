@@ -11,4 +11,7 @@ bool write(const QString &path, const QByteArray &data, QString *error = nullptr
 // The same whole-or-nothing replacement without waiting for the disk: it survives the
 // program being killed, not a power cut. For state rewritten many times a second.
 bool writeUnsynced(const QString &path, const QByteArray &data, QString *error = nullptr);
+// Replaces (or creates) to with a copy of from the same way: the old file stays whole until
+// the copy is complete beside it. A copy onto the file itself is done at once.
+bool copy(const QString &from, const QString &to, QString *error = nullptr);
 }

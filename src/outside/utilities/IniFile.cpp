@@ -4,19 +4,8 @@
 #include "outside/utilities/TextUtil.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
-
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Files written by older Windows programs are in the ANSI code page.
-    return QString::fromLatin1(bytes);
-}
 
 QString parseHeader(const QString &trimmed)
 {
@@ -41,12 +30,23 @@ QString quoteIfNeeded(const QString &v)
     return v;
 }
 
-bool same(const QString &a, const QString &b)
+} // namespace
+
+void IniDocument::Block::reindex()
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Backwards, so that the first of duplicate keys is the one that stays.
+    keyIndex.clear();
+    for (int i = int(lines.size()) - 1; i >= 0; --i)
+        if (!lines[i].key.isEmpty())
+            keyIndex.insert(folded(lines[i].key), i);
 }
 
-} // namespace
+void IniDocument::reindexSections()
+{
+    m_sectionIndex.clear();
+    for (int b = int(m_blocks.size()) - 1; b >= 0; --b)
+        m_sectionIndex.insert(folded(m_blocks[b].name), b);
+}
 
 IniDocument IniDocument::load(const QString &path)
 {
@@ -59,75 +59,59 @@ IniDocument IniDocument::load(const QString &path)
 IniDocument IniDocument::fromBytes(const QByteArray &bytes)
 {
     IniDocument doc;
-    QString text = decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList rawLines = TextUtil::splitLines(text);
-    QString current;
+    const QStringList rawLines = TextUtil::splitLines(TextUtil::decodeForeignText(bytes, &doc.m_encoding));
     for (const QString &raw : rawLines) {
-        Line line;
-        line.text = raw;
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
-            current = parseHeader(trimmed);
-            line.header = true;
-            line.section = current;
-        } else if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('='))) {
-            line.section = current;
-            line.key = trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed();
-        } else {
-            line.section = current;
+            Block block;
+            block.name = parseHeader(trimmed);
+            block.header = raw;
+            doc.m_blocks.append(block);
+            continue;
         }
-        doc.m_lines.append(line);
+        Line line;
+        line.text = raw;
+        if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('=')))
+            line.key = trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed();
+        (doc.m_blocks.isEmpty() ? doc.m_preamble : doc.m_blocks.last().lines).append(line);
     }
+    for (Block &block : doc.m_blocks)
+        block.reindex();
+    doc.reindexSections();
     return doc;
 }
 
-int IniDocument::findHeader(const QString &section) const
+const IniDocument::Block *IniDocument::findBlock(const QString &section) const
 {
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].header && same(m_lines[i].section, section))
-            return i;
-    return -1;
+    const auto found = m_sectionIndex.constFind(folded(section));
+    return found == m_sectionIndex.constEnd() ? nullptr : &m_blocks[found.value()];
 }
 
-int IniDocument::findKey(const QString &section, const QString &key) const
+const IniDocument::Line *IniDocument::findLine(const QString &section, const QString &key) const
 {
-    const int header = findHeader(section);
-    if (header < 0)
-        return -1;
-    for (int i = header + 1; i < m_lines.size() && !m_lines[i].header; ++i)
-        if (!m_lines[i].key.isEmpty() && same(m_lines[i].key, key))
-            return i;
-    return -1;
-}
-
-int IniDocument::endOfSection(int header) const
-{
-    int last = header;
-    for (int i = header + 1; i < m_lines.size() && !m_lines[i].header; ++i)
-        if (!m_lines[i].text.trimmed().isEmpty())
-            last = i;
-    return last + 1;
+    const Block *block = findBlock(section);
+    if (!block)
+        return nullptr;
+    const auto found = block->keyIndex.constFind(folded(key));
+    return found == block->keyIndex.constEnd() ? nullptr : &block->lines[found.value()];
 }
 
 bool IniDocument::hasSection(const QString &section) const
 {
-    return findHeader(section) >= 0;
+    return findBlock(section) != nullptr;
 }
 
 bool IniDocument::hasKey(const QString &section, const QString &key) const
 {
-    return findKey(section, key) >= 0;
+    return findLine(section, key) != nullptr;
 }
 
 QString IniDocument::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int i = findKey(section, key);
-    if (i < 0)
+    const Line *line = findLine(section, key);
+    if (!line)
         return defaultValue;
-    const QString &t = m_lines[i].text;
-    return unquote(t.mid(t.indexOf(QLatin1Char('=')) + 1));
+    return unquote(line->text.mid(line->text.indexOf(QLatin1Char('=')) + 1));
 }
 
 int IniDocument::intValue(const QString &section, const QString &key, int defaultValue) const
@@ -164,77 +148,86 @@ void IniDocument::setDouble(const QString &section, const QString &key, double v
 QStringList IniDocument::sections() const
 {
     QStringList out;
-    for (const Line &l : m_lines)
-        if (l.header)
-            out << l.section;
+    out.reserve(m_blocks.size());
+    for (const Block &block : m_blocks)
+        out << block.name;
     return out;
 }
 
 QStringList IniDocument::keys(const QString &section) const
 {
     QStringList out;
-    const int header = findHeader(section);
-    if (header < 0)
-        return out;
-    for (int i = header + 1; i < m_lines.size() && !m_lines[i].header; ++i)
-        if (!m_lines[i].key.isEmpty())
-            out << m_lines[i].key;
+    if (const Block *block = findBlock(section))
+        for (const Line &line : block->lines)
+            if (!line.key.isEmpty())
+                out << line.key;
     return out;
 }
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
-    Line line;
-    line.section = section;
-    line.key = key;
-    line.text = key + QLatin1Char('=') + quoteIfNeeded(value);
-    const int existing = findKey(section, key);
-    if (existing >= 0) {
-        line.key = m_lines[existing].key;
+    const auto found = m_sectionIndex.constFind(folded(section));
+    int b = found == m_sectionIndex.constEnd() ? -1 : found.value();
+    if (b < 0) {
+        Block block;
+        block.name = section;
+        block.header = QLatin1Char('[') + section + QLatin1Char(']');
+        m_blocks.append(block);
+        b = int(m_blocks.size()) - 1;
+        m_sectionIndex.insert(folded(section), b);
+    }
+    Block &block = m_blocks[b];
+    const auto existing = block.keyIndex.constFind(folded(key));
+    if (existing != block.keyIndex.constEnd()) {
+        Line &line = block.lines[existing.value()];
         line.text = line.key + QLatin1Char('=') + quoteIfNeeded(value);
-        m_lines[existing] = line;
         return;
     }
-    int header = findHeader(section);
-    if (header < 0) {
-        Line h;
-        h.header = true;
-        h.section = section;
-        h.text = QLatin1Char('[') + section + QLatin1Char(']');
-        m_lines.append(h);
-        header = int(m_lines.size()) - 1;
-    } else {
-        line.section = m_lines[header].section;
-    }
-    m_lines.insert(endOfSection(header), line);
+    // After the section's last non-blank line; only blank lines follow it, so no key moves.
+    int at = int(block.lines.size());
+    while (at > 0 && block.lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    block.lines.insert(at, Line{key + QLatin1Char('=') + quoteIfNeeded(value), key});
+    block.keyIndex.insert(folded(key), at);
 }
 
 void IniDocument::removeKey(const QString &section, const QString &key)
 {
-    const int i = findKey(section, key);
-    if (i >= 0)
-        m_lines.remove(i);
+    const auto found = m_sectionIndex.constFind(folded(section));
+    if (found == m_sectionIndex.constEnd())
+        return;
+    Block &block = m_blocks[found.value()];
+    const auto line = block.keyIndex.constFind(folded(key));
+    if (line == block.keyIndex.constEnd())
+        return;
+    block.lines.remove(line.value());
+    block.reindex();
 }
 
 void IniDocument::removeSection(const QString &section)
 {
-    const int header = findHeader(section);
-    if (header < 0)
+    const auto found = m_sectionIndex.constFind(folded(section));
+    if (found == m_sectionIndex.constEnd())
         return;
-    int end = header + 1;
-    while (end < m_lines.size() && !m_lines[end].header)
-        ++end;
-    m_lines.remove(header, end - header);
+    m_blocks.remove(found.value());
+    reindexSections();
 }
 
 QByteArray IniDocument::toBytes() const
 {
     QString out;
-    for (const Line &l : m_lines) {
-        out += l.text;
+    const auto add = [&out](const QString &text) {
+        out += text;
         out += QLatin1String("\r\n");
+    };
+    for (const Line &line : m_preamble)
+        add(line.text);
+    for (const Block &block : m_blocks) {
+        add(block.header);
+        for (const Line &line : block.lines)
+            add(line.text);
     }
-    return out.toUtf8();
+    return TextUtil::encodeText(out, m_encoding);
 }
 
 bool IniDocument::save(const QString &path, QString *error) const

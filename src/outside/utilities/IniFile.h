@@ -1,6 +1,9 @@
 #pragma once
 
+#include "outside/utilities/TextUtil.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -9,6 +12,8 @@
 // names compare without case, values are trimmed and lose one pair of surrounding
 // double quotes, writing keeps every other line (comments included) in place.
 // The station's files are shared with other programs, so the text layout matters.
+// Lookups go through a hash of the sections and of each section's keys: a layout file of
+// thousands of sections is read key by key, and a scan per key would grow with its square.
 class IniDocument
 {
 public:
@@ -38,8 +43,10 @@ public:
     void removeKey(const QString &section, const QString &key);
     void removeSection(const QString &section);
 
-    // UTF-8 with CRLF line ends.
+    // CRLF line ends, in the encoding the file was read in (a new document: UTF-8), so that
+    // the program that wrote it reads it back the same.
     QByteArray toBytes() const;
+    TextUtil::TextEncoding encoding() const { return m_encoding; }
     // Written whole through a temporary file; on failure the old file stays as it was.
     bool save(const QString &path, QString *error = nullptr) const;
 
@@ -47,15 +54,27 @@ private:
     struct Line
     {
         QString text;
-        QString section; // section this line belongs to (for key lines), or the header's name
-        QString key;     // empty when not a key line
-        bool header = false;
+        QString key; // empty when not a key line
     };
-    int findHeader(const QString &section) const;
-    int findKey(const QString &section, const QString &key) const;
-    int endOfSection(int header) const;
+    // A header line and the lines up to the next header. Only the first block of a name
+    // and the first line of a key count, as for the Windows profile functions.
+    struct Block
+    {
+        QString name;
+        QString header;
+        QVector<Line> lines;
+        QHash<QString, int> keyIndex; // folded key -> index into lines
+        void reindex();
+    };
+    static QString folded(const QString &name) { return name.toCaseFolded(); }
+    const Block *findBlock(const QString &section) const;
+    const Line *findLine(const QString &section, const QString &key) const;
+    void reindexSections();
 
-    QVector<Line> m_lines;
+    QVector<Line> m_preamble; // lines before the first header
+    QVector<Block> m_blocks;
+    QHash<QString, int> m_sectionIndex; // folded name -> index into m_blocks
+    TextUtil::TextEncoding m_encoding = TextUtil::TextEncoding::Utf8;
 };
 
 // One-call access for callers that touch a single key.

@@ -1,9 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace TextUtil {
+
+// How the bytes of a text file were (or are to be) written. The station writes UTF-8; files
+// from Windows stations are often in the ANSI code page, and a few editors save UTF-16.
+enum class TextEncoding { Utf8, Utf8Bom, Utf16LeBom, Windows1252 };
+
+// The text of a file written by this station or by another program: a byte-order mark decides
+// (UTF-8 or UTF-16LE), otherwise UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252
+// (its five unassigned bytes become the C1 characters of the same number). The mark is not
+// part of the text. found, when given, receives the encoding, so that a rewrite can keep it.
+QString decodeForeignText(const QByteArray &bytes, TextEncoding *found = nullptr);
+// The bytes of text in that encoding, with its byte-order mark. A text that Windows-1252
+// cannot hold whole (a character outside its table) is written as UTF-8 instead: losing
+// characters would be worse than changing the file's encoding.
+QByteArray encodeText(const QString &text, TextEncoding encoding);
+// decodeForeignText followed by splitLines.
+QStringList readLines(const QByteArray &bytes);
 
 // The line end of every file the station writes for Windows programs and of its message texts.
 inline const QString CrLf = QStringLiteral("\r\n");

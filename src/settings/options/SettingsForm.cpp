@@ -2,6 +2,7 @@
 
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/messages/Translate.h"
+#include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
 
@@ -53,13 +54,11 @@ QString missingFolder(const QString &folder)
     return Translate(26402, QStringLiteral("The folder \"%1\" does not exist.")).arg(folder);
 }
 
-// Copies over an existing file: QFile::copy refuses to replace one.
+// The picture the main window shows is replaced in one step: a copy that fails halfway
+// leaves the old one, never none.
 bool copyReplacing(const QString &from, const QString &to)
 {
-    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
-        return true;
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    return AtomicFile::copy(from, to);
 }
 
 } // namespace
@@ -511,8 +510,9 @@ bool SettingsForm::savePictures()
     const Class_Config &c = *m_s.config;
     if (QFileInfo::exists(pendingLogoFile())) {
         if (c.AllowCustomizeLogo && c.LogoCustom) {
-            QFile::remove(customLogoFile());
-            QFile::rename(pendingLogoFile(), customLogoFile());
+            // The picked logo stays picked when it cannot take the old one's place.
+            if (copyReplacing(pendingLogoFile(), customLogoFile()))
+                QFile::remove(pendingLogoFile());
         } else {
             QFile::remove(pendingLogoFile());
         }

@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"emptyValueIsNotDefault", "[S]\nK=\n", "S", "K", ""},
         ReadCase{"keyInOtherSectionIgnored", "[A]\nK=1\n[B]\nK=2\n", "B", "K", "2"},
         ReadCase{"commentNotAKey", "[S]\n;K=1\n", "S", "K", "DEF"},
-        ReadCase{"latin1Fallback", "[S]\nK=caf\xe9\n", "S", "K", "caf\xc3\xa9"},
+        ReadCase{"windows1252Fallback", "[S]\nK=caf\xe9\n", "S", "K", "caf\xc3\xa9"},
+        ReadCase{"windows1252Euro", "[S]\nK=5 \x80\n", "S", "K", "5 \xe2\x82\xac"},
+        ReadCase{"windows1252Quotes", "[S]\nK=\x93ok\x94\n", "S", "K", "\xe2\x80\x9cok\xe2\x80\x9d"},
+        ReadCase{"windows1252Unassigned", "[S]\nK=\x81\x9d\n", "S", "K", "\xc2\x81\xc2\x9d"},
+        ReadCase{"utf16WithMark", QByteArray("\xff\xfe[\0S\0]\0\n\0K\0=\0\xac\x20", 16), "S", "K", "\xe2\x82\xac"},
         ReadCase{"utf8", "[S]\nK=caf\xc3\xa9\n", "S", "K", "caf\xc3\xa9"},
         ReadCase{"bomSkipped", "\xef\xbb\xbf[S]\nK=v\n", "S", "K", "v"},
         ReadCase{"damagedHeaderLine", "[S\nK=v\n", "S", "K", "DEF"}),
@@ -107,6 +111,73 @@ TEST(IniWrite, FileWithBareCrKeepsItsSectionsApart)
     doc.setValue(QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("3"));
     doc.setValue(QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("4"));
     EXPECT_EQ(doc.toBytes(), QByteArray("[A]\r\nK=1\r\n[B]\r\nK=3\r\n[C]\r\nK=4\r\n"));
+}
+
+// A file goes back to the program that wrote it as that program reads it.
+TEST(IniEncoding, AnEditedFileIsWrittenInTheEncodingItWasReadIn)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        const char *value; // UTF-8
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"windows1252", "[S]\r\nK=caf\xe9\r\n", "5 \xe2\x82\xac", "[S]\r\nK=caf\xe9\r\nN=5 \x80\r\n"},
+        {"windows1252LosesNothing", "[S]\r\nK=caf\xe9\r\n", "\xce\xa9", "[S]\r\nK=caf\xc3\xa9\r\nN=\xce\xa9\r\n"},
+        {"utf8WithMark", "\xef\xbb\xbf[S]\r\nK=1\r\n", "\xe2\x82\xac", "\xef\xbb\xbf[S]\r\nK=1\r\nN=\xe2\x82\xac\r\n"},
+        {"utf16WithMark", QByteArray("\xff\xfe[\0S\0]\0\r\0\n\0", 12), "x",
+         QByteArray("\xff\xfe[\0S\0]\0\r\0\n\0N\0=\0x\0\r\0\n\0", 22)},
+        {"utf8", "[S]\r\nK=caf\xc3\xa9\r\n", "\xe2\x82\xac", "[S]\r\nK=caf\xc3\xa9\r\nN=\xe2\x82\xac\r\n"},
+        {"newFile", "", "\xe2\x82\xac", "[S]\r\nN=\xe2\x82\xac\r\n"},
+    };
+    for (const Case &c : cases) {
+        IniDocument doc = IniDocument::fromBytes(c.file);
+        doc.setValue(QStringLiteral("S"), QStringLiteral("N"), QString::fromUtf8(c.value));
+        EXPECT_EQ(doc.toBytes(), c.expected) << c.name;
+        EXPECT_EQ(IniDocument::fromBytes(doc.toBytes()).value(QStringLiteral("S"), QStringLiteral("N")), QString::fromUtf8(c.value))
+            << c.name;
+    }
+}
+
+TEST(IniEncoding, EveryWindows1252ByteReadsAndWritesBackTheSame)
+{
+    QByteArray all;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        all += char(b);
+    TextUtil::TextEncoding found = TextUtil::TextEncoding::Utf8;
+    const QString text = TextUtil::decodeForeignText(all, &found);
+    EXPECT_EQ(found, TextUtil::TextEncoding::Windows1252);
+    EXPECT_EQ(text.at(0x80 - 0x20), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x9F - 0x20), QChar(0x0178));
+    EXPECT_EQ(text.at(0xE9 - 0x20), QChar(0x00E9));
+    EXPECT_EQ(TextUtil::encodeText(text, found), all);
+}
+
+// The lookup index stays the file's truth through every kind of edit, duplicates included:
+// the first section of a name and the first line of a key are the ones read and written.
+TEST(IniIndex, LookupsFollowEditsAndDuplicates)
+{
+    IniDocument doc = IniDocument::fromBytes("[A]\nK=1\nK=2\n\n\n[B]\nX=b\n[a]\nK=3\nL=4\n[C]\nY=c\n");
+    const auto v = [&doc](const char *s, const char *k) { return doc.value(QString::fromLatin1(s), QString::fromLatin1(k), QStringLiteral("-")); };
+    EXPECT_EQ(v("a", "k"), QStringLiteral("1"));
+    EXPECT_EQ(v("A", "L"), QStringLiteral("-")) << "keys of a second [a] block are not read";
+    doc.setValue(QStringLiteral("A"), QStringLiteral("New"), QStringLiteral("n"));
+    doc.setValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("one"));
+    doc.removeKey(QStringLiteral("A"), QStringLiteral("K"));
+    EXPECT_EQ(v("A", "K"), QStringLiteral("2")) << "the duplicate below comes to light";
+    EXPECT_EQ(v("A", "NEW"), QStringLiteral("n"));
+    doc.removeSection(QStringLiteral("B"));
+    EXPECT_EQ(v("B", "X"), QStringLiteral("-"));
+    EXPECT_EQ(v("C", "Y"), QStringLiteral("c")) << "sections after a removed one are still found";
+    doc.removeSection(QStringLiteral("A"));
+    EXPECT_EQ(v("A", "L"), QStringLiteral("4")) << "the second block of the name takes over";
+    doc.setValue(QStringLiteral("D"), QStringLiteral("Z"), QStringLiteral("d"));
+    doc.setValue(QStringLiteral("c"), QStringLiteral("Y2"), QStringLiteral("c2"));
+    EXPECT_EQ(v("D", "Z"), QStringLiteral("d"));
+    EXPECT_EQ(doc.sections(), (QStringList{QStringLiteral("a"), QStringLiteral("C"), QStringLiteral("D")}));
+    EXPECT_EQ(doc.toBytes(), QByteArray("[a]\r\nK=3\r\nL=4\r\n[C]\r\nY=c\r\nY2=c2\r\n[D]\r\nZ=d\r\n"));
 }
 
 TEST(IniFileAccess, MissingFileGivesDefaultAndWriteCreatesIt)

@@ -283,6 +283,23 @@ TEST_F(SettingsFormTest, UndoSavesNothingButKeepsTheBackgroundChoice)
     EXPECT_EQ(TestFiles::read(g.backgroundFile()), QByteArray("JPG"));
 }
 
+// A picked picture that cannot be read when saving (here a folder took its name) must not
+// cost the station the picture it has.
+TEST_F(SettingsFormTest, APictureThatCannotBeCopiedLeavesTheOldOne)
+{
+    SettingsForm f = form();
+    writeFile(f.customLogoFile(), "OLD LOGO");
+    writeFile(f.backgroundFile(), "OLD BACK");
+    ASSERT_TRUE(QDir().mkpath(f.pendingLogoFile()));
+    ASSERT_TRUE(QDir().mkpath(f.pendingBackgroundFile()));
+    f.chooseMainImage(1);
+    SettingsFormValues v = f.load();
+    v.logoCustom = true;
+    ASSERT_FALSE(f.save(v));
+    EXPECT_EQ(TestFiles::read(f.customLogoFile()), QByteArray("OLD LOGO"));
+    EXPECT_EQ(TestFiles::read(f.backgroundFile()), QByteArray("OLD BACK"));
+}
+
 TEST_F(SettingsFormTest, ListsWithoutAMatchKeepTheStoredValue)
 {
     app.config->UnitIDComponents = 9999;
