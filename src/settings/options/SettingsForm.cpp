@@ -351,14 +351,14 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
     if (auto problem = validate(v))
         return problem;
     Class_Config &c = *m_s.config;
-    step(Translate(26406, QStringLiteral("Language")), [&] {
+    step(Translate(26420, QStringLiteral("Language")), [&] {
         // An empty list (no dictionary) has no language to offer: keep the one in use.
         if (!v.language.trimmed().isEmpty())
             c.Language = v.language.trimmed();
         return true;
     });
-    step(Translate(26407, QStringLiteral("Prices")), [&] { return savePrices(v); });
-    step(Translate(26408, QStringLiteral("Currency")), [&] {
+    step(Translate(26421, QStringLiteral("Prices")), [&] { return savePrices(v); });
+    step(Translate(26422, QStringLiteral("Currency")), [&] {
         // The factor and decimals are kept with the system currency too, for the day the
         // shop goes back to its own.
         c.CurrencySymbol = v.currencySymbol;
@@ -368,14 +368,14 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         c.NumberOfDiscounts = qint16(rounded(v.numberOfDiscounts));
         return true;
     });
-    step(Translate(26409, QStringLiteral("Units")), [&] {
+    step(Translate(26423, QStringLiteral("Units")), [&] {
         qint32 *members[5] = {&c.UnitIDComponents, &c.UnitIDBase, &c.UnitIDLevel, &c.UnitIDFill, &c.UnitIDCapacity};
         for (size_t i = 0; i < 5; ++i)
             if (v.unitIds[i])
                 *members[i] = *v.unitIds[i];
         return true;
     });
-    step(Translate(26410, QStringLiteral("General")), [&] {
+    step(Translate(26424, QStringLiteral("General")), [&] {
         c.FormulaSelectionLevel = qint16(v.formulaLevel);
         c.eGridSelectionMode = v.gridSelectionMode;
         c.NotAssociatedCanisterRule = v.notAssociatedRule;
@@ -400,7 +400,7 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         c.NoteCustomColor = v.noteColor;
         return true;
     });
-    step(Translate(26411, QStringLiteral("External formula")), [&] {
+    step(Translate(26425, QStringLiteral("External formula")), [&] {
         c.ExtInQueue = v.extInQueue || v.extEntireFolder;
         c.ExtEntireFolder = v.extEntireFolder;
         c.ExtAlwaysAskForSavingQueue = v.extAlwaysAskSave;
@@ -412,7 +412,7 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         c.ExtFileName = v.extFileName;
         return true;
     });
-    step(Translate(26412, QStringLiteral("External commands")), [&] {
+    step(Translate(26426, QStringLiteral("External commands")), [&] {
         c.ExtCmdEnable = v.extCmdUse && !v.extCmdPath.isEmpty();
         c.ExtCmdPath = v.extCmdPath;
         c.ExtCmdInputFileName = v.extCmdInputFileName;
@@ -429,7 +429,7 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         return true;
     });
     if (logoPageOffered()) {
-        step(Translate(26413, QStringLiteral("Logo and contacts")), [&] {
+        step(Translate(26427, QStringLiteral("Logo and contacts")), [&] {
             c.FormName = v.formName;
             c.LogoCustom = v.logoCustom;
             c.LogoStretch = v.logoStretch;
@@ -446,8 +446,8 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         });
     }
     if (advancedPageOffered())
-        step(Translate(26414, QStringLiteral("Advanced")), [&] { return saveAdvanced(v); });
-    step(Translate(26415, QStringLiteral("Pictures")), [&] { return savePictures(); });
+        step(Translate(26428, QStringLiteral("Advanced")), [&] { return saveAdvanced(v); });
+    step(Translate(26429, QStringLiteral("Pictures")), [&] { return savePictures(); });
     return std::nullopt;
 }
 
@@ -508,22 +508,25 @@ bool SettingsForm::saveAdvanced(const SettingsFormValues &v)
 bool SettingsForm::savePictures()
 {
     const Class_Config &c = *m_s.config;
+    bool ok = true;
     if (QFileInfo::exists(pendingLogoFile())) {
         if (c.AllowCustomizeLogo && c.LogoCustom) {
             // The picked logo stays picked when it cannot take the old one's place.
             if (copyReplacing(pendingLogoFile(), customLogoFile()))
                 QFile::remove(pendingLogoFile());
+            else
+                ok = false;
         } else {
             QFile::remove(pendingLogoFile());
         }
     }
     if (c.MainImage == 1) {
         if (QFileInfo::exists(pendingBackgroundFile()))
-            copyReplacing(pendingBackgroundFile(), backgroundFile());
+            ok = copyReplacing(pendingBackgroundFile(), backgroundFile()) && ok;
     } else {
         QFile::remove(pendingBackgroundFile());
     }
-    return true;
+    return ok;
 }
 
 void SettingsForm::undo()

@@ -298,6 +298,7 @@ TEST_F(SettingsFormTest, APictureThatCannotBeCopiedLeavesTheOldOne)
     ASSERT_FALSE(f.save(v));
     EXPECT_EQ(TestFiles::read(f.customLogoFile()), QByteArray("OLD LOGO"));
     EXPECT_EQ(TestFiles::read(f.backgroundFile()), QByteArray("OLD BACK"));
+    EXPECT_EQ(f.failedSteps(), QStringList{QStringLiteral("Pictures")});
 }
 
 TEST_F(SettingsFormTest, ListsWithoutAMatchKeepTheStoredValue)

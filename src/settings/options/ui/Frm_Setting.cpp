@@ -221,7 +221,7 @@ void Frm_Setting::save()
         }
         // What did go through is kept and saved to the file; the operator hears what did not.
         if (!m_form.failedSteps().isEmpty())
-            ShowMessage(Translate(26416, QStringLiteral("These options could not be saved:")) + QStringLiteral("\r\n")
+            ShowMessage(Translate(26430, QStringLiteral("These options could not be saved:")) + QStringLiteral("\r\n")
                             + m_form.failedSteps().join(QStringLiteral("\r\n")),
                         MsgStyle::Exclamation, windowTitle());
         if (cRisp)
