@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,14 +65,69 @@ CommandProtocol::CommandProtocol(Application &app, CommandHost &host, QObject *p
     connect(&m_abortWatcher, &ZOR_FileEvent::FileEvent, this, [this](int kind, const QString &) { onAbortFile(kind); });
 }
 
+const std::vector<CommandProtocol::Command> &CommandProtocol::commands()
+{
+    using P = const QStringList &;
+    // The window's place after the answer: shown for "MAIN", closed for "QUIT", out of the
+    // other program's way for the rest.
+    static const std::vector<Command> table{
+        {"MAIN", ShowMain, [](CommandProtocol &, P) { return Outcome{}; }},
+        {"CANISTERS", Minimise,
+         [](CommandProtocol &self, P) {
+             QCoreApplication::processEvents();
+             self.m_app.driver->ShowTanks();
+             return Outcome{};
+         }},
+        {"MANUAL", Minimise,
+         [](CommandProtocol &self, P) {
+             self.m_app.driver->ShowManualCommands();
+             return Outcome{};
+         }},
+        {"QUIT", Quit, [](CommandProtocol &, P) { return Outcome{}; }},
+        {"RESET", Minimise,
+         [](CommandProtocol &self, P) {
+             self.m_host.forgetExternalFormula();
+             return Outcome{};
+         }},
+        {"SETTINGS", Minimise,
+         [](CommandProtocol &, P) {
+             Outcome out;
+             out.withCanisters = true;
+             return out;
+         }},
+        {"VERSION", Minimise,
+         [](CommandProtocol &, P) {
+             Outcome out;
+             out.description = InfoTexts::programVersionForLog();
+             return out;
+         }},
+        {"PURGEALL", Minimise, [](CommandProtocol &self, P) { return self.purgeAll(false); }},
+        {"PURGEIFALARM", Minimise, [](CommandProtocol &self, P) { return self.purgeAll(true); }},
+        {"PURGE", Minimise, [](CommandProtocol &self, P parameters) { return self.purge(parameters); }},
+        {"FILLUP", Minimise, [](CommandProtocol &self, P parameters) { return self.fillUp(parameters); }},
+        {"GODISPENSEMODE", Minimise, [](CommandProtocol &self, P) { return self.modeCommand(true); }},
+        {"GOSTANDBYMODE", Minimise, [](CommandProtocol &self, P) { return self.modeCommand(false); }},
+        {"PURGEAT", Minimise, [](CommandProtocol &self, P parameters) { return self.purgeAt(parameters); }},
+        {"PURGEALLAT", Minimise, [](CommandProtocol &self, P parameters) { return self.purgeAllAt(parameters); }},
+        {"GETFORMULA", Minimise, [](CommandProtocol &self, P) { return self.getFormula(); }},
+        {"READYTODISPENSE", Minimise,
+         [](CommandProtocol &self, P) {
+             Outcome out;
+             out.result = self.m_silent ? self.ReadyToDispenseStatus() : NotAvailable;
+             out.logText = resultText(out.result);
+             return out;
+         }},
+        {"MAINTENANCE", Minimise, [](CommandProtocol &self, P parameters) { return self.maintenance(parameters); }},
+    };
+    return table;
+}
+
 QStringList CommandProtocol::knownCommands()
 {
-    return {QStringLiteral("MAIN"),          QStringLiteral("CANISTERS"),     QStringLiteral("MANUAL"),
-            QStringLiteral("QUIT"),          QStringLiteral("RESET"),         QStringLiteral("SETTINGS"),
-            QStringLiteral("VERSION"),       QStringLiteral("PURGEALL"),      QStringLiteral("PURGEIFALARM"),
-            QStringLiteral("PURGE"),         QStringLiteral("FILLUP"),        QStringLiteral("GODISPENSEMODE"),
-            QStringLiteral("GOSTANDBYMODE"), QStringLiteral("PURGEAT"),       QStringLiteral("PURGEALLAT"),
-            QStringLiteral("GETFORMULA"),    QStringLiteral("READYTODISPENSE"), QStringLiteral("MAINTENANCE")};
+    QStringList names;
+    for (const Command &command : commands())
+        names << QString::fromLatin1(command.name);
+    return names;
 }
 
 void CommandProtocol::applySettings()
@@ -169,53 +225,23 @@ void CommandProtocol::onAbortFile(int kind)
 bool CommandProtocol::runCommand(const QString &commandText, const QStringList &parameters)
 {
     const QString command = commandText.trimmed().toUpper();
-    if (command.isEmpty() || !knownCommands().contains(command) || !m_app.driver)
+    const auto &table = commands();
+    const auto known = std::find_if(table.begin(), table.end(),
+                                    [&](const Command &row) { return command == QLatin1String(row.name); });
+    if (command.isEmpty() || known == table.end() || !m_app.driver)
         return false;
     Driver &driver = *m_app.driver;
-    Outcome out;
-    if (command == QLatin1String("CANISTERS")) {
-        QCoreApplication::processEvents();
-        driver.ShowTanks();
-    } else if (command == QLatin1String("MANUAL")) {
-        driver.ShowManualCommands();
-    } else if (command == QLatin1String("RESET")) {
-        m_host.forgetExternalFormula();
-    } else if (command == QLatin1String("SETTINGS")) {
-        out.withCanisters = true;
-    } else if (command == QLatin1String("VERSION")) {
-        out.description = InfoTexts::programVersionForLog();
-    } else if (command == QLatin1String("PURGEALL") || command == QLatin1String("PURGEIFALARM")) {
-        out = purgeAll(command == QLatin1String("PURGEIFALARM"));
-    } else if (command == QLatin1String("PURGE")) {
-        out = purge(parameters);
-    } else if (command == QLatin1String("FILLUP")) {
-        out = fillUp(parameters);
-    } else if (command == QLatin1String("GODISPENSEMODE") || command == QLatin1String("GOSTANDBYMODE")) {
-        out = modeCommand(command == QLatin1String("GODISPENSEMODE"));
-    } else if (command == QLatin1String("PURGEAT")) {
-        out = purgeAt(parameters);
-    } else if (command == QLatin1String("PURGEALLAT")) {
-        out = purgeAllAt(parameters);
-    } else if (command == QLatin1String("GETFORMULA")) {
-        out = getFormula();
-    } else if (command == QLatin1String("READYTODISPENSE")) {
-        out.result = m_silent ? ReadyToDispenseStatus() : NotAvailable;
-        out.logText = resultText(out.result);
-    } else if (command == QLatin1String("MAINTENANCE")) {
-        out = maintenance(parameters);
-    }
-    // "MAIN" and "QUIT" need nothing before their answer.
+    const Outcome out = known->run(*this, parameters);
 
     ignoreFailure([&] { WriteReplyFile(m_app, command, out.result, out.description, 0, out.withCanisters); });
-    const bool quit = command == QLatin1String("QUIT");
     ignoreFailure([&] {
-        if (command == QLatin1String("MAIN"))
+        if (known->after == ShowMain)
             m_host.showMaximised();
-        else if (!quit)
+        else if (known->after == Minimise)
             m_host.minimise();
     });
     ignoreFailure([&] { driver.AddLog(LogSource, command, out.logText, QString()); });
-    if (quit)
+    if (known->after == Quit)
         m_host.quitAfterCommand();
     return true;
 }
