@@ -68,9 +68,8 @@ bool machineReady(Application &app, Driver &driver, const Formula &formula, cons
         }
     } else if (app.config->BaseCanBarcodeCheck && DatabaseFormula) {
         QString scanned = driver.cParameters().BarCodeEnabled ? driver.ReadBarCode() : QString();
-        DispenseDialogs *dialogs = DispenseDialogs::installed();
-        if (scanned.isEmpty() && !silent && dialogs)
-            scanned = dialogs->askBaseCanBarcode(formula).trimmed();
+        if (scanned.isEmpty() && !silent)
+            scanned = DispenseDialogs::of(app).askBaseCanBarcode(formula).trimmed();
         if (scanned.isEmpty()) {
             driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanRefused"), QStringLiteral("No barcode read"));
             return false;
@@ -152,8 +151,8 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
             journal.noteCans(driverFormula.cReport());
             KillPoint::reach("dose-can");
         });
-        if (DispenseDialogs *dialogs = DispenseDialogs::installed(); dialogs && !app.switches.verySilent)
-            progress = dialogs->showProgress(driver, formula, driverFormula);
+        if (!app.switches.verySilent)
+            progress = DispenseDialogs::of(app).showProgress(driver, formula, driverFormula);
         result = driverFormula.Dose();
     } catch (...) {
         // Whatever failed, what reached the machine is recorded below.
