@@ -75,7 +75,27 @@ private:
         bool stopped = false;
         QString reason; // why it stopped
     };
+    // A formula dose as it goes: what each circuit poured, and whether (and why) it stopped.
+    struct DoseRun
+    {
+        QHash<int, double> pouredByCircuit;
+        bool stopped = false;
+        QString stopReason;
+        void stop(const QString &reason)
+        {
+            stopped = true;
+            stopReason = reason;
+        }
+    };
     bool doseFormula(DriverFormula &formula);
+    // Takes the machine for the dose, or says why it cannot.
+    bool beginDose(const DriverFormula &formula);
+    // One can: its label, its place under the nozzle, its lines, the change to the next can.
+    void doseCan(DriverFormula &formula, int can, int cans, DoseRun &run);
+    // One line of a can, from as many tanks as hold its colorant, into the can's report.
+    void doseLine(DriverFormula &formula, int can, int line, DriverReportCan &canReport, DoseRun &run);
+    // Counts the complete cans, logs a stop or a shortfall and gives the machine back.
+    bool finishDose(const DriverFormula &formula, int cans, const DoseRun &run);
     // Pours from one tank, in slices of simulated time; stops when asked, and, when
     // watching the sensors, as soon as they no longer allow pouring.
     Pour pourFromTank(int circuit, double cc, bool watchSensors = false);
