@@ -97,7 +97,7 @@ TEST_F(ReportExportTest, CsvRowsAndTheirFields)
 {
     ReportListExport writer;
     const QString target = dir.path() + QStringLiteral("/month.csv");
-    ASSERT_EQ(writer.write(store, {45451, 45451, QString(), QStringLiteral("S-12"), target}),
+    ASSERT_EQ(writer.write(store, {45451, 45451, QString(), QStringLiteral("S-12"), target, std::nullopt}),
               ReportListExport::Result::Written);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -118,7 +118,7 @@ TEST_F(ReportExportTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
     old.close();
     ReportListExport writer;
     int calls = 0;
-    EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target},
+    EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target, std::nullopt},
                            [&](qint64, qint64) { return ++calls < 1; }),
               ReportListExport::Result::Cancelled);
     EXPECT_GE(calls, 1);
@@ -130,7 +130,7 @@ TEST_F(ReportExportTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
 
     for (const char *name : {"/missing/folder/r.xlsx", "/missing/folder/r.csv"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), dir.path() + QLatin1String(name)}),
+        EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), dir.path() + QLatin1String(name), std::nullopt}),
                   ReportListExport::Result::Failed);
         EXPECT_FALSE(writer.lastError().isEmpty());
     }

@@ -210,36 +210,62 @@ ReportListExport::Result run(Sink &sink, const ReportStore &store, const ReportL
         *error = sink.error();
         return ReportListExport::Result::Failed;
     }
-    const qint64 total = store.countLines(request.firstDay, request.lastDay, request.customer);
+    // The listed dispenses are read whole first: their count of lines is the total.
+    QList<QPair<const ReportRecord *, QList<ReportCan>>> listed;
+    qint64 total = 0;
+    if (request.dispenses) {
+        for (const ReportRecord &d : *request.dispenses) {
+            bool read = false;
+            QList<ReportCan> cans = store.cans(d.id, &read);
+            if (!read) {
+                *error = store.lastError();
+                return ReportListExport::Result::Failed;
+            }
+            for (const ReportCan &c : cans)
+                total += c.lines.size();
+            listed.append({&d, cans});
+        }
+    } else {
+        total = store.countLines(request.firstDay, request.lastDay, request.customer);
+    }
     const QHash<qint32, QString> codes = store.colorantCodes();
     sink.header(ReportListExport::columns());
     bool cancelled = false;
     qint64 lastId = -1;
     QList<FormulaDb::ColorantLine> formulaLines;
-    const bool walked = store.visitLines(
-        request.firstDay, request.lastDay, request.customer, [&](const ReportRecord &d, const ReportLine &l) {
-            QString code = codes.value(l.colorantId);
-            if (code.isEmpty()) {
-                // A colorant missing from the reference list: the formula still knows its code.
-                if (d.id != lastId) {
-                    lastId = d.id;
-                    formulaLines.clear();
-                }
-                if (formulaLines.isEmpty()) {
-                    ReportRecord full = store.queryById(d.id);
-                    formulaLines = full.formula().inCan().lines();
-                }
-                if (l.line >= 1 && l.line <= formulaLines.size())
-                    code = formulaLines.at(l.line - 1).code;
+    const ReportStore::LineVisitor visit = [&](const ReportRecord &d, const ReportLine &l) {
+        QString code = codes.value(l.colorantId);
+        if (code.isEmpty()) {
+            // A colorant missing from the reference list: the formula still knows its code.
+            if (d.id != lastId) {
+                lastId = d.id;
+                formulaLines.clear();
             }
-            sink.row(request.storeNumber, Row{&d, &l, code});
-            ++*rows;
-            if (progress && *rows % ProgressEvery == 0 && !progress(*rows, total)) {
-                cancelled = true;
-                return false;
+            if (formulaLines.isEmpty()) {
+                ReportRecord full = store.queryById(d.id);
+                formulaLines = full.formula().inCan().lines();
             }
-            return true;
-        });
+            if (l.line >= 1 && l.line <= formulaLines.size())
+                code = formulaLines.at(l.line - 1).code;
+        }
+        sink.row(request.storeNumber, Row{&d, &l, code});
+        ++*rows;
+        if (progress && *rows % ProgressEvery == 0 && !progress(*rows, total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    };
+    bool walked = true;
+    if (request.dispenses) {
+        for (const auto &[d, cans] : listed)
+            for (const ReportCan &c : cans)
+                for (const ReportLine &l : c.lines)
+                    if (walked)
+                        walked = visit(*d, l);
+    } else {
+        walked = store.visitLines(request.firstDay, request.lastDay, request.customer, visit);
+    }
     if (cancelled)
         return ReportListExport::Result::Cancelled;
     if (!walked) {
