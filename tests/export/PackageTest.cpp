@@ -214,8 +214,10 @@ TEST_F(PackageTest, WithoutAYesNothingIsRestored)
 TEST_F(PackageTest, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
 {
     const QString restored = tmp.path() + QStringLiteral("/restored");
-    for (const QByteArray &evil : {QByteArray("../evil.txt"), QByteArray("ORVO_SW/../../evil.txt"),
-                                   QByteArray("/tmp/mixora-evil.txt")}) {
+    // An absolute name inside this test's own folder: a leftover of an earlier run cannot
+    // make this one pass or fail.
+    const QByteArray absolute = QFile::encodeName(tmp.path() + QStringLiteral("/absolute-evil.txt"));
+    for (const QByteArray &evil : {QByteArray("../evil.txt"), QByteArray("ORVO_SW/../../evil.txt"), absolute}) {
         const QString forged = forgedPackage({{"MIXORA-PACKAGE.INI", "[Package]\r\nAppName=x\r\n"},
                                               {"ORVO_SW/good.txt", "good"},
                                               {evil, "evil"}});
@@ -224,7 +226,7 @@ TEST_F(PackageTest, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/ORVO_SW/good.txt"))) << evil.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/evil.txt")));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/mixora-evil.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(absolute)));
 }
 
 TEST_F(PackageTest, ALinkInTheTargetDoesNotLeadTheRestoreOutside)
@@ -273,13 +275,30 @@ TEST_F(PackageTest, CompilerAnswersWithThePublishedExitCodes)
     EXPECT_EQ(compile(script), 2) << "only the data root is a destination";
 }
 
-TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThere)
+TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThereAndComesBackOut)
 {
+    // The station's data moves with its DATAPATH switch; the can-handling settings stay in
+    // the shared folder, where the export window finds them.
     const QString own = tmp.path() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QDir().rename(station(), own));
+    TestFiles::write(station() + QStringLiteral("QBX/Settings/Qbx.ini"), "[QBX]\r\nEnabled=-1\r\n");
     stationData = own;
-    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
-    QByteArray listing;
-    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--list")}, &listing), 0);
-    EXPECT_TRUE(listing.contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini")) << listing.toStdString();
+    std::array<bool, 10> all;
+    all.fill(true);
+    QByteArray output;
+    ASSERT_EQ(run({QStringLiteral("/O") + out(), QStringLiteral("/FBackup"), writeScript(all)}, &output), 0)
+        << output.toStdString();
+
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored,
+                   QStringLiteral("--yes")}),
+              0);
+    const QStringList names = filesBelow(restored + QStringLiteral("/ORVO_SW"));
+    EXPECT_TRUE(names.contains(QStringLiteral("MAIN/AppData/ZOR_Config.Ini")));
+    EXPECT_TRUE(names.contains(QStringLiteral("QBX/Settings/Qbx.ini")));
+    for (const QString &name : names) {
+        const QString source = (name.startsWith(QStringLiteral("QBX/")) ? station() : own + QLatin1Char('/')) + name;
+        EXPECT_EQ(TestFiles::read(restored + QStringLiteral("/ORVO_SW/") + name), TestFiles::read(source))
+            << name.toStdString();
+    }
 }
