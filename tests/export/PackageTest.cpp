@@ -412,3 +412,24 @@ TEST_F(PackageTest, AStoreInUseIsPackedWholeAndRestoredWithoutTheOldJournal)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("restored-station"));
 }
+
+// The disk fills while the package is written: the packer says so and the older package
+// stays whole, with no half-written file beside it.
+TEST_F(PackageTest, APackageWhoseWriteFailsHalfwayLeavesTheOlderOne)
+{
+    TestFiles::write(out() + QStringLiteral("/Backup.exe"), "older");
+    const QString script = writeScript({true, false, false, true});
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIXORA_COMMONAPPDATA"), root());
+    p.setProcessEnvironment(env);
+    // No file may grow past 64 KiB: the standard database alone is larger.
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\""),
+                                        QStringLiteral(MIXORA_PACK), QStringLiteral("/O") + out(),
+                                        QStringLiteral("/FBackup"), script});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty()) << "the reason is said";
+    EXPECT_EQ(filesBelow(out()), QStringList{QStringLiteral("Backup.exe")});
+    EXPECT_EQ(TestFiles::read(out() + QStringLiteral("/Backup.exe")), QByteArray("older"));
+}

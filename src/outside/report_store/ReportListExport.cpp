@@ -54,13 +54,13 @@ class CsvSink
 public:
     explicit CsvSink(const QString &path) : m_file(path) {}
     bool open() { return m_file.open(QIODevice::WriteOnly); }
-    QString error() const { return m_file.errorString(); }
+    QString error() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
     void header(const QStringList &columns)
     {
         QStringList fields;
         for (const QString &c : columns)
             fields << csvField(c);
-        m_file.write(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
+        put(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
     }
     void row(const QString &store, const Row &r)
     {
@@ -85,12 +85,32 @@ public:
                                  number(l.dispensedGrams),
                                  number(l.differencePercent),
                                  l.byScale ? QStringLiteral("1") : QStringLiteral("0")};
-        m_file.write(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
+        put(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
     }
-    bool finish() { return m_file.commit(); }
+    // A write the disk cut short (full, or over the size a file may have) must never
+    // become the export: the target keeps what it had.
+    bool finish()
+    {
+        if (!m_failed && m_file.flush() && m_file.commit())
+            return true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Cannot write ") + m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        m_file.cancelWriting();
+        return false;
+    }
 
 private:
+    void put(const QByteArray &line)
+    {
+        if (!m_failed && m_file.write(line) != line.size()) {
+            m_failed = true;
+            m_error = QStringLiteral("Cannot write ") + m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        }
+    }
+
     QSaveFile m_file;
+    bool m_failed = false;
+    QString m_error;
 };
 
 class XlsxSink
