@@ -184,7 +184,7 @@ std::optional<QString> stationText(const LabelContext &ctx, const LabelInfo &ite
             return ctx.db->databaseInfo().versionText();
         break;
     case LabelKind::JobNumber:
-        return ctx.config ? ctx.config->JobNumber : QString();
+        return ctx.jobNumberText();
     case LabelKind::SensitiveColorantGroup:
         return SensitiveColorantGroup(formula, ctx.db);
     case LabelKind::StoreNumber:
