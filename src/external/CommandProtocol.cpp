@@ -54,6 +54,68 @@ bool number(const QString &text, double &value)
     return ok;
 }
 
+// The codes of the formula's lines that the load left out.
+QStringList droppedColorants(const QStringList &sent, const Formula &formula)
+{
+    QStringList dropped;
+    for (const QString &code : sent) {
+        bool kept = false;
+        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
+        if (!kept)
+            dropped << code;
+    }
+    return dropped;
+}
+
+// A silent dose names circuits, not colorants: each line goes to the first tank that holds
+// its colorant and is not empty.
+struct SilentLines
+{
+    QList<int> circuits;
+    QList<double> quantities;
+    QStringList withoutTank;
+};
+
+SilentLines silentLines(const Formula &formula, const DriverTanks &tanks)
+{
+    SilentLines out;
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
+        bool found = false;
+        for (int circuit = 1; circuit <= tanks.Count() && !found; ++circuit) {
+            const DriverTank &tank = tanks.Item(circuit);
+            const DriverComponent *component = tank.cComponent();
+            if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
+                out.circuits.append(circuit);
+                out.quantities.append(line.cc);
+                found = true;
+            }
+        }
+        if (!found)
+            out.withoutTank << line.code;
+    }
+    return out;
+}
+
+int resultOfDose(int outcome)
+{
+    switch (outcome) {
+    case Driver::DoseDone:
+        return CommandProtocol::Ok;
+    case Driver::DoseStopped:
+        return CommandProtocol::DoseStopped;
+    case Driver::DoseNotReady:
+        return CommandProtocol::Failed;
+    case Driver::DoseUnknownCircuit:
+    case Driver::DoseIncomplete:
+    case Driver::DoseBadArguments:
+        return CommandProtocol::DoseIncomplete;
+    default:
+        // An outcome this station does not know is no proof that the formula was dosed.
+        return CommandProtocol::Failed;
+    }
+}
+
 } // namespace
 
 CommandProtocol::CommandProtocol(Application &app, CommandHost &host, QObject *parent)
@@ -410,38 +472,15 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
     }
     // A colorant the database does not know was taken out of the formula by the load; dosing
     // the rest would pour another colour than the one asked for.
-    QStringList unknown;
-    for (const QString &code : sent) {
-        bool kept = false;
-        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
-            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
-        if (!kept)
-            unknown << code;
-    }
+    const QStringList unknown = droppedColorants(sent, formula);
     if (!unknown.isEmpty()) {
         out.result = DoseIncomplete;
         out.logText = QStringLiteral("Colorants not recognized: ") + unknown.join(QStringLiteral(", "));
         return out;
     }
-    QList<int> circuits;
-    QList<double> quantities;
-    QStringList withoutTank;
-    const DriverTanks &tanks = driver.cTanks();
-    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
-        bool found = false;
-        for (int circuit = 1; circuit <= tanks.Count() && !found; ++circuit) {
-            const DriverTank &tank = tanks.Item(circuit);
-            const DriverComponent *component = tank.cComponent();
-            if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
-                circuits.append(circuit);
-                quantities.append(line.cc);
-                found = true;
-            }
-        }
-        if (!found)
-            withoutTank << line.code;
-    }
-    if (circuits.isEmpty()) {
+    const SilentLines lines = silentLines(formula, driver.cTanks());
+    const QStringList &withoutTank = lines.withoutTank;
+    if (lines.circuits.isEmpty()) {
         out.result = NothingToDose;
         out.logText = QStringLiteral("No tank holds: ") + withoutTank.join(QStringLiteral(", "));
         return out;
@@ -453,35 +492,17 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     const int outcome = silently([&] {
-        const int result = driver.DoseFormula(circuits, quantities);
+        const int result = driver.DoseFormula(lines.circuits, lines.quantities);
         if (driver.cParameters().DemoMode)
             Clock::instance().pause(10000);
         return result;
     });
-    switch (outcome) {
-    case Driver::DoseDone: {
+    if (outcome == Driver::DoseDone) {
         formula.setNumberOfCans(1);
         int cans = 0;
         RecordDispense(m_app, formula, nullptr, true, cans);
-        out.result = Ok;
-        break;
     }
-    case Driver::DoseStopped:
-        out.result = DoseStopped;
-        break;
-    case Driver::DoseNotReady:
-        out.result = Failed;
-        break;
-    case Driver::DoseUnknownCircuit:
-    case Driver::DoseIncomplete:
-    case Driver::DoseBadArguments:
-        out.result = DoseIncomplete;
-        break;
-    default:
-        // An outcome this station does not know is no proof that the formula was dosed.
-        out.result = Failed;
-        break;
-    }
+    out.result = resultOfDose(outcome);
     return out;
 }
 
