@@ -5,6 +5,7 @@
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
 #include "outside/utilities/SystemUtil.h"
+#include "settings/Class_Config.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -20,6 +21,13 @@ LabelContext LabelContext::fromApplication(const Application &app)
     if (app.dictionary && !app.dictionary->fontName().trimmed().isEmpty())
         ctx.defaultFontName = app.dictionary->fontName().trimmed();
     return ctx;
+}
+
+QString LabelContext::jobNumberText() const
+{
+    if (jobNumber)
+        return *jobNumber;
+    return config ? config->JobNumber : QString();
 }
 
 LabelContext LabelContext::current()

@@ -123,3 +123,26 @@ TEST_F(ExportPackageBuilderTest, RealPackagerBuildsThePackage)
     EXPECT_TRUE(list.readAllStandardOutput().contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini"));
     EXPECT_EQ(TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini")), before);
 }
+
+// The configuration count comes from a file: a damaged one must not make a script of two
+// billion lines. The list is what the file holds.
+TEST_F(ExportPackageBuilderTest, ConfigurationCountIsBoundedByTheListFile)
+{
+    const QString list = app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI");
+    const struct
+    {
+        const char *name;
+        const char *file;
+        int count;
+    } cases[] = {
+        {"as written", "[General]\r\nN=3\r\nbCustom=-1\r\n", 3},
+        {"not per configuration", "[General]\r\nN=3\r\nbCustom=0\r\n", 0},
+        {"damaged count", "[General]\r\nN=2000000000\r\nbCustom=-1\r\n[C1]\r\n[C2]\r\n[C3]\r\n[C4]\r\n", 4},
+        {"damaged count, no sections", "[General]\r\nN=2000000000\r\nbCustom=-1\r\n", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFiles::write(list, c.file);
+        EXPECT_EQ(ExportStation::customConfigurationCount(app), c.count);
+    }
+}
