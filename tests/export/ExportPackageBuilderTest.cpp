@@ -2,6 +2,8 @@
 
 #include "ExportStationFixture.h"
 #include "export/ExportStation.h"
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -147,4 +149,26 @@ TEST_F(ExportPackageBuilderTest, ConfigurationCountIsBoundedByTheListFile)
         TestFiles::write(list, c.file);
         EXPECT_EQ(ExportStation::customConfigurationCount(app), c.count);
     }
+}
+
+// The disk fills while the file that remembers the last export is written: the write says
+// so and the file keeps what it had (a lost date would ask for a backup at every start).
+TEST_F(ExportStationFixture, TheLastExportFileWhoseWriteFailsHalfwayKeepsItsContent)
+{
+    ASSERT_TRUE(ExportStation::writeExport(app, QStringLiteral("LastBackup"), QStringLiteral("45000")));
+    const QByteArray before = TestFiles::read(ExportStation::expPathFile(app));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ExportStation::writeExport(app, QStringLiteral("Notes"), QString(4096, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(TestFiles::read(ExportStation::expPathFile(app)), before);
+    EXPECT_EQ(ExportStation::readExport(app, QStringLiteral("LastBackup")), QStringLiteral("45000"));
 }
