@@ -47,6 +47,9 @@ public:
     // road asks for them through DispenseDialogs::of, which answers for a station without.
     DispenseDialogs *dispenseDialogs = nullptr;
 
+    // The driver's data folder of this run: paths.driverFolder of state.DriverFolderName.
+    QString driverFolder() const { return paths.driverFolder(state.DriverFolderName); }
+
     // Releases the outside objects in the order of the failed-connection path, ignoring
     // failures while doing so.
     void releaseComponents();
