@@ -48,7 +48,7 @@ bool machineReady(Application &app, Driver &driver, const Formula &formula, cons
     // An alarm is left to the machine, which tries a reset first; a missing can, a closed
     // cap or stand-by cannot clear by themselves.
     const int ready = driver.IsReadyToDispense();
-    if (ready == 8 || (ready & 6) != 0) {
+    if (ReadyCode::needsOperator(ready)) {
         driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("DoseRefused"), QStringLiteral("Ready code %1").arg(ready));
         if (!silent)
             ShowMessage(DispenseChecks::notReadyText(ready), MsgStyle::Exclamation, warningTitle());
@@ -112,7 +112,7 @@ bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool 
 bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed)
 {
     DriverFormula &driverFormula = driver.cFormula();
-    DispenseJournal journal(app.paths.DataPath + QStringLiteral("Report/"));
+    DispenseJournal journal(app.paths.reportFolder());
     std::unique_ptr<DispenseProgressView> progress;
     QMetaObject::Connection canDone;
     QSet<int> belowAdvise;

@@ -18,6 +18,7 @@
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 #include "outside/utilities/TextUtil.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ bool refusedBeforeDose(Application &app, Formula &formula)
     }
     if (!refused)
         refused = !CheckDispenseRules(app, formula);
-    if (ReportAdvExporter(app.paths.DataPath + QStringLiteral("Report/")).isEnabled())
+    if (ReportAdvExporter(app.paths.reportFolder()).isEnabled())
         QFile::remove(app.paths.SharedDataPath + QStringLiteral("TmpBarcode/BarcodeListForCustomReport.txt"));
     return refused;
 }
@@ -230,7 +231,7 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
 
         // The machine, the base can and the levels are checked before the dose leaves any
         // trace: a refused dose prints no label, writes no formula file, logs no start.
-        const bool onMachine = app.state.MachineType != 1 && driver;
+        const bool onMachine = app.state.MachineType != MachineFamily::NoMachine && driver;
         if (onMachine && !DispenseRoad::readyToDose(app, *driver, formula, DatabaseFormula)) {
             cansDispensed = 0;
             return;

@@ -14,6 +14,7 @@
 #include "outside/utilities/SystemUtil.h"
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,6 @@ const QString LogSource = QStringLiteral("ExternalCommand");
 // command file written in place must stay alone after its writer closed it (a file renamed into
 // place is taken at once).
 constexpr int CommandPollMs = 510;
-constexpr int CorvelMachine = 2;
 
 QString resultText(int code)
 {
@@ -216,7 +216,7 @@ int CommandProtocol::ReadyToDispenseStatus()
     if (!m_silent || !m_app.driver)
         return 0;
     Driver &driver = *m_app.driver;
-    if (m_app.state.MachineType == CorvelMachine)
+    if (m_app.state.MachineType == MachineFamily::Corvel)
         return driver.IsReadyToDispense();
     DriverStatus &status = driver.DrvStatus();
     status.UpdateFromDevice();
@@ -224,13 +224,13 @@ int CommandProtocol::ReadyToDispenseStatus()
         status.ResetAlarm();
         status.UpdateFromDevice();
     }
-    int code = 0;
+    int code = ReadyCode::Ready;
     if (status.Alarm || status.AlarmCupMovement || status.AlarmElevatorMovement)
-        code += 1;
+        code += ReadyCode::Alarm;
     if (!status.PailOn)
-        code += 2;
+        code += ReadyCode::NoCan;
     if (!status.CupOff)
-        code += 4;
+        code += ReadyCode::CapClosed;
     return code;
 }
 
@@ -314,7 +314,7 @@ CommandProtocol::Outcome CommandProtocol::purgeAll(bool onlyInAlarm)
     Outcome out;
     if (m_silent) {
         const int status = ReadyToDispenseStatus();
-        out.result = status != 0 ? status : silently([&] { return driver.PurgeAll(onlyInAlarm, true, 0); }) ? Ok : Failed;
+        out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeAll(onlyInAlarm, true, 0); }) ? Ok : Failed;
     } else {
         driver.PurgeAll(onlyInAlarm);
     }
@@ -334,7 +334,7 @@ CommandProtocol::Outcome CommandProtocol::purge(const QStringList &parameters)
         circuitText = QString::number(circuit);
         if (m_silent) {
             const int status = ReadyToDispenseStatus();
-            out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit); }) ? Ok : Failed;
+            out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeOne(circuit); }) ? Ok : Failed;
         } else {
             out.result = driver.PurgeOne(circuit) ? Ok : Failed;
         }
@@ -400,13 +400,13 @@ CommandProtocol::Outcome CommandProtocol::purgeAt(const QStringList &parameters)
         && number(parameters.at(1), quantity) && wholeNumber(parameters.at(2), preTimes) && circuit >= 1
         && circuit <= tanks.Count() && quantity > 0 && preTimes >= 1 && tanks.ExistKey(circuit)) {
         DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-        if (m_app.state.MachineType != CorvelMachine)
+        if (m_app.state.MachineType != MachineFamily::Corvel)
             purge.isAdvSettings = false;
         purge.Ml = quantity;
         purge.PreTimes = preTimes;
         purge.IsRefreshed = false;
         const int status = ReadyToDispenseStatus();
-        out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit, 1); }) ? Ok : Failed;
+        out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeOne(circuit, 1); }) ? Ok : Failed;
         purge.LoadData();
     }
     out.logText = resultText(out.result);
@@ -423,10 +423,10 @@ CommandProtocol::Outcome CommandProtocol::purgeAllAt(const QStringList &paramete
     int preTimes = 0;
     if (m_silent && parameters.size() >= 2 && number(parameters.at(0), quantity)
         && wholeNumber(parameters.at(1), preTimes) && quantity > 0 && preTimes >= 1
-        && ReadyToDispenseStatus() == 0) {
+        && ReadyToDispenseStatus() == ReadyCode::Ready) {
         for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
             DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-            if (m_app.state.MachineType != CorvelMachine)
+            if (m_app.state.MachineType != MachineFamily::Corvel)
                 purge.isAdvSettings = false;
             purge.Ml = quantity;
             purge.PreTimes = preTimes;
@@ -456,7 +456,7 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     const int status = ReadyToDispenseStatus();
-    if (status != 0) {
+    if (status != ReadyCode::Ready) {
         out.result = status;
         return out;
     }

@@ -266,7 +266,7 @@ bool SimulatedDriver::StopDosage()
 int SimulatedDriver::IsReadyToDispense()
 {
     if (!m_connected || m_standBy)
-        return 8;
+        return ReadyCode::NotConnected;
     m_status.UpdateFromDevice();
     return m_status.readyCode();
 }

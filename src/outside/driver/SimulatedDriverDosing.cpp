@@ -225,7 +225,7 @@ int SimulatedDriver::DoseFormula(const QList<int> &circuits, const QList<double>
         if (!std::isfinite(quantity) || quantity < 0)
             return DoseBadArguments;
     }
-    if (IsReadyToDispense() != 0 || m_busy)
+    if (IsReadyToDispense() != ReadyCode::Ready || m_busy)
         return DoseNotReady;
     for (int circuit : circuits) {
         if (!m_tanks.ExistKey(circuit) || m_tanks.Item(circuit).IsDisabled || !m_tanks.Item(circuit).hasComponent())

@@ -7,6 +7,7 @@
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,7 +200,9 @@ void SettingsForm::loadPrices(SettingsFormValues &v) const
 void SettingsForm::loadAdvanced(SettingsFormValues &v) const
 {
     const Class_Config &c = *m_s.config;
-    v.machine = (c.eMachineType >= 0 && c.eMachineType <= 2) ? c.eMachineType : 0;
+    v.machine = (c.eMachineType >= MachineFamily::Tessaro && c.eMachineType <= MachineFamily::Corvel)
+                    ? c.eMachineType
+                    : MachineFamily::Tessaro;
     v.customPerConfiguration = m_s.customPerConfiguration ? m_s.customPerConfiguration() : false;
     if (m_s.database) {
         v.customKeyCount = m_s.database->customKeyCount();
