@@ -16,6 +16,11 @@ class IniDocument;
 // out, raises purge alarms and takes simulated time (cParameters' Ms* values) while
 // letting window events run. Demo mode behaves the same; it only tells the station
 // that no machine is attached.
+//
+// The class is split by concern: SimulatedDriver.cpp (connection, modes, one operation at a
+// time), SimulatedDriverDosing.cpp (formula and silent doses, the pump),
+// SimulatedDriverDoseMemory.cpp (the last dose kept with the levels), SimulatedDriverPurges.cpp
+// (purges, agitation, maintenance), SimulatedDriverCans.cpp (scale, can-handling manager).
 class SimulatedDriver : public Driver
 {
     Q_OBJECT
