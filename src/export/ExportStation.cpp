@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +102,7 @@ QString compilerFile(const Application &app)
 int customConfigurationCount(const Application &app)
 {
     const IniDocument ini = IniDocument::load(app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI"));
-    const int count = ini.value(QStringLiteral("General"), QStringLiteral("N"), QStringLiteral("1")).toInt();
+    const int count = Class_Configurations::countIn(ini);
     const bool custom = ini.value(QStringLiteral("General"), QStringLiteral("bCustom"), QStringLiteral("0")).toInt() != 0;
     return custom && count >= 2 ? count : 0;
 }

@@ -85,10 +85,24 @@ bool Class_Configurations::Remove(int position)
     return true;
 }
 
+int Class_Configurations::countIn(const IniDocument &doc)
+{
+    const int written = readInt(doc, QStringLiteral("N"), 1);
+    if (written <= MaxCount)
+        return std::max(written, 1);
+    // No list the station writes is longer than MaxCount: a larger count is damage, and the
+    // list is then what the file really holds, its configuration sections.
+    int count = 1;
+    for (int n = 2; n <= MaxCount; ++n)
+        if (doc.hasSection(section(n)))
+            count = n;
+    return count;
+}
+
 void Class_Configurations::LoadFromINI()
 {
     const IniDocument doc = IniDocument::load(fileName());
-    const int count = std::clamp(readInt(doc, QStringLiteral("N"), 1), 1, int(MaxCount));
+    const int count = countIn(doc);
     bSettings = true;
     bCustom = readInt(doc, QStringLiteral("bCustom"), 0) != 0;
     IndexSelected = readInt(doc, QStringLiteral("IndexSelected"), 1);
