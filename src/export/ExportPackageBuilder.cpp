@@ -30,10 +30,11 @@ ExportPackageBuilder::ExportPackageBuilder(Application &app)
 {
 }
 
-int ExportPackageBuilder::build(const ExportBuildRequest &request)
+ExportPackageBuilder::Outcome ExportPackageBuilder::build(const ExportBuildRequest &request)
 {
     try {
-        return buildSteps(request);
+        const int code = buildSteps(request);
+        return code >= Declined && code < OtherCompilerError ? Outcome(code) : OtherCompilerError;
     } catch (...) {
         const Failure failure = currentFailure(std::current_exception());
         reportFailure(failure, ErrorTitle::Main, MsgStyle::Exclamation);
@@ -58,7 +59,7 @@ int ExportPackageBuilder::buildSteps(const ExportBuildRequest &request)
         folder.chop(1);
         script.databaseFolder = folder;
     }
-    script.driverLogHasContent = ExportStation::FolderHasContent(ExportStation::driverFolder(m_app) + QStringLiteral("Log"));
+    script.driverLogHasContent = ExportStation::FolderHasContent(m_app.driverFolder() + QStringLiteral("Log"));
     script.customConfigurations = ExportStation::customConfigurationCount(m_app);
 
     if (QFileInfo::exists(target) && !request.automatic) {

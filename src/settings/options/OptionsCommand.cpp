@@ -8,6 +8,7 @@
 #include "outside/messages/Messages.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
+#include "settings/MachineFamily.h"
 
 namespace OptionsCommand {
 
@@ -38,7 +39,7 @@ SettingsFormSources sourcesOf(Application &app)
 void storeSavedOptions(Class_Config &config, Driver *driver)
 {
     ignoreFailure([&] { config.SaveOnINI(); });
-    if (config.eMachineType == 1 && driver)
+    if (config.eMachineType == MachineFamily::NoMachine && driver)
         ignoreFailure([&] {
             driver->cParameters().DemoMode = true;
             driver->cParameters().SaveMode();
