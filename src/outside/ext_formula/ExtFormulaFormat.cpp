@@ -74,7 +74,7 @@ bool ExtFormulaFormat::load(const QString &path, QString *error)
             member = v;
     };
     auto number = [&](const char *key, int &member) {
-        member = qBound(0, ini.value(Section, QLatin1String(key), QStringLiteral("0")).toInt(), 1000);
+        member = ini.intValue(Section, QLatin1String(key), 0, 0, 1000);
     };
     text("Separator", m_separator);
     if (m_separator.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)

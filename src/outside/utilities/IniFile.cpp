@@ -121,6 +121,13 @@ std::optional<qint32> IniValue::toInt(const QString &text)
     return ok ? std::optional<qint32>(number) : std::nullopt;
 }
 
+std::optional<qint64> IniValue::toInt64(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
 std::optional<bool> IniValue::toBool(const QString &text)
 {
     const std::optional<qint32> number = toInt(text);
@@ -165,6 +172,11 @@ int IniDocument::intValue(const QString &section, const QString &key, int defaul
 int IniDocument::intValue(const QString &section, const QString &key, int defaultValue, int minimum, int maximum) const
 {
     return qBound(minimum, intValue(section, key, defaultValue), maximum);
+}
+
+qint64 IniDocument::int64Value(const QString &section, const QString &key, qint64 defaultValue) const
+{
+    return converted<qint64>(*this, section, key, defaultValue, IniValue::toInt64);
 }
 
 double IniDocument::doubleValue(const QString &section, const QString &key, double defaultValue) const

@@ -17,6 +17,7 @@
 // Decimals take "." or "," and must be finite. A damaged value converts to nothing.
 namespace IniValue {
 std::optional<qint32> toInt(const QString &text);
+std::optional<qint64> toInt64(const QString &text); // record ids and sequence numbers
 std::optional<bool> toBool(const QString &text);
 std::optional<double> toDouble(const QString &text);
 } // namespace IniValue
@@ -47,6 +48,7 @@ public:
     // For a number that drives a loop or sizes a list: as above, then held within
     // [minimum, maximum], so that a damaged count cannot make a reader walk two billion sections.
     int intValue(const QString &section, const QString &key, int defaultValue, int minimum, int maximum) const;
+    qint64 int64Value(const QString &section, const QString &key, qint64 defaultValue) const;
     double doubleValue(const QString &section, const QString &key, double defaultValue) const;
     bool boolValue(const QString &section, const QString &key, bool defaultValue = false) const;
     // For readers that refuse a damaged file instead of reading past the damage: a missing key
