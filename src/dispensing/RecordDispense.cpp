@@ -65,12 +65,10 @@ QList<BarcodeLine> readBarcodeList(const QString &path)
 {
     QList<BarcodeLine> out;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return out;
     // One line per can in can order: a blank line is a can without a barcode, not a gap to close.
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
+    const QStringList lines = TextUtil::readLines(file.readAll());
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         const int bar = line.indexOf(QLatin1Char('|'));

@@ -66,7 +66,7 @@ QList<double> readGridWidths(const QString &path, const QString &section)
     const int count = qBound(0, doc.intValue(section, QStringLiteral("Count"), 0), holds);
     QList<double> widths;
     for (int i = 1; i <= count; ++i)
-        widths.append(TextUtil::toDouble(doc.value(section, QString::number(i), QStringLiteral("0"))));
+        widths.append(doc.doubleValue(section, QString::number(i), 0));
     return widths;
 }
 
