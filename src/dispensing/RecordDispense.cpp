@@ -295,11 +295,11 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                     ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
                                     + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
-                                MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                                MsgStyle::Exclamation, warningTitle());
                 else
                     ShowMessage(Translate(22010, QStringLiteral("This dispense was NOT recorded in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError(),
-                                MsgStyle::Critical, Translate(77, QStringLiteral("Warning")));
+                                MsgStyle::Critical, warningTitle());
             } else if (!store.statusText().isEmpty() && app.db) {
                 store.storeReferenceLists(app.db->databaseName(), app.db->colorants(), app.db->bases());
             }

@@ -27,7 +27,7 @@ SettingsFormSources sourcesOf(Application &app)
             configurations->bCustom = on;
             QString error;
             if (!configurations->SaveOnINI(&error))
-                ShowMessage(error, MsgStyle::Exclamation);
+                ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         };
     }
     s.mainPath = app.paths.MainPath;
@@ -37,12 +37,14 @@ SettingsFormSources sourcesOf(Application &app)
 
 void storeSavedOptions(Class_Config &config, Driver *driver)
 {
-    ignoreFailure([&] { config.SaveOnINI(); });
-    if (config.eMachineType == 1 && driver)
-        ignoreFailure([&] {
-            driver->cParameters().DemoMode = true;
-            driver->cParameters().SaveMode();
-        });
+    QString error;
+    if (!config.SaveOnINI(&error))
+        ShowMessage(error, MsgStyle::Exclamation, warningTitle());
+    if (config.eMachineType == 1 && driver) {
+        driver->cParameters().DemoMode = true;
+        if (!driver->cParameters().SaveMode(&error))
+            ShowMessage(error, MsgStyle::Exclamation, warningTitle());
+    }
 }
 
 } // namespace OptionsCommand
