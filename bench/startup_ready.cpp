@@ -6,6 +6,8 @@
 #include "BenchData.h"
 
 #include "mainwindow/LatestSettings.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginDialogs.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
@@ -89,6 +91,36 @@ std::optional<LatestSelection> middleSelection()
     return last;
 }
 
+
+// What the shop answers when a new station asks for its Administrator password: one
+// password, and no Supervisor one.
+class ShopAnswers : public LoginDialogs
+{
+public:
+    ShopAnswers() : m_previous(LoginDialogs::installed()) { LoginDialogs::install(this); }
+    ~ShopAnswers() override { LoginDialogs::install(m_previous); }
+
+    std::optional<LevelLoginAnswer> askLevelLogin(const LoginSetup &, const QList<LevelChoice> &, qint32) override
+    {
+        return std::nullopt;
+    }
+    std::optional<OperatorLoginAnswer> askOperatorLogin(const LoginSetup &, const QStringList &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<NewPasswordAnswer> askNewPassword(const LoginSetup &, const NewPasswordRequest &) override
+    {
+        if (m_answered++ > 0)
+            return NewPasswordAnswer{{}, {}, {}, true}; // the Supervisor level: skipped
+        return NewPasswordAnswer{{}, QStringLiteral("Bench-Admin-2026"), QStringLiteral("Bench-Admin-2026"), false};
+    }
+    void organise(LoginOrganiser &) override {}
+
+private:
+    LoginDialogs *m_previous;
+    int m_answered = 0;
+};
+
 class Station
 {
 public:
@@ -112,6 +144,21 @@ public:
     // store); then the operator's last selection is written where the program keeps it.
     bool prepare(QString *error)
     {
+        // A shop's station has its Administrator password; a fresh one would stop at the
+        // first-start question, which nobody answers here. It is set the way the program
+        // sets it, through the login component.
+        {
+            ShopAnswers answers;
+            LoginComponent login;
+            const QString appData = m_dataPath + QStringLiteral("MAIN/AppData");
+            QDir().mkpath(appData);
+            if (!login.setDatabaseFile(appData + QStringLiteral("/Login.db"))
+                || login.protectNewStation(false) == LoginComponent::Protection::Refused) {
+                *error = QStringLiteral("cannot set the Administrator password: ") + login.lastError();
+                return false;
+            }
+            login.close();
+        }
         if (!runOnce(error))
             return false;
         const std::optional<LatestSelection> last = middleSelection();

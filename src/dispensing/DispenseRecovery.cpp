@@ -16,25 +16,6 @@
 
 namespace {
 
-bool anyDosed(const DriverReport &report)
-{
-    for (int c = 1; c <= report.Count(); ++c)
-        for (int l = 1; l <= report.Item(c).Count(); ++l) {
-            const DriverReportLine &line = report.Item(c).Item(l);
-            if (line.IsToDose && (line.TotalDosed || line.PartialDosed))
-                return true;
-        }
-    return false;
-}
-
-int completeCans(const DriverReport &report)
-{
-    int complete = 0;
-    for (int c = 1; c <= report.Count(); ++c)
-        complete += report.Item(c).isComplete() ? 1 : 0;
-    return complete;
-}
-
 // The store holds the dose when a record carries its id. A journal of an older station
 // has no id in the store: there a record of its job number made after the dose began
 // means the previous run died between saving and forgetting its journal.
@@ -110,7 +91,7 @@ public:
         options.killPrefix = QStringLiteral("recovery");
         int cans = 0;
         const bool saved = RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, options);
-        const bool dosed = anyDosed(recovered.cReport());
+        const bool dosed = recovered.cReport().anyDosed();
         if (saved || !dosed)
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
@@ -146,7 +127,7 @@ private:
         ReportStore store;
         const bool stored = remembered && store.open(m_folder) && store.contains(id);
         store.close();
-        if (!remembered || stored || !anyDosed(report)) {
+        if (!remembered || stored || !report.anyDosed()) {
             return text + TextUtil::CrLf
                    + Translate(21524, QStringLiteral("The machine remembers no unrecorded dispense: nothing was recorded."));
         }
@@ -174,7 +155,7 @@ private:
         return text + TextUtil::CrLf
                + Translate(21525, QStringLiteral("The dispense the machine remembers has been recorded from its memory "
                                                  "(%1 of %2 cans complete), without its formula details."))
-                     .arg(completeCans(report))
+                     .arg(report.completeCans())
                      .arg(report.Count());
     }
 

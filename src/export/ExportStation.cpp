@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
+#include "settings/Class_Configurations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,10 +101,10 @@ QString compilerFile(const Application &app)
 
 int customConfigurationCount(const Application &app)
 {
-    const IniDocument ini = IniDocument::load(app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI"));
-    const int count = ini.value(QStringLiteral("General"), QStringLiteral("N"), QStringLiteral("1")).toInt();
-    const bool custom = ini.value(QStringLiteral("General"), QStringLiteral("bCustom"), QStringLiteral("0")).toInt() != 0;
-    return custom && count >= 2 ? count : 0;
+    // The list as the station read it, bounds and all: the package holds the configurations
+    // the station runs with.
+    const Class_Configurations *list = app.configurations.get();
+    return list && list->bCustom && list->Count() >= 2 ? list->Count() : 0;
 }
 
 } // namespace ExportStation

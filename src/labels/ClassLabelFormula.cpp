@@ -164,7 +164,7 @@ void Class_Label::fillTexts(const Formula &formula)
                 item.PrintText = priceObject().format(priceObject().basePrice());
                 break;
             case LabelKind::JobNumber:
-                item.PrintText = m_ctx.config ? m_ctx.config->JobNumber : QString();
+                item.PrintText = m_ctx.jobNumberText();
                 break;
             case LabelKind::SensitiveColorantGroup:
                 item.PrintText = SensitiveColorantGroup(formula, m_ctx.db);

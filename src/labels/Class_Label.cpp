@@ -4,6 +4,7 @@
 #include "outside/dictionary/Dictionary.h"
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
+#include "settings/Class_Config.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -19,6 +20,13 @@ LabelContext LabelContext::fromApplication(const Application &app)
     if (app.dictionary && !app.dictionary->fontName().trimmed().isEmpty())
         ctx.defaultFontName = app.dictionary->fontName().trimmed();
     return ctx;
+}
+
+QString LabelContext::jobNumberText() const
+{
+    if (jobNumber)
+        return *jobNumber;
+    return config ? config->JobNumber : QString();
 }
 
 LabelContext LabelContext::current()

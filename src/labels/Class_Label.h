@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 class Application;
 class Class_Config;
 class DriverFormula;
@@ -26,6 +28,11 @@ struct LabelContext
     const FormulaDbConnection *db = nullptr;
     const FormulaDbSettings *dbSettings = nullptr;
     QString defaultFontName = QStringLiteral("Arial");
+    // The job number the labels carry: the station's current one unless a past dispense
+    // is printed again, which keeps its own.
+    std::optional<QString> jobNumber;
+
+    QString jobNumberText() const;
 
     static LabelContext fromApplication(const Application &app);
     // The running program's, or an empty context when there is none.

@@ -98,7 +98,7 @@ QString buildPosData(const Formula &formula, const LabelContext &ctx)
 
     const Class_Config *config = ctx.config;
     const auto setting = [config](QString Class_Config::*member) { return config ? config->*member : QString(); };
-    out.add(QStringLiteral("JobNumber"), setting(&Class_Config::JobNumber));
+    out.add(QStringLiteral("JobNumber"), ctx.jobNumberText());
     out.add(QStringLiteral("BaseBarCode"), formula.barcode());
     out.add(QStringLiteral("StoreNumber"), setting(&Class_Config::StoreNumber));
     out.add(QStringLiteral("StoreName"), setting(&Class_Config::StoreName));

@@ -32,19 +32,35 @@ DriverReport driverReport(const Formula &formula, const QList<ReportCan> &cans)
     return report;
 }
 
-bool print(const Formula &formula, const QList<ReportCan> &cans)
+QList<Class_Label> labels(const ReportRecord &record, const QList<ReportCan> &cans, const LabelContext &station,
+                          bool *complete)
 {
+    LabelContext context = station;
+    context.jobNumber = record.jobNumber;
+    const Formula formula = record.formula();
     const DriverReport report = driverReport(formula, cans);
     bool all = report.Count() > 0;
+    QList<Class_Label> out;
     for (int can = 1; can <= report.Count(); ++can) {
-        Class_Label label;
+        Class_Label label(context);
         if (!label.LoadFormula(formula, false)) {
             all = false;
             continue;
         }
         label.LoadReportOnLabel(report, can);
-        all = label.PrintLabel() && all;
+        out.append(label);
     }
+    if (complete)
+        *complete = all;
+    return out;
+}
+
+bool print(const ReportRecord &record, const QList<ReportCan> &cans, const LabelContext &station)
+{
+    bool all = false;
+    QList<Class_Label> prepared = labels(record, cans, station, &all);
+    for (Class_Label &label : prepared)
+        all = label.PrintLabel() && all;
     return all;
 }
 

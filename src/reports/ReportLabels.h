@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/Class_Label.h"
 #include "outside/driver/DriverReport.h"
 #include "outside/report_store/ReportRecords.h"
 
@@ -15,7 +16,14 @@ namespace ReportLabels {
 // as they read a fresh dose. The colorant code is the one of the formula's line at the same
 // position.
 DriverReport driverReport(const Formula &formula, const QList<ReportCan> &cans);
-// One label per stored can; answers whether every label printed.
-bool print(const Formula &formula, const QList<ReportCan> &cans);
+
+// The labels of one past dispense, one per stored can, filled in and ready to print. They
+// read the station's settings except for what belongs to the dispense itself: its job
+// number is the record's, never the one the station has reached since. complete is false
+// when a can's layout could not be read (that can has no label).
+QList<Class_Label> labels(const ReportRecord &record, const QList<ReportCan> &cans, const LabelContext &station,
+                          bool *complete = nullptr);
+// Prints them; answers whether every label printed.
+bool print(const ReportRecord &record, const QList<ReportCan> &cans, const LabelContext &station);
 
 } // namespace ReportLabels

@@ -78,10 +78,24 @@ bool Class_Configurations::Remove(int position)
     return true;
 }
 
+int Class_Configurations::countIn(const IniDocument &doc)
+{
+    const int written = doc.intValue(general, QStringLiteral("N"), 1);
+    if (written <= MaxCount)
+        return std::max(written, 1);
+    // No list the station writes is longer than MaxCount: a larger count is damage, and the
+    // list is then what the file really holds, its configuration sections.
+    int count = 1;
+    for (int n = 2; n <= MaxCount; ++n)
+        if (doc.hasSection(section(n)))
+            count = n;
+    return count;
+}
+
 void Class_Configurations::LoadFromINI()
 {
     const IniDocument doc = IniDocument::load(fileName());
-    const int count = doc.intValue(general, QStringLiteral("N"), 1, 1, MaxCount);
+    const int count = countIn(doc);
     bSettings = true;
     bCustom = doc.boolValue(general, QStringLiteral("bCustom"));
     IndexSelected = doc.intValue(general, QStringLiteral("IndexSelected"), 1);

@@ -15,6 +15,10 @@ public:
     // More would not fit the selector; a damaged count is cut down to it.
     static constexpr int MaxCount = 50;
 
+    // How many configurations a list file holds: its count when that is one the station
+    // could have written, else (damage) as many as its configuration sections reach.
+    static int countIn(const class IniDocument &doc);
+
     void setFolders(const QString &appDataPath, const QString &mainPath);
     QString fileName() const;
 

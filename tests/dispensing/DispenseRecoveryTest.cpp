@@ -16,6 +16,39 @@
 
 namespace {
 
+// Another program holding the report store in a write transaction: every save is refused
+// (busy) until it lets go.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString &reportFolder)
+    {
+        {
+            ReportStore created;
+            created.open(reportFolder);
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(reportFolder + QStringLiteral("Report.db"));
+        if (!db.open())
+            return;
+        QSqlQuery q(db);
+        held = q.exec(QStringLiteral("BEGIN EXCLUSIVE")) && q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')"));
+    }
+    ~StoreLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool held = false;
+
+private:
+    static QString name() { return QStringLiteral("recovery_test_lock"); }
+};
+
 class DispenseRecoveryTest : public DispenseFixture
 {
 protected:
@@ -133,17 +166,8 @@ TEST_F(DispenseRecoveryTest, ADoseKeptPendingIsRecordedOnce)
     Formula formula = firstFormula(1);
     const QString doseId = pourWithoutRecording(formula);
     {
-        ReportStore created;
-        ASSERT_TRUE(created.open(reportFolder()));
-    }
-    const QString locker = QStringLiteral("recovery_locker");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
-        db.setDatabaseName(reportFolder() + QStringLiteral("Report.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')")));
+        StoreLock lock(reportFolder());
+        ASSERT_TRUE(lock.held);
         RecordOptions options;
         options.uid = doseId;
         int cans = 0;
@@ -151,10 +175,7 @@ TEST_F(DispenseRecoveryTest, ADoseKeptPendingIsRecordedOnce)
         ReportStore probe;
         probe.open(reportFolder());
         EXPECT_EQ(probe.pendingCount(), 1);
-        q.exec(QStringLiteral("ROLLBACK"));
-        db.close();
     }
-    QSqlDatabase::removeDatabase(locker);
 
     EXPECT_TRUE(RecoverInterruptedDispense(app));
     EXPECT_EQ(records().size(), 1);
@@ -221,28 +242,16 @@ TEST_F(DispenseRecoveryTest, AMachineThatForgotTheDoseLeavesTheJournalsNotes)
 // journal while the station goes on dosing, and the next start records it.
 TEST_F(DispenseRecoveryTest, ADoseTheStoreRefusedSurvivesTheNextDoseOfTheRun)
 {
-    {
-        ReportStore created;
-        ASSERT_TRUE(created.open(reportFolder()));
-    }
     const QString blocker = reportFolder() + QStringLiteral("Pending");
-    const QString locker = QStringLiteral("refusing_locker");
     Formula refused = firstFormula(1);
     {
+        StoreLock lock(reportFolder());
+        ASSERT_TRUE(lock.held);
         QFile block(blocker);
         ASSERT_TRUE(block.open(QIODevice::WriteOnly));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
-        db.setDatabaseName(reportFolder() + QStringLiteral("Report.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO reference VALUES ('x', 'y')")));
         int cans = 0;
         DispenseFormula(app, refused, true, cans, false);
-        q.exec(QStringLiteral("ROLLBACK"));
-        db.close();
     }
-    QSqlDatabase::removeDatabase(locker);
     QFile::remove(blocker);
     EXPECT_EQ(records().size(), 0);
     ASSERT_EQ(journals().size(), 1);

@@ -2,6 +2,9 @@
 
 #include "ExportStationFixture.h"
 #include "export/ExportStation.h"
+#include "settings/Class_Configurations.h"
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -122,4 +125,52 @@ TEST_F(ExportPackageBuilderTest, RealPackagerBuildsThePackage)
     EXPECT_EQ(list.exitCode(), 0);
     EXPECT_TRUE(list.readAllStandardOutput().contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini"));
     EXPECT_EQ(TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini")), before);
+}
+
+// The configuration count comes from the station's list, read from a file: a damaged one
+// must not make a script of two billion lines. The list is what the file holds.
+TEST_F(ExportPackageBuilderTest, ConfigurationCountIsBoundedByTheListFile)
+{
+    const QString list = app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI");
+    const struct
+    {
+        const char *name;
+        const char *file;
+        int count;
+    } cases[] = {
+        {"as written", "[General]\r\nN=3\r\nbCustom=-1\r\n", 3},
+        {"not per configuration", "[General]\r\nN=3\r\nbCustom=0\r\n", 0},
+        {"damaged count", "[General]\r\nN=2000000000\r\nbCustom=-1\r\n[C1]\r\n[C2]\r\n[C3]\r\n[C4]\r\n", 4},
+        {"damaged count, no sections", "[General]\r\nN=2000000000\r\nbCustom=-1\r\n", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFiles::write(list, c.file);
+        app.configurations = std::make_unique<Class_Configurations>();
+        app.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+        app.configurations->LoadFromINI();
+        EXPECT_EQ(ExportStation::customConfigurationCount(app), c.count);
+    }
+}
+
+// The disk fills while the file that remembers the last export is written: the write says
+// so and the file keeps what it had (a lost date would ask for a backup at every start).
+TEST_F(ExportStationFixture, TheLastExportFileWhoseWriteFailsHalfwayKeepsItsContent)
+{
+    ASSERT_TRUE(ExportStation::writeExport(app, QStringLiteral("LastBackup"), QStringLiteral("45000")));
+    const QByteArray before = TestFiles::read(ExportStation::expPathFile(app));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ExportStation::writeExport(app, QStringLiteral("Notes"), QString(4096, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(TestFiles::read(ExportStation::expPathFile(app)), before);
+    EXPECT_EQ(ExportStation::readExport(app, QStringLiteral("LastBackup")), QStringLiteral("45000"));
 }

@@ -2,17 +2,24 @@
 
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,8 +221,10 @@ TEST_F(PackageTest, WithoutAYesNothingIsRestored)
 TEST_F(PackageTest, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
 {
     const QString restored = tmp.path() + QStringLiteral("/restored");
-    for (const QByteArray &evil : {QByteArray("../evil.txt"), QByteArray("ORVO_SW/../../evil.txt"),
-                                   QByteArray("/tmp/mixora-evil.txt")}) {
+    // An absolute name inside this test's own folder: a leftover of an earlier run cannot
+    // make this one pass or fail.
+    const QByteArray absolute = QFile::encodeName(tmp.path() + QStringLiteral("/absolute-evil.txt"));
+    for (const QByteArray &evil : {QByteArray("../evil.txt"), QByteArray("ORVO_SW/../../evil.txt"), absolute}) {
         const QString forged = forgedPackage({{"MIXORA-PACKAGE.INI", "[Package]\r\nAppName=x\r\n"},
                                               {"ORVO_SW/good.txt", "good"},
                                               {evil, "evil"}});
@@ -224,7 +233,7 @@ TEST_F(PackageTest, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/ORVO_SW/good.txt"))) << evil.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/evil.txt")));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/mixora-evil.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(absolute)));
 }
 
 TEST_F(PackageTest, ALinkInTheTargetDoesNotLeadTheRestoreOutside)
@@ -238,7 +247,8 @@ TEST_F(PackageTest, ALinkInTheTargetDoesNotLeadTheRestoreOutside)
     EXPECT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored,
                    QStringLiteral("--yes")}),
               2);
-    EXPECT_TRUE(filesBelow(outside).isEmpty());
+    EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "not even a folder is made at the far end of the link";
 }
 
 TEST_F(PackageTest, ADamagedPackageRestoresNothing)
@@ -273,13 +283,153 @@ TEST_F(PackageTest, CompilerAnswersWithThePublishedExitCodes)
     EXPECT_EQ(compile(script), 2) << "only the data root is a destination";
 }
 
-TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThere)
+TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThereAndComesBackOut)
 {
+    // The station's data moves with its DATAPATH switch; the can-handling settings stay in
+    // the shared folder, where the export window finds them.
     const QString own = tmp.path() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QDir().rename(station(), own));
+    TestFiles::write(station() + QStringLiteral("QBX/Settings/Qbx.ini"), "[QBX]\r\nEnabled=-1\r\n");
     stationData = own;
+    std::array<bool, 10> all;
+    all.fill(true);
+    QByteArray output;
+    ASSERT_EQ(run({QStringLiteral("/O") + out(), QStringLiteral("/FBackup"), writeScript(all)}, &output), 0)
+        << output.toStdString();
+
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored,
+                   QStringLiteral("--yes")}),
+              0);
+    const QStringList names = filesBelow(restored + QStringLiteral("/ORVO_SW"));
+    EXPECT_TRUE(names.contains(QStringLiteral("MAIN/AppData/ZOR_Config.Ini")));
+    EXPECT_TRUE(names.contains(QStringLiteral("QBX/Settings/Qbx.ini")));
+    for (const QString &name : names) {
+        const QString source = (name.startsWith(QStringLiteral("QBX/")) ? station() : own + QLatin1Char('/')) + name;
+        EXPECT_EQ(TestFiles::read(restored + QStringLiteral("/ORVO_SW/") + name), TestFiles::read(source))
+            << name.toStdString();
+    }
+}
+
+TEST_F(PackageTest, EveryRestoreKeepsItsOriginalsInAFolderOfItsOwn)
+{
     ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
-    QByteArray listing;
-    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--list")}, &listing), 0);
-    EXPECT_TRUE(listing.contains("ORVO_SW/MAIN/AppData/ZOR_Config.Ini")) << listing.toStdString();
+    const QString package = out() + QStringLiteral("/Backup.exe");
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    const QString config = restored + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini");
+    // Folders an earlier restore made in this second and the next ones: each keeps what it holds.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int s = 0; s < 3; ++s) {
+        earlier << restored + QStringLiteral("/Mixora-replaced-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        TestFiles::write(earlier.last() + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini"), "earlier original");
+    }
+    for (const char *before : {"first", "second"}) {
+        TestFiles::write(config, before);
+        ASSERT_EQ(run({QStringLiteral("--extract"), package, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")}), 0);
+    }
+    for (const QString &folder : earlier)
+        EXPECT_EQ(TestFiles::read(folder + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini")), "earlier original");
+    QStringList kept;
+    for (const QString &folder : QDir(restored).entryList({QStringLiteral("Mixora-replaced-*")}, QDir::Dirs))
+        if (!earlier.contains(restored + QLatin1Char('/') + folder))
+            kept << QString::fromUtf8(TestFiles::read(restored + QLatin1Char('/') + folder
+                                                      + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini")));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+TEST_F(PackageTest, AStationAtWorkIsNotRestoredOverUnlessForced)
+{
+    ASSERT_EQ(compile(writeScript({false, false, false, true})), 0);
+    const QString package = out() + QStringLiteral("/Backup.exe");
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    const QString marker = restored + QStringLiteral("/ORVO_SW/MXITmp/0.bsy");
+    TestFiles::write(marker, "");
+    const QStringList restore{QStringLiteral("--extract"), package, QStringLiteral("--prefix"), restored, QStringLiteral("--yes")};
+
+    // A marker nobody holds is the leftover of a station that was killed.
+    ASSERT_EQ(run(restore), 0);
+    QDir(restored + QStringLiteral("/ORVO_SW/MAIN")).removeRecursively();
+
+    const int fd = ::open(QFile::encodeName(marker).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    QByteArray output;
+    EXPECT_EQ(run(restore, &output), 3);
+    EXPECT_TRUE(output.contains("--force")) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/ORVO_SW/MAIN"))) << "nothing restored";
+    EXPECT_EQ(run(restore + QStringList{QStringLiteral("--force")}), 0);
+    EXPECT_TRUE(QFileInfo::exists(restored + QStringLiteral("/ORVO_SW/MAIN/AppData/ZOR_Config.Ini")));
+    ::close(fd);
+}
+
+// The report store of a running station: WAL mode, the newest record still in the -wal file.
+TEST_F(PackageTest, AStoreInUseIsPackedWholeAndRestoredWithoutTheOldJournal)
+{
+    const QString store = station() + QStringLiteral("Report/Report.db");
+    QFile::remove(store);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("running-station"));
+        db.setDatabaseName(store);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE dispenses (job TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO dispenses VALUES ('J-LAST')")));
+        ASSERT_GT(QFileInfo(store + QStringLiteral("-wal")).size(), 0) << "the record waits in the journal";
+
+        std::array<bool, 10> sections{};
+        sections[8] = true;
+        ASSERT_EQ(compile(writeScript(sections)), 0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("running-station"));
+
+    // The station restored over still has the journal of its own, older store.
+    const QString restored = tmp.path() + QStringLiteral("/restored");
+    const QString target = restored + QStringLiteral("/ORVO_SW/Report/Report.db");
+    TestFiles::write(target, "older store");
+    TestFiles::write(target + QStringLiteral("-wal"), "older journal");
+    ASSERT_EQ(run({QStringLiteral("--extract"), out() + QStringLiteral("/Backup.exe"), QStringLiteral("--prefix"), restored,
+                   QStringLiteral("--yes")}),
+              0);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
+    const QStringList kept = QDir(restored).entryList({QStringLiteral("Mixora-replaced-*")}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestFiles::read(restored + QLatin1Char('/') + kept[0] + QStringLiteral("/ORVO_SW/Report/Report.db-wal")),
+              "older journal");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored-station"));
+        db.setDatabaseName(target);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT job FROM dispenses")));
+        ASSERT_TRUE(q.next()) << "the record from the journal came along";
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("J-LAST"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("restored-station"));
+}
+
+// The disk fills while the package is written: the packer says so and the older package
+// stays whole, with no half-written file beside it.
+TEST_F(PackageTest, APackageWhoseWriteFailsHalfwayLeavesTheOlderOne)
+{
+    TestFiles::write(out() + QStringLiteral("/Backup.exe"), "older");
+    const QString script = writeScript({true, false, false, true});
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIXORA_COMMONAPPDATA"), root());
+    p.setProcessEnvironment(env);
+    // No file may grow past 64 KiB: the standard database alone is larger.
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\""),
+                                        QStringLiteral(MIXORA_PACK), QStringLiteral("/O") + out(),
+                                        QStringLiteral("/FBackup"), script});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty()) << "the reason is said";
+    EXPECT_EQ(filesBelow(out()), QStringList{QStringLiteral("Backup.exe")});
+    EXPECT_EQ(TestFiles::read(out() + QStringLiteral("/Backup.exe")), QByteArray("older"));
 }

@@ -55,6 +55,12 @@ protected:
 
 TEST_F(LabelPreview, PreviewOfTheFixtureFormulaMatchesTheGoldenPicture)
 {
+    // The picture is of this page whatever the machine's printers and paper locale: an A4
+    // portrait page of the default target, drawn in DejaVu Sans (installed with the build's
+    // packages) and a barcode symbol that needs no font.
+    QPrinter &target = LabelPrinter::instance().printer();
+    target.setPageSize(QPageSize(QPageSize::A4));
+    target.setPageOrientation(QPageLayout::Portrait);
     Class_Label label(context());
     ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
     Frm_Preview preview(QString(), [&label](QPainter &painter, double ux, double uy, double width) {

@@ -10,6 +10,7 @@
 #include "outside/formula_db/ui/UnitEditor.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Failure.h"
 #include "outside/report_store/ReportStore.h"
 
 #include <QAction>
@@ -342,7 +343,7 @@ TEST_F(DatabaseToolsTest, EnterFinishesTheCellFirstThenPressesOk)
 // it; a damaged one is refused and the database in use stays.
 TEST_F(DatabaseToolsTest, DatabaseManagementSwitchesAndRefusesDamagedOnes)
 {
-    const QString dbFolder = s_dbRoot->path() + QStringLiteral("/DB/");
+    const QString dbFolder = MainWindowFixture::dbFolder();
     DemoDatabase::Options options;
     options.formulas = 20;
     ASSERT_TRUE(DemoDatabase::generate(dbFolder + QStringLiteral("OTHER/Main.db"), options));
@@ -376,4 +377,36 @@ TEST_F(DatabaseToolsTest, DatabaseManagementSwitchesAndRefusesDamagedOnes)
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(w.standardSelection()->isLoaded());
     ASSERT_TRUE(app.db->selectDatabase(QStringLiteral("DEMO")));
+}
+
+// The two run in this order: what the first writes into its database must not be there for
+// the second, whichever tests ran before or are left out.
+TEST_F(DatabaseToolsTest, IsolationFirstATestChangesItsDatabase)
+{
+    FormulaDb::Colorant colorant = app.db->colorants().first();
+    colorant.description = QStringLiteral("Changed by an earlier test");
+    ASSERT_TRUE(app.db->saveColorant(colorant));
+}
+
+TEST_F(DatabaseToolsTest, IsolationThenTheNextTestStartsFromTheDemo)
+{
+    EXPECT_NE(app.db->colorants().first().description, QStringLiteral("Changed by an earlier test"));
+}
+
+// The export holds the window while it packs; a packing that fails still gives it back,
+// reconnected to the database.
+TEST_F(DatabaseToolsTest, ExportThatFailsStillReconnectsTheWindow)
+{
+    Frm_Main w(app);
+    bool disabledWhileExporting = false;
+    w.hooks().exportData = [&](QWidget *) {
+        disabledWhileExporting = !w.isEnabled();
+        throw Failure(75, QStringLiteral("Path/File access error"));
+    };
+    w.refreshCommands();
+    w.menuAction(QStringLiteral("MnuExport"))->trigger();
+    EXPECT_TRUE(disabledWhileExporting);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.standardSelection()->isLoaded());
+    ASSERT_FALSE(box.calls().isEmpty()) << "the failure is told";
 }

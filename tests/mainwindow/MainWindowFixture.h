@@ -12,12 +12,15 @@
 #include "support/ScriptedMessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // A started station in a temporary folder: settings, a small demo database, the login
-// component with its default levels and a connected simulated Tessaro machine.
+// component with its default levels and a connected simulated Tessaro machine. The demo is
+// generated once per suite and each test works on its own copy, so what one test changes in
+// the database (a colorant, another database beside it) never reaches the next.
 class MainWindowFixture : public ::testing::Test
 {
 protected:
@@ -60,7 +63,11 @@ protected:
         app.dbSettings = std::make_unique<FormulaDbSettings>();
         app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
         app.db = std::make_unique<FormulaDbConnection>();
-        app.db->setDatabaseFolder(s_dbRoot->path() + QStringLiteral("/DB/"));
+        const QString pristine = s_dbRoot->path() + QStringLiteral("/DB/DEMO/");
+        QDir().mkpath(dbFolder() + QStringLiteral("DEMO"));
+        for (const QString &name : QDir(pristine).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(pristine + name, dbFolder() + QStringLiteral("DEMO/") + name)) << name.toStdString();
+        app.db->setDatabaseFolder(dbFolder());
         app.db->attachSettings(app.dbSettings.get());
         ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
 
@@ -76,6 +83,8 @@ protected:
 
     void TearDown() override { Application::setCurrent(nullptr); }
 
+    // This test's own database folder (holding "DEMO/").
+    QString dbFolder() const { return tmp.path() + QStringLiteral("/db/DB/"); }
     QString tmpFile(const QString &name) const { return QDir(app.paths.TmpPath).filePath(name); }
 
     static inline QTemporaryDir *s_dbRoot = nullptr;

@@ -3,16 +3,19 @@
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
 #include "reports/Class_ReportArgs.h"
+#include "reports/ReportLabels.h"
 #include "reports/ReportDates.h"
 #include "reports/ui/Frm_RepDetail.h"
 #include "reports/ui/Frm_Report.h"
 #include "settings/Class_Config.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
 #include "widgets/MyTextBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -232,6 +235,104 @@ TEST_F(FrmReportTest, DamagedStoreIsSaidAndTheWindowStaysUsable)
     QFile after(folder() + QStringLiteral("Report.db"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), QByteArray(4096, 'x')) << "the window never changes the store";
+}
+
+TEST_F(FrmReportTest, ExportWritesExactlyTheDispensesListed)
+{
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    EXPECT_FALSE(w.Lbl_ExportNote->isHidden()) << "the window says what the export writes";
+    const QString target = tmp.path() + QStringLiteral("/listed.csv");
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *picker = qobject_cast<QFileDialog *>(&dialog)) {
+            picker->selectFile(target);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto exportedJobs = [&] {
+        QStringList jobs;
+        const QStringList lines = QString::fromUtf8(TestFiles::read(target)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString &line : lines.mid(1))
+            jobs << line.section(QLatin1Char(';'), 3, 3);
+        return jobs;
+    };
+
+    // Another customer than the current one, and then a job number: the file follows the list.
+    setDates(w, 45450, 45460);
+    w.Cbo_Customer->setCurrentText(QStringLiteral("Bianchi"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    ASSERT_EQ(jobsListed(w), QStringList{QStringLiteral("J-2")});
+    QTest::mouseClick(w.btn_ExportReport, Qt::LeftButton);
+    EXPECT_EQ(exportedJobs(), QStringList{QStringLiteral("J-2")});
+
+    w.TabFilter->setCurrentIndex(1);
+    w.Text_JobNumber->setText(QStringLiteral("J-3"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    QTest::mouseClick(w.btn_ExportReport, Qt::LeftButton);
+    EXPECT_EQ(exportedJobs(), QStringList{QStringLiteral("J-3")});
+    ASSERT_EQ(box.calls().size(), 2);
+    EXPECT_TRUE(box.calls()[1].text.endsWith(QStringLiteral("Dispenses exported (the ones listed): 1")));
+
+    // Nothing listed: nothing written, and the operator is told why.
+    w.Text_JobNumber->setText(QStringLiteral("NO-SUCH-JOB"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    QFile::remove(target);
+    QTest::mouseClick(w.btn_ExportReport, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ASSERT_EQ(box.calls().size(), 3);
+    EXPECT_EQ(box.calls()[2].style, MsgStyle::Exclamation);
+}
+
+TEST_F(FrmReportTest, DetailSaysWhenTheCansCannotBeRead)
+{
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    setDates(w, 45450, 45460);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    ASSERT_EQ(w.LB_List->topLevelItemCount(), 3);
+    // The archive goes bad between the search and the detail.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(folder() + QStringLiteral("Report.db") + QLatin1String(suffix));
+    TestFiles::write(folder() + QStringLiteral("Report.db"), QByteArray(4096, 'x'));
+    QString detail;
+    bool printable = true;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        if (auto *d = qobject_cast<Frm_RepDetail *>(&dialog)) {
+            detail = d->Txt_Detail->toPlainText();
+            printable = d->Cmd_PrintLabel->isEnabled();
+        }
+        return int(QDialog::Accepted);
+    });
+    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(0));
+    QTest::mouseClick(w.Btn_Detail, Qt::LeftButton);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The cans of this dispense cannot be read")));
+    EXPECT_TRUE(detail.contains(QStringLiteral("The cans of this dispense cannot be read"))) << detail.toStdString();
+    EXPECT_FALSE(printable);
+}
+
+TEST_F(FrmReportTest, LabelsPrintedAgainCarryTheJobNumberOfTheDispense)
+{
+    TestFiles::write(tmp.path() + QStringLiteral("/main/Layout/StandardLabel.INI"),
+                     "[General]\r\nNRows=1\r\n[R1]\r\nNInfo=1\r\n[R1I1]\r\neInfo=18\r\n");
+    app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
+    app.config->JobNumber = QStringLiteral("J-NOW");
+    LabelContext station;
+    station.mainPath = tmp.path() + QStringLiteral("/main");
+    station.config = app.config.get();
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder()));
+    const QList<ReportRecord> records = store.queryByJobNumber(QStringLiteral("J-1"));
+    ASSERT_EQ(records.size(), 1);
+    bool complete = false;
+    const QList<Class_Label> labels = ReportLabels::labels(records[0], store.cans(records[0].id), station, &complete);
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(labels.size(), 1);
+    ASSERT_EQ(labels[0].Count(), 1);
+    EXPECT_EQ(labels[0].Item(1).Info(1).PrintText, QStringLiteral("J-1"));
+    EXPECT_EQ(app.config->JobNumber, QStringLiteral("J-NOW")) << "the station's number is left as it was";
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class ReportExportTest : public ::testing::Test
@@ -97,7 +100,7 @@ TEST_F(ReportExportTest, CsvRowsAndTheirFields)
 {
     ReportListExport writer;
     const QString target = dir.path() + QStringLiteral("/month.csv");
-    ASSERT_EQ(writer.write(store, {45451, 45451, QString(), QStringLiteral("S-12"), target}),
+    ASSERT_EQ(writer.write(store, {45451, 45451, QString(), QStringLiteral("S-12"), target, std::nullopt}),
               ReportListExport::Result::Written);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -118,7 +121,7 @@ TEST_F(ReportExportTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
     old.close();
     ReportListExport writer;
     int calls = 0;
-    EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target},
+    EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target, std::nullopt},
                            [&](qint64, qint64) { return ++calls < 1; }),
               ReportListExport::Result::Cancelled);
     EXPECT_GE(calls, 1);
@@ -130,9 +133,47 @@ TEST_F(ReportExportTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
 
     for (const char *name : {"/missing/folder/r.xlsx", "/missing/folder/r.csv"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), dir.path() + QLatin1String(name)}),
+        EXPECT_EQ(writer.write(store, {45450, 45460, QString(), QString(), dir.path() + QLatin1String(name), std::nullopt}),
                   ReportListExport::Result::Failed);
         EXPECT_FALSE(writer.lastError().isEmpty());
+    }
+}
+
+// The disk fills while the file is written: the export fails, says why, and the file that
+// was there stays as it was, with no work file left beside it.
+TEST_F(ReportExportTest, AnExportWhoseWriteFailsHalfwayLeavesTheTargetAsItWas)
+{
+    for (int d = 0; d < 40; ++d)
+        save(QStringLiteral("J-F%1").arg(d), QStringLiteral("Rossi"), 45455, 2);
+    for (const char *name : {"/full.csv", "/full.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString target = dir.path() + QLatin1String(name);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+
+        // No file may grow past 2 KiB while the export writes (the store is only read).
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 2048;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ReportListExport writer;
+        const ReportListExport::Result result =
+            writer.write(store, {45450, 45460, QString(), QString(), target, std::nullopt});
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_EQ(result, ReportListExport::Result::Failed);
+        EXPECT_FALSE(writer.lastError().isEmpty());
+        QFile after(target);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("previous"));
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".export-*"), QStringLiteral("*.csv.*")},
+                                             QDir::Files | QDir::Hidden).size(),
+                  0);
     }
 }
 

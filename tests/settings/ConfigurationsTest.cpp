@@ -79,7 +79,12 @@ TEST_F(Configurations, DamagedListFilesReadAsFarAsTheyMakeSense)
     const Case cases[] = {
         {"count not a number", "[General]\r\nN=three\r\n[C1]\r\nDescription=A\r\n", 1, 1, ""},
         {"negative count", "[General]\r\nN=-4\r\n", 1, 1, ""},
-        {"huge count", "[General]\r\nN=99999999\r\n", Class_Configurations::MaxCount, 1, "Configuration2"},
+        // A count beyond any list the station makes is damage: the list is the sections the
+        // file holds, not MaxCount made-up names (nor two billion names read and dropped).
+        {"huge count", "[General]\r\nN=99999999\r\n", 1, 1, ""},
+        {"huge count with sections", "[General]\r\nN=2000000000\r\n[C1]\r\nDescription=A\r\n[C2]\r\nDescription=B\r\n"
+                                     "[C3]\r\nDescription=C\r\n", 3, 1, "B"},
+        {"largest count taken as written", "[General]\r\nN=50\r\n", Class_Configurations::MaxCount, 1, "Configuration2"},
         {"chosen beyond the count", "[General]\r\nN=2\r\nIndexSelected=9\r\n", 2, 1, "Configuration2"},
         {"truncated in a section", "[General]\r\nN=2\r\nIndexSelected=2\r\n[C1]\r\nDescription=A\r\n[C2", 2, 2,
          "Configuration2"},

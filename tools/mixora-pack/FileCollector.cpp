@@ -97,6 +97,16 @@ bool excluded(const QString &relative, const QStringList &patterns)
     return false;
 }
 
+// What a station on its own data folder still keeps in the shared one: the can-handling
+// folder is the shop's, not the station's.
+bool staysShared(const QString &belowStationRoot)
+{
+    QString rest = belowStationRoot;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString first = rest.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    return first.compare(QStringLiteral("QBX"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 FolderConstants FolderConstants::fromEnvironment(const QString &scriptFolder)
@@ -145,7 +155,8 @@ bool collectFiles(const InnoScript &script, const FolderConstants &constants, QV
         QString why, source, dest, from = e.source;
         const QString stationPrefix = QStringLiteral("{commonappdata}\\ORVO_SW");
         if (!constants.stationData.isEmpty() && from.startsWith(stationPrefix, Qt::CaseInsensitive)
-            && (from.size() == stationPrefix.size() || from[stationPrefix.size()] == QLatin1Char('\\'))) {
+            && (from.size() == stationPrefix.size() || from[stationPrefix.size()] == QLatin1Char('\\'))
+            && !staysShared(from.mid(stationPrefix.size()))) {
             QString folder = constants.stationData;
             folder.replace(QLatin1Char('{'), QStringLiteral("{{"));
             from = folder + from.mid(stationPrefix.size());

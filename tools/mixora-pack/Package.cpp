@@ -1,10 +1,14 @@
 #include "Package.h"
 
+#include "StoreSnapshot.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -173,13 +177,34 @@ bool write(const QString &file, const Header &header, const QVector<PackedFile> 
         || archive_write_data(a.get(), headerBytes.constData(), size_t(headerBytes.size())) < 0)
         return fail(archiveError(a.get()));
 
+    QSet<QString> names;
+    for (const PackedFile &f : files)
+        names.insert(f.name);
+    QTemporaryDir snapshots;
+    int snapshotCount = 0;
     QByteArray buffer;
     for (const PackedFile &f : files) {
-        QFile source(f.sourcePath);
+        // A store travels as its one consistent copy; its journal files would only be stale
+        // beside it.
+        const QString database = StoreSnapshot::databaseOfJournal(f.name);
+        if (!database.isEmpty() && names.contains(database)
+            && StoreSnapshot::isSqliteFile(QFileInfo(f.sourcePath).path() + QLatin1Char('/')
+                                           + QFileInfo(database).fileName()))
+            continue;
+        QString readFrom = f.sourcePath;
+        if (StoreSnapshot::isSqliteFile(f.sourcePath)) {
+            if (!snapshots.isValid())
+                return fail(QStringLiteral("cannot make a work folder for the copies of the stores"));
+            readFrom = snapshots.filePath(QString::number(++snapshotCount) + QStringLiteral(".db"));
+            QString why;
+            if (!StoreSnapshot::copy(f.sourcePath, readFrom, &why))
+                return fail(why);
+        }
+        QFile source(readFrom);
         if (!source.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read %1: %2").arg(f.sourcePath, source.errorString()));
         const qint64 size = source.size();
-        if (!addEntry(a.get(), f.name, size, QFileInfo(source).lastModified()))
+        if (!addEntry(a.get(), f.name, size, QFileInfo(f.sourcePath).lastModified()))
             return fail(archiveError(a.get()));
         qint64 left = size;
         while (left > 0) {
@@ -299,20 +324,25 @@ bool extract(const QString &file, const QString &target, const QString &backupFo
         }
         const QString dest = QDir(target).filePath(name);
         const QFileInfo destInfo(dest);
-        if (!QDir().mkpath(destInfo.path()) || !staysInside(target, destInfo.path()) || destInfo.isSymLink()) {
+        // Checked before any folder is made, and again once they are: a link met on the way
+        // must not have a folder created at its far end.
+        if (!staysInside(target, destInfo.path()) || destInfo.isSymLink() || !QDir().mkpath(destInfo.path())
+            || !staysInside(target, destInfo.path())) {
             *error = QStringLiteral("refused: \"%1\" leads outside the target folder").arg(name);
             return false;
         }
-        if (destInfo.exists()) {
-            const QString copy = QDir(backupFolder).filePath(name);
+        const auto keepCopy = [&](const QString &path, const QString &asName) {
+            const QString copy = QDir(backupFolder).filePath(asName);
             QDir().mkpath(QFileInfo(copy).path());
-            QFile::remove(copy);
-            if (!QFile::copy(dest, copy)) {
-                *error = QStringLiteral("cannot keep a copy of %1 in %2; nothing more restored").arg(dest, copy);
+            if (QFileInfo::exists(copy) || !QFile::copy(path, copy)) {
+                *error = QStringLiteral("cannot keep a copy of %1 in %2; nothing more restored").arg(path, copy);
                 return false;
             }
-            replaced->append(name);
-        }
+            replaced->append(asName);
+            return true;
+        };
+        if (destInfo.exists() && !keepCopy(dest, name))
+            return false;
         QSaveFile out(dest);
         if (!out.open(QIODevice::WriteOnly)) {
             *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
@@ -327,10 +357,29 @@ bool extract(const QString &file, const QString &target, const QString &backupFo
             out.cancelWriting();
             return false;
         }
+        // A database and its journal files are one: the journals of the store it replaces
+        // would be read into the restored one. They are kept with the originals first and
+        // removed only once the restored file is in place.
+        QStringList staleJournals;
+        for (const QString &suffix : StoreSnapshot::journalSuffixes()) {
+            if (!QFileInfo::exists(dest + suffix))
+                continue;
+            if (!keepCopy(dest + suffix, name + suffix)) {
+                out.cancelWriting();
+                return false;
+            }
+            staleJournals << dest + suffix;
+        }
         if (!out.commit()) {
             *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
             return false;
         }
+        if (StoreSnapshot::isSqliteFile(dest))
+            for (const QString &journal : staleJournals)
+                if (!QFile::remove(journal)) {
+                    *error = QStringLiteral("cannot remove %1, left from the store that was replaced").arg(journal);
+                    return false;
+                }
     }
 }
 

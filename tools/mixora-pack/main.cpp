@@ -5,9 +5,10 @@
 //       reads the script's [Setup] and [Files] sections and writes <output folder>/<name>.exe,
 //       a self-extracting data package. Exit codes as the published compiler: 0 done,
 //       1 invalid parameters, 2 compile failed.
-//   mixora-pack --extract <package> [--list] [--prefix DIR] [--yes]
+//   mixora-pack --extract <package> [--list] [--prefix DIR] [--yes] [--force]
 //       lists what the package holds, asks, and restores it (exit 0 restored or listed,
-//       1 invalid parameters, 2 damaged or refused package, 3 not restored).
+//       1 invalid parameters, 2 damaged or refused package, 3 not restored). A station that
+//       is busy on the target (its busy marker held) is not restored over unless --force.
 #include "FileCollector.h"
 #include "InnoScript.h"
 #include "Package.h"
@@ -22,6 +23,10 @@
 
 #include <cstdio>
 #include <iostream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,16 +118,48 @@ QString defaultTarget()
     return env.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : env;
 }
 
+// A station holds its busy marker ("<n>.bsy" in its MXITmp folder) locked while it works;
+// a marker left by a station that was killed is not held by anybody.
+QString busyStation(const QString &target)
+{
+    const QDir markers(QDir(target).filePath(QStringLiteral("ORVO_SW/MXITmp")));
+    for (const QString &name : markers.entryList({QStringLiteral("*.bsy")}, QDir::Files)) {
+        const QString path = markers.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        if (held)
+            return path;
+    }
+    return {};
+}
+
+// A folder for the files the restore replaces that no earlier restore used: two restores in
+// the same second each keep their own originals.
+QString newCopiesFolder(const QString &target)
+{
+    const QString base = QDir(target).filePath(QStringLiteral("Mixora-replaced-")
+                                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString folder = base;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = base + QLatin1Char('-') + QString::number(n);
+    return folder;
+}
+
 int extract(const QStringList &args)
 {
     QString package, target;
-    bool listOnly = false, yes = false;
+    bool listOnly = false, yes = false, force = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QStringLiteral("--list"))
             listOnly = true;
         else if (a == QStringLiteral("--yes") || a == QStringLiteral("-y"))
             yes = true;
+        else if (a == QStringLiteral("--force"))
+            force = true;
         else if (a == QStringLiteral("--prefix") && i + 1 < args.size())
             target = args[++i];
         else if (a.startsWith(QStringLiteral("--prefix=")))
@@ -130,7 +167,7 @@ int extract(const QStringList &args)
         else if (package.isEmpty() && !a.startsWith(QStringLiteral("--")))
             package = a;
         else {
-            complain(QStringLiteral("unknown option %1 (use --list, --prefix DIR, --yes)").arg(a));
+            complain(QStringLiteral("unknown option %1 (use --list, --prefix DIR, --yes, --force)").arg(a));
             return 1;
         }
     }
@@ -154,8 +191,14 @@ int extract(const QStringList &args)
     if (target.isEmpty())
         target = defaultTarget();
     target = QDir(target).absolutePath();
-    const QString backup = QDir(target).filePath(
-        QStringLiteral("Mixora-replaced-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString busy = busyStation(target);
+    if (!busy.isEmpty() && !force) {
+        complain(QStringLiteral("the station on %1 is working (%2 is held): close it first, or restore with --force")
+                     .arg(target, busy));
+        say(QStringLiteral("Nothing restored."));
+        return 3;
+    }
+    QString backup = newCopiesFolder(target);
     if (!yes) {
         std::cout << QStringLiteral("Restore these %1 files into %2? Files it replaces are kept in %3. [y/N] ")
                          .arg(entries.size())
@@ -171,6 +214,9 @@ int extract(const QStringList &args)
         }
     }
     QStringList replaced;
+    // Taken anew after the question: another restore may have taken the name meanwhile.
+    if (QFileInfo::exists(backup))
+        backup = newCopiesFolder(target);
     if (!Package::extract(package, target, backup, &replaced, &error)) {
         complain(error);
         return 2;
@@ -193,7 +239,7 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty() || args.value(0) == QStringLiteral("--help") || args.value(0) == QStringLiteral("/?")) {
         say(QStringLiteral("mixora-pack /O\"<output folder>\" /F\"<name>\" \"<script>\"\n"
-                           "mixora-pack --extract <package> [--list] [--prefix DIR] [--yes]"));
+                           "mixora-pack --extract <package> [--list] [--prefix DIR] [--yes] [--force]"));
         return args.isEmpty() ? 1 : 0;
     }
     if (args.value(0) == QStringLiteral("--extract"))

@@ -192,7 +192,13 @@ void Frm_Main::buildMenus()
     connect(m_actions.value(name("MnuExport")), &QAction::triggered, this, [this] {
         trapFailure(ErrorTitle::RunTime, [this] {
             FreeAndReconnectDB(true, false);
-            m_hooks.exportData(this);
+            // The window was disabled by the release: it comes back whatever the export did.
+            try {
+                m_hooks.exportData(this);
+            } catch (...) {
+                FreeAndReconnectDB(false, false);
+                throw;
+            }
             FreeAndReconnectDB(false, false);
         });
     });

@@ -66,3 +66,22 @@ bool reportLineFromText(const QString &text, DriverReportLine *line)
     *line = out;
     return true;
 }
+
+bool DriverReport::anyDosed() const
+{
+    for (const DriverReportCan &can : m_cans)
+        for (int l = 1; l <= can.Count(); ++l) {
+            const DriverReportLine &line = can.Item(l);
+            if (line.IsToDose && (line.TotalDosed || line.PartialDosed))
+                return true;
+        }
+    return false;
+}
+
+int DriverReport::completeCans() const
+{
+    int complete = 0;
+    for (const DriverReportCan &can : m_cans)
+        complete += can.isComplete() ? 1 : 0;
+    return complete;
+}

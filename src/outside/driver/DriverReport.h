@@ -46,6 +46,9 @@ public:
     const DriverReportCan &Item(int can) const;
     void append(const DriverReportCan &can) { m_cans.append(can); }
     void clear() { m_cans.clear(); }
+    // Some colorant reached a can: the dose has something to record.
+    bool anyDosed() const;
+    int completeCans() const;
 
 private:
     QList<DriverReportCan> m_cans;

@@ -106,6 +106,23 @@ ReportListExport::Result ReportAdvExporter::exportReport(int format, qint32 firs
                                                          int /*flags*/, const QString &target,
                                                          const ReportListExport::Progress &progress)
 {
+    return run(format, {firstDay, lastDay, customer, storeNumber, target, std::nullopt}, progress);
+}
+
+ReportListExport::Result ReportAdvExporter::exportRows(int format, const QList<ReportRecord> &dispenses,
+                                                       const QString &storeNumber, const QString &target,
+                                                       const ReportListExport::Progress &progress)
+{
+    ReportListExport::Request request;
+    request.storeNumber = storeNumber;
+    request.path = target;
+    request.dispenses = dispenses;
+    return run(format, request, progress);
+}
+
+ReportListExport::Result ReportAdvExporter::run(int format, const ReportListExport::Request &request,
+                                                const ReportListExport::Progress &progress)
+{
     m_error.clear();
     if (format != 0) {
         m_error = QStringLiteral("Unknown export format %1").arg(format);
@@ -117,8 +134,7 @@ ReportListExport::Result ReportAdvExporter::exportReport(int format, qint32 firs
         return ReportListExport::Result::Failed;
     }
     ReportListExport writer;
-    const ReportListExport::Result result =
-        writer.write(store, {firstDay, lastDay, customer, storeNumber, target}, progress);
+    const ReportListExport::Result result = writer.write(store, request, progress);
     m_error = writer.lastError();
     return result;
 }

@@ -50,6 +50,9 @@ public:
     ReportListExport::Result exportReport(int format, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
                                           const QString &customer, int flags, const QString &target,
                                           const ReportListExport::Progress &progress = {});
+    // Exports exactly these dispenses (the rows a report list shows) with the given format.
+    ReportListExport::Result exportRows(int format, const QList<ReportRecord> &dispenses, const QString &storeNumber,
+                                        const QString &target, const ReportListExport::Progress &progress = {});
     QString outboxFolder() const;
     // Writes the document into the outbox; false (with lastError) when it could not.
     bool send(const SaleDocument &document);
@@ -59,6 +62,9 @@ public:
     static QString settingsFileName() { return QStringLiteral("AdvExporter.ini"); }
 
 private:
+    ReportListExport::Result run(int format, const ReportListExport::Request &request,
+                                 const ReportListExport::Progress &progress);
+
     QString m_folder;
     QString m_lastFile;
     QString m_error;

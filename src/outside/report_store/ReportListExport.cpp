@@ -54,13 +54,13 @@ class CsvSink
 public:
     explicit CsvSink(const QString &path) : m_file(path) {}
     bool open() { return m_file.open(QIODevice::WriteOnly); }
-    QString error() const { return m_file.errorString(); }
+    QString error() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
     void header(const QStringList &columns)
     {
         QStringList fields;
         for (const QString &c : columns)
             fields << csvField(c);
-        m_file.write(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
+        put(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
     }
     void row(const QString &store, const Row &r)
     {
@@ -85,12 +85,32 @@ public:
                                  number(l.dispensedGrams),
                                  number(l.differencePercent),
                                  l.byScale ? QStringLiteral("1") : QStringLiteral("0")};
-        m_file.write(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
+        put(fields.join(QLatin1Char(';')).toUtf8() + "\r\n");
     }
-    bool finish() { return m_file.commit(); }
+    // A write the disk cut short (full, or over the size a file may have) must never
+    // become the export: the target keeps what it had.
+    bool finish()
+    {
+        if (!m_failed && m_file.flush() && m_file.commit())
+            return true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Cannot write ") + m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        m_file.cancelWriting();
+        return false;
+    }
 
 private:
+    void put(const QByteArray &line)
+    {
+        if (!m_failed && m_file.write(line) != line.size()) {
+            m_failed = true;
+            m_error = QStringLiteral("Cannot write ") + m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        }
+    }
+
     QSaveFile m_file;
+    bool m_failed = false;
+    QString m_error;
 };
 
 class XlsxSink
@@ -210,36 +230,62 @@ ReportListExport::Result run(Sink &sink, const ReportStore &store, const ReportL
         *error = sink.error();
         return ReportListExport::Result::Failed;
     }
-    const qint64 total = store.countLines(request.firstDay, request.lastDay, request.customer);
+    // The listed dispenses are read whole first: their count of lines is the total.
+    QList<QPair<const ReportRecord *, QList<ReportCan>>> listed;
+    qint64 total = 0;
+    if (request.dispenses) {
+        for (const ReportRecord &d : *request.dispenses) {
+            bool read = false;
+            QList<ReportCan> cans = store.cans(d.id, &read);
+            if (!read) {
+                *error = store.lastError();
+                return ReportListExport::Result::Failed;
+            }
+            for (const ReportCan &c : cans)
+                total += c.lines.size();
+            listed.append({&d, cans});
+        }
+    } else {
+        total = store.countLines(request.firstDay, request.lastDay, request.customer);
+    }
     const QHash<qint32, QString> codes = store.colorantCodes();
     sink.header(ReportListExport::columns());
     bool cancelled = false;
     qint64 lastId = -1;
     QList<FormulaDb::ColorantLine> formulaLines;
-    const bool walked = store.visitLines(
-        request.firstDay, request.lastDay, request.customer, [&](const ReportRecord &d, const ReportLine &l) {
-            QString code = codes.value(l.colorantId);
-            if (code.isEmpty()) {
-                // A colorant missing from the reference list: the formula still knows its code.
-                if (d.id != lastId) {
-                    lastId = d.id;
-                    formulaLines.clear();
-                }
-                if (formulaLines.isEmpty()) {
-                    ReportRecord full = store.queryById(d.id);
-                    formulaLines = full.formula().inCan().lines();
-                }
-                if (l.line >= 1 && l.line <= formulaLines.size())
-                    code = formulaLines.at(l.line - 1).code;
+    const ReportStore::LineVisitor visit = [&](const ReportRecord &d, const ReportLine &l) {
+        QString code = codes.value(l.colorantId);
+        if (code.isEmpty()) {
+            // A colorant missing from the reference list: the formula still knows its code.
+            if (d.id != lastId) {
+                lastId = d.id;
+                formulaLines.clear();
             }
-            sink.row(request.storeNumber, Row{&d, &l, code});
-            ++*rows;
-            if (progress && *rows % ProgressEvery == 0 && !progress(*rows, total)) {
-                cancelled = true;
-                return false;
+            if (formulaLines.isEmpty()) {
+                ReportRecord full = store.queryById(d.id);
+                formulaLines = full.formula().inCan().lines();
             }
-            return true;
-        });
+            if (l.line >= 1 && l.line <= formulaLines.size())
+                code = formulaLines.at(l.line - 1).code;
+        }
+        sink.row(request.storeNumber, Row{&d, &l, code});
+        ++*rows;
+        if (progress && *rows % ProgressEvery == 0 && !progress(*rows, total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    };
+    bool walked = true;
+    if (request.dispenses) {
+        for (const auto &[d, cans] : listed)
+            for (const ReportCan &c : cans)
+                for (const ReportLine &l : c.lines)
+                    if (walked)
+                        walked = visit(*d, l);
+    } else {
+        walked = store.visitLines(request.firstDay, request.lastDay, request.customer, visit);
+    }
     if (cancelled)
         return ReportListExport::Result::Cancelled;
     if (!walked) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "outside/report_store/ReportRecords.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class ReportStore;
 
@@ -24,6 +28,9 @@ public:
         QString customer;
         QString storeNumber;
         QString path;
+        // When set, exactly these dispenses (as a report list shows them) instead of the
+        // dates and customer above.
+        std::optional<QList<ReportRecord>> dispenses;
     };
 
     enum class Result { Written, Cancelled, Failed };

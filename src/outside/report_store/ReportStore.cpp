@@ -562,9 +562,11 @@ ReportRecord ReportStore::queryById(qint64 id) const
     return found.isEmpty() ? ReportRecord() : found.first();
 }
 
-QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
+QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
 {
     QList<ReportCan> out;
+    if (ok)
+        *ok = false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT can, line, colorant_id, required_cc, required_g, dispensed_cc, dispensed_g,"
@@ -583,6 +585,8 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId) const
             out.append(ReportCan{l.can, {}});
         out.last().lines.append(l);
     }
+    if (ok)
+        *ok = true;
     return out;
 }
 

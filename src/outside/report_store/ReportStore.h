@@ -71,8 +71,9 @@ public:
     QList<ReportRecord> queryByJobNumber(const QString &jobNumber) const;
     // One dispense by its store id; id 0 when there is none.
     ReportRecord queryById(qint64 id) const;
-    // The cans and lines of a dispense.
-    QList<ReportCan> cans(qint64 dispenseId) const;
+    // The cans and lines of a dispense; *ok is false (with lastError) when they could not
+    // be read, which an empty answer alone cannot tell from a dispense without cans.
+    QList<ReportCan> cans(qint64 dispenseId, bool *ok = nullptr) const;
 
     // Visits every line record of the dispenses queryByDates lists, in the same order, each
     // with its dispense (the formula is not read). A visitor answering false stops the walk;

@@ -9,7 +9,17 @@
 bool AtomicFile::write(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // The write is buffered: a disk that fills (or a file-size limit) shows only when the
+    // buffer goes out, and commit() alone has been seen to rename the cut-short file into
+    // place. Flush and look at the error first, and give the old file back when it failed.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
+        || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -57,22 +57,31 @@ void Frm_RepDetail::setRepFormula(const ReportRecord &record, const QString &rep
     m_record = record;
     ReportStore store;
     m_cans.clear();
-    if (store.open(reportFolder))
-        m_cans = store.cans(record.id);
+    bool read = store.open(reportFolder);
+    if (read)
+        m_cans = store.cans(record.id, &read);
     ReportTexts::DetailContext context;
     context.manageCustomer = m_app.config && m_app.config->ManageCustomer;
     context.operatorLogin = m_app.login && m_app.login->operatorsInUse();
     context.tessaroDriver = m_app.driver && m_app.driver->typeName() == QLatin1String("ZOR_MLTessaro");
     if (m_app.db && m_app.config)
         context.unit = m_app.db->settings().unit(m_app.config->UnitIDComponents);
-    Txt_Detail->setPlainText(ReportTexts::BuildReportDetail(record, m_cans, context).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString detail = ReportTexts::BuildReportDetail(record, m_cans, context);
+    if (!read) {
+        // Without its cans the record would read as a dispense that poured nothing.
+        const QString unread = Translate(28300, QStringLiteral("The cans of this dispense cannot be read from the report archive:"))
+                               + QLatin1Char(' ') + store.lastError();
+        detail += unread + QStringLiteral("\r\n");
+        ShowMessage(unread, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+    }
+    Txt_Detail->setPlainText(detail.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Cmd_PrintLabel->setEnabled(!m_cans.isEmpty());
 }
 
 void Frm_RepDetail::printLabels()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [this] {
-        if (!ReportLabels::print(m_record.formula(), m_cans))
+        if (!ReportLabels::print(m_record, m_cans, LabelContext::fromApplication(m_app)))
             ShowMessage(Translate(22042, QStringLiteral("The labels could not be printed.")), MsgStyle::Exclamation,
                         Translate(77, QStringLiteral("Warning")));
     });

@@ -142,12 +142,17 @@ void Frm_Report::buildControls()
     btn_ExportReport = new QPushButton(this);
     btn_ExportReport->setObjectName(QStringLiteral("btn_ExportReport"));
     btn_ExportReport->hide();
+    Lbl_ExportNote = new QLabel(Translate(28303, QStringLiteral("The export writes the dispenses listed above.")), this);
+    Lbl_ExportNote->setObjectName(QStringLiteral("Lbl_ExportNote"));
+    setTextTag(Lbl_ExportNote, 28303);
+    Lbl_ExportNote->hide();
     Cmd_Undo = new QPushButton(Translate(22035, QStringLiteral("Close")), this);
     Cmd_Undo->setObjectName(QStringLiteral("Cmd_Undo"));
     setTextTag(Cmd_Undo, 22035);
     buttons->addWidget(Btn_Detail);
     buttons->addWidget(Btn_Dispense);
     buttons->addWidget(btn_ExportReport);
+    buttons->addWidget(Lbl_ExportNote);
     buttons->addStretch(1);
     buttons->addWidget(Cmd_Undo);
     outer->addLayout(buttons);
@@ -212,6 +217,7 @@ void Frm_Report::load()
                                       ? Translate(648, QStringLiteral("Excel/Csv report exportation"))
                                       : caption);
         btn_ExportReport->show();
+        Lbl_ExportNote->show();
     }
 
     if (!manageCustomer) {
@@ -312,15 +318,14 @@ void Frm_Report::btn_ExportReport_Click()
         ReportAdvExporter *exporter = m_app.reportExporter.get();
         if (!exporter || exporter->formatCount() < 1)
             return;
-        const qint32 first = toDay(DT_From->date());
-        const qint32 last = toDay(DT_To->date());
-        if (first > last) {
-            ShowMessage(Translate(22036, QStringLiteral("The first date is after the last date.")),
+        // The file holds what the operator sees: the list of the last search, whichever
+        // filter made it.
+        if (m_list.records().isEmpty()) {
+            ShowMessage(Translate(28302, QStringLiteral("No dispense is listed: search first, the export writes the dispenses listed.")),
                         MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
             return;
         }
-        ReportExportRun::run(this, *exporter, first, last, m_app.config ? m_app.config->StoreNumber : QString(),
-                             m_app.config ? m_app.config->CurrentCustomer : QString());
+        ReportExportRun::run(this, *exporter, m_list.records(), m_app.config ? m_app.config->StoreNumber : QString());
     });
 }
 

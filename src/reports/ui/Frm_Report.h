@@ -35,6 +35,7 @@ public:
     QPushButton *Btn_Detail = nullptr;
     QPushButton *Btn_Dispense = nullptr;
     QPushButton *btn_ExportReport = nullptr;
+    QLabel *Lbl_ExportNote = nullptr; // says what the export writes
     QPushButton *Cmd_Undo = nullptr;
     QLabel *Lbl_Status = nullptr;
 

@@ -37,8 +37,7 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner)
     return progress;
 }
 
-bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
-         const QString &customer)
+bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> &listed, const QString &storeNumber)
 {
     const QString caption = Translate(648, QStringLiteral("Excel/Csv report exportation"));
     const QString xlsxFilter = Translate(22043, QStringLiteral("Excel workbook")) + QStringLiteral(" (*.xlsx)");
@@ -59,8 +58,8 @@ bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 la
 
     const std::unique_ptr<QProgressDialog> shown = makeProgress(owner);
     QProgressDialog &progress = *shown;
-    const ReportListExport::Result result = exporter.exportReport(
-        0, firstDay, lastDay, storeNumber, customer, 0, target, [&progress](qint64 done, qint64 total) {
+    const ReportListExport::Result result = exporter.exportRows(
+        0, listed, storeNumber, target, [&progress](qint64 done, qint64 total) {
             progress.setMaximum(int(qMax<qint64>(1, total)));
             progress.setValue(int(qMin(done, total)));
             QCoreApplication::processEvents();
@@ -69,7 +68,10 @@ bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 la
     progress.reset();
     switch (result) {
     case ReportListExport::Result::Written:
-        ShowMessage(Translate(22045, QStringLiteral("The report was exported to")) + QStringLiteral("\r\n") + target,
+        ShowMessage(Translate(22045, QStringLiteral("The report was exported to")) + QStringLiteral("\r\n") + target
+                        + QStringLiteral("\r\n")
+                        + Translate(28301, QStringLiteral("Dispenses exported (the ones listed):")) + QLatin1Char(' ')
+                        + QString::number(listed.size()),
                     MsgStyle::Information, caption);
         return true;
     case ReportListExport::Result::Cancelled:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "outside/report_store/ReportRecords.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,9 +16,8 @@ class ReportAdvExporter;
 // behind a progress window that can cancel, and the outcome is told.
 namespace ReportExportRun {
 
-// Answers whether a file was written.
-bool run(QWidget *owner, ReportAdvExporter &exporter, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
-         const QString &customer);
+// Writes exactly the dispenses the report list shows; answers whether a file was written.
+bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> &listed, const QString &storeNumber);
 
 // The window the rows are written behind, with its Cancel.
 std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner);

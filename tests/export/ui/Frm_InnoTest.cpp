@@ -64,8 +64,15 @@ TEST_F(Frm_InnoTest, AutomaticBackupBuildsByItselfAndCloses)
     app.config->AutoBackupFileName = QStringLiteral("Station");
     QDir().mkpath(app.config->AutoBackupPath);
     ModalSeam::setHandler([&](QDialog &dialog) { return dialog.exec(); });
-    QTimer::singleShot(10000, [] { QApplication::closeAllWindows(); });
+    // A safety net should the build never end the window. It belongs to this test: once
+    // the test is over it can no longer fire into the next one.
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { QApplication::closeAllWindows(); });
+    safetyNet.start(10000);
     Frm_Inno::run(app, nullptr, true);
+    EXPECT_TRUE(safetyNet.isActive()) << "the window closed by itself";
+    safetyNet.stop();
     EXPECT_TRUE(box.calls().isEmpty());
     EXPECT_EQ(QString::fromUtf8(TestFiles::read(compilerArgsFile())).section(QLatin1Char('\n'), 0, 1),
               QStringLiteral("/O%1usb/\n/FStation").arg(tmp.path() + QLatin1Char('/')));
