@@ -59,9 +59,11 @@ QString readExport(const Application &app, const QString &key)
     return IniFile::read(expPathFile(app), Section, key);
 }
 
-bool writeExport(const Application &app, const QString &key, const QString &value)
+bool writeExport(const Application &app, const QString &key, const QString &value, QString *error)
 {
-    return IniFile::write(expPathFile(app), Section, key, value);
+    IniDocument doc = IniDocument::load(expPathFile(app));
+    doc.setValue(Section, key, value);
+    return doc.save(expPathFile(app), error);
 }
 
 qint64 dayNumber(const QDate &date)
