@@ -152,7 +152,7 @@ bool CheckDispenseRules(Application &app, Formula &formula)
         const Class_Config &config = *app.config;
         Driver *driver = app.driver.get();
         const bool stageA =
-            app.state.MachineType == 0 && driver && driver->typeName() == QLatin1String("ZOR_MLTessaro");
+            app.state.MachineType == MachineFamily::Tessaro && driver && driver->typeName() == QLatin1String("ZOR_MLTessaro");
 
         if (stageA && config.NotAssociatedCanisterRule != 0) {
             QStringList missing;

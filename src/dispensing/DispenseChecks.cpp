@@ -1,6 +1,7 @@
 #include "dispensing/DispenseChecks.h"
 
 #include "outside/driver/DriverFormula.h"
+#include "outside/driver/DriverStatus.h"
 #include "outside/driver/DriverTanks.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/messages/Translate.h"
@@ -101,17 +102,17 @@ QString belowAdviseWarning(const DriverTanks &tanks, const QSet<int> &before)
 
 QString notReadyText(int readyCode)
 {
-    if (readyCode == 0)
+    if (readyCode == ReadyCode::Ready)
         return QString();
     QStringList reasons;
-    if (readyCode == 8)
+    if (readyCode == ReadyCode::NotConnected)
         reasons << Translate(21509, QStringLiteral("the machine is in stand-by or not connected"));
     else {
-        if (readyCode & 1)
+        if (readyCode & ReadyCode::Alarm)
             reasons << Translate(21510, QStringLiteral("machine alarm"));
-        if (readyCode & 2)
+        if (readyCode & ReadyCode::NoCan)
             reasons << Translate(21507, QStringLiteral("no can in place"));
-        if (readyCode & 4)
+        if (readyCode & ReadyCode::CapClosed)
             reasons << Translate(21508, QStringLiteral("cap closed"));
     }
     return Translate(21511, QStringLiteral("The machine cannot dispense now: %1.")).arg(reasons.join(QStringLiteral(", ")));

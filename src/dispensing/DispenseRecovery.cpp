@@ -46,7 +46,7 @@ class Recovery
 {
 public:
     explicit Recovery(Application &app)
-        : m_app(app), m_folder(app.paths.DataPath + QStringLiteral("Report/")), m_journal(m_folder)
+        : m_app(app), m_folder(app.paths.reportFolder()), m_journal(m_folder)
     {
     }
 

@@ -6,12 +6,9 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 
 namespace DispenseRequest {
-
-namespace {
-constexpr qint32 NoMachine = 1;
-}
 
 int completeCans(const DriverReport &report)
 {
@@ -31,7 +28,7 @@ int completeCans(const DriverReport &report)
 bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed)
 {
     // Without a machine nothing keeps a per-can report: the road's own count is the answer.
-    if (app.state.MachineType == NoMachine || !app.driver) {
+    if (app.state.MachineType == MachineFamily::NoMachine || !app.driver) {
         const int count = dispensed ? cansDispensed : 0;
         return WriteReplyFile(app, QStringLiteral("FORMULA"), dispensed && count > 0 ? 0 : 1, QString(), count);
     }

@@ -34,11 +34,6 @@ QString number3(double value)
     return DispenseTexts::defaultNumber(NumberUtil::roundTo(value, 3));
 }
 
-QString reportFolder(const Application &app)
-{
-    return app.paths.DataPath + QStringLiteral("Report/");
-}
-
 // Nothing was asked for, so there is no relative difference to report; 0 keeps the field
 // a plain number that every reader and index can handle (a division would give inf/NaN).
 double percentOf(double difference, double required)
@@ -201,7 +196,7 @@ bool WriteLastDispenseFile(Application &app, const ReportHeader &header, const Q
     if (app.driver)
         app.driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("EndFormula"), QString());
 
-    const QString folder = reportFolder(app);
+    const QString folder = app.paths.reportFolder();
     QDir().mkpath(folder);
     // Replaced in one step: a program that reads the file finds the previous dispense or this
     // one, never a gap between a delete and a rename nor half a file. A failed write leaves the
@@ -275,7 +270,7 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
     };
     try {
         ReportStore store;
-        store.open(app.paths.DataPath + QStringLiteral("Report/"));
+        store.open(app.paths.reportFolder());
         ReportHeader header =
             DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed, options);
         if (options.alreadyStored) {

@@ -11,9 +11,9 @@ namespace {
 const QString kSection = QStringLiteral("LastCustomers");
 }
 
-QString CustomerList::filePath(const QString &dataPath)
+QString CustomerList::filePath(const QString &reportFolder)
 {
-    return dataPath + QStringLiteral("Report/LastCustomers.ini");
+    return reportFolder + QStringLiteral("LastCustomers.ini");
 }
 
 void CustomerList::load(const QString &path, int maxCustomers)

@@ -3,12 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// The recently used customers, most recent first, kept in Report/LastCustomers.ini of the
-// data folder (section "LastCustomers", keys "1".."n"). A name appears once.
+// The recently used customers, most recent first, kept in LastCustomers.ini of the report
+// folder (section "LastCustomers", keys "1".."n"). A name appears once.
 class CustomerList
 {
 public:
-    static QString filePath(const QString &dataPath);
+    static QString filePath(const QString &reportFolder);
 
     // Reads keys 1..maxCustomers, stopping at the first empty one; repeated names are skipped.
     void load(const QString &path, int maxCustomers);

@@ -14,8 +14,9 @@ ExportChoices::ExportChoices(const ExportFacts &facts)
                  facts.localDataHasContent,
                  facts.reportHasContent,
                  facts.qbxShown};
-    // With a standard database the box follows box 0, which starts unchecked.
-    m_excludeEnabled = !standard && facts.advancedSearchExportable;
+    // With a standard database the advanced-search box follows the standard database's box,
+    // which starts unchecked.
+    m_advancedSearchEnabled = !standard && facts.advancedSearchExportable;
     if (standard)
         updateDependencies();
 }
@@ -24,14 +25,14 @@ void ExportChoices::updateDependencies()
 {
     if (!m_facts.hasStandardDatabase)
         return;
-    if (m_checked[0]) {
-        m_enabled[1] = m_facts.customDataExists;
-        m_enabled[2] = m_facts.customPricesExists;
-        m_excludeEnabled = m_facts.advancedSearchExportable;
+    if (m_checked[ExportBox::StandardDatabase]) {
+        m_enabled[ExportBox::CustomDatabase] = m_facts.customDataExists;
+        m_enabled[ExportBox::CustomPrices] = m_facts.customPricesExists;
+        m_advancedSearchEnabled = m_facts.advancedSearchExportable;
     } else {
-        m_checked[1] = m_checked[2] = false;
-        m_enabled[1] = m_enabled[2] = false;
-        m_excludeEnabled = false;
+        m_checked[ExportBox::CustomDatabase] = m_checked[ExportBox::CustomPrices] = false;
+        m_enabled[ExportBox::CustomDatabase] = m_enabled[ExportBox::CustomPrices] = false;
+        m_advancedSearchEnabled = false;
     }
 }
 
@@ -44,11 +45,11 @@ void ExportChoices::setChecked(int box, bool on)
     m_preset = Custom;
 }
 
-void ExportChoices::setExcludeChecked(bool on)
+void ExportChoices::setAdvancedSearchIncluded(bool on)
 {
-    if (!m_excludeEnabled)
+    if (!m_advancedSearchEnabled)
         return;
-    m_excludeChecked = on;
+    m_advancedSearchIncluded = on;
     m_preset = Custom;
 }
 
@@ -58,14 +59,14 @@ void ExportChoices::applyPreset(int preset)
         for (int box = 0; box < Count; ++box) {
             if (m_enabled[box] && visible(box))
                 m_checked[box] = true;
-            // Boxes 1 and 2 open up once box 0 is checked.
-            if (box == 0)
+            // The custom boxes open up once the standard database is checked.
+            if (box == ExportBox::StandardDatabase)
                 updateDependencies();
         }
-        if (m_excludeEnabled)
-            m_excludeChecked = true;
+        if (m_advancedSearchEnabled)
+            m_advancedSearchIncluded = true;
         if (preset == CompleteForOtherDispensers)
-            m_checked[7] = m_checked[8] = false;
+            m_checked[ExportBox::MachineLocalData] = m_checked[ExportBox::Reports] = false;
     }
     m_preset = preset;
 }

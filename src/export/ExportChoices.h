@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportBox.h"
+
 #include <QString>
 
 #include <array>
@@ -25,23 +27,23 @@ struct ExportFacts
 class ExportChoices
 {
 public:
-    static constexpr int Count = 10;
+    static constexpr int Count = ExportBox::Count;
     enum Preset { Custom = 0, CompleteForOtherDispensers = 1, CompleteBackup = 2 };
 
     explicit ExportChoices(const ExportFacts &facts);
 
     bool checked(int box) const { return m_checked[box]; }
     bool enabled(int box) const { return m_enabled[box]; }
-    bool visible(int box) const { return box != 9 || m_facts.qbxShown; }
-    bool excludeChecked() const { return m_excludeChecked; }
-    bool excludeEnabled() const { return m_excludeEnabled; }
+    bool visible(int box) const { return box != ExportBox::Qbx || m_facts.qbxShown; }
+    bool advancedSearchIncluded() const { return m_advancedSearchIncluded; }
+    bool advancedSearchEnabled() const { return m_advancedSearchEnabled; }
     std::array<bool, Count> sections() const { return m_checked; }
     int preset() const { return m_preset; }
     const ExportFacts &facts() const { return m_facts; }
 
     // An operator's click: the preset goes back to "Custom exportation".
     void setChecked(int box, bool on);
-    void setExcludeChecked(bool on);
+    void setAdvancedSearchIncluded(bool on);
     void applyPreset(int preset);
 
     // "Build" needs a section and both names.
@@ -53,7 +55,7 @@ private:
     ExportFacts m_facts;
     std::array<bool, Count> m_checked{};
     std::array<bool, Count> m_enabled{};
-    bool m_excludeChecked = false;
-    bool m_excludeEnabled = false;
+    bool m_advancedSearchIncluded = false;
+    bool m_advancedSearchEnabled = false;
     int m_preset = Custom;
 };

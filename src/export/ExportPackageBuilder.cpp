@@ -31,11 +31,11 @@ ExportPackageBuilder::ExportPackageBuilder(Application &app)
 {
 }
 
-int ExportPackageBuilder::build(const ExportBuildRequest &request)
+ExportPackageBuilder::Outcome ExportPackageBuilder::build(const ExportBuildRequest &request)
 {
     int code = NotStarted;
     if (trapFailure(ErrorTitle::Main, [&] { code = buildSteps(request); }, MsgStyle::Exclamation))
-        return code;
+        return code >= Declined && code < OtherCompilerError ? Outcome(code) : OtherCompilerError;
     if (!request.automatic)
         ignoreFailure([&] { ExportStation::writeExport(m_app, QStringLiteral("ExportName"), request.fileNameText.trimmed()); });
     return NotStarted;
@@ -54,7 +54,7 @@ int ExportPackageBuilder::buildSteps(const ExportBuildRequest &request)
         folder.chop(1);
         script.databaseFolder = folder;
     }
-    script.driverLogHasContent = ExportStation::FolderHasContent(ExportStation::driverFolder(m_app) + QStringLiteral("Log"));
+    script.driverLogHasContent = ExportStation::FolderHasContent(m_app.driverFolder() + QStringLiteral("Log"));
     script.customConfigurations = ExportStation::customConfigurationCount(m_app);
 
     if (QFileInfo::exists(target) && !request.automatic) {

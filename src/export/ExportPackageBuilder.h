@@ -20,13 +20,15 @@ struct ExportBuildRequest
 class ExportPackageBuilder
 {
 public:
-    enum Outcome { Declined = -2, NotStarted = -1, Done = 0, BadParameters = 1, CompileFailed = 2 };
+    // Done, BadParameters and CompileFailed are the compiler's own exit codes.
+    enum Outcome { Declined = -2, NotStarted = -1, Done = 0, BadParameters = 1, CompileFailed = 2, OtherCompilerError = 3 };
 
     explicit ExportPackageBuilder(Application &app);
 
-    // The compiler's exit code, NotStarted when it could not run, Declined when the
-    // operator did not want an existing file overwritten.
-    int build(const ExportBuildRequest &request);
+    // NotStarted when the compiler could not run, Declined when the operator did not want an
+    // existing file overwritten; any exit code the compiler has no name for is
+    // OtherCompilerError (the activity log keeps the code itself).
+    Outcome build(const ExportBuildRequest &request);
 
 private:
     int buildSteps(const ExportBuildRequest &request);

@@ -90,14 +90,14 @@ QByteArray generate(const QByteArray &templateText, const ExportScriptInput &inp
         if (line == ExportScript::marker(counter, ']')) {
             marker = true;
             inSection = false;
-            counter = (counter + 1) % 10;
+            counter = (counter + 1) % ExportBox::Count;
         } else if (line == ExportScript::marker(counter, '[')) {
             marker = true;
             inSection = true;
         }
         const bool checked = input.sections[counter];
         if (!marker && inSection) {
-            const bool emptyLog = counter == 7 && !input.driverLogHasContent
+            const bool emptyLog = counter == ExportBox::MachineLocalData && !input.driverLogHasContent
                                   && line.contains(QStringLiteral("\\Log\\*"));
             if (!checked || emptyLog)
                 line.prepend(QLatin1Char(';'));
@@ -112,7 +112,7 @@ QByteArray generate(const QByteArray &templateText, const ExportScriptInput &inp
 
         out += line.toUtf8() + "\r\n";
 
-        const bool customSection = counter == 1 || counter == 2;
+        const bool customSection = counter == ExportBox::CustomDatabase || counter == ExportBox::CustomPrices;
         if (!marker && inSection && customSection && checked && input.customConfigurations >= 2
             && line.contains(QStringLiteral("Source:")) && line.contains(CustomFolder)) {
             for (int c = 2; c <= input.customConfigurations; ++c) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportBox.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@
 // sections are switched on or off by the chosen boxes and its placeholders filled in.
 struct ExportScriptInput
 {
-    std::array<bool, 10> sections{};   // box n checked: section n is packed
+    std::array<bool, ExportBox::Count> sections{};   // box n checked: section n is packed
     bool hasStandardDatabase = false;
     QString databaseName;              // as the formula database reports it
     QString databaseFolder;            // the database's sub-folder, without separator

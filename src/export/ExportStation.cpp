@@ -22,28 +22,23 @@ bool FolderHasContent(const QString &folder)
            && !dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
 }
 
-QString driverFolder(const Application &app)
-{
-    return app.paths.DataPath + QStringLiteral("Driver/") + app.state.DriverFolderName + QLatin1Char('/');
-}
-
 ExportFacts gatherFacts(const Application &app)
 {
     ExportFacts f;
     const FormulaDbConnection *db = app.db.get();
     f.hasStandardDatabase = db && db->isConnected() && !db->databaseSubFolder().isEmpty();
-    QString custom = app.paths.MainPath + QStringLiteral("/Custom/");
+    QString custom = app.paths.customFolder() + QLatin1Char('/');
     if (f.hasStandardDatabase)
         custom += db->databaseSubFolder();
     f.customDataExists = QFileInfo(custom + QStringLiteral("CustomData.db")).isFile();
     f.customPricesExists = QFileInfo(custom + QStringLiteral("CustomPrices.db")).isFile();
     f.advancedSearchExportable = db && db->databaseInfo().advancedSearchExportable;
-    const QString driver = driverFolder(app);
+    const QString driver = app.driverFolder();
     f.machineSettingsHasContent = FolderHasContent(driver + QStringLiteral("Settings"));
     f.calibrationHasContent = FolderHasContent(driver + QStringLiteral("CAL"));
     f.localDataHasContent = FolderHasContent(driver + QStringLiteral("Local"));
     f.driverLogHasContent = FolderHasContent(driver + QStringLiteral("Log"));
-    f.reportHasContent = FolderHasContent(app.paths.DataPath + QStringLiteral("Report"));
+    f.reportHasContent = FolderHasContent(app.paths.reportFolder());
     f.qbxShown = app.config && app.config->QBXManagementEnabled
                  && FolderHasContent(app.paths.SharedDataPath + QStringLiteral("QBX/Settings"));
     return f;
@@ -73,7 +68,7 @@ qint64 dayNumber(const QDate &date)
 
 QString templateFile(const Application &app)
 {
-    const bool corvel = app.state.MachineType == 2;
+    const bool corvel = app.state.MachineType == MachineFamily::Corvel;
     return app.paths.ProgramPath
            + (corvel ? QStringLiteral("INNO/UpdateData_CU.ISS") : QStringLiteral("INNO/UpdateData_Tessa.ISS"));
 }

@@ -17,9 +17,6 @@ bool FolderHasContent(const QString &folder);
 // The facts the export window's boxes depend on.
 ExportFacts gatherFacts(const Application &app);
 
-// The driver's folder under the data folder ("Driver/TESSA/" or "Driver/Corvel_Uxa/").
-QString driverFolder(const Application &app);
-
 QString expPathFile(const Application &app);
 QString readExport(const Application &app, const QString &key);
 bool writeExport(const Application &app, const QString &key, const QString &value, QString *error = nullptr);

@@ -50,11 +50,11 @@ QString storeText(const Class_Config &config, qint32 kind)
     case LabelKind::StoreNumber: return config.StoreNumber;
     case LabelKind::StoreName: return config.StoreName;
     case LabelKind::StoreLocation: return config.StoreLocation;
-    case 25: return config.StoreAdditionalInfo1;
-    case 26: return config.StoreAdditionalInfo2;
-    case 27: return config.StoreAdditionalInfo3;
-    case 28: return config.StoreAdditionalInfo4;
-    case 29: return config.StoreAdditionalInfo5;
+    case LabelKind::StoreAdditionalInfo1: return config.StoreAdditionalInfo1;
+    case LabelKind::StoreAdditionalInfo2: return config.StoreAdditionalInfo2;
+    case LabelKind::StoreAdditionalInfo3: return config.StoreAdditionalInfo3;
+    case LabelKind::StoreAdditionalInfo4: return config.StoreAdditionalInfo4;
+    case LabelKind::StoreAdditionalInfo5: return config.StoreAdditionalInfo5;
     default: return QString();
     }
 }
@@ -182,7 +182,11 @@ void Class_Label::fillTexts(const Formula &formula)
             case LabelKind::StoreNumber:
             case LabelKind::StoreName:
             case LabelKind::StoreLocation:
-            case 25: case 26: case 27: case 28: case 29:
+            case LabelKind::StoreAdditionalInfo1:
+            case LabelKind::StoreAdditionalInfo2:
+            case LabelKind::StoreAdditionalInfo3:
+            case LabelKind::StoreAdditionalInfo4:
+            case LabelKind::StoreAdditionalInfo5:
                 item.PrintText = m_ctx.config ? storeText(*m_ctx.config, item.eInfo) : QString();
                 break;
             case LabelKind::FormulaReport:

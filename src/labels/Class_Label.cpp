@@ -4,6 +4,7 @@
 #include "outside/dictionary/Dictionary.h"
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/TextUtil.h"
+#include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
 
 #include <QFileInfo>
@@ -57,10 +58,7 @@ Class_Label::Class_Label(const LabelContext &context)
 
 QString Class_Label::layoutFolder() const
 {
-    QString main = m_ctx.mainPath;
-    if (!main.isEmpty() && !main.endsWith(QLatin1Char('/')))
-        main += QLatin1Char('/');
-    return main + QStringLiteral("Layout/");
+    return SystemUtil::normalizeFolder(m_ctx.mainPath) + QStringLiteral("Layout/");
 }
 
 void Class_Label::Add(const LabelRow &row, const QString &key)

@@ -90,7 +90,7 @@ public:
     qint32 LeftOffset = 100;
     QString LayoutName = QStringLiteral("Default");
     QString FileName;
-    qint32 AutoPrintMode = 0;
+    qint32 AutoPrintMode = LabelAutoPrint::Never;
     QString PrinterName;
     qint32 PrinterOrientation = 1;
     ::BarcodeSettings BarcodeSettings;

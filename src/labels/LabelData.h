@@ -42,6 +42,7 @@ enum : qint32 {
     DatabaseVersion = 12, Logo = 13, Barcode = 14, ColorantsPrice = 15, BasePrice = 16, Time = 17,
     JobNumber = 18, StoreNumber = 19, SensitiveColorantGroup = 20, FormulaPercentage = 21,
     FormulaOneLine = 22, StoreName = 23, StoreLocation = 24, StoreAdditionalInfo1 = 25,
+    StoreAdditionalInfo2 = 26, StoreAdditionalInfo3 = 27, StoreAdditionalInfo4 = 28,
     StoreAdditionalInfo5 = 29, FormulaReport = 30, FormulaReportOneLine = 31
 };
 }

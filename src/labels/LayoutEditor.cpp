@@ -288,19 +288,19 @@ void LayoutEditor::fillSamples(Class_Label &layout) const
             case LabelKind::StoreLocation:
                 item.PrintText = store(&Class_Config::StoreLocation);
                 break;
-            case 25:
+            case LabelKind::StoreAdditionalInfo1:
                 item.PrintText = store(&Class_Config::StoreAdditionalInfo1);
                 break;
-            case 26:
+            case LabelKind::StoreAdditionalInfo2:
                 item.PrintText = store(&Class_Config::StoreAdditionalInfo2);
                 break;
-            case 27:
+            case LabelKind::StoreAdditionalInfo3:
                 item.PrintText = store(&Class_Config::StoreAdditionalInfo3);
                 break;
-            case 28:
+            case LabelKind::StoreAdditionalInfo4:
                 item.PrintText = store(&Class_Config::StoreAdditionalInfo4);
                 break;
-            case 29:
+            case LabelKind::StoreAdditionalInfo5:
                 item.PrintText = store(&Class_Config::StoreAdditionalInfo5);
                 break;
             default:

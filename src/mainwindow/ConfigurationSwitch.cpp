@@ -86,7 +86,7 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
 QString StartOnChosenConfiguration(Application &app)
 {
     if (!app.configurations)
-        return app.paths.MainPath + QStringLiteral("/Custom");
+        return app.paths.customFolder();
     Class_Configurations &list = *app.configurations;
     if (!list.prepareFiles(list.active()))
         list.setActive(1);

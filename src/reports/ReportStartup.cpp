@@ -10,7 +10,7 @@ namespace ReportStartup {
 
 QString prepare(Application &app)
 {
-    const QString folder = app.paths.DataPath + QStringLiteral("Report/");
+    const QString folder = app.paths.reportFolder();
     app.reportExporter = std::make_unique<ReportAdvExporter>(folder);
     app.reportExporterAvailable = app.reportExporter->isEnabled();
 

@@ -3,6 +3,7 @@
 #include "outside/shortcuts/ShortcutTable.h"
 #include "settings/ColourPair.h"
 #include "settings/ConfigPaths.h"
+#include "settings/MachineFamily.h"
 
 #include <QList>
 #include <QString>
@@ -75,7 +76,7 @@ public:
     qint32 ColumnsModify = 0;
     QString LayoutNameStd;
     QString LayoutNameCustom;
-    qint32 eMachineType = 0;
+    qint32 eMachineType = MachineFamily::Tessaro;
     bool ExtInQueue = false;
     bool ExtEntireFolder = false;
     bool ExtAdviseMessage = false;

@@ -200,9 +200,9 @@ bool Class_Configurations::canRemove(int position) const
     return position > 1 && position == Count() && position != m_active;
 }
 
-bool Class_Configurations::removeLast(int position, QString *error)
+bool Class_Configurations::removeLast(QString *error)
 {
-    if (!canRemove(position))
+    if (!canRemove(Count()))
         return false;
     const Class_Configuration removed = m_list.takeLast();
     if (IndexSelected > Count())

@@ -68,9 +68,9 @@ public:
     bool rename(int position, const QString &name, QString *error = nullptr);
     // Only the last configuration, never the first and never the one in use.
     bool canRemove(int position) const;
-    // Removes the last configuration and saves the list; its files stay on disk, so a
-    // configuration added later under the same number finds them again.
-    bool removeLast(int position, QString *error = nullptr);
+    // Removes the last configuration (when canRemove allows it) and saves the list; its files
+    // stay on disk, so a configuration added later under the same number finds them again.
+    bool removeLast(QString *error = nullptr);
 
     // Creates what a configuration's first selection needs: its settings file as a copy of
     // configuration 1's, and in custom mode its custom folder as a copy of the ordinary one.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/MachineFamily.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,6 +20,13 @@ struct AppPaths
 
     // Fills every derived name from SharedDataPath, DataPath and ProgramPath.
     void derive();
+
+    // The station's named folders. Each ends with "/" except customFolder(), which is named
+    // as the configuration list names custom folders.
+    QString reportFolder() const;                                 // DataPath + "Report/"
+    QString databaseFolder() const;                               // DataPath + "DB/"
+    QString driverFolder(const QString &driverFolderName) const;  // DataPath + "Driver/<name>/"
+    QString customFolder() const;                                 // MainPath + "/Custom"
 };
 
 struct AppSwitches
@@ -32,9 +41,9 @@ struct AppSwitches
 struct AppRunState
 {
     QString DriverFolderName = QStringLiteral("TESSA");
-    // The machine type of the run (0 Tessaro, 1 none, 2 Corvel): the machine connected at the
-    // start stays connected, whatever type a configuration switched to later names.
-    int MachineType = 0;
+    // The machine type of the run (a MachineFamily): the machine connected at the start stays
+    // connected, whatever type a configuration switched to later names.
+    int MachineType = MachineFamily::Tessaro;
     bool TessaPresent = false;
     bool CorvelPresent = false;
     bool PurgePending = false;

@@ -43,6 +43,9 @@ public:
     std::unique_ptr<ReportAdvExporter> reportExporter;
     bool reportExporterAvailable = false;
 
+    // The driver's data folder of this run: paths.driverFolder of state.DriverFolderName.
+    QString driverFolder() const { return paths.driverFolder(state.DriverFolderName); }
+
     // Releases the outside objects in the order of the failed-connection path, ignoring
     // failures while doing so.
     void releaseComponents();

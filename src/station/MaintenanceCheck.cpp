@@ -12,7 +12,7 @@ void RunMaintenanceCheck(Application &app)
 {
     trapFailure(ErrorTitle::Maintenance, [&] {
         const Class_Config &config = *app.config;
-        if (app.state.MachineType == 1 || !config.AskStartPurge)
+        if (app.state.MachineType == MachineFamily::NoMachine || !config.AskStartPurge)
             return;
         app.state.PurgePending = false;
         app.state.LastMaintenanceCheckDate = Clock::instance().today();

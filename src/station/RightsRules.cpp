@@ -83,8 +83,8 @@ RightsView evaluate(const RightsFacts &facts)
     // 6
     dataMenu(view, facts, has);
 
-    // 7: machine type 1 is a station without a dispenser.
-    if (facts.machineType == 1) {
+    // 7
+    if (facts.machineType == MachineFamily::NoMachine) {
         showAndEnable(view, leftButton(1), false);
         show(view, QStringLiteral("MnuGestione"), false);
     } else {
@@ -124,7 +124,7 @@ RightsView evaluate(const RightsFacts &facts)
         view.selectTab = facts.tab1Visible ? 1 : 2;
 
     // 11
-    if (facts.machineType == 2) {
+    if (facts.machineType == MachineFamily::Corvel) {
         show(view, QStringLiteral("mnuPipesMaintenance"), false);
         show(view, QStringLiteral("MnuTest"), false);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/MachineFamily.h"
+
 #include <QHash>
 #include <QString>
 
@@ -21,7 +23,7 @@ struct RightsFacts
     bool operatorsInUse = false;
     QString operatorName;
 
-    qint32 machineType = 0;
+    qint32 machineType = MachineFamily::Tessaro;
     bool qbxManagementEnabled = false;
     bool hasStandardDatabase = false;
     int selectedTab = 1; // 1..4

@@ -12,7 +12,7 @@ namespace {
 class CustomerListTest : public ::testing::Test
 {
 protected:
-    QString path() const { return CustomerList::filePath(dir.path() + QStringLiteral("/")); }
+    QString path() const { return CustomerList::filePath(dir.path() + QStringLiteral("/Report/")); }
     void writeKeys(const QStringList &values)
     {
         IniDocument doc;

@@ -19,7 +19,7 @@ TEST(FrmCustomer, SecondEnterAfterTheNameConfirms)
     Class_Config config;
     config.MaxManagedCustomers = 10;
     Class_CustomerArgs args;
-    Frm_Customer window(args, config, dir.path() + QStringLiteral("/"));
+    Frm_Customer window(args, config, dir.path() + QStringLiteral("/Report/"));
     window.show();
     window.Txt_Customer->setText(QStringLiteral("Bianchi Paints"));
 

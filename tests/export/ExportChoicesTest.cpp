@@ -24,19 +24,19 @@ TEST(ExportChoicesTest, CustomFilesFollowTheStandardDatabase)
     ExportChoices c(standardStation());
     EXPECT_TRUE(c.enabled(0));
     EXPECT_FALSE(c.enabled(1));
-    EXPECT_FALSE(c.excludeEnabled());
+    EXPECT_FALSE(c.advancedSearchEnabled());
 
     c.setChecked(0, true);
     EXPECT_TRUE(c.enabled(1));
     EXPECT_FALSE(c.enabled(2)) << "no custom prices file";
-    EXPECT_TRUE(c.excludeEnabled());
+    EXPECT_TRUE(c.advancedSearchEnabled());
     c.setChecked(1, true);
-    c.setExcludeChecked(true);
+    c.setAdvancedSearchIncluded(true);
 
     c.setChecked(0, false);
     EXPECT_FALSE(c.checked(1)) << "cleared with box 0";
     EXPECT_FALSE(c.enabled(1));
-    EXPECT_FALSE(c.excludeEnabled());
+    EXPECT_FALSE(c.advancedSearchEnabled());
 }
 
 TEST(ExportChoicesTest, WithoutAStandardDatabaseTheCustomFilesStandAlone)
@@ -46,7 +46,7 @@ TEST(ExportChoicesTest, WithoutAStandardDatabaseTheCustomFilesStandAlone)
     ExportChoices c(f);
     EXPECT_FALSE(c.enabled(0));
     EXPECT_TRUE(c.enabled(1));
-    EXPECT_TRUE(c.excludeEnabled());
+    EXPECT_TRUE(c.advancedSearchEnabled());
     c.setChecked(1, true);
     EXPECT_TRUE(c.checked(1));
 }
@@ -57,7 +57,7 @@ TEST(ExportChoicesTest, Presets)
     {
         int preset;
         std::array<bool, 10> checked;
-        bool exclude;
+        bool advancedSearch;
     } cases[] = {
         {ExportChoices::Custom, {}, false},
         {ExportChoices::CompleteForOtherDispensers, {true, true, false, true, true, true, false, false, false, false}, true},
@@ -67,7 +67,7 @@ TEST(ExportChoicesTest, Presets)
         ExportChoices c(standardStation());
         c.applyPreset(row.preset);
         EXPECT_EQ(c.sections(), row.checked) << row.preset;
-        EXPECT_EQ(c.excludeChecked(), row.exclude) << row.preset;
+        EXPECT_EQ(c.advancedSearchIncluded(), row.advancedSearch) << row.preset;
         EXPECT_EQ(c.preset(), row.preset);
         if (row.preset != ExportChoices::Custom) {
             c.setChecked(3, false);

@@ -24,7 +24,7 @@ protected:
         r.automatic = automatic;
         return r;
     }
-    int build(const ExportBuildRequest &r) { return ExportPackageBuilder(app).build(r); }
+    ExportPackageBuilder::Outcome build(const ExportBuildRequest &r) { return ExportPackageBuilder(app).build(r); }
 };
 
 } // namespace
@@ -32,7 +32,7 @@ protected:
 TEST_F(ExportPackageBuilderTest, ManualExportHandsTheScriptToTheCompiler)
 {
     fakeCompiler(0);
-    EXPECT_EQ(build(request(QStringLiteral(" Data "))), 0);
+    EXPECT_EQ(build(request(QStringLiteral(" Data "))), ExportPackageBuilder::Done);
     const QString script = app.paths.MainPath + QStringLiteral("/INNO/tmp.ISS");
     EXPECT_EQ(QString::fromUtf8(TestFiles::read(compilerArgsFile())),
               QStringLiteral("/O%1\n/FData\n%2\n").arg(out(), script));
@@ -62,7 +62,7 @@ TEST_F(ExportPackageBuilderTest, AnExistingFileIsOverwrittenOnlyWhenTheOperatorS
 
     // The automatic backup does not ask.
     box.clear();
-    EXPECT_EQ(build(request(QStringLiteral("Data.exe"), true)), 0);
+    EXPECT_EQ(build(request(QStringLiteral("Data.exe"), true)), ExportPackageBuilder::Done);
     EXPECT_TRUE(box.calls().isEmpty());
     EXPECT_EQ(expPath("LastAutomaticBackup"), QString::number(ExportStation::dayNumber(QDate(2026, 3, 15))));
     EXPECT_EQ(expPath("ExportName"), QString()) << "an automatic backup is not the operator's last export";
@@ -97,17 +97,19 @@ TEST_F(ExportPackageBuilderTest, FailuresAreReportedAndTheLastBackupStays)
     const struct
     {
         int code;
+        ExportPackageBuilder::Outcome outcome;
         const char *message;
     } cases[] = {
-        {1, "ERROR: Invalid parameters for creating the file"},
+        {1, ExportPackageBuilder::BadParameters, "ERROR: Invalid parameters for creating the file"},
         // The packer's own reason follows.
-        {2, "ERROR: Compile file failed\r\nmixora-pack: no such file"},
-        {9, "ERROR: Impossible to create the file"},
+        {2, ExportPackageBuilder::CompileFailed, "ERROR: Compile file failed\r\nmixora-pack: no such file"},
+        {3, ExportPackageBuilder::OtherCompilerError, "ERROR: Impossible to create the file"},
+        {9, ExportPackageBuilder::OtherCompilerError, "ERROR: Impossible to create the file"},
     };
     for (const auto &c : cases) {
         fakeCompiler(c.code, c.code == 2 ? QStringLiteral("mixora-pack: no such file") : QString());
         box.clear();
-        EXPECT_EQ(build(request(QStringLiteral("Backup"), true)), c.code);
+        EXPECT_EQ(build(request(QStringLiteral("Backup"), true)), c.outcome) << c.code;
         ASSERT_EQ(box.calls().size(), 1) << c.code;
         EXPECT_EQ(box.calls()[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(box.calls()[0].title, QStringLiteral("Export"));
@@ -141,7 +143,7 @@ TEST_F(ExportPackageBuilderTest, RealPackagerBuildsThePackage)
     app.paths.SharedDataPath = app.paths.DataPath = station;
     app.paths.derive();
     const QByteArray before = TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini"));
-    EXPECT_EQ(build(request(QStringLiteral("Data"))), 0);
+    EXPECT_EQ(build(request(QStringLiteral("Data"))), ExportPackageBuilder::Done);
     QProcess list;
     list.start(QStringLiteral(MIXORA_PACK), {QStringLiteral("--extract"), out() + QStringLiteral("Data.exe"), QStringLiteral("--list")});
     ASSERT_TRUE(list.waitForFinished());

@@ -178,7 +178,7 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Setting-Logo", [](ScreenStation &s) { return optionsPage(s, 5); }},
         {"Frm_Setting-Advanced", [](ScreenStation &s) { return optionsPage(s, 6); }},
         {"Frm_Customer", [](ScreenStation &s) {
-             return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.DataPath);
+             return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.reportFolder());
          }},
         {"Frm_Modify", [](ScreenStation &s) {
              return std::make_unique<Frm_Modify>(s.app, s.keep<Class_ParForm>(), formulaFor(s));

@@ -163,13 +163,13 @@ TEST_F(Configurations, OnlyTheLastConfigurationNotInUseCanBeRemoved)
     EXPECT_FALSE(m_list.canRemove(2)) << "in use and not last";
     EXPECT_TRUE(m_list.canRemove(3));
     m_list.setActive(3);
-    EXPECT_FALSE(m_list.removeLast(3)) << "in use";
+    EXPECT_FALSE(m_list.removeLast()) << "in use";
     m_list.setActive(1);
 
     // Its settings file stays on disk and a configuration added later under the same number
     // finds it again.
     TestFiles::write(m_list.settingsFile(3), "[Settings]\r\nFormName=Wood shop\r\n");
-    ASSERT_TRUE(m_list.removeLast(3));
+    ASSERT_TRUE(m_list.removeLast());
     EXPECT_EQ(reloaded().Count(), 2);
     EXPECT_TRUE(QFileInfo::exists(appData() + QStringLiteral("/ZOR_Config.Ini_3")));
     ASSERT_TRUE(m_list.addNamed(QStringLiteral("Wood again")));
@@ -180,6 +180,8 @@ TEST_F(Configurations, OnlyTheLastConfigurationNotInUseCanBeRemoved)
     m_list.Remove_All();
     m_list.Add({QStringLiteral("Only"), 1});
     EXPECT_FALSE(m_list.canRemove(1));
+    EXPECT_FALSE(m_list.removeLast()) << "the first one stays";
+    EXPECT_EQ(m_list.Count(), 1);
 }
 
 TEST_F(Configurations, FirstSelectionCopiesTheOrdinaryFiles)

@@ -38,24 +38,24 @@ DriverChoiceResult ChooseDriver(const DriverChoiceInput &input, const DriverCrea
     r.tessaPresent = DriverFilesPresent(input.programPath, QStringLiteral("Tessa"));
     r.corvelPresent = DriverFilesPresent(input.programPath, QStringLiteral("Corvel_Uxa"));
     r.machineType = input.machineType;
-    if (r.machineType == 0 && !r.tessaPresent)
-        r.machineType = 2;
-    if (r.machineType == 2 && !r.corvelPresent)
-        r.machineType = 0;
+    if (r.machineType == MachineFamily::Tessaro && !r.tessaPresent)
+        r.machineType = MachineFamily::Corvel;
+    if (r.machineType == MachineFamily::Corvel && !r.corvelPresent)
+        r.machineType = MachineFamily::Tessaro;
 
-    if (r.machineType == 2) {
+    if (r.machineType == MachineFamily::Corvel) {
         r.driver = tryCreate(DriverFamily::Corvel, create, r.corvelPresent);
         if (!r.driver && r.tessaPresent) {
             r.driver = tryCreate(DriverFamily::Tessaro, create, r.tessaPresent);
             if (r.driver)
-                r.machineType = 0;
+                r.machineType = MachineFamily::Tessaro;
         }
     } else {
         r.driver = tryCreate(DriverFamily::Tessaro, create, r.tessaPresent);
         if (!r.driver && r.corvelPresent) {
             r.driver = tryCreate(DriverFamily::Corvel, create, r.corvelPresent);
             if (r.driver)
-                r.machineType = 2;
+                r.machineType = MachineFamily::Corvel;
         }
     }
     return r;

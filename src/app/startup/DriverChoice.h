@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/driver/Driver.h"
+#include "settings/MachineFamily.h"
 
 #include <QString>
 
@@ -10,13 +11,13 @@
 struct DriverChoiceInput
 {
     QString programPath; // with a trailing separator
-    qint32 machineType = 0;
+    qint32 machineType = MachineFamily::Tessaro;
 };
 
 struct DriverChoiceResult
 {
     std::unique_ptr<Driver> driver; // null when no driver could be created
-    qint32 machineType = 0;
+    qint32 machineType = MachineFamily::Tessaro;
     bool tessaPresent = false;
     bool corvelPresent = false;
 };

@@ -23,6 +23,7 @@
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
 #include "mainwindow/ConfigurationSwitch.h"
+#include "settings/MachineFamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,9 +109,8 @@ Startup::Outcome Startup::run()
     // Step 18: the named configurations were read with the settings, whose file they choose.
 
     // Steps 19-21.
-    const QString driverFolder = m_app.paths.DataPath + QStringLiteral("Driver/") + m_app.state.DriverFolderName;
     bool connected = false;
-    ignoreFailure([&] { connected = m_app.driver->StartConnection(driverFolder); });
+    ignoreFailure([&] { connected = m_app.driver->StartConnection(m_app.driverFolder()); });
     if (!connected) {
         m_app.releaseComponents();
         return Outcome::EndSilently;
@@ -228,9 +228,9 @@ void Startup::createMarkers()
 
 void Startup::connectDatabase()
 {
-    m_app.dbSettings->setCustomFolder(m_customFolder.isEmpty() ? m_app.paths.MainPath + QStringLiteral("/Custom")
+    m_app.dbSettings->setCustomFolder(m_customFolder.isEmpty() ? m_app.paths.customFolder()
                                                                 : m_customFolder);
-    m_app.db->setDatabaseFolder(m_app.paths.DataPath + QStringLiteral("DB/"));
+    m_app.db->setDatabaseFolder(m_app.paths.databaseFolder());
     m_app.db->attachSettings(m_app.dbSettings.get());
     m_app.db->connect(true);
     m_app.db->setTouchScreen(m_app.config->UseTouchScreen);
@@ -259,14 +259,14 @@ void Startup::configureDriver()
     Driver &driver = *m_app.driver;
     const Class_Config &config = *m_app.config;
     const QString translation = m_app.paths.SharedDataPath + QStringLiteral("Translation/");
-    driver.cDrvLanguage().DbLanguagePath = translation + (config.eMachineType == 2 ? QStringLiteral("Diz_CorvelUxaML.db")
+    driver.cDrvLanguage().DbLanguagePath = translation + (config.eMachineType == MachineFamily::Corvel ? QStringLiteral("Diz_CorvelUxaML.db")
                                                                                    : QStringLiteral("Diz_TessaML.db"));
     driver.cDrvLanguage().DrvScaleDbLanguagePath = translation + QStringLiteral("Diz_DrvScale.db");
     driver.cDrvLanguage().CurrentLanguage = config.Language;
     driver.setIsTouchScreen(config.UseTouchScreen);
     // A station without a machine runs the driver in its demonstration mode.
-    driver.cParameters().DemoMode = config.eMachineType == 1;
-    m_app.state.DriverFolderName = config.eMachineType == 2 ? QStringLiteral("Corvel_Uxa") : QStringLiteral("TESSA");
+    driver.cParameters().DemoMode = config.eMachineType == MachineFamily::NoMachine;
+    m_app.state.DriverFolderName = config.eMachineType == MachineFamily::Corvel ? QStringLiteral("Corvel_Uxa") : QStringLiteral("TESSA");
 }
 
 void Startup::openComponentDictionaries()

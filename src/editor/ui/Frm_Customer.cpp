@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, const QString &dataPath, QWidget *parent)
-    : QDialog(parent), m_args(cArgs), m_config(config), m_file(CustomerList::filePath(dataPath))
+Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, const QString &reportFolder, QWidget *parent)
+    : QDialog(parent), m_args(cArgs), m_config(config), m_file(CustomerList::filePath(reportFolder))
 {
     setObjectName(QStringLiteral("Frm_Customer"));
     setModal(true);
@@ -151,7 +151,7 @@ bool AskCustomer(bool defaultKeepCustomer)
         return false;
     Class_CustomerArgs args;
     args.DefualtKeepCustomer = defaultKeepCustomer;
-    Frm_Customer window(args, *app->config, app->paths.DataPath);
+    Frm_Customer window(args, *app->config, app->paths.reportFolder());
     ModalSeam::exec(window);
     if (args.Result)
         CustomerHooks::showCaption(CustomerList::shownCustomer(app->config->CurrentCustomer));

@@ -16,7 +16,7 @@ class Frm_Customer : public QDialog
 {
     Q_OBJECT
 public:
-    Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, const QString &dataPath, QWidget *parent = nullptr);
+    Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, const QString &reportFolder, QWidget *parent = nullptr);
 
     QLineEdit *Txt_Customer = nullptr;
     QListWidget *LB1 = nullptr;

@@ -3,10 +3,12 @@
 #include "station/Application.h"
 #include "export/ExportPackageBuilder.h"
 #include "export/ExportStation.h"
+#include "outside/message_box/ui/FolderPicker.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
 #include "widgets/ClosingButtons.h"
 #include "widgets/MyTextBox.h"
@@ -16,7 +18,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ void Frm_Inno::buildControls()
     grid->addWidget(Check_Exclude, 5, 0, 1, 2);
     connect(Check_Exclude, &QCheckBox::clicked, this, [this](bool on) {
         if (m_choices)
-            m_choices->setExcludeChecked(on);
+            m_choices->setAdvancedSearchIncluded(on);
         showChoices();
     });
     outer->addWidget(sections);
@@ -167,8 +168,8 @@ void Frm_Inno::showChoices()
         Check_Export[i]->setEnabled(m_choices->enabled(i));
         Check_Export[i]->setVisible(m_choices->visible(i));
     }
-    Check_Exclude->setChecked(m_choices->excludeChecked());
-    Check_Exclude->setEnabled(m_choices->excludeEnabled());
+    Check_Exclude->setChecked(m_choices->advancedSearchIncluded());
+    Check_Exclude->setEnabled(m_choices->advancedSearchEnabled());
     cmb_FastSelection->setCurrentIndex(m_choices->preset());
     updateOk();
 }
@@ -189,14 +190,9 @@ void Frm_Inno::choosePreset(int preset)
 
 void Frm_Inno::browse()
 {
-    QFileDialog dialog(this, Translate(27515, QStringLiteral("Destination folder")), Text_Path->Text());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (ModalSeam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString folder = ChooseFolder(this, Translate(27515, QStringLiteral("Destination folder")), Text_Path->Text());
+    if (folder.isEmpty())
         return;
-    QString folder = dialog.selectedFiles().constFirst();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
     Text_Path->setText(folder);
     ExportStation::writeExport(m_app, QStringLiteral("ExportPath"), folder);
 }
@@ -213,15 +209,12 @@ void Frm_Inno::BuildExportPackage()
     ExportBuildRequest request;
     request.script.sections = m_choices->sections();
     request.script.hasStandardDatabase = m_choices->facts().hasStandardDatabase;
-    request.script.includeAdvancedSearch = m_choices->excludeChecked();
+    request.script.includeAdvancedSearch = m_choices->advancedSearchIncluded();
     request.script.description = Txt_Description->Text();
     request.fileNameText = Text_FileName->Text();
-    QString folder = Text_Path->Text().trimmed();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    request.outputFolder = folder;
+    request.outputFolder = SystemUtil::normalizeFolder(Text_Path->Text().trimmed());
     request.automatic = m_automatic;
-    const int result = ExportPackageBuilder(m_app).build(request);
+    const ExportPackageBuilder::Outcome result = ExportPackageBuilder(m_app).build(request);
 
     QApplication::restoreOverrideCursor();
     setEnabled(true);

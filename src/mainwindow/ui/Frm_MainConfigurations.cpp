@@ -248,7 +248,7 @@ void Frm_Main::removeConfiguration()
         return;
     }
     QString error;
-    if (!list.removeLast(position, &error)) {
+    if (!list.removeLast(&error)) {
         saveFailed(error);
         return;
     }

@@ -391,7 +391,7 @@ void Frm_Main::storeReportReferences()
     if (!m_app.db || !m_app.db->isConnected())
         return;
     ReportStore store;
-    if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
+    if (store.open(m_app.paths.reportFolder()))
         store.storeReferenceLists(m_app.db->databaseName(), m_app.db->colorants(), m_app.db->bases());
 }
 
@@ -400,7 +400,7 @@ void Frm_Main::storeReportCans()
     if (!m_app.db || !m_app.db->isConnected())
         return;
     ReportStore store;
-    if (store.open(m_app.paths.DataPath + QStringLiteral("Report")))
+    if (store.open(m_app.paths.reportFolder()))
         store.storeCanList(m_app.db->databaseName(), m_app.db->cans());
 }
 
@@ -437,7 +437,7 @@ void Frm_Main::mnuManQBX()
 void Frm_Main::mnuStatistics()
 {
     // Our own window over the dispense history takes the place of an outside statistics program.
-    Frm_Statistics window(m_app.paths.DataPath + QStringLiteral("Report"), m_app.config->UseTouchScreen, this);
+    Frm_Statistics window(m_app.paths.reportFolder(), m_app.config->UseTouchScreen, this);
     ModalSeam::exec(window);
 }
 

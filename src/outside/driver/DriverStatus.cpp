@@ -26,13 +26,13 @@ void DriverStatus::simulateAlarm(bool alarm, bool cupMovement, bool elevatorMove
 
 int DriverStatus::readyCode() const
 {
-    int code = 0;
+    int code = ReadyCode::Ready;
     if (m_alarm || m_cupMovement || m_elevatorMovement)
-        code += 1;
+        code |= ReadyCode::Alarm;
     if (!m_pailOn)
-        code += 2;
+        code |= ReadyCode::NoCan;
     if (!m_cupOff)
-        code += 4;
+        code |= ReadyCode::CapClosed;
     return code;
 }
 

@@ -2,6 +2,18 @@
 
 #include <QString>
 
+// The bits of a ready code (Driver::IsReadyToDispense): 0 is ready; NotConnected stands alone.
+namespace ReadyCode {
+enum : int { Ready = 0, Alarm = 1, NoCan = 2, CapClosed = 4, NotConnected = 8 };
+
+// A refusal that cannot clear by itself: stand-by, no can or a closed cap. An alarm is not
+// one, because the machine tries a reset of its own first.
+constexpr bool needsOperator(int code)
+{
+    return code == NotConnected || (code & (NoCan | CapClosed)) != 0;
+}
+} // namespace ReadyCode
+
 // The machine's sensors and alarms as last read from the device. On the simulated
 // machines the sensors can be set (diagnostic window, tests).
 class DriverStatus
@@ -33,7 +45,7 @@ public:
     void simulateBarcode(const QString &text) { m_barcode = text; }
     QString simulatedBarcode() const { return m_barcode; }
 
-    // 0 ready; else the sum of 1 (alarm), 2 (no can) and 4 (cap closed).
+    // ReadyCode::Ready, or the sum of Alarm, NoCan and CapClosed.
     int readyCode() const;
 
 private:

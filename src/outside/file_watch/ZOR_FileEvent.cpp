@@ -1,5 +1,7 @@
 #include "outside/file_watch/ZOR_FileEvent.h"
 
+#include "outside/utilities/SystemUtil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,9 +51,7 @@ void ZOR_FileEvent::setFile(const QString &path)
 
 void ZOR_FileEvent::setFolder(const QString &folder)
 {
-    QString normalised = folder.trimmed();
-    if (!normalised.isEmpty() && !normalised.endsWith(QLatin1Char('/')))
-        normalised += QLatin1Char('/');
+    const QString normalised = SystemUtil::normalizeFolder(folder.trimmed());
     if (normalised == m_folder && m_fileName.isEmpty())
         return;
     disarm();

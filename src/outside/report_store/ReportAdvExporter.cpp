@@ -3,6 +3,7 @@
 #include "outside/report_store/ReportStore.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/IniFile.h"
+#include "outside/utilities/SystemUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,7 +53,7 @@ QJsonObject SaleDocument::toJson() const
 }
 
 ReportAdvExporter::ReportAdvExporter(const QString &reportFolder)
-    : m_folder(reportFolder.endsWith(QLatin1Char('/')) ? reportFolder : reportFolder + QLatin1Char('/'))
+    : m_folder(SystemUtil::normalizeFolder(reportFolder))
 {
 }
 
@@ -71,7 +72,7 @@ QString ReportAdvExporter::outboxFolder() const
     if (configured.isEmpty())
         return m_folder + QStringLiteral("Outbox/");
     const QString folder = QDir::isAbsolutePath(configured) ? configured : m_folder + configured;
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return SystemUtil::normalizeFolder(folder);
 }
 
 bool ReportAdvExporter::send(const SaleDocument &document)

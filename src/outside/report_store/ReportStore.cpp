@@ -1,6 +1,7 @@
 #include "outside/report_store/ReportStore.h"
 
 #include "outside/utilities/AtomicFile.h"
+#include "outside/utilities/SystemUtil.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -198,7 +199,7 @@ bool ReportStore::open(const QString &folder)
 {
     close();
     m_openFailure = OpenFailure::None;
-    m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_folder = SystemUtil::normalizeFolder(folder);
     if (!QDir().mkpath(m_folder)) {
         m_openFailure = OpenFailure::Folder;
         return fail(QStringLiteral("Cannot create the report folder ") + m_folder);

@@ -50,10 +50,9 @@ QString SystemUtil::programFolder()
 
 QString NormalizeFolderPath(const QString &folder)
 {
+    // A one-character name ("/" or a lone letter) stays as the settings file has always kept it.
     const QString trimmed = folder.trimmed();
-    if (trimmed.size() > 1 && !trimmed.endsWith(QLatin1Char('/')))
-        return trimmed + QLatin1Char('/');
-    return trimmed;
+    return trimmed.size() > 1 ? SystemUtil::normalizeFolder(trimmed) : trimmed;
 }
 
 bool SystemUtil::moveToRefused(const QString &path)

@@ -14,7 +14,8 @@ QString registryRead(const QString &key, const QString &valueName, const QString
 // Creates the folder and its parents; true when it exists afterwards.
 bool createFolderPath(const QString &folder);
 
-// The folder name with a trailing separator (empty stays empty).
+// The folder name with a trailing separator (empty stays empty, for an empty name is no
+// folder): the one place that adds it.
 QString normalizeFolder(const QString &folder);
 
 // The installation's user-interface language for the given program, or the fallback.
@@ -30,5 +31,6 @@ bool moveToRefused(const QString &path);
 
 } // namespace SystemUtil
 
-// Trims blanks; a result longer than one character gets a trailing separator.
+// A folder name from the settings: trims blanks; a result longer than one character gets a
+// trailing separator (SystemUtil::normalizeFolder).
 QString NormalizeFolderPath(const QString &folder);

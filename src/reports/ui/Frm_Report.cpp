@@ -60,7 +60,7 @@ Frm_Report::~Frm_Report() = default;
 
 QString Frm_Report::reportFolder() const
 {
-    return m_app.paths.DataPath + QStringLiteral("Report/");
+    return m_app.paths.reportFolder();
 }
 
 void Frm_Report::buildControls()
@@ -194,7 +194,7 @@ void Frm_Report::load()
     const bool manageCustomer = config && config->ManageCustomer;
     if (config) {
         CustomerList customers;
-        customers.load(CustomerList::filePath(m_app.paths.DataPath), config->MaxManagedCustomers);
+        customers.load(CustomerList::filePath(m_app.paths.reportFolder()), config->MaxManagedCustomers);
         for (const QString &name : customers.names())
             Cbo_Customer->addItem(name.trimmed());
     }

@@ -2,8 +2,6 @@
 
 #include "settings/Class_Config.h"
 
-#include <QDir>
-
 #include <cmath>
 #include <limits>
 
@@ -39,12 +37,4 @@ bool AutoBackupForm::applyTo(Class_Config &config) const
     config.AutoBackupFileName = fileName.trimmed();
     config.AutoBackupPath = path.trimmed();
     return true;
-}
-
-QString AutoBackupForm::folderField(const QString &chosen)
-{
-    if (chosen.isEmpty())
-        return chosen;
-    const QString folder = QDir::fromNativeSeparators(chosen);
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -23,7 +23,4 @@ struct AutoBackupForm
     // Copies the form into the settings (days rounded, texts trimmed); false and nothing
     // copied when the form cannot be saved.
     bool applyTo(Class_Config &config) const;
-
-    // The folder a picker answered, as the path field keeps it: with a trailing separator.
-    static QString folderField(const QString &chosen);
 };

@@ -8,6 +8,7 @@
 #include "outside/messages/Messages.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
+#include "settings/MachineFamily.h"
 
 namespace OptionsCommand {
 
@@ -40,7 +41,7 @@ void storeSavedOptions(Class_Config &config, Driver *driver)
     QString error;
     if (!config.SaveOnINI(&error))
         ShowMessage(error, MsgStyle::Exclamation, warningTitle());
-    if (config.eMachineType == 1 && driver) {
+    if (config.eMachineType == MachineFamily::NoMachine && driver) {
         driver->cParameters().DemoMode = true;
         if (!driver->cParameters().SaveMode(&error))
             ShowMessage(error, MsgStyle::Exclamation, warningTitle());

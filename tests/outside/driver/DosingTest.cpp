@@ -183,6 +183,16 @@ TEST_F(DriverFixture, AlarmsThatResetAllowDosingAndStuckOnesRefuse)
     EXPECT_EQ(driver->IsReadyToDispense(), 5);
 }
 
+// The station refuses a dose at once only for what the machine cannot clear by itself.
+TEST(ReadyCodeTest, OnlyStandByNoCanOrClosedCapNeedTheOperator)
+{
+    const struct { int code; bool needsOperator; } cases[] = {
+        {0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}, {8, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadyCode::needsOperator(c.code), c.needsOperator) << c.code;
+}
+
 namespace {
 class RecordingPrinter : public DriverLabelPrinter
 {

@@ -212,6 +212,14 @@ TEST(ReportStore, NewerStoreIsRefused)
     EXPECT_TRUE(store.lastError().contains(QStringLiteral("newer")));
 }
 
+// A missing folder name is no folder: the store must not be started at the root instead.
+TEST(ReportStore, EmptyFolderNameIsRefused)
+{
+    ReportStore store;
+    EXPECT_FALSE(store.open(QString()));
+    EXPECT_EQ(store.openFailure(), ReportStore::OpenFailure::Folder);
+}
+
 TEST(ReportAdvExporter, SendsSaleDocumentsOnlyWhenEnabled)
 {
     QTemporaryDir dir;

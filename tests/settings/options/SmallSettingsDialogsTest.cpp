@@ -147,7 +147,6 @@ TEST(AutoBackupForm, SaveNeedsFileAndFolderOnlyWhenEnabled)
     EXPECT_EQ(AutoBackupForm::roundDays(7.4), 7);
     EXPECT_EQ(AutoBackupForm::roundDays(-3), 0);
     EXPECT_EQ(AutoBackupForm::roundDays(1e9), 32767);
-    EXPECT_EQ(AutoBackupForm::folderField(QStringLiteral("/media/usb")), QStringLiteral("/media/usb/"));
 }
 
 TEST_F(SmallDialogs, BackupSettingsSaveWritesTheSettingsFile)

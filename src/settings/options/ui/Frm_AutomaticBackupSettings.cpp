@@ -1,6 +1,7 @@
 #include "settings/options/ui/Frm_AutomaticBackupSettings.h"
 
 #include "settings/options/AutoBackupForm.h"
+#include "outside/message_box/ui/FolderPicker.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -90,13 +90,10 @@ void Frm_AutomaticBackupSettings::refreshSave()
 void Frm_AutomaticBackupSettings::browse()
 {
     trapFailure(ErrorTitle::Runtime, [this] {
-        QFileDialog dialog(this, Translate(26005, QStringLiteral("Folder")), Text_Path->Text().trimmed());
-        dialog.setObjectName(QStringLiteral("FolderDialog"));
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        if (ModalSeam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString folder = ChooseFolder(this, Translate(26005, QStringLiteral("Folder")), Text_Path->Text());
+        if (folder.isEmpty())
             return;
-        Text_Path->setText(AutoBackupForm::folderField(dialog.selectedFiles().constFirst()));
+        Text_Path->setText(folder);
         refreshSave();
     });
 }

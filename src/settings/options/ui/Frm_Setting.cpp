@@ -4,6 +4,7 @@
 #include "outside/dictionary/Dictionary.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
+#include "outside/message_box/ui/FolderPicker.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -266,13 +266,8 @@ void Frm_Setting::languageChosen()
 
 void Frm_Setting::browseFolder(MyTextBox *field)
 {
-    QFileDialog picker(this, text(26408, QStringLiteral("Choose a folder")), field->Text().trimmed());
-    picker.setFileMode(QFileDialog::Directory);
-    picker.setOption(QFileDialog::ShowDirsOnly, true);
-    if (ModalSeam::exec(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty())
-        return;
-    const QString chosen = picker.selectedFiles().first();
-    if (!chosen.trimmed().isEmpty())
+    const QString chosen = ChooseFolder(this, text(26408, QStringLiteral("Choose a folder")), field->Text());
+    if (!chosen.isEmpty())
         field->setText(NormalizeFolderPath(chosen));
 }
 
