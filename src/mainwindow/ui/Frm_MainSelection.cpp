@@ -51,6 +51,7 @@ void Frm_Main::placeSelectionControls()
     FS_Adv->setObjectName(QStringLiteral("FS_Adv"));
     m_pages[3]->layout()->addWidget(FS_Adv);
     FS_Adv->hide();
+    placeColourButton();
 
     FormulaDbConnection *db = m_app.db.get();
     FW_Std->setConnection(db);
