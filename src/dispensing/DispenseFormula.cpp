@@ -264,11 +264,9 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         if (labelMode == 4 && label)
             labelsAfterDose(*label, driver->cFormula());
     };
-    try {
-        road();
-    } catch (...) {
-        // An unexpected failure ends the road quietly with the result reached so far.
-    }
+    // An unexpected failure ends the road with the result reached so far; the program's
+    // warning output keeps what it was.
+    ignoreFailure(road);
 
     // 14: clean-up, always.
     label.reset();
