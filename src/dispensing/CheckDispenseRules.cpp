@@ -148,11 +148,11 @@ void resetEngine()
 bool CheckDispenseRules(Application &app, Formula &formula)
 {
     bool result = true;
-    try {
+    trapFailureTitled(ErrorTitle::RunTimeNoNumber, [&] {
         const Class_Config &config = *app.config;
         Driver *driver = app.driver.get();
         const bool stageA =
-            app.state.MachineType == MachineFamily::Tessaro && driver && driver->typeName() == QLatin1String("ZOR_MLTessaro");
+            app.state.MachineType == MachineFamily::Tessaro && driver && driver->family() == DriverFamily::Tessaro;
 
         if (stageA && config.NotAssociatedCanisterRule != 0) {
             QStringList missing;
@@ -206,8 +206,6 @@ bool CheckDispenseRules(Application &app, Formula &formula)
                     for (int circuit : tanksFor(*driver, lines.at(position - 1).colorantId))
                         driver->cTanks().Item(circuit).IsMarked = true;
         }
-    } catch (...) {
-        reportFailureTitled(currentFailure(std::current_exception()), ErrorTitle::RunTimeNoNumber, MsgStyle::Critical);
-    }
+    }, MsgStyle::Critical);
     return result;
 }

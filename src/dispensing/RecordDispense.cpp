@@ -268,7 +268,8 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
             options.stageDone(stage);
         KillPoint::reach(qPrintable(options.killPrefix + QLatin1Char('-') + QLatin1String(point)));
     };
-    try {
+    // Ends quietly with the result reached so far; the failure goes to the warning output.
+    ignoreFailure([&] {
         ReportStore store;
         store.open(app.paths.reportFolder());
         ReportHeader header =
@@ -309,10 +310,8 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
             ignoreFailure([&] { DispenseRecord::SendSaleDocument(app, store, header, codes); });
             reached(Stage::SaleSent, "sale");
         }
-        if (app.driver && app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
+        if (app.driver && app.driver->family() == DriverFamily::Tessaro)
             app.driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing();
-    } catch (...) {
-        // Ends quietly with the result reached so far.
-    }
+    });
     return saved;
 }

@@ -63,7 +63,7 @@ void Frm_RepDetail::setRepFormula(const ReportRecord &record, const QString &rep
     ReportTexts::DetailContext context;
     context.manageCustomer = m_app.config && m_app.config->ManageCustomer;
     context.operatorLogin = m_app.login && m_app.login->operatorsInUse();
-    context.tessaroDriver = m_app.driver && m_app.driver->typeName() == QLatin1String("ZOR_MLTessaro");
+    context.tessaroDriver = m_app.driver && m_app.driver->family() == DriverFamily::Tessaro;
     if (m_app.db && m_app.config)
         context.unit = m_app.db->settings().unit(m_app.config->UnitIDComponents);
     QString detail = ReportTexts::BuildReportDetail(record, m_cans, context);
