@@ -10,6 +10,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/KillPoint.h"
@@ -94,6 +95,7 @@ ReportHeader buildHeader(Application &app, const Formula &formula, const DriverF
     header.date = qint32(when);
     header.time = when - double(header.date);
     header.manualFormula = !DatabaseFormula;
+    header.station = ShopDatabaseUse::stationId(app);
     if (options.factsKnown) {
         header.customer = options.customer;
         header.operatorName = options.operatorName;
@@ -272,7 +274,7 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
     };
     try {
         ReportStore store;
-        store.open(app.paths.reportFolder());
+        ShopDatabaseUse::openReportStore(store, app);
         ReportHeader header =
             DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed, options);
         if (options.alreadyStored) {

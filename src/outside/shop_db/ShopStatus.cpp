@@ -1,0 +1,25 @@
+#include "outside/shop_db/ShopStatus.h"
+
+ShopStatus &ShopStatus::instance()
+{
+    static ShopStatus status;
+    return status;
+}
+
+void ShopStatus::reportReached()
+{
+    m_reason.clear();
+    if (!m_away)
+        return;
+    m_away = false;
+    Q_EMIT changed(false);
+}
+
+void ShopStatus::reportAway(const QString &reason)
+{
+    m_reason = reason;
+    if (m_away)
+        return;
+    m_away = true;
+    Q_EMIT changed(true);
+}
