@@ -290,7 +290,13 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                     app.driver->AddLog(QStringLiteral("Report"), kept ? QStringLiteral("Pending") : QStringLiteral("NotRecorded"),
                                        (kept ? QStringLiteral("Dispense kept aside: ") : QStringLiteral("Dispense NOT recorded: "))
                                            + store.lastError());
-                if (kept)
+                if (kept && ShopDatabaseUse::enabled(app))
+                    ShopDatabaseUse::tellAwayOnce(
+                        app, Translate(28900, QStringLiteral("The shop database does not answer:")) + QStringLiteral("\r\n")
+                                 + store.lastError() + QStringLiteral("\r\n")
+                                 + Translate(28902, QStringLiteral("Dispenses are kept on this station and stored in the "
+                                                                   "shop database when it answers again.")));
+                else if (kept)
                     ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
                                     + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),

@@ -1,6 +1,9 @@
 #include "station/ShopDatabaseUse.h"
 
+#include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
+#include "outside/shop_db/ShopStatus.h"
 #include "settings/Class_Config.h"
 #include "station/Application.h"
 
@@ -40,6 +43,19 @@ bool openReportStore(ReportStore &store, const Application &app)
     if (enabled(app))
         return store.openShop(app.paths.reportFolder(), settings(app));
     return store.open(app.paths.reportFolder());
+}
+
+bool tellAwayOnce(const Application &app, const QString &text)
+{
+    static int told = 0;
+    const int absence = ShopStatus::instance().absences();
+    if (told == absence)
+        return false;
+    told = absence;
+    if (app.switches.verySilent)
+        return false;
+    ShowMessage(text, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+    return true;
 }
 
 } // namespace ShopDatabaseUse

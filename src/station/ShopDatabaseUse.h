@@ -18,5 +18,8 @@ bool enabled(const Application &app);
 QString stationId(const Application &app);
 // Opens the report store this station records into.
 bool openReportStore(ReportStore &store, const Application &app);
+// Tells the operator (a warning) once per absence of the server; the status bar says it
+// all along. False when it was told already or the run is very silent.
+bool tellAwayOnce(const Application &app, const QString &text);
 
 } // namespace ShopDatabaseUse

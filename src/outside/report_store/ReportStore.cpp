@@ -336,8 +336,9 @@ bool ReportStore::prepareSchema()
 bool ReportStore::insert(ReportHeader &header)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Not open: the reason the open failed is the one to tell.
     if (!db.isOpen())
-        return fail(QStringLiteral("The report store is not open"));
+        return fail(m_error.isEmpty() ? QStringLiteral("The report store is not open") : m_error);
     if (!db.transaction())
         return fail(db.lastError().text());
     auto rollback = [&](const QSqlQuery &q) {

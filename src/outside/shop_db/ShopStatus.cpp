@@ -21,5 +21,6 @@ void ShopStatus::reportAway(const QString &reason)
     if (m_away)
         return;
     m_away = true;
+    ++m_absences;
     Q_EMIT changed(true);
 }

@@ -13,6 +13,8 @@ public:
 
     bool away() const { return m_away; }
     QString reason() const { return m_reason; }
+    // Counts the times the server went away, so that a notice can be given once per absence.
+    int absences() const { return m_absences; }
     void reportReached();
     void reportAway(const QString &reason);
 
@@ -21,5 +23,6 @@ Q_SIGNALS:
 
 private:
     bool m_away = false;
+    int m_absences = 0;
     QString m_reason;
 };
