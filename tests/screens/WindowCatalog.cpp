@@ -17,6 +17,7 @@
 #include "outside/formula_db/ui/ComponentEditor.h"
 #include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/UnitEditor.h"
+#include "outside/formula_db/ui/ZOR_ColourSel.h"
 #include "outside/keypad/ui/Frm_TextKeypad.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
@@ -252,6 +253,12 @@ const std::vector<WindowEntry> &windowCatalog()
         {"CanEditor", [](ScreenStation &s) { return std::make_unique<CanEditor>(*s.app.db); }},
         {"UnitEditor", [](ScreenStation &s) { return std::make_unique<UnitEditor>(*s.app.db); }},
         {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},
+        {"ZOR_ColourSel", [](ScreenStation &s) {
+             auto window = std::make_unique<ZOR_ColourSel>(*s.app.db, s.touchScreen());
+             window->setSearch({ZOR_ColourSel::KindLabD50, QStringLiteral("L*=52.31 a*=-3.10 b*=18.45"), 0});
+             window->runSearch();
+             return window;
+         }},
         {"Frm_DispenseProgress", dispenseProgress},
         {"Frm_BaseCanBarcode", [](ScreenStation &s) { return std::make_unique<Frm_BaseCanBarcode>(formulaFor(s)); }},
         {"Frm_ShortcutCommands", [](ScreenStation &s) { return std::make_unique<Frm_ShortcutCommands>(*s.app.config->Shortcut); }},

@@ -114,6 +114,11 @@ public:
     ZOR_CustomFormulaSel *customSelection() const { return FS_Custom; }
     ZOR_AdvSel *advancedSelection() const { return FS_Adv; }
     ZOR_CanFormula *standardPanel() const { return FW_Std; }
+    // "FIND BY COLOUR" in the tab strip's corner (Frm_MainColour.cpp): the nearest formulas to
+    // a colour; the one chosen is loaded as its selection grid loads it.
+    QPushButton *colourButton() const { return Cmd_FindByColour; }
+    void findByColour();
+    bool loadColourHit(const FormulaDb::ColourHit &hit);
     ZOR_CanFormula *customPanel() const { return FW_Custom; }
     int selectedTab() const; // 1..4
     void selectTab(int tab);
@@ -244,6 +249,9 @@ private:
     void closeSearchWait();
     bool prepareFromAdvancedSearch(bool show);
     void placePanels();
+    // Frm_MainColour.cpp
+    void placeColourButton();
+    void applyColourRight();
     void applyPanelSettings();
 
     Application &m_app;
@@ -259,6 +267,11 @@ private:
     ZOR_CanFormula *FW_Custom = nullptr;
     ZOR_AdvSel *FS_Adv = nullptr;
     ZOR_QueueView *DQ_View = nullptr;
+    QPushButton *Cmd_FindByColour = nullptr;
+    // The last colour searched, offered again at the next opening.
+    int m_colourKind = 0;
+    QString m_colourText;
+    qint32 m_colourProduct = 0;
     std::unique_ptr<ZOR_DispenseQueue> m_queue;
     qint64 m_queueReloadTick = 0;
     ZOR_ExtFormula *cExt = nullptr;

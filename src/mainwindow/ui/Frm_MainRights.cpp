@@ -51,6 +51,7 @@ void Frm_Main::applyRightsView(const RightsView &view)
     for (QPushButton *button : m_right)
         button->setEnabled(m_rightsEnabled.value(button->objectName(), true));
     m_tabs->setTabVisible(3, view.tab4Visible);
+    applyColourRight();
     if (view.selectTab)
         selectTab(view.selectTab);
 }

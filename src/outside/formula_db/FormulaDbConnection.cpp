@@ -1,4 +1,5 @@
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaLab.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -118,6 +119,13 @@ bool FormulaDbConnection::openStandard(const QString &folderName)
             return setError(error);
         }
     }
+    {
+        // A file from before the colour search, or one whose formulas changed, gets its Lab
+        // table here. Should the file refuse the write, the search converts in memory.
+        QSqlDatabase db = QSqlDatabase::database(name);
+        if (!FormulaLab::isCurrent(db))
+            FormulaLab::rebuild(db, true, nullptr);
+    }
     ctx->info.folder = folderName;
     ctx->settings = m_settings->data();
     m_mainConnection = name;
@@ -163,8 +171,11 @@ void FormulaDbConnection::openCustom()
     QString error;
     if (!s.customDataPath.isEmpty()) {
         const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-custom"));
-        if (FormulaDbStore::open(name, s.customDataPath, FormulaDbSchema::File::CustomData, &error))
+        if (FormulaDbStore::open(name, s.customDataPath, FormulaDbSchema::File::CustomData, &error)) {
             m_customConnection = name;
+            QSqlDatabase custom = QSqlDatabase::database(name);
+            FormulaLab::fillCustom(custom, nullptr);
+        }
         else if (m_lastError.isEmpty())
             m_lastError = error;
     }
@@ -193,6 +204,8 @@ void FormulaDbConnection::closeAll()
         name->clear();
     }
     m_advAttached = false;
+    m_standardColours.reset();
+    m_customColours.reset();
     m_selected.clear();
     m_customSubFolder.clear();
     m_ctx.reset();
@@ -250,6 +263,7 @@ bool FormulaDbConnection::refreshCustomDatabase(bool reopen)
         FormulaDbStore::close(*name);
         name->clear();
     }
+    m_customColours.reset();
     if (!reopen)
         return true;
     if (m_ctx) {

@@ -119,6 +119,21 @@ public:
     QList<FormulaDb::SearchHit> advancedSearch(const QString &text, int limit = 200,
                                                bool *truncated = nullptr) const;
 
+    // The formulas, standard and custom, whose colour is nearest to target (CIELAB, D50) by
+    // CIEDE2000, nearest first (equal differences: custom before standard, then by id), at
+    // most count; productId 0 searches every product. The first search of a database builds
+    // its index in memory.
+    QList<FormulaDb::ColourHit> colourSearch(const Colour::Lab &target, int count = 20, qint32 productId = 0) const;
+    // The same answer by computing every difference: the yardstick of the index.
+    QList<FormulaDb::ColourHit> colourSearchByScan(const Colour::Lab &target, int count = 20,
+                                                   qint32 productId = 0) const;
+    // Builds the colour index now instead of at the first search.
+    void prepareColourSearch() const;
+    // Computes every standard formula's Lab anew into Main.db.
+    bool rebuildColourTable();
+    // A custom formula was saved or deleted: the colour search reads the custom formulas again.
+    void customColoursChanged() { m_customColours.reset(); }
+
     // Editors of the reference data. Colorants, cans and units are written to Main.db; prices
     // (kind 0 colorants, 1 bases, 2 cans) to the shop's CustomPrices.db. An id of 0 adds a new
     // colorant or can. False (with lastError) when the file refused or the record is invalid.
@@ -188,6 +203,14 @@ private:
     bool m_touchScreen = false;
     QString m_message;
     mutable QString m_lastError;
+
+    struct StandardColours;
+    struct CustomColours;
+    const StandardColours &standardColours() const;
+    const CustomColours &customColours() const;
+    QList<FormulaDb::ColourHit> colourHits(const QList<std::pair<qint64, double>> &found) const;
+    mutable std::shared_ptr<StandardColours> m_standardColours;
+    mutable std::shared_ptr<CustomColours> m_customColours;
 
     QString m_selected; // folder name of the connected standard database
     // The custom files belong to the chosen standard database, even when it failed to open.

@@ -60,6 +60,11 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
     }, {
         // The unit a can's size is sold in (0: none of its own, the capacity in cc).
         QStringLiteral("ALTER TABLE cans ADD COLUMN unit_id INTEGER NOT NULL DEFAULT 0"),
+    }, {
+        // Each formula's colour as CIELAB (D50), with the stored colour it was computed from.
+        // Filled by FormulaLab when the database is opened, so an older file gains it there.
+        QStringLiteral("CREATE TABLE formula_lab (formula_id INTEGER PRIMARY KEY, color INTEGER NOT NULL,"
+                       " l REAL NOT NULL, a REAL NOT NULL, b REAL NOT NULL)"),
     }};
     static const QList<QStringList> customData = {{
         QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
@@ -70,6 +75,11 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
                        " color INTEGER NOT NULL DEFAULT 0, created REAL NOT NULL DEFAULT 0,"
                        " data TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX custom_by_key1 ON custom_formulas (key1, id)"),
+    }, {
+        // The colour as CIELAB (D50); NULL for a formula without a colour or not yet converted.
+        QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_l REAL"),
+        QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_a REAL"),
+        QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_b REAL"),
     }};
     static const QList<QStringList> customPrices = {{
         QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),

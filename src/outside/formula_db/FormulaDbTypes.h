@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/colour/ColourScience.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -170,6 +172,21 @@ struct SearchHit
     QString description;
     QString selection;
     quint32 color = 0;
+};
+
+// A formula found by its colour: standard (key as the advanced search gives it) or custom.
+struct ColourHit
+{
+    bool custom = false;
+    qint64 formulaId = 0;
+    QString key; // standard formulas: level ids, then the formula id, joined by ";"
+    qint32 productId = 0;
+    QString product;
+    QString code;
+    QString description;
+    quint32 color = 0;
+    Colour::Lab lab;
+    double deltaE = 0.0; // CIEDE2000 from the colour searched for
 };
 
 enum class SortBy { Code, Description };

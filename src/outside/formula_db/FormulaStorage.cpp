@@ -2,6 +2,7 @@
 // formulas, and the self-contained JSON form.
 
 #include "outside/formula_db/Formula.h"
+#include "outside/colour/ColourScience.h"
 
 #include "outside/messages/Messages.h"
 #include "outside/formula_db/FormulaData.h"
@@ -11,6 +12,7 @@
 #include "outside/utilities/Clock.h"
 
 #include <QJsonArray>
+#include <optional>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -319,10 +321,11 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     QSqlQuery q(db);
     if (update)
         q.prepare(QStringLiteral("UPDATE custom_formulas SET key1 = ?, keys = ?, base_id = ?, base_code = ?, can_id = ?,"
-                                 " can_description = ?, color = ?, created = ?, data = ? WHERE id = ?"));
+                                 " can_description = ?, color = ?, created = ?, data = ?, lab_l = ?, lab_a = ?,"
+                                 " lab_b = ? WHERE id = ?"));
     else
         q.prepare(QStringLiteral("INSERT INTO custom_formulas (key1, keys, base_id, base_code, can_id, can_description,"
-                                 " color, created, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " color, created, data, lab_l, lab_a, lab_b) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const FormulaInCan &in = toSave.d->inCan;
     q.addBindValue(FormulaDbStore::text(toSave.key(1).trimmed()));
     q.addBindValue(FormulaDbStore::text(FormulaDbStore::joinTexts(toSave.d->keys)));
@@ -333,6 +336,12 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     q.addBindValue(qint64(toSave.d->color));
     q.addBindValue(toSave.d->created);
     q.addBindValue(QString::fromUtf8(data));
+    // The colour search finds the formula by this; without a colour it stays out of it.
+    const std::optional<Colour::Lab> lab =
+        toSave.d->hasColor ? std::optional(Colour::labFromOle(toSave.d->color)) : std::nullopt;
+    q.addBindValue(lab ? QVariant(lab->L) : QVariant(QMetaType(QMetaType::Double)));
+    q.addBindValue(lab ? QVariant(lab->a) : QVariant(QMetaType(QMetaType::Double)));
+    q.addBindValue(lab ? QVariant(lab->b) : QVariant(QMetaType(QMetaType::Double)));
     if (update)
         q.addBindValue(toSave.d->id);
     if (!q.exec()) {
@@ -341,6 +350,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     }
     if (!update)
         toSave.d->id = q.lastInsertId().toLongLong();
+    connection.customColoursChanged();
     *this = toSave;
     if (saved)
         *saved = true;
@@ -358,6 +368,7 @@ bool Formula::deleteCustom(FormulaDbConnection &connection)
         connection.noteError(QStringLiteral("The custom formula could not be deleted: %1").arg(q.lastError().text()));
         return false;
     }
+    connection.customColoursChanged();
     return q.numRowsAffected() > 0;
 }
 

@@ -1,4 +1,5 @@
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/formula_db/FormulaLab.h"
 
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
@@ -533,6 +534,7 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
         }
         insert.finish();
         price.finish();
+        ok = ok && FormulaLab::rebuild(db, false, &failure);
         ok = ok && db.commit();
         if (!ok && failure.isEmpty())
             failure = w.error().isEmpty() ? db.lastError().text() : w.error();

@@ -1,0 +1,200 @@
+#include "outside/colour/LabIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+// Why the bound holds (kL = kC = kH = 1). CIEDE2000 is
+//     dE^2 = (dL/SL)^2 + (dC'/SC)^2 + (dH'/SH)^2 + RT (dC'/SC)(dH'/SH).
+// - L' is L, so the first term is known exactly from the two lightnesses.
+// - |RT| <= 2 sin(60 deg) = sqrt(3), so the last three terms are at least (1 - sqrt(3)/2) of
+//   (dC'/SC)^2 + (dH'/SH)^2.
+// - SH <= SC (T stays below 3), and dC'^2 + dH'^2 is the squared distance of the two colours
+//   in the (a', b) plane, a' = (1 + G) a with G >= 0: it is at least da^2 + db^2.
+// - C' <= 1.5 C* (G <= 0.5), so SC <= 1 + 0.045 * 1.5 * (C*1 + C*2) / 2.
+// A tiny margin keeps rounding from turning the bound into an overestimate.
+namespace {
+
+constexpr double CrossShare = 1.0 - 0.86602540378443865; // 1 - sqrt(3)/2
+constexpr double Margin = 1.0 - 1e-9;
+constexpr double CellL = 5.0;
+constexpr double CellAb = 10.0;
+constexpr double Reach = 200.0; // a and b are clamped to +-Reach for placing only
+constexpr int CellsL = 21;      // L 0..100 and a little beyond either side
+constexpr int CellsAb = int(2 * Reach / CellAb);
+
+double lightnessWeight(double meanL)
+{
+    const double d = (meanL - 50.0) * (meanL - 50.0);
+    return 1.0 + 0.015 * d / std::sqrt(20.0 + d);
+}
+
+double boundOf(double dL, double lightWeight, double dAbSquared, double chromaSum)
+{
+    const double sc = 1.0 + 0.03375 * chromaSum;
+    const double x = dL / lightWeight;
+    return std::sqrt(x * x + CrossShare * dAbSquared / (sc * sc)) * Margin;
+}
+
+int cellOf(double v, double origin, double size, int count)
+{
+    return std::clamp(int(std::floor((v - origin) / size)), 0, count - 1);
+}
+
+double chromaOf(const Colour::Lab &lab)
+{
+    return std::sqrt(lab.a * lab.a + lab.b * lab.b);
+}
+
+// Orders hits nearest first, equal differences by ref: the heap keeps the worst on top.
+bool before(const LabIndex::Hit &x, const LabIndex::Hit &y)
+{
+    return x.deltaE < y.deltaE || (x.deltaE == y.deltaE && x.ref < y.ref);
+}
+
+struct Best
+{
+    explicit Best(int k) : k(k) {}
+    int k;
+    std::priority_queue<LabIndex::Hit, std::vector<LabIndex::Hit>, decltype(&before)> heap {&before};
+    double worst() const
+    {
+        return int(heap.size()) < k ? std::numeric_limits<double>::infinity() : heap.top().deltaE;
+    }
+    void offer(const LabIndex::Hit &hit)
+    {
+        if (int(heap.size()) < k) {
+            heap.push(hit);
+        } else if (before(hit, heap.top())) {
+            heap.pop();
+            heap.push(hit);
+        }
+    }
+    QList<LabIndex::Hit> sorted()
+    {
+        QList<LabIndex::Hit> hits;
+        hits.reserve(qsizetype(heap.size()));
+        while (!heap.empty()) {
+            hits.prepend(heap.top());
+            heap.pop();
+        }
+        return hits;
+    }
+};
+
+} // namespace
+
+double LabIndex::lowerBound(const Colour::Lab &target, double targetChroma, const Colour::Lab &other,
+                            double otherChroma)
+{
+    const double da = target.a - other.a;
+    const double db = target.b - other.b;
+    return boundOf(std::abs(target.L - other.L), lightnessWeight((target.L + other.L) / 2.0), da * da + db * db,
+                   targetChroma + otherChroma);
+}
+
+LabIndex::LabIndex(const QList<Entry> &entries)
+{
+    const auto cellNumber = [](const Colour::Lab &lab) {
+        const int l = cellOf(lab.L, -2.5, CellL, CellsL);
+        const int a = cellOf(lab.a, -Reach, CellAb, CellsAb);
+        const int b = cellOf(lab.b, -Reach, CellAb, CellsAb);
+        return (l * CellsAb + a) * CellsAb + b;
+    };
+    // Counting sort by cell: the colours of a cell lie side by side.
+    std::vector<quint32> counts(size_t(CellsL) * CellsAb * CellsAb + 1, 0);
+    std::vector<int> cellOfEntry(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        cellOfEntry[size_t(i)] = cellNumber(entries.at(i).lab);
+        ++counts[size_t(cellOfEntry[size_t(i)]) + 1];
+    }
+    for (size_t c = 1; c < counts.size(); ++c)
+        counts[c] += counts[c - 1];
+    const size_t n = size_t(entries.size());
+    m_L.resize(n);
+    m_a.resize(n);
+    m_b.resize(n);
+    m_chroma.resize(n);
+    m_ref.resize(n);
+    std::vector<quint32> next(counts.begin(), counts.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry &e = entries.at(qsizetype(i));
+        const quint32 at = next[size_t(cellOfEntry[i])]++;
+        m_L[at] = e.lab.L;
+        m_a[at] = e.lab.a;
+        m_b[at] = e.lab.b;
+        m_chroma[at] = chromaOf(e.lab);
+        m_ref[at] = e.ref;
+    }
+    for (size_t c = 0; c + 1 < counts.size(); ++c) {
+        if (counts[c + 1] == counts[c])
+            continue;
+        Cell cell {counts[c], counts[c + 1] - counts[c], 0, 0, 0, 0, 0, 0, 0};
+        cell.minL = cell.minA = cell.minB = std::numeric_limits<double>::infinity();
+        cell.maxL = cell.maxA = cell.maxB = -std::numeric_limits<double>::infinity();
+        for (quint32 i = cell.first; i < cell.first + cell.count; ++i) {
+            cell.minL = std::min(cell.minL, m_L[i]);
+            cell.maxL = std::max(cell.maxL, m_L[i]);
+            cell.minA = std::min(cell.minA, m_a[i]);
+            cell.maxA = std::max(cell.maxA, m_a[i]);
+            cell.minB = std::min(cell.minB, m_b[i]);
+            cell.maxB = std::max(cell.maxB, m_b[i]);
+            cell.maxChroma = std::max(cell.maxChroma, m_chroma[i]);
+        }
+        m_cells.push_back(cell);
+    }
+}
+
+double LabIndex::cellBound(const Colour::Lab &target, double targetChroma, const Cell &cell) const
+{
+    const auto gap = [](double v, double lo, double hi) { return v < lo ? lo - v : v > hi ? v - hi : 0.0; };
+    const double dL = gap(target.L, cell.minL, cell.maxL);
+    // SL grows with the distance of the mean lightness from 50: take its largest value.
+    const double mean1 = (target.L + cell.minL) / 2.0;
+    const double mean2 = (target.L + cell.maxL) / 2.0;
+    const double weight = lightnessWeight(std::abs(mean1 - 50.0) > std::abs(mean2 - 50.0) ? mean1 : mean2);
+    const double da = gap(target.a, cell.minA, cell.maxA);
+    const double db = gap(target.b, cell.minB, cell.maxB);
+    return boundOf(dL, weight, da * da + db * db, targetChroma + cell.maxChroma);
+}
+
+QList<LabIndex::Hit> LabIndex::nearest(const Colour::Lab &target, int k, int *evaluated) const
+{
+    int exact = 0;
+    Best best(k);
+    if (k > 0) {
+        const double targetChroma = chromaOf(target);
+        using Candidate = std::pair<double, quint32>; // bound, cell
+        std::vector<Candidate> cells;
+        cells.reserve(m_cells.size());
+        for (quint32 c = 0; c < quint32(m_cells.size()); ++c)
+            cells.emplace_back(cellBound(target, targetChroma, m_cells[c]), c);
+        const auto later = [](const Candidate &x, const Candidate &y) { return x.first > y.first; };
+        std::make_heap(cells.begin(), cells.end(), later);
+        while (!cells.empty() && cells.front().first <= best.worst()) {
+            const Cell &cell = m_cells[cells.front().second];
+            std::pop_heap(cells.begin(), cells.end(), later);
+            cells.pop_back();
+            for (quint32 i = cell.first; i < cell.first + cell.count; ++i) {
+                const Colour::Lab lab {m_L[i], m_a[i], m_b[i]};
+                if (lowerBound(target, targetChroma, lab, m_chroma[i]) > best.worst())
+                    continue;
+                ++exact;
+                best.offer({m_ref[i], Colour::deltaE00(target, lab)});
+            }
+        }
+    }
+    if (evaluated)
+        *evaluated = exact;
+    return best.sorted();
+}
+
+QList<LabIndex::Hit> LabIndex::nearestByScan(const QList<Entry> &entries, const Colour::Lab &target, int k)
+{
+    Best best(qMax(0, k));
+    if (k > 0)
+        for (const Entry &e : entries)
+            best.offer({e.ref, Colour::deltaE00(target, e.lab)});
+    return best.sorted();
+}

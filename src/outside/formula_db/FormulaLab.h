@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The formulas' colours as CIELAB (D50) in Main.db (table formula_lab). The stored colour is
+// an sRGB value, so Lab is a pure function of it: the table is derived data, built whole from
+// the formulas and marked with the database's stamp. A Main.db whose mark is missing or stale
+// (an older file, another database copied in) is built again when it is opened.
+namespace FormulaLab {
+
+// Whether the table belongs to the database's present stamp.
+bool isCurrent(QSqlDatabase &main);
+
+// Builds the table anew from the formulas' colours. Inside an open transaction of the caller
+// it joins it; otherwise it runs in a transaction of its own, all or nothing.
+bool rebuild(QSqlDatabase &main, bool ownTransaction, QString *error);
+
+// Fills the Lab of the custom formulas that have a colour but no Lab yet.
+bool fillCustom(QSqlDatabase &custom, QString *error);
+
+} // namespace FormulaLab
