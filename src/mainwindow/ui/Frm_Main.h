@@ -165,6 +165,9 @@ private:
     // Frm_Main.cpp
     void buildControls();
     void buildStatusBar();
+    // The shop database's panel: shown while the server is away; a timer delivers the
+    // dispenses that waited meanwhile.
+    void buildShopStatus();
     void load();
     void firstActivation();
     void checkMaintenance();
@@ -300,6 +303,8 @@ private:
     QHash<QString, bool> m_rightsEnabled;
     QTimer *m_maintenanceTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
+    QLabel *m_statusShop = nullptr;
+    QTimer *m_shopTimer = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;
 

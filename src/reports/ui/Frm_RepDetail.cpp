@@ -8,6 +8,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "reports/ReportLabels.h"
 #include "reports/ReportTexts.h"
 #include "settings/Class_Config.h"
@@ -57,7 +58,8 @@ void Frm_RepDetail::setRepFormula(const ReportRecord &record, const QString &rep
     m_record = record;
     ReportStore store;
     m_cans.clear();
-    bool read = store.open(reportFolder);
+    bool read = ShopDatabaseUse::enabled(m_app) ? ShopDatabaseUse::openReportStore(store, m_app)
+                                                : store.open(reportFolder);
     if (read)
         m_cans = store.cans(record.id, &read);
     ReportTexts::DetailContext context;

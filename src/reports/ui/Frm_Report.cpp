@@ -10,6 +10,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "reports/Class_ReportArgs.h"
 #include "reports/ReportDates.h"
 #include "reports/ui/Frm_RepDetail.h"
@@ -244,7 +245,7 @@ void Frm_Report::Btn_Calculate_Click()
         LB_List->setUpdatesEnabled(false);
         LB_List->clear();
         ReportStore store;
-        store.open(reportFolder());
+        ShopDatabaseUse::openReportStore(store, m_app);
         ReportDates::remember(first, last);
         const QString job = Text_JobNumber->Text().trimmed();
         const bool ok = m_list.query(store, byCustomer ? ReportList::Filter::DatesAndCustomer : ReportList::Filter::JobNumber,
