@@ -19,6 +19,25 @@
 
 namespace {
 
+// The dispense columns every listing query starts with (id, title, job, customer, operator,
+// level, date, time, custom, manual, cans), in that order.
+ReportRecord recordAt(const QSqlQuery &q)
+{
+    ReportRecord r;
+    r.id = q.value(0).toLongLong();
+    r.title = q.value(1).toString();
+    r.jobNumber = q.value(2).toString();
+    r.customer = q.value(3).toString();
+    r.operatorName = q.value(4).toString();
+    r.levelName = q.value(5).toString();
+    r.date = q.value(6).toInt();
+    r.time = q.value(7).toDouble();
+    r.isCustom = q.value(8).toInt() != 0;
+    r.manualFormula = q.value(9).toInt() != 0;
+    r.numberOfCans = q.value(10).toInt();
+    return r;
+}
+
 // A colorant line's twelve stored fields in their stored order, read from a query row or a
 // pending copy's array starting at the given position.
 template <typename At>
@@ -589,18 +608,7 @@ QList<ReportRecord> ReportStore::records(const QString &where, const QVariantLis
         return out;
     }
     while (q.next()) {
-        ReportRecord r;
-        r.id = q.value(0).toLongLong();
-        r.title = q.value(1).toString();
-        r.jobNumber = q.value(2).toString();
-        r.customer = q.value(3).toString();
-        r.operatorName = q.value(4).toString();
-        r.levelName = q.value(5).toString();
-        r.date = q.value(6).toInt();
-        r.time = q.value(7).toDouble();
-        r.isCustom = q.value(8).toInt() != 0;
-        r.manualFormula = q.value(9).toInt() != 0;
-        r.numberOfCans = q.value(10).toInt();
+        ReportRecord r = recordAt(q);
         r.formulaBytes = q.value(11).toByteArray();
         r.station = q.value(12).toString();
         out.append(r);
@@ -734,18 +742,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         if (id != r.id) {
-            r = ReportRecord();
-            r.id = id;
-            r.title = q.value(1).toString();
-            r.jobNumber = q.value(2).toString();
-            r.customer = q.value(3).toString();
-            r.operatorName = q.value(4).toString();
-            r.levelName = q.value(5).toString();
-            r.date = q.value(6).toInt();
-            r.time = q.value(7).toDouble();
-            r.isCustom = q.value(8).toInt() != 0;
-            r.manualFormula = q.value(9).toInt() != 0;
-            r.numberOfCans = q.value(10).toInt();
+            r = recordAt(q);
         }
         const ReportLine l = lineAt([&q](int i) { return q.value(i); }, 11);
         if (!visit(r, l))
