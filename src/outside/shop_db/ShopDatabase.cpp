@@ -103,6 +103,12 @@ bool ShopDatabase::open()
     return true;
 }
 
+bool ShopDatabase::reach()
+{
+    m_error.clear();
+    return connect();
+}
+
 int ShopDatabase::storedVersion()
 {
     QSqlQuery q(database());
@@ -179,7 +185,7 @@ bool ShopDatabase::testConnection(const ShopDbSettings &settings, QString *answe
     ShopDbSettings probe = settings;
     probe.station = QStringLiteral("connection-test");
     ShopDatabase db(probe);
-    const bool ok = db.connect();
+    const bool ok = db.reach();
     *answer = ok ? db.serverVersion() : db.lastError();
     db.drop();
     return ok;

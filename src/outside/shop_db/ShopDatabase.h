@@ -20,6 +20,9 @@ public:
     // Opens (or re-opens) the connection and brings the schema to SchemaVersion. False when
     // the server is away or refuses; lastError() says why.
     bool open();
+    // Connects without touching the schema (for a look at what the server holds); false with
+    // lastError() when the server is away or refuses.
+    bool reach();
     // The open connection (check open() first).
     QSqlDatabase database() const;
     QString connectionName() const { return m_connection; }
