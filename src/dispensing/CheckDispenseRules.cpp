@@ -174,12 +174,12 @@ bool CheckDispenseRules(Application &app, Formula &formula)
         }
 
         if (!result || !app.db || !app.db->rulesEnabled())
-            return result;
+            return;
         if (!g_engine) {
             g_engine = std::make_unique<DispenseRulesEngine>();
             if (!g_engine->open(app.db->mainDatabasePath())) {
                 g_engine.reset(); // tried again on the next check
-                return result;
+                return;
             }
         }
         const QString selection = DispenseRulesCheck::selectionQuery(formula, app.db->databaseInfo().levelCount);
@@ -194,10 +194,12 @@ bool CheckDispenseRules(Application &app, Formula &formula)
         }
         answer = g_engine->evaluate(query, false);
         if (!answer.rulesApply)
-            return result;
+            return;
         for (int category : {Warning, Limit, Notice}) {
-            if (answer.list(category).hasRules && !judge(answer.list(category)))
-                return result = false;
+            if (answer.list(category).hasRules && !judge(answer.list(category))) {
+                result = false;
+                return;
+            }
         }
         if (stageA && answer.list(TankMark).hasRules) {
             const QList<FormulaDb::ColorantLine> &lines = formula.inCan().lines();
