@@ -45,12 +45,17 @@ bool namesServer(const StationShopSettings &s)
     return s.shop.enabled || s.namesAServer();
 }
 
+int noServerNamed(const StationShopSettings &s)
+{
+    return fail(UsageError, QStringLiteral("%1 names no shop database: give --connection or --service, or set the "
+                                           "[ShopDatabase] keys")
+                                .arg(s.iniPath()));
+}
+
 int init(const StationShopSettings &s)
 {
     if (!namesServer(s))
-        return fail(UsageError, QStringLiteral("%1 names no shop database: give --connection or --service, or set "
-                                               "the [ShopDatabase] keys")
-                                    .arg(s.iniPath()));
+        return noServerNamed(s);
     ShopDatabase db(s.shop);
     const int before = db.reach() ? db.storedVersion() : -1;
     if (!db.open())
@@ -68,9 +73,7 @@ int init(const StationShopSettings &s)
 int import(const StationShopSettings &s)
 {
     if (!namesServer(s))
-        return fail(UsageError, QStringLiteral("%1 names no shop database: give --connection or --service, or set "
-                                               "the [ShopDatabase] keys")
-                                    .arg(s.iniPath()));
+        return noServerNamed(s);
     ShopImport::Outcome out;
     const ShopImport::Result result = ShopImport::run(s.reportFolder(), s.shop, &out);
     switch (result) {
