@@ -7,6 +7,7 @@
 #include "outside/messages/Translate.h"
 #include "station/Permissions.h"
 #include "station/SetupPermissions.h"
+#include "station/ShopDatabaseUse.h"
 #include "station/Application.h"
 #include "app/startup/DriverChoice.h"
 #include "app/startup/PreviousInstallImport.h"
@@ -232,6 +233,7 @@ void Startup::connectDatabase()
                                                                 : m_customFolder);
     m_app.db->setDatabaseFolder(m_app.paths.databaseFolder());
     m_app.db->attachSettings(m_app.dbSettings.get());
+    m_app.db->setShopDatabase(ShopDatabaseUse::settings(m_app));
     m_app.db->connect(true);
     m_app.db->setTouchScreen(m_app.config->UseTouchScreen);
 }

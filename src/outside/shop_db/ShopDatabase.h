@@ -39,6 +39,11 @@ public:
     // version, or the reason it cannot be reached (in *answer).
     static bool testConnection(const ShopDbSettings &settings, QString *answer);
 
+    // Opens a connection of its own under that name (a store that keeps one open beside the
+    // thread's, e.g. for its own search path or notifications). False with *error otherwise; the
+    // caller removes the name either way when done.
+    static bool addConnection(const ShopDbSettings &settings, const QString &name, QString *error);
+
 private:
     bool connect();
     bool migrate();
