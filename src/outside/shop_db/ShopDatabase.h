@@ -13,7 +13,7 @@ class ShopDatabase
 {
 public:
     // The shop schema: one version for every shared store, migrated in one transaction.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     explicit ShopDatabase(const ShopDbSettings &settings);
 

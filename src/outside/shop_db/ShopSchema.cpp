@@ -35,6 +35,12 @@ const QList<QStringList> &steps()
             QStringLiteral("CREATE TABLE job_numbers (store TEXT PRIMARY KEY, sequence INTEGER NOT NULL,"
                            " month INTEGER NOT NULL, year INTEGER NOT NULL)"),
         },
+        {
+            // The customers any station of the shop served, the most recently served first.
+            QStringLiteral("CREATE TABLE customers (name TEXT PRIMARY KEY,"
+                           " last_used TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp())"),
+            QStringLiteral("CREATE INDEX customers_by_use ON customers (last_used DESC)"),
+        },
     };
     return all;
 }
