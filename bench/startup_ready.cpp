@@ -1,5 +1,5 @@
 // The time from starting the program to its ready main window (the busy marker gone), on a
-// station whose standard database holds 500,000 generated formulas. The station is the one a
+// station whose standard database holds the generated formulas of the bench scale. The station is the one a
 // shop restarts every morning: it has run before, and the operator left a formula in the
 // middle of the database selected, so the start brings that collection and formula back.
 
@@ -28,30 +28,17 @@
 
 namespace {
 
-constexpr int Formulas = 500000;
 constexpr int ReadyTimeoutMs = 60000;
 
 // The same file the formula database benchmarks use.
 QString benchDatabaseFolder()
 {
-    return benchDataDir() + QStringLiteral("/formuladb/DB/BENCH");
+    return benchFormulaFolder() + QStringLiteral("DB/BENCH");
 }
 
 bool ensureDatabase()
 {
-    static const bool ready = [] {
-        const QString mainDb = benchDatabaseFolder() + QStringLiteral("/Main.db");
-        if (QFile::exists(mainDb))
-            return true;
-        std::fprintf(stderr, "Generating %d formulas...\n", Formulas);
-        QString error;
-        if (!DemoDatabase::generate(mainDb, {Formulas, 1}, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return false;
-        }
-        return true;
-    }();
-    return ready;
+    return ensureBenchFormulaDb();
 }
 
 QString program()
