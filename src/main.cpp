@@ -71,9 +71,9 @@ int main(int argc, char *argv[])
     }
     WindowStartupUi startupUi;
     StartupUi::install(&startupUi);
-    ProgramWiring::installWindows();
 
     Application app;
+    ProgramWiring::installWindows(app);
     Startup startup(app, commandLine);
     switch (startup.run()) {
     case Startup::Outcome::DataFolderError:

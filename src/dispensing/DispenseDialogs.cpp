@@ -1,15 +1,22 @@
 #include "dispensing/DispenseDialogs.h"
 
+#include "station/Class_ParForm.h"
+#include "station/Application.h"
+
 namespace {
-DispenseDialogs *g_dialogs = nullptr;
-}
 
-void DispenseDialogs::install(DispenseDialogs *dialogs)
+// A station without windows (a test, a runner) answers as an operator who walked away.
+class NoDispenseDialogs : public DispenseDialogs
 {
-    g_dialogs = dialogs;
-}
+public:
+    void showFormulaNote(Class_ParForm &par) override { par.Bool_Undo = true; }
+    bool askCustomer(bool) override { return false; }
+};
 
-DispenseDialogs *DispenseDialogs::installed()
+} // namespace
+
+DispenseDialogs &DispenseDialogs::of(const Application &app)
 {
-    return g_dialogs;
+    static NoDispenseDialogs none;
+    return app.dispenseDialogs ? *app.dispenseDialogs : none;
 }

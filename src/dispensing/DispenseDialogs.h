@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Application;
 struct Class_ParForm;
 class Driver;
 class DriverFormula;
@@ -17,8 +18,8 @@ public:
 };
 
 // The windows the dispense road opens: the formula note and the customer question. The
-// window layer installs them (installDispenseDialogs in ui/); tests install scripted ones.
-// Without any installed, the note and the customer count as not confirmed.
+// window layer hands them to the station (installDispenseDialogs in ui/); tests hand in
+// scripted ones. Without any, the note and the customer count as not confirmed.
 class DispenseDialogs
 {
 public:
@@ -43,7 +44,6 @@ public:
         return QString();
     }
 
-    // Not owned; nullptr removes them.
-    static void install(DispenseDialogs *dialogs);
-    static DispenseDialogs *installed();
+    // The station's windows, or ones that confirm nothing and show nothing when it has none.
+    static DispenseDialogs &of(const Application &app);
 };

@@ -48,7 +48,7 @@ bool machineReady(Application &app, Driver &driver, const Formula &formula, cons
     // An alarm is left to the machine, which tries a reset first; a missing can, a closed
     // cap or stand-by cannot clear by themselves.
     const int ready = driver.IsReadyToDispense();
-    if (ready == 8 || (ready & 6) != 0) {
+    if (ReadyCode::needsOperator(ready)) {
         driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("DoseRefused"), QStringLiteral("Ready code %1").arg(ready));
         if (!silent)
             ShowMessage(DispenseChecks::notReadyText(ready), MsgStyle::Exclamation, warningTitle());
@@ -68,9 +68,8 @@ bool machineReady(Application &app, Driver &driver, const Formula &formula, cons
         }
     } else if (app.config->BaseCanBarcodeCheck && DatabaseFormula) {
         QString scanned = driver.cParameters().BarCodeEnabled ? driver.ReadBarCode() : QString();
-        DispenseDialogs *dialogs = DispenseDialogs::installed();
-        if (scanned.isEmpty() && !silent && dialogs)
-            scanned = dialogs->askBaseCanBarcode(formula).trimmed();
+        if (scanned.isEmpty() && !silent)
+            scanned = DispenseDialogs::of(app).askBaseCanBarcode(formula).trimmed();
         if (scanned.isEmpty()) {
             driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("BaseCanRefused"), QStringLiteral("No barcode read"));
             return false;
@@ -113,7 +112,7 @@ bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool 
 bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed)
 {
     DriverFormula &driverFormula = driver.cFormula();
-    DispenseJournal journal(app.paths.DataPath + QStringLiteral("Report/"));
+    DispenseJournal journal(app.paths.reportFolder());
     std::unique_ptr<DispenseProgressView> progress;
     QMetaObject::Connection canDone;
     QSet<int> belowAdvise;
@@ -152,8 +151,8 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
             journal.noteCans(driverFormula.cReport());
             KillPoint::reach("dose-can");
         });
-        if (DispenseDialogs *dialogs = DispenseDialogs::installed(); dialogs && !app.switches.verySilent)
-            progress = dialogs->showProgress(driver, formula, driverFormula);
+        if (!app.switches.verySilent)
+            progress = DispenseDialogs::of(app).showProgress(driver, formula, driverFormula);
         result = driverFormula.Dose();
     } catch (...) {
         // Whatever failed, what reached the machine is recorded below.

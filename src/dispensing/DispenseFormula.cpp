@@ -18,6 +18,7 @@
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 #include "outside/utilities/TextUtil.h"
 
 #include <QDir>
@@ -121,56 +122,116 @@ QString NextJobNumber(Application &app)
 
 } // namespace DispenseRoad
 
+namespace {
+
+// 1-3: the start-up purge and the rules may refuse the formula; the barcode list of the
+// custom report starts anew either way.
+bool refusedBeforeDose(Application &app, Formula &formula)
+{
+    const Class_Config &config = *app.config;
+    bool refused = false;
+    if (config.AskStartPurge && app.state.PurgePending && !config.AllowIgnoreStartUpPurge) {
+        RunMaintenanceCheck(app);
+        refused = app.state.PurgePending;
+    }
+    if (!refused)
+        refused = !CheckDispenseRules(app, formula);
+    if (ReportAdvExporter(app.paths.reportFolder()).isEnabled())
+        QFile::remove(app.paths.SharedDataPath + QStringLiteral("TmpBarcode/BarcodeListForCustomReport.txt"));
+    return refused;
+}
+
+// 4-5: the formula's note and the customer, when the options ask for them.
+bool confirmedByOperator(Application &app, const Formula &formula)
+{
+    const Class_Config &config = *app.config;
+    DispenseDialogs &dialogs = DispenseDialogs::of(app);
+    if (config.ShowFormulaNoteMsg && !formula.note().isEmpty()) {
+        Class_ParForm par;
+        par.str_Title = DispenseRoad::noteTitle(formula);
+        par.str_Message = formula.note();
+        par.cCustomColor = config.NoteCustomColor;
+        par.Bool_Undo = true;
+        dialogs.showFormulaNote(par);
+        if (par.Bool_Undo)
+            return false;
+    }
+    if (config.ManageCustomer && !app.switches.invisibleMain && !app.switches.verySilent
+        && config.AlwaysAskCustomerConfirm && !config.KeepCustomerChecked)
+        return dialogs.askCustomer(false);
+    return true;
+}
+
+// 7: the labels printed before dosing, or queued for the driver to print as it doses.
+// Answers the layout's print mode (0 without a label).
+int labelsBeforeDose(Application &app, Driver *driver, const Formula &formula, std::unique_ptr<Class_Label> &label)
+{
+    label = std::make_unique<Class_Label>(LabelContext::fromApplication(app));
+    if (!label->LoadFormula(formula, false))
+        return 0;
+    const int labelMode = label->AutoPrintMode;
+    if ((labelMode == 1 || labelMode == 2) && driver) {
+        DriverPrintLabel &queue = driver->cPrintLabel();
+        if (label->UseRTF) {
+            queue.UseRTF = true;
+            queue.RtfDataFullPath = label->RtfDataFullPath;
+            queue.RtfExeFullPath = label->RtfExeFullPath;
+            queue.RtfModelFullPath = label->RtfModelFullPath;
+            queue.AutoPrintMode = labelMode;
+        } else if (label->Count() >= 1) {
+            label->SetPrinter();
+            queue.AutoPrintMode = labelMode;
+            queue.Add(QVariant::fromValue(*label));
+        }
+    } else if (labelMode == 3) {
+        PrintLabelCopies(*label, formula.numberOfCans());
+    }
+    return labelMode;
+}
+
+// 8-9: the formula text file other programs read, and the start in the driver's log.
+void announceDose(Application &app, Driver *driver, const Formula &formula, bool DatabaseFormula)
+{
+    if (formula.inCan().lineCount() > 0) {
+        const QString folder = app.paths.MainPath + QStringLiteral("/TxtFormula/");
+        QDir().mkpath(folder);
+        AtomicFile::write(folder + QStringLiteral("Formula.zor"), DispenseTexts::formulaFile(formula, DatabaseFormula));
+    }
+    if (driver)
+        driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("StartFormula"),
+                       DispenseTexts::startFormulaText(formula, DatabaseFormula), QString());
+}
+
+// 13: one label per can, each with its own dosing report.
+void labelsAfterDose(Class_Label &label, DriverFormula &driverFormula)
+{
+    for (int can = 1; can <= driverFormula.cReport().Count(); ++can) {
+        label.LoadReportOnLabel(driverFormula, can);
+        PrintLabelCopies(label, 1);
+    }
+    label.RemoveReportsInformation();
+}
+
+} // namespace
+
 bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, int &cansDispensed, bool printLabels)
 {
     bool result = false;
     const LabelDispenseNotice labelNotice;
     std::unique_ptr<Class_Label> label;
     Driver *driver = app.driver.get();
-    const Class_Config &config = *app.config;
     // The machine's report tells the caller what this road dosed; a road stopped before dosing
     // must not leave the previous dispense's report behind for it.
     if (driver)
         driver->cFormula().report().clear();
     // Each "return" below ends the road early; the clean-up after it always runs.
     const auto road = [&] {
-        // 1-3: purge, rules, barcode list.
-        bool refused = false;
-        if (config.AskStartPurge && app.state.PurgePending && !config.AllowIgnoreStartUpPurge) {
-            RunMaintenanceCheck(app);
-            refused = app.state.PurgePending;
-        }
-        if (!refused)
-            refused = !CheckDispenseRules(app, formula);
-        if (ReportAdvExporter(app.paths.DataPath + QStringLiteral("Report/")).isEnabled())
-            QFile::remove(app.paths.SharedDataPath + QStringLiteral("TmpBarcode/BarcodeListForCustomReport.txt"));
-        if (refused)
+        if (refusedBeforeDose(app, formula) || !confirmedByOperator(app, formula))
             return;
-
-        // 4: note.
-        if (config.ShowFormulaNoteMsg && !formula.note().isEmpty()) {
-            Class_ParForm par;
-            par.str_Title = DispenseRoad::noteTitle(formula);
-            par.str_Message = formula.note();
-            par.cCustomColor = config.NoteCustomColor;
-            par.Bool_Undo = true;
-            if (DispenseDialogs *dialogs = DispenseDialogs::installed())
-                dialogs->showFormulaNote(par);
-            if (par.Bool_Undo)
-                return;
-        }
-
-        // 5: customer.
-        if (config.ManageCustomer && !app.switches.invisibleMain && !app.switches.verySilent
-            && config.AlwaysAskCustomerConfirm && !config.KeepCustomerChecked) {
-            DispenseDialogs *dialogs = DispenseDialogs::installed();
-            if (!dialogs || !dialogs->askCustomer(false))
-                return;
-        }
 
         // The machine, the base can and the levels are checked before the dose leaves any
         // trace: a refused dose prints no label, writes no formula file, logs no start.
-        const bool onMachine = app.state.MachineType != 1 && driver;
+        const bool onMachine = app.state.MachineType != MachineFamily::NoMachine && driver;
         if (onMachine && !DispenseRoad::readyToDose(app, *driver, formula, DatabaseFormula)) {
             cansDispensed = 0;
             return;
@@ -180,45 +241,14 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         formula.setJobNumber(DispenseRoad::NextJobNumber(app));
         app.config->JobNumber = formula.jobNumber();
 
-        // 7: labels before dosing.
-        int labelMode = 0;
         if (driver) {
             driver->cPrintLabel().AutoPrintMode = 0;
             driver->cPrintLabel().Remove_All();
         }
-        if (printLabels) {
-            label = std::make_unique<Class_Label>(LabelContext::fromApplication(app));
-            if (label->LoadFormula(formula, false)) {
-                labelMode = label->AutoPrintMode;
-                if ((labelMode == 1 || labelMode == 2) && driver) {
-                    DriverPrintLabel &queue = driver->cPrintLabel();
-                    if (label->UseRTF) {
-                        queue.UseRTF = true;
-                        queue.RtfDataFullPath = label->RtfDataFullPath;
-                        queue.RtfExeFullPath = label->RtfExeFullPath;
-                        queue.RtfModelFullPath = label->RtfModelFullPath;
-                        queue.AutoPrintMode = labelMode;
-                    } else if (label->Count() >= 1) {
-                        label->SetPrinter();
-                        queue.AutoPrintMode = labelMode;
-                        queue.Add(QVariant::fromValue(*label));
-                    }
-                } else if (labelMode == 3) {
-                    PrintLabelCopies(*label, formula.numberOfCans());
-                }
-            }
-        }
+        const int labelMode = printLabels ? labelsBeforeDose(app, driver, formula, label) : 0;
 
-        // 8-9: formula text file and start log.
         cansDispensed = formula.numberOfCans();
-        if (formula.inCan().lineCount() > 0) {
-            const QString folder = app.paths.MainPath + QStringLiteral("/TxtFormula/");
-            QDir().mkpath(folder);
-            AtomicFile::write(folder + QStringLiteral("Formula.zor"), DispenseTexts::formulaFile(formula, DatabaseFormula));
-        }
-        if (driver)
-            driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("StartFormula"),
-                           DispenseTexts::startFormulaText(formula, DatabaseFormula), QString());
+        announceDose(app, driver, formula, DatabaseFormula);
 
         // 10: no machine.
         if (!onMachine) {
@@ -230,23 +260,13 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         }
 
         // 11-12: the driver's formula, the dose and its record.
-        DriverFormula &driverFormula = driver->cFormula();
         result = DispenseRoad::doseOnMachine(app, *driver, formula, DatabaseFormula, cansDispensed);
-
-        // 13: labels after dosing, one per can with its own dosing report.
-        if (labelMode == 4 && label) {
-            for (int can = 1; can <= driverFormula.cReport().Count(); ++can) {
-                label->LoadReportOnLabel(driverFormula, can);
-                PrintLabelCopies(*label, 1);
-            }
-            label->RemoveReportsInformation();
-        }
+        if (labelMode == 4 && label)
+            labelsAfterDose(*label, driver->cFormula());
     };
-    try {
-        road();
-    } catch (...) {
-        // An unexpected failure ends the road quietly with the result reached so far.
-    }
+    // An unexpected failure ends the road with the result reached so far; the program's
+    // warning output keeps what it was.
+    ignoreFailure(road);
 
     // 14: clean-up, always.
     label.reset();

@@ -179,6 +179,6 @@ bool RecoverInterruptedDispense(Application &app)
             told << text;
     }
     if (!told.isEmpty() && !app.switches.verySilent)
-        ShowMessage(told.join(TextUtil::CrLf + TextUtil::CrLf), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        ShowMessage(told.join(TextUtil::CrLf + TextUtil::CrLf), MsgStyle::Exclamation, warningTitle());
     return true;
 }

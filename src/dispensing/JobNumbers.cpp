@@ -23,9 +23,9 @@ QString JobNumbers::next(const QString &storeIniPath, const QString &storeNumber
 {
     if (m_current.isEmpty()) {
         const IniDocument doc = IniDocument::load(storeIniPath);
-        m_sequence = doc.value(kJobSection, QStringLiteral("JobNumberSequential"), QStringLiteral("0")).toInt();
-        m_month = doc.value(kJobSection, QStringLiteral("JobNumberMonth"), QStringLiteral("0")).toInt();
-        m_year = doc.value(kJobSection, QStringLiteral("JobNumberYear"), QStringLiteral("0")).toInt();
+        m_sequence = doc.intValue(kJobSection, QStringLiteral("JobNumberSequential"), 0);
+        m_month = doc.intValue(kJobSection, QStringLiteral("JobNumberMonth"), 0);
+        m_year = doc.intValue(kJobSection, QStringLiteral("JobNumberYear"), 0);
     }
     ++m_sequence;
     if (today.month() != m_month || today.year() != m_year || m_sequence > 9999)

@@ -60,12 +60,10 @@ QList<BarcodeLine> readBarcodeList(const QString &path)
 {
     QList<BarcodeLine> out;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return out;
     // One line per can in can order: a blank line is a can without a barcode, not a gap to close.
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
+    const QStringList lines = TextUtil::readLines(file.readAll());
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         const int bar = line.indexOf(QLatin1Char('|'));
@@ -292,11 +290,11 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                     ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
                                     + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
-                                MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                                MsgStyle::Exclamation, warningTitle());
                 else
                     ShowMessage(Translate(22010, QStringLiteral("This dispense was NOT recorded in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError(),
-                                MsgStyle::Critical, Translate(77, QStringLiteral("Warning")));
+                                MsgStyle::Critical, warningTitle());
             } else if (!store.statusText().isEmpty() && app.db) {
                 store.storeReferenceLists(app.db->databaseName(), app.db->colorants(), app.db->bases());
             }

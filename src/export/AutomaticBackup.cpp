@@ -6,6 +6,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
+#include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ void CheckAutomaticBackup(Application &app, const std::function<void()> &runBack
     const Class_Config &config = *app.config;
     if (!config.AutoBackupEnabled)
         return;
-    const qint64 last = ExportStation::readExport(app, QStringLiteral("LastAutomaticBackup")).toLongLong();
+    const qint64 last = IniValue::toInt64(ExportStation::readExport(app, QStringLiteral("LastAutomaticBackup"))).value_or(0);
     const qint64 today = ExportStation::dayNumber(Clock::instance().today());
     if (today - last < config.AutoBackupDays)
         return;
@@ -38,7 +39,7 @@ void CheckAutomaticBackup(Application &app, const std::function<void()> &runBack
     if (!start)
         return;
 
-    const QString warning = Translate(77, QStringLiteral("Warning"));
+    const QString warning = warningTitle();
     if (config.AutoBackupFileName.trimmed().isEmpty() || config.AutoBackupPath.trimmed().isEmpty()) {
         ShowMessage(Translate(643, QStringLiteral("Unable to perform the automatic backup, please fill all the "
                                                   "information from Software Options page")),

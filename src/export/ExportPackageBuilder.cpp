@@ -9,6 +9,7 @@
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/SystemUtil.h"
+#include "outside/utilities/TextUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,18 +33,12 @@ ExportPackageBuilder::ExportPackageBuilder(Application &app)
 
 ExportPackageBuilder::Outcome ExportPackageBuilder::build(const ExportBuildRequest &request)
 {
-    try {
-        const int code = buildSteps(request);
+    int code = NotStarted;
+    if (trapFailure(ErrorTitle::Main, [&] { code = buildSteps(request); }, MsgStyle::Exclamation))
         return code >= Declined && code < OtherCompilerError ? Outcome(code) : OtherCompilerError;
-    } catch (...) {
-        const Failure failure = currentFailure(std::current_exception());
-        reportFailure(failure, ErrorTitle::Main, MsgStyle::Exclamation);
-        if (!request.automatic)
-            ignoreFailure([&] {
-                ExportStation::writeExport(m_app, QStringLiteral("ExportName"), request.fileNameText.trimmed());
-            });
-        return NotStarted;
-    }
+    if (!request.automatic)
+        ignoreFailure([&] { ExportStation::writeExport(m_app, QStringLiteral("ExportName"), request.fileNameText.trimmed()); });
+    return NotStarted;
 }
 
 int ExportPackageBuilder::buildSteps(const ExportBuildRequest &request)
@@ -138,11 +133,17 @@ int ExportPackageBuilder::runCompiler(const QString &outputFolder, const QString
 
 void ExportPackageBuilder::report(int code, const ExportBuildRequest &request)
 {
+    QString error;
     if (code == Done) {
-        if (request.automatic)
-            ExportStation::writeExport(m_app, QStringLiteral("LastAutomaticBackup"),
-                                       QString::number(ExportStation::dayNumber(Clock::instance().today())));
-        else
+        if (request.automatic) {
+            // Without the date the station takes the backup as never made and asks at every start.
+            if (!ExportStation::writeExport(m_app, QStringLiteral("LastAutomaticBackup"),
+                                            QString::number(ExportStation::dayNumber(Clock::instance().today())), &error))
+                ShowMessage(Translate(28403, QStringLiteral("The backup was made, but its date could not be kept: the "
+                                                            "station will ask for a backup again."))
+                                + TextUtil::CrLf + ExportStation::expPathFile(m_app) + QStringLiteral(": ") + error,
+                            MsgStyle::Exclamation, warningTitle());
+        } else
             ShowMessage(Translate(274, QStringLiteral("File created successful")), MsgStyle::Information, exportTitle());
     } else if (code == BadParameters) {
         ShowMessage(Translate(275, QStringLiteral("ERROR: Invalid parameters for creating the file")),
@@ -155,10 +156,12 @@ void ExportPackageBuilder::report(int code, const ExportBuildRequest &request)
         ShowMessage(Translate(277, QStringLiteral("ERROR: Impossible to create the file")), MsgStyle::Exclamation,
                     exportTitle());
     }
-    if (!request.automatic) {
-        ExportStation::writeExport(m_app, QStringLiteral("ExportPath"), request.outputFolder);
-        ExportStation::writeExport(m_app, QStringLiteral("ExportName"), request.fileNameText.trimmed());
-    }
+    if (!request.automatic
+        && (!ExportStation::writeExport(m_app, QStringLiteral("ExportPath"), request.outputFolder, &error)
+            || !ExportStation::writeExport(m_app, QStringLiteral("ExportName"), request.fileNameText.trimmed(), &error)))
+        ShowMessage(Translate(28404, QStringLiteral("The export folder and name could not be kept for the next export:"))
+                        + TextUtil::CrLf + ExportStation::expPathFile(m_app) + QStringLiteral(": ") + error,
+                    MsgStyle::Exclamation, warningTitle());
     if (m_app.driver)
         m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("Backup"),
                              QStringLiteral("Result:") + QString::number(code) + QStringLiteral("|IsAutomatic:")

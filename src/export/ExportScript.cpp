@@ -1,6 +1,7 @@
 #include "export/ExportScript.h"
 
-#include <QStringDecoder>
+#include "outside/utilities/TextUtil.h"
+
 #include <QStringList>
 
 namespace ExportScript {
@@ -10,21 +11,6 @@ namespace {
 const QString Exe = QStringLiteral(".exe");
 const QString CustomFolder = QStringLiteral("\\Custom\\");
 const QString CustomConstant = QStringLiteral("\\Custom{");
-
-QStringList templateLines(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // A last line break ends the last line; it does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 void replaceFirst(QString &line, const QString &what, const QString &with)
 {
@@ -69,7 +55,7 @@ bool hasSectionMarkers(const QByteArray &templateText)
 {
     int expected = 0;
     bool open = false;
-    for (const QString &raw : templateLines(templateText)) {
+    for (const QString &raw : TextUtil::readLines(templateText)) {
         const QString line = raw.trimmed();
         if (expected >= 10)
             break;
@@ -95,7 +81,7 @@ QByteArray generate(const QByteArray &templateText, const ExportScriptInput &inp
     QByteArray out;
     int counter = 0;
     bool inSection = false;
-    for (const QString &raw : templateLines(templateText)) {
+    for (const QString &raw : TextUtil::readLines(templateText)) {
         QString line = raw.trimmed();
         if (line.contains(QStringLiteral("AppVerName=")))
             line = QStringLiteral("AppVerName=") + input.description;

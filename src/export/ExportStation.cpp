@@ -54,9 +54,11 @@ QString readExport(const Application &app, const QString &key)
     return IniFile::read(expPathFile(app), Section, key);
 }
 
-bool writeExport(const Application &app, const QString &key, const QString &value)
+bool writeExport(const Application &app, const QString &key, const QString &value, QString *error)
 {
-    return IniFile::write(expPathFile(app), Section, key, value);
+    IniDocument doc = IniDocument::load(expPathFile(app));
+    doc.setValue(Section, key, value);
+    return doc.save(expPathFile(app), error);
 }
 
 qint64 dayNumber(const QDate &date)
@@ -96,10 +98,10 @@ QString compilerFile(const Application &app)
 
 int customConfigurationCount(const Application &app)
 {
-    const IniDocument ini = IniDocument::load(app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI"));
-    const int count = Class_Configurations::countIn(ini);
-    const bool custom = ini.value(QStringLiteral("General"), QStringLiteral("bCustom"), QStringLiteral("0")).toInt() != 0;
-    return custom && count >= 2 ? count : 0;
+    // The list as the station read it, bounds and all: the package holds the configurations
+    // the station runs with.
+    const Class_Configurations *list = app.configurations.get();
+    return list && list->bCustom && list->Count() >= 2 ? list->Count() : 0;
 }
 
 } // namespace ExportStation

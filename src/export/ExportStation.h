@@ -19,7 +19,7 @@ ExportFacts gatherFacts(const Application &app);
 
 QString expPathFile(const Application &app);
 QString readExport(const Application &app, const QString &key);
-bool writeExport(const Application &app, const QString &key, const QString &value);
+bool writeExport(const Application &app, const QString &key, const QString &value, QString *error = nullptr);
 
 // Whole day numbers as the platform's date type counts them (days since 1899-12-30).
 qint64 dayNumber(const QDate &date);

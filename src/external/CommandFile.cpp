@@ -5,20 +5,14 @@
 #include "settings/Class_Config.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace CommandFile {
 
 Command parse(const QByteArray &bytes)
 {
-    const QByteArray head = bytes.left(MaxBytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(head);
-    if (utf8.hasError())
-        text = QString::fromLatin1(head);
     // A bare CR ends a line as it does for the other program's line reader: kept inside a
     // parameter it would reach the reply and the log as a line break of its own.
-    const QStringList lines = TextUtil::splitLines(text);
+    const QStringList lines = TextUtil::readLines(bytes.left(MaxBytes));
     Command result;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString value = lines.at(i).trimmed().toUpper();

@@ -14,11 +14,13 @@
 #include "outside/utilities/SystemUtil.h"
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,7 +30,6 @@ const QString LogSource = QStringLiteral("ExternalCommand");
 // command file written in place must stay alone after its writer closed it (a file renamed into
 // place is taken at once).
 constexpr int CommandPollMs = 510;
-constexpr int CorvelMachine = 2;
 
 QString resultText(int code)
 {
@@ -53,6 +54,68 @@ bool number(const QString &text, double &value)
     return ok;
 }
 
+// The codes of the formula's lines that the load left out.
+QStringList droppedColorants(const QStringList &sent, const Formula &formula)
+{
+    QStringList dropped;
+    for (const QString &code : sent) {
+        bool kept = false;
+        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
+        if (!kept)
+            dropped << code;
+    }
+    return dropped;
+}
+
+// A silent dose names circuits, not colorants: each line goes to the first tank that holds
+// its colorant and is not empty.
+struct SilentLines
+{
+    QList<int> circuits;
+    QList<double> quantities;
+    QStringList withoutTank;
+};
+
+SilentLines silentLines(const Formula &formula, const DriverTanks &tanks)
+{
+    SilentLines out;
+    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
+        bool found = false;
+        for (int circuit = 1; circuit <= tanks.Count() && !found; ++circuit) {
+            const DriverTank &tank = tanks.Item(circuit);
+            const DriverComponent *component = tank.cComponent();
+            if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
+                out.circuits.append(circuit);
+                out.quantities.append(line.cc);
+                found = true;
+            }
+        }
+        if (!found)
+            out.withoutTank << line.code;
+    }
+    return out;
+}
+
+int resultOfDose(int outcome)
+{
+    switch (outcome) {
+    case Driver::DoseDone:
+        return CommandProtocol::Ok;
+    case Driver::DoseStopped:
+        return CommandProtocol::DoseStopped;
+    case Driver::DoseNotReady:
+        return CommandProtocol::Failed;
+    case Driver::DoseUnknownCircuit:
+    case Driver::DoseIncomplete:
+    case Driver::DoseBadArguments:
+        return CommandProtocol::DoseIncomplete;
+    default:
+        // An outcome this station does not know is no proof that the formula was dosed.
+        return CommandProtocol::Failed;
+    }
+}
+
 } // namespace
 
 CommandProtocol::CommandProtocol(Application &app, CommandHost &host, QObject *parent)
@@ -64,14 +127,69 @@ CommandProtocol::CommandProtocol(Application &app, CommandHost &host, QObject *p
     connect(&m_abortWatcher, &ZOR_FileEvent::FileEvent, this, [this](int kind, const QString &) { onAbortFile(kind); });
 }
 
+const std::vector<CommandProtocol::Command> &CommandProtocol::commands()
+{
+    using P = const QStringList &;
+    // The window's place after the answer: shown for "MAIN", closed for "QUIT", out of the
+    // other program's way for the rest.
+    static const std::vector<Command> table{
+        {"MAIN", ShowMain, [](CommandProtocol &, P) { return Outcome{}; }},
+        {"CANISTERS", Minimise,
+         [](CommandProtocol &self, P) {
+             QCoreApplication::processEvents();
+             self.m_app.driver->ShowTanks();
+             return Outcome{};
+         }},
+        {"MANUAL", Minimise,
+         [](CommandProtocol &self, P) {
+             self.m_app.driver->ShowManualCommands();
+             return Outcome{};
+         }},
+        {"QUIT", Quit, [](CommandProtocol &, P) { return Outcome{}; }},
+        {"RESET", Minimise,
+         [](CommandProtocol &self, P) {
+             self.m_host.forgetExternalFormula();
+             return Outcome{};
+         }},
+        {"SETTINGS", Minimise,
+         [](CommandProtocol &, P) {
+             Outcome out;
+             out.withCanisters = true;
+             return out;
+         }},
+        {"VERSION", Minimise,
+         [](CommandProtocol &, P) {
+             Outcome out;
+             out.description = InfoTexts::programVersionForLog();
+             return out;
+         }},
+        {"PURGEALL", Minimise, [](CommandProtocol &self, P) { return self.purgeAll(false); }},
+        {"PURGEIFALARM", Minimise, [](CommandProtocol &self, P) { return self.purgeAll(true); }},
+        {"PURGE", Minimise, [](CommandProtocol &self, P parameters) { return self.purge(parameters); }},
+        {"FILLUP", Minimise, [](CommandProtocol &self, P parameters) { return self.fillUp(parameters); }},
+        {"GODISPENSEMODE", Minimise, [](CommandProtocol &self, P) { return self.modeCommand(true); }},
+        {"GOSTANDBYMODE", Minimise, [](CommandProtocol &self, P) { return self.modeCommand(false); }},
+        {"PURGEAT", Minimise, [](CommandProtocol &self, P parameters) { return self.purgeAt(parameters); }},
+        {"PURGEALLAT", Minimise, [](CommandProtocol &self, P parameters) { return self.purgeAllAt(parameters); }},
+        {"GETFORMULA", Minimise, [](CommandProtocol &self, P) { return self.getFormula(); }},
+        {"READYTODISPENSE", Minimise,
+         [](CommandProtocol &self, P) {
+             Outcome out;
+             out.result = self.m_silent ? self.ReadyToDispenseStatus() : NotAvailable;
+             out.logText = resultText(out.result);
+             return out;
+         }},
+        {"MAINTENANCE", Minimise, [](CommandProtocol &self, P parameters) { return self.maintenance(parameters); }},
+    };
+    return table;
+}
+
 QStringList CommandProtocol::knownCommands()
 {
-    return {QStringLiteral("MAIN"),          QStringLiteral("CANISTERS"),     QStringLiteral("MANUAL"),
-            QStringLiteral("QUIT"),          QStringLiteral("RESET"),         QStringLiteral("SETTINGS"),
-            QStringLiteral("VERSION"),       QStringLiteral("PURGEALL"),      QStringLiteral("PURGEIFALARM"),
-            QStringLiteral("PURGE"),         QStringLiteral("FILLUP"),        QStringLiteral("GODISPENSEMODE"),
-            QStringLiteral("GOSTANDBYMODE"), QStringLiteral("PURGEAT"),       QStringLiteral("PURGEALLAT"),
-            QStringLiteral("GETFORMULA"),    QStringLiteral("READYTODISPENSE"), QStringLiteral("MAINTENANCE")};
+    QStringList names;
+    for (const Command &command : commands())
+        names << QString::fromLatin1(command.name);
+    return names;
 }
 
 void CommandProtocol::applySettings()
@@ -98,7 +216,7 @@ int CommandProtocol::ReadyToDispenseStatus()
     if (!m_silent || !m_app.driver)
         return 0;
     Driver &driver = *m_app.driver;
-    if (m_app.state.MachineType == CorvelMachine)
+    if (m_app.state.MachineType == MachineFamily::Corvel)
         return driver.IsReadyToDispense();
     DriverStatus &status = driver.DrvStatus();
     status.UpdateFromDevice();
@@ -106,13 +224,13 @@ int CommandProtocol::ReadyToDispenseStatus()
         status.ResetAlarm();
         status.UpdateFromDevice();
     }
-    int code = 0;
+    int code = ReadyCode::Ready;
     if (status.Alarm || status.AlarmCupMovement || status.AlarmElevatorMovement)
-        code += 1;
+        code += ReadyCode::Alarm;
     if (!status.PailOn)
-        code += 2;
+        code += ReadyCode::NoCan;
     if (!status.CupOff)
-        code += 4;
+        code += ReadyCode::CapClosed;
     return code;
 }
 
@@ -169,53 +287,23 @@ void CommandProtocol::onAbortFile(int kind)
 bool CommandProtocol::runCommand(const QString &commandText, const QStringList &parameters)
 {
     const QString command = commandText.trimmed().toUpper();
-    if (command.isEmpty() || !knownCommands().contains(command) || !m_app.driver)
+    const auto &table = commands();
+    const auto known = std::find_if(table.begin(), table.end(),
+                                    [&](const Command &row) { return command == QLatin1String(row.name); });
+    if (command.isEmpty() || known == table.end() || !m_app.driver)
         return false;
     Driver &driver = *m_app.driver;
-    Outcome out;
-    if (command == QLatin1String("CANISTERS")) {
-        QCoreApplication::processEvents();
-        driver.ShowTanks();
-    } else if (command == QLatin1String("MANUAL")) {
-        driver.ShowManualCommands();
-    } else if (command == QLatin1String("RESET")) {
-        m_host.forgetExternalFormula();
-    } else if (command == QLatin1String("SETTINGS")) {
-        out.withCanisters = true;
-    } else if (command == QLatin1String("VERSION")) {
-        out.description = InfoTexts::programVersionForLog();
-    } else if (command == QLatin1String("PURGEALL") || command == QLatin1String("PURGEIFALARM")) {
-        out = purgeAll(command == QLatin1String("PURGEIFALARM"));
-    } else if (command == QLatin1String("PURGE")) {
-        out = purge(parameters);
-    } else if (command == QLatin1String("FILLUP")) {
-        out = fillUp(parameters);
-    } else if (command == QLatin1String("GODISPENSEMODE") || command == QLatin1String("GOSTANDBYMODE")) {
-        out = modeCommand(command == QLatin1String("GODISPENSEMODE"));
-    } else if (command == QLatin1String("PURGEAT")) {
-        out = purgeAt(parameters);
-    } else if (command == QLatin1String("PURGEALLAT")) {
-        out = purgeAllAt(parameters);
-    } else if (command == QLatin1String("GETFORMULA")) {
-        out = getFormula();
-    } else if (command == QLatin1String("READYTODISPENSE")) {
-        out.result = m_silent ? ReadyToDispenseStatus() : NotAvailable;
-        out.logText = resultText(out.result);
-    } else if (command == QLatin1String("MAINTENANCE")) {
-        out = maintenance(parameters);
-    }
-    // "MAIN" and "QUIT" need nothing before their answer.
+    const Outcome out = known->run(*this, parameters);
 
     ignoreFailure([&] { WriteReplyFile(m_app, command, out.result, out.description, 0, out.withCanisters); });
-    const bool quit = command == QLatin1String("QUIT");
     ignoreFailure([&] {
-        if (command == QLatin1String("MAIN"))
+        if (known->after == ShowMain)
             m_host.showMaximised();
-        else if (!quit)
+        else if (known->after == Minimise)
             m_host.minimise();
     });
     ignoreFailure([&] { driver.AddLog(LogSource, command, out.logText, QString()); });
-    if (quit)
+    if (known->after == Quit)
         m_host.quitAfterCommand();
     return true;
 }
@@ -226,7 +314,7 @@ CommandProtocol::Outcome CommandProtocol::purgeAll(bool onlyInAlarm)
     Outcome out;
     if (m_silent) {
         const int status = ReadyToDispenseStatus();
-        out.result = status != 0 ? status : silently([&] { return driver.PurgeAll(onlyInAlarm, true, 0); }) ? Ok : Failed;
+        out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeAll(onlyInAlarm, true, 0); }) ? Ok : Failed;
     } else {
         driver.PurgeAll(onlyInAlarm);
     }
@@ -246,7 +334,7 @@ CommandProtocol::Outcome CommandProtocol::purge(const QStringList &parameters)
         circuitText = QString::number(circuit);
         if (m_silent) {
             const int status = ReadyToDispenseStatus();
-            out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit); }) ? Ok : Failed;
+            out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeOne(circuit); }) ? Ok : Failed;
         } else {
             out.result = driver.PurgeOne(circuit) ? Ok : Failed;
         }
@@ -312,13 +400,13 @@ CommandProtocol::Outcome CommandProtocol::purgeAt(const QStringList &parameters)
         && number(parameters.at(1), quantity) && wholeNumber(parameters.at(2), preTimes) && circuit >= 1
         && circuit <= tanks.Count() && quantity > 0 && preTimes >= 1 && tanks.ExistKey(circuit)) {
         DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-        if (m_app.state.MachineType != CorvelMachine)
+        if (m_app.state.MachineType != MachineFamily::Corvel)
             purge.isAdvSettings = false;
         purge.Ml = quantity;
         purge.PreTimes = preTimes;
         purge.IsRefreshed = false;
         const int status = ReadyToDispenseStatus();
-        out.result = status != 0 ? status : silently([&] { return driver.PurgeOne(circuit, 1); }) ? Ok : Failed;
+        out.result = status != ReadyCode::Ready ? status : silently([&] { return driver.PurgeOne(circuit, 1); }) ? Ok : Failed;
         purge.LoadData();
     }
     out.logText = resultText(out.result);
@@ -335,10 +423,10 @@ CommandProtocol::Outcome CommandProtocol::purgeAllAt(const QStringList &paramete
     int preTimes = 0;
     if (m_silent && parameters.size() >= 2 && number(parameters.at(0), quantity)
         && wholeNumber(parameters.at(1), preTimes) && quantity > 0 && preTimes >= 1
-        && ReadyToDispenseStatus() == 0) {
+        && ReadyToDispenseStatus() == ReadyCode::Ready) {
         for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
             DriverPurge &purge = tanks.Item(circuit).cPurge(1);
-            if (m_app.state.MachineType != CorvelMachine)
+            if (m_app.state.MachineType != MachineFamily::Corvel)
                 purge.isAdvSettings = false;
             purge.Ml = quantity;
             purge.PreTimes = preTimes;
@@ -368,7 +456,7 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     const int status = ReadyToDispenseStatus();
-    if (status != 0) {
+    if (status != ReadyCode::Ready) {
         out.result = status;
         return out;
     }
@@ -384,38 +472,15 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
     }
     // A colorant the database does not know was taken out of the formula by the load; dosing
     // the rest would pour another colour than the one asked for.
-    QStringList unknown;
-    for (const QString &code : sent) {
-        bool kept = false;
-        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
-            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
-        if (!kept)
-            unknown << code;
-    }
+    const QStringList unknown = droppedColorants(sent, formula);
     if (!unknown.isEmpty()) {
         out.result = DoseIncomplete;
         out.logText = QStringLiteral("Colorants not recognized: ") + unknown.join(QStringLiteral(", "));
         return out;
     }
-    QList<int> circuits;
-    QList<double> quantities;
-    QStringList withoutTank;
-    const DriverTanks &tanks = driver.cTanks();
-    for (const FormulaDb::ColorantLine &line : formula.inCan().lines()) {
-        bool found = false;
-        for (int circuit = 1; circuit <= tanks.Count() && !found; ++circuit) {
-            const DriverTank &tank = tanks.Item(circuit);
-            const DriverComponent *component = tank.cComponent();
-            if (component && !tank.IsEmpty() && component->Code.compare(line.code, Qt::CaseInsensitive) == 0) {
-                circuits.append(circuit);
-                quantities.append(line.cc);
-                found = true;
-            }
-        }
-        if (!found)
-            withoutTank << line.code;
-    }
-    if (circuits.isEmpty()) {
+    const SilentLines lines = silentLines(formula, driver.cTanks());
+    const QStringList &withoutTank = lines.withoutTank;
+    if (lines.circuits.isEmpty()) {
         out.result = NothingToDose;
         out.logText = QStringLiteral("No tank holds: ") + withoutTank.join(QStringLiteral(", "));
         return out;
@@ -427,35 +492,17 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     const int outcome = silently([&] {
-        const int result = driver.DoseFormula(circuits, quantities);
+        const int result = driver.DoseFormula(lines.circuits, lines.quantities);
         if (driver.cParameters().DemoMode)
             Clock::instance().pause(10000);
         return result;
     });
-    switch (outcome) {
-    case Driver::DoseDone: {
+    if (outcome == Driver::DoseDone) {
         formula.setNumberOfCans(1);
         int cans = 0;
         RecordDispense(m_app, formula, nullptr, true, cans);
-        out.result = Ok;
-        break;
     }
-    case Driver::DoseStopped:
-        out.result = DoseStopped;
-        break;
-    case Driver::DoseNotReady:
-        out.result = Failed;
-        break;
-    case Driver::DoseUnknownCircuit:
-    case Driver::DoseIncomplete:
-    case Driver::DoseBadArguments:
-        out.result = DoseIncomplete;
-        break;
-    default:
-        // An outcome this station does not know is no proof that the formula was dosed.
-        out.result = Failed;
-        break;
-    }
+    out.result = resultOfDose(outcome);
     return out;
 }
 

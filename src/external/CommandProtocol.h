@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Application;
 class Class_Config;
 class CommandHost;
@@ -58,6 +60,17 @@ private:
         bool withCanisters = false;
         QString logText;
     };
+    // What the window does once the command is answered.
+    enum After { Minimise, ShowMain, Quit };
+    // One row a command: its name in the command file and what carries it out.
+    struct Command
+    {
+        const char *name;
+        After after;
+        Outcome (*run)(CommandProtocol &self, const QStringList &parameters);
+    };
+    static const std::vector<Command> &commands();
+
     Outcome purgeAll(bool onlyInAlarm);
     Outcome purge(const QStringList &parameters);
     Outcome fillUp(const QStringList &parameters);

@@ -10,6 +10,7 @@
 
 #include <QLocale>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -97,10 +98,116 @@ bool Class_Label::LoadFormula(const Formula &formula, bool print)
     }
 }
 
+namespace {
+
+// Each of the three below answers the text of the kinds it knows; none: the item keeps the
+// text it has (a kind of another group, a number the formula has no entry for, or an item
+// drawn at print time).
+
+// What the formula itself holds: selections, keys, notes, can, base, lines, barcode.
+std::optional<QString> formulaText(const LabelContext &ctx, const LabelInfo &item, const Formula &formula)
+{
+    const int n = item.Value.trimmed().toInt();
+    switch (item.eInfo) {
+    case LabelKind::DatabaseField:
+        if (n >= 1 && n <= formula.selectionCount())
+            return formula.selection(n).text();
+        break;
+    case LabelKind::CustomKey:
+        if (n >= 1 && n <= formula.keyCount())
+            return formula.key(n);
+        break;
+    case LabelKind::FormulaNotes: {
+        if (n > 0)
+            return n <= formula.noteCount() ? std::optional<QString>(formula.noteAt(n)) : std::nullopt;
+        QString all;
+        for (const QString &note : formula.notes()) {
+            if (!note.trimmed().isEmpty())
+                all += note;
+        }
+        return all;
+    }
+    case LabelKind::PailCode:
+        if (formula.inCan().hasCan())
+            return formula.inCan().can().code;
+        break;
+    case LabelKind::FormulaLines:
+        return formulaLines(ctx, formula, QStringLiteral(": "), CrLf);
+    case LabelKind::FormulaOneLine:
+        return formulaLines(ctx, formula, QStringLiteral(":"), QStringLiteral(" "));
+    case LabelKind::Base:
+        if (formula.inCan().hasBase())
+            return formula.inCan().base().description;
+        break;
+    case LabelKind::Barcode:
+        return formula.barcode();
+    case LabelKind::FormulaPercentage: {
+        const double p = formula.adjustment();
+        return p == 0.0 ? QString()
+                        : (p > 0 ? QStringLiteral("+") : QString()) + QLocale().toString(p) + QLatin1Char('%');
+    }
+    case LabelKind::FormulaReport:
+    case LabelKind::FormulaReportOneLine:
+        // Filled per can after dosing.
+        return QString();
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The prices, worked out once per label and only when the layout shows one.
+std::optional<QString> priceText(const LabelInfo &item, const std::function<const FormulaPrice &()> &price)
+{
+    switch (item.eInfo) {
+    case LabelKind::Price:
+        return price().format(price().totalPrice());
+    case LabelKind::ColorantsPrice:
+        return price().format(price().colorantPrice());
+    case LabelKind::BasePrice:
+        return price().format(price().basePrice());
+    default:
+        return std::nullopt;
+    }
+}
+
+// What the station adds: the database, the job number, the store, the colorant group.
+std::optional<QString> stationText(const LabelContext &ctx, const LabelInfo &item, const Formula &formula)
+{
+    switch (item.eInfo) {
+    case LabelKind::DatabaseName:
+        if (databaseReady(ctx))
+            return ctx.db->databaseInfo().name;
+        break;
+    case LabelKind::DatabaseVersion:
+        if (databaseReady(ctx))
+            return ctx.db->databaseInfo().versionText();
+        break;
+    case LabelKind::JobNumber:
+        return ctx.jobNumberText();
+    case LabelKind::SensitiveColorantGroup:
+        return SensitiveColorantGroup(formula, ctx.db);
+    case LabelKind::StoreNumber:
+    case LabelKind::StoreName:
+    case LabelKind::StoreLocation:
+    case LabelKind::StoreAdditionalInfo1:
+    case LabelKind::StoreAdditionalInfo2:
+    case LabelKind::StoreAdditionalInfo3:
+    case LabelKind::StoreAdditionalInfo4:
+    case LabelKind::StoreAdditionalInfo5:
+        return ctx.config ? storeText(*ctx.config, item.eInfo) : QString();
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void Class_Label::fillTexts(const Formula &formula)
 {
     std::optional<FormulaPrice> price;
-    const auto priceObject = [&]() -> const FormulaPrice & {
+    const std::function<const FormulaPrice &()> priceObject = [&]() -> const FormulaPrice & {
         if (!price)
             price = formula.price(2);
         return *price;
@@ -109,93 +216,13 @@ void Class_Label::fillTexts(const Formula &formula)
     for (LabelRow &row : m_rows) {
         const bool barcodeRow = IsBarcodeFont(row.FontName);
         for (LabelInfo &item : row.infos) {
-            const int n = item.Value.trimmed().toInt();
-            switch (item.eInfo) {
-            case LabelKind::DatabaseField:
-                if (n >= 1 && n <= formula.selectionCount())
-                    item.PrintText = formula.selection(n).text();
-                break;
-            case LabelKind::CustomKey:
-                if (n >= 1 && n <= formula.keyCount())
-                    item.PrintText = formula.key(n);
-                break;
-            case LabelKind::Price:
-                item.PrintText = priceObject().format(priceObject().totalPrice());
-                break;
-            case LabelKind::FormulaNotes:
-                if (n > 0) {
-                    if (n <= formula.noteCount())
-                        item.PrintText = formula.noteAt(n);
-                } else {
-                    QString all;
-                    for (const QString &note : formula.notes()) {
-                        if (!note.trimmed().isEmpty())
-                            all += note;
-                    }
-                    item.PrintText = all;
-                }
-                break;
-            case LabelKind::PailCode:
-                if (formula.inCan().hasCan())
-                    item.PrintText = formula.inCan().can().code;
-                break;
-            case LabelKind::FormulaLines:
-                item.PrintText = formulaLines(m_ctx, formula, QStringLiteral(": "), CrLf);
-                break;
-            case LabelKind::Base:
-                if (formula.inCan().hasBase())
-                    item.PrintText = formula.inCan().base().description;
-                break;
-            case LabelKind::DatabaseName:
-                if (databaseReady(m_ctx))
-                    item.PrintText = m_ctx.db->databaseInfo().name;
-                break;
-            case LabelKind::DatabaseVersion:
-                if (databaseReady(m_ctx))
-                    item.PrintText = m_ctx.db->databaseInfo().versionText();
-                break;
-            case LabelKind::Barcode:
-                item.PrintText = formula.barcode();
-                break;
-            case LabelKind::ColorantsPrice:
-                item.PrintText = priceObject().format(priceObject().colorantPrice());
-                break;
-            case LabelKind::BasePrice:
-                item.PrintText = priceObject().format(priceObject().basePrice());
-                break;
-            case LabelKind::JobNumber:
-                item.PrintText = m_ctx.jobNumberText();
-                break;
-            case LabelKind::SensitiveColorantGroup:
-                item.PrintText = SensitiveColorantGroup(formula, m_ctx.db);
-                break;
-            case LabelKind::FormulaPercentage: {
-                const double p = formula.adjustment();
-                item.PrintText = p == 0.0 ? QString()
-                                          : (p > 0 ? QStringLiteral("+") : QString()) + QLocale().toString(p)
-                        + QLatin1Char('%');
-                break;
-            }
-            case LabelKind::FormulaOneLine:
-                item.PrintText = formulaLines(m_ctx, formula, QStringLiteral(":"), QStringLiteral(" "));
-                break;
-            case LabelKind::StoreNumber:
-            case LabelKind::StoreName:
-            case LabelKind::StoreLocation:
-            case LabelKind::StoreAdditionalInfo1:
-            case LabelKind::StoreAdditionalInfo2:
-            case LabelKind::StoreAdditionalInfo3:
-            case LabelKind::StoreAdditionalInfo4:
-            case LabelKind::StoreAdditionalInfo5:
-                item.PrintText = m_ctx.config ? storeText(*m_ctx.config, item.eInfo) : QString();
-                break;
-            case LabelKind::FormulaReport:
-            case LabelKind::FormulaReportOneLine:
-                item.PrintText.clear();
-                break;
-            default:
-                break; // drawn at print time
-            }
+            std::optional<QString> text = formulaText(m_ctx, item, formula);
+            if (!text)
+                text = priceText(item, priceObject);
+            if (!text)
+                text = stationText(m_ctx, item, formula);
+            if (text)
+                item.PrintText = *text;
             if (barcodeRow && !item.PrintText.isEmpty())
                 item.PrintText = BarcodeSettings.Encode(item.PrintText);
         }

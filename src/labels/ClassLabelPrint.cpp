@@ -4,6 +4,7 @@
 #include "labels/LabelDispenseNotice.h"
 #include "labels/LabelFormat.h"
 #include "labels/LabelPrintBackend.h"
+#include "outside/messages/Messages.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/TextUtil.h"
 
@@ -239,10 +240,8 @@ void Class_Label::SetPrinter()
     LabelPrintBackend *backend = LabelPrintBackend::installed();
     if (name.isEmpty() || !backend)
         return;
-    try {
-        backend->selectPrinter(name, PrinterOrientation);
-    } catch (...) {
-    }
+    // A printer that cannot be chosen leaves the current one; the label still prints.
+    ignoreFailure([&] { backend->selectPrinter(name, PrinterOrientation); });
 }
 
 bool PrintLabelCopies(Class_Label &label, int count)

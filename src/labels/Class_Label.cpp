@@ -77,30 +77,6 @@ namespace {
 
 const QString General = QStringLiteral("General");
 
-// A key that is missing reads as its default; one that is present must convert.
-bool readInt(const IniDocument &ini, const QString &section, const QString &key, qint32 defaultValue, qint32 *out)
-{
-    if (!ini.hasKey(section, key)) {
-        *out = defaultValue;
-        return true;
-    }
-    bool ok = false;
-    const double value = TextUtil::toDouble(ini.value(section, key), &ok);
-    if (!ok || value < -2147483648.0 || value > 2147483647.0)
-        return false;
-    *out = qint32(qRound64(value));
-    return true;
-}
-
-bool readBool(const IniDocument &ini, const QString &section, const QString &key, bool defaultValue, bool *out)
-{
-    qint32 v = 0;
-    if (!readInt(ini, section, key, defaultValue ? -1 : 0, &v))
-        return false;
-    *out = v != 0;
-    return true;
-}
-
 QString boolText(bool on)
 {
     return on ? QStringLiteral("-1") : QStringLiteral("0");
@@ -155,15 +131,20 @@ bool Class_Label::LoadFromINI(const QString &path)
     Remove_All();
     const IniDocument ini = IniDocument::load(path);
 
-    if (!readInt(ini, General, QStringLiteral("NRows"), 0, &NRows)
-        || !readInt(ini, General, QStringLiteral("TopOffset"), 100, &TopOffset)
-        || !readInt(ini, General, QStringLiteral("LeftOffset"), 100, &LeftOffset))
+    // A key the file lacks reads as its default, also on a layout object read before.
+    NRows = 0;
+    TopOffset = 100;
+    LeftOffset = 100;
+    AutoPrintMode = 0;
+    PrinterOrientation = 1;
+    if (!ini.readInt(General, QStringLiteral("NRows"), &NRows) || !ini.readInt(General, QStringLiteral("TopOffset"), &TopOffset)
+        || !ini.readInt(General, QStringLiteral("LeftOffset"), &LeftOffset))
         return false;
     LayoutName = ini.value(General, QStringLiteral("LayoutName"), QStringLiteral("Default"));
-    if (!readInt(ini, General, QStringLiteral("AutoPrintMode"), 0, &AutoPrintMode))
+    if (!ini.readInt(General, QStringLiteral("AutoPrintMode"), &AutoPrintMode))
         return false;
     PrinterName = ini.value(General, QStringLiteral("PrinterName"), QString());
-    if (!readInt(ini, General, QStringLiteral("PrinterOrientation"), 1, &PrinterOrientation))
+    if (!ini.readInt(General, QStringLiteral("PrinterOrientation"), &PrinterOrientation))
         return false;
     BarcodeSettings.StrInit = ini.value(General, QStringLiteral("BarcodeStrInit"), QStringLiteral("*"));
     BarcodeSettings.StrEnd = ini.value(General, QStringLiteral("BarcodeStrEnd"), QStringLiteral("*"));
@@ -177,19 +158,14 @@ bool Class_Label::LoadFromINI(const QString &path)
         const QString rs = rowSection(r);
         LabelRow row;
         row.FontName = ini.value(rs, QStringLiteral("FontName"), m_ctx.defaultFontName);
-        if (!readBool(ini, rs, QStringLiteral("FontBold"), false, &row.FontBold))
+        double fontSize = row.FontSize;
+        if (!ini.readBool(rs, QStringLiteral("FontBold"), &row.FontBold) || !ini.readDouble(rs, QStringLiteral("FontSize"), &fontSize))
             return false;
-        if (ini.hasKey(rs, QStringLiteral("FontSize"))) {
-            bool ok = false;
-            const double size = TextUtil::toDouble(ini.value(rs, QStringLiteral("FontSize")), &ok);
-            if (!ok)
-                return false;
-            row.FontSize = float(size);
-        }
+        row.FontSize = float(fontSize);
         if (!ini.hasKey(rs, QStringLiteral("NInfo")))
             return false;
         qint32 count = 0;
-        if (!readInt(ini, rs, QStringLiteral("NInfo"), 0, &count))
+        if (!ini.readInt(rs, QStringLiteral("NInfo"), &count))
             return false;
         items += qMax(0, count);
         if (items > itemBudget)
@@ -197,15 +173,15 @@ bool Class_Label::LoadFromINI(const QString &path)
         for (int i = 1; i <= count; ++i) {
             const QString is = itemSection(r, i);
             LabelInfo item;
-            if (!readInt(ini, is, QStringLiteral("eInfo"), 0, &item.eInfo))
+            if (!ini.readInt(is, QStringLiteral("eInfo"), &item.eInfo))
                 return false;
             item.Value = ini.value(is, QStringLiteral("Value"), QString());
             if (item.eInfo == LabelKind::Logo) {
                 item.logo.FileName = ini.value(is, QStringLiteral("LogoFileName"), QString());
-                if (!readInt(ini, is, QStringLiteral("LogoHeight"), 0, &item.logo.Height)
-                    || !readInt(ini, is, QStringLiteral("LogoWidth"), 0, &item.logo.Width)
-                    || !readInt(ini, is, QStringLiteral("LogoLocation"), 0, &item.logo.Location)
-                    || !readBool(ini, is, QStringLiteral("LogoLockSize"), true, &item.logo.LockSize))
+                if (!ini.readInt(is, QStringLiteral("LogoHeight"), &item.logo.Height)
+                    || !ini.readInt(is, QStringLiteral("LogoWidth"), &item.logo.Width)
+                    || !ini.readInt(is, QStringLiteral("LogoLocation"), &item.logo.Location)
+                    || !ini.readBool(is, QStringLiteral("LogoLockSize"), &item.logo.LockSize))
                     return false;
             }
             row.infos.append(item);

@@ -335,7 +335,9 @@ bool LayoutEditor::save(int autoPrintMode, int chosenIndex, QString *error)
     // A layout whose file is not there (or is the old one) must not become this mode's.
     if (m_config && chosenSaved) {
         (customMode() ? m_config->LayoutNameCustom : m_config->LayoutNameStd) = m_layouts.at(size_t(chosenIndex)).FileName;
-        m_config->SaveOnINI();
+        QString why;
+        if (!m_config->SaveOnINI(&why))
+            failures << why;
     }
     if (error)
         *error = failures.join(QLatin1Char('\n'));

@@ -71,14 +71,15 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
         if (app.config->eMachineType != app.state.MachineType)
             ShowMessage(Translate(26013, QStringLiteral("This configuration names another machine type: it takes effect "
                                                         "when the program starts again.")),
-                        MsgStyle::Information, Translate(77, QStringLiteral("Warning")));
+                        MsgStyle::Information, warningTitle());
     }
     host.ApplySettings();
     host.CheckIfAdvSearchNeeded();
     // Kept at once, so that a station that remembers its choice and is switched off rather
     // than closed still comes back on this configuration.
-    if (list.StartOnLastUsed)
-        list.SaveOnINI();
+    QString saveError;
+    if (list.StartOnLastUsed && !list.SaveOnINI(&saveError))
+        ShowMessage(saveError, MsgStyle::Exclamation, warningTitle());
     return true;
 }
 

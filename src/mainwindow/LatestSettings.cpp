@@ -13,10 +13,6 @@ QString stdSelKey(int n)
 {
     return QStringLiteral("StdSel%1").arg(n);
 }
-qint64 readId(const IniDocument &doc, const QString &key)
-{
-    return doc.value(Last, key, QStringLiteral("0")).toLongLong();
-}
 } // namespace
 
 QString fileName(const QString &appDataPath)
@@ -28,14 +24,13 @@ LatestSelection read(const QString &path, int levels)
 {
     const IniDocument doc = IniDocument::load(path);
     LatestSelection s;
-    bool ok = false;
-    const int tab = doc.value(Last, QStringLiteral("Tab"), QStringLiteral("1")).toInt(&ok);
-    s.tab = ok && tab >= 1 && tab <= 4 ? tab : 1;
+    const int tab = doc.intValue(Last, QStringLiteral("Tab"), 1);
+    s.tab = tab >= 1 && tab <= 4 ? tab : 1;
     for (int n = 1; n <= levels; ++n)
-        s.stdSel.append(readId(doc, stdSelKey(n)));
-    s.stdId = readId(doc, QStringLiteral("StdID"));
-    s.customId = readId(doc, QStringLiteral("CustomID"));
-    s.currentPriceType = doc.value(Last, QStringLiteral("CurrentPriceType"), QStringLiteral("0")).toInt() == 1 ? 1 : 0;
+        s.stdSel.append(doc.int64Value(Last, stdSelKey(n), 0));
+    s.stdId = doc.int64Value(Last, QStringLiteral("StdID"), 0);
+    s.customId = doc.int64Value(Last, QStringLiteral("CustomID"), 0);
+    s.currentPriceType = doc.intValue(Last, QStringLiteral("CurrentPriceType"), 0) == 1 ? 1 : 0;
     return s;
 }
 
@@ -71,7 +66,7 @@ QList<double> readGridWidths(const QString &path, const QString &section)
     const int count = qBound(0, doc.intValue(section, QStringLiteral("Count"), 0), holds);
     QList<double> widths;
     for (int i = 1; i <= count; ++i)
-        widths.append(TextUtil::toDouble(doc.value(section, QString::number(i), QStringLiteral("0"))));
+        widths.append(doc.doubleValue(section, QString::number(i), 0));
     return widths;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/Class_Config.h"
 
+#include "outside/messages/Translate.h"
 #include "outside/utilities/IniFile.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/ConfigTable.h"
@@ -26,15 +27,32 @@ std::optional<IniDocument> readDocument(const QString &path)
     return IniDocument::fromBytes(file.readAll());
 }
 
-bool saveDocument(const QString &path, const IniDocument &doc)
+bool saveDocument(const QString &path, const IniDocument &doc, QString *error = nullptr)
 {
     if (path.isEmpty())
         return false;
     // The driver's folder may not exist yet on a fresh station; the store identity would be lost.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(QDir::cleanPath(folder)))
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(QDir::cleanPath(folder))) {
+        if (error)
+            *error = Translate(28401, QStringLiteral("its folder could not be created"));
         return false;
-    return doc.save(path);
+    }
+    return doc.save(path, error);
+}
+
+// Reads the file as it is now and writes it back with the members of its keys, so that lines
+// the table does not know survive. One that could not be read is not replaced.
+void saveFile(const QString &path, std::optional<IniDocument> doc, QStringList *failures)
+{
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!doc)
+        why = Translate(28402, QStringLiteral("it could not be read, so it was left as it was"));
+    else if (saveDocument(path, *doc, &why))
+        return;
+    *failures << path + QStringLiteral(": ") + why;
 }
 
 QString defaultContact(const QString &key)
@@ -90,7 +108,7 @@ void Class_Config::LoadFromINI()
     }
 }
 
-void Class_Config::SaveOnINI()
+bool Class_Config::SaveOnINI(QString *error)
 {
     std::optional<IniDocument> settings = readDocument(m_paths.IniPath);
     std::optional<IniDocument> store = readDocument(m_paths.StoreIniPath);
@@ -100,13 +118,18 @@ void Class_Config::SaveOnINI()
         if (doc)
             ConfigTable::write(*field, *this, *doc);
     }
-    if (settings)
-        saveDocument(m_paths.IniPath, *settings);
-    if (store)
-        saveDocument(m_paths.StoreIniPath, *store);
+    QStringList failures;
+    saveFile(m_paths.IniPath, std::move(settings), &failures);
+    saveFile(m_paths.StoreIniPath, std::move(store), &failures);
 
     if (ExtCmdEnable)
         createCommandFolder();
+    if (failures.isEmpty())
+        return true;
+    if (error)
+        *error = Translate(28400, QStringLiteral("The settings could not be saved:")) + TextUtil::CrLf
+                 + failures.join(TextUtil::CrLf);
+    return false;
 }
 
 void Class_Config::createCommandFolder() const

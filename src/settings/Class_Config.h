@@ -25,7 +25,9 @@ public:
     // Never fails: a key that cannot be read or converted keeps the member's value.
     void LoadFromINI();
     // Never fails: a file that cannot be written keeps its old content.
-    void SaveOnINI();
+    // Writes both files, each whole; one that cannot be written keeps its old contents and
+    // the other is written all the same. False with a sentence naming what was not saved.
+    bool SaveOnINI(QString *error = nullptr);
 
     qint16 GetMaxFractionsForControls() const;
 

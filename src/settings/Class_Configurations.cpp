@@ -18,13 +18,6 @@ QString section(int n)
     return QStringLiteral("C") + QString::number(n);
 }
 
-int readInt(const IniDocument &doc, const QString &key, int fallback)
-{
-    bool ok = false;
-    const int value = doc.value(general, key, QString::number(fallback)).toInt(&ok);
-    return ok ? value : fallback;
-}
-
 // A copy into a fresh folder that is renamed into place only when complete, so a failed
 // copy never leaves a half-filled custom folder that a later switch would take as ready.
 bool copyFolder(const QString &from, const QString &to, QString *error)
@@ -87,7 +80,7 @@ bool Class_Configurations::Remove(int position)
 
 int Class_Configurations::countIn(const IniDocument &doc)
 {
-    const int written = readInt(doc, QStringLiteral("N"), 1);
+    const int written = doc.intValue(general, QStringLiteral("N"), 1);
     if (written <= MaxCount)
         return std::max(written, 1);
     // No list the station writes is longer than MaxCount: a larger count is damage, and the
@@ -104,9 +97,9 @@ void Class_Configurations::LoadFromINI()
     const IniDocument doc = IniDocument::load(fileName());
     const int count = countIn(doc);
     bSettings = true;
-    bCustom = readInt(doc, QStringLiteral("bCustom"), 0) != 0;
-    IndexSelected = readInt(doc, QStringLiteral("IndexSelected"), 1);
-    StartOnLastUsed = readInt(doc, QStringLiteral("StartOnLastUsed"), 0) != 0;
+    bCustom = doc.boolValue(general, QStringLiteral("bCustom"));
+    IndexSelected = doc.intValue(general, QStringLiteral("IndexSelected"), 1);
+    StartOnLastUsed = doc.boolValue(general, QStringLiteral("StartOnLastUsed"));
     Remove_All();
     for (int n = 1; n <= count; ++n) {
         const QString fallback = QStringLiteral("Configuration") + QString::number(n);

@@ -35,24 +35,13 @@ const QList<double> &defaultAdjustments()
     return values;
 }
 
-// Booleans, colours and integers are stored as whole numbers only; "1.5" is not a number here.
-bool toInt32(const QString &text, qint32 *out)
-{
-    bool ok = false;
-    const qint32 v = text.toInt(&ok);
-    if (ok)
-        *out = v;
-    return ok;
-}
-
 bool toColour(const QString &text, quint32 *out)
 {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
+    const std::optional<qint64> v = IniValue::toInt64(text);
     // Older files hold colours as signed 32-bit numbers.
-    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<quint32>::max())
+    if (!v || *v < std::numeric_limits<qint32>::min() || *v > std::numeric_limits<quint32>::max())
         return false;
-    *out = quint32(v);
+    *out = quint32(*v);
     return true;
 }
 
@@ -100,9 +89,11 @@ QString adjustmentKey(int n)
 void readAdjustments(const Field &field, Class_Config &config, const IniDocument &doc)
 {
     const QString section = QString::fromLatin1(field.section);
-    qint32 count = 0;
-    if (!toInt32(doc.value(section, QString::fromLatin1(field.key), QString::fromLatin1(field.defaultText)), &count))
+    const std::optional<qint32> read =
+        IniValue::toInt(doc.value(section, QString::fromLatin1(field.key), QString::fromLatin1(field.defaultText)));
+    if (!read)
         return;
+    const qint32 count = *read;
     QList<double> list;
     if (count < 0) {
         list = defaultAdjustments();
@@ -308,20 +299,17 @@ void read(const Field &field, Class_Config &config, const IniDocument &doc)
     std::visit(Overloaded{
                    [](std::monostate) {},
                    [&](qint32 C::*m) {
-                       qint32 v = 0;
-                       if (toInt32(text, &v))
-                           config.*m = (notNegative && v < 0) ? 0 : v;
+                       if (const std::optional<qint32> v = IniValue::toInt(text))
+                           config.*m = (notNegative && *v < 0) ? 0 : *v;
                    },
                    [&](qint16 C::*m) {
-                       bool ok = false;
-                       const qint16 v = text.toShort(&ok);
-                       if (ok)
-                           config.*m = (notNegative && v < 0) ? qint16(0) : v;
+                       const std::optional<qint32> v = IniValue::toInt(text);
+                       if (v && *v >= std::numeric_limits<qint16>::min() && *v <= std::numeric_limits<qint16>::max())
+                           config.*m = (notNegative && *v < 0) ? qint16(0) : qint16(*v);
                    },
                    [&](bool C::*m) {
-                       qint32 v = 0;
-                       if (toInt32(text, &v))
-                           config.*m = v != 0;
+                       if (const std::optional<bool> v = IniValue::toBool(text))
+                           config.*m = *v;
                    },
                    [&](float C::*m) {
                        double v = 0;

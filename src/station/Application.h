@@ -7,6 +7,7 @@
 
 class Class_Config;
 class Class_Configurations;
+class DispenseDialogs;
 class Dictionary;
 class Driver;
 class FormulaDbConnection;
@@ -42,6 +43,9 @@ public:
     // whole run; reportExporterAvailable is its availability answer at that moment.
     std::unique_ptr<ReportAdvExporter> reportExporter;
     bool reportExporterAvailable = false;
+    // The windows the dispense road opens, handed in by the window layer (not owned); the
+    // road asks for them through DispenseDialogs::of, which answers for a station without.
+    DispenseDialogs *dispenseDialogs = nullptr;
 
     // The driver's data folder of this run: paths.driverFolder of state.DriverFolderName.
     QString driverFolder() const { return paths.driverFolder(state.DriverFolderName); }

@@ -28,8 +28,6 @@
 class ScriptedDispenseDialogs : public DispenseDialogs
 {
 public:
-    ScriptedDispenseDialogs() { DispenseDialogs::install(this); }
-    ~ScriptedDispenseDialogs() override { DispenseDialogs::install(nullptr); }
     void showFormulaNote(Class_ParForm &par) override
     {
         ++notes;
@@ -56,6 +54,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
         JobNumbers::instance() = JobNumbers();
+        app.dispenseDialogs = &dialogs;
         DemoStation::setPaths(app, tmp.path());
         app.config = std::make_unique<Class_Config>();
         app.config->StoreNumber = QStringLiteral("12");

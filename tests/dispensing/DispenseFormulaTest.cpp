@@ -150,6 +150,42 @@ TEST_F(DispenseFormulaTest, RefusalsLeaveJobNumberFileAndDriverUntouched)
     EXPECT_EQ(dialogs.customerQuestions, 1);
 }
 
+// A station whose window layer handed in no windows (a runner, a tool) has nobody to confirm
+// the note or the customer: both refuse the dose, and nothing else asks for a window.
+TEST_F(DispenseFormulaTest, WithoutWindowsTheNoteAndTheCustomerAreNotConfirmed)
+{
+    app.dispenseDialogs = nullptr;
+    Formula formula = firstFormula();
+    ASSERT_FALSE(formula.barcode().isEmpty());
+    int cans = 0;
+    struct Case
+    {
+        const char *name;
+        bool note;
+        bool customer;
+        bool dispensed;
+    };
+    const Case cases[] = {
+        {"neither asked", false, false, true},
+        {"note", true, false, false},
+        {"customer", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.config->ShowFormulaNoteMsg = c.note;
+        formula.setNotes({QStringLiteral("Stir well")});
+        app.config->ManageCustomer = c.customer;
+        app.config->AlwaysAskCustomerConfirm = c.customer;
+        app.config->BaseCanBarcodeCheck = true;
+        app.driver->cParameters().BarCodeEnabled = false;
+        // Nobody scans the base can either.
+        EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+        app.config->BaseCanBarcodeCheck = false;
+        EXPECT_EQ(DispenseFormula(app, formula, true, cans), c.dispensed);
+    }
+    EXPECT_EQ(dialogs.notes + dialogs.customerQuestions, 0);
+}
+
 TEST_F(DispenseFormulaTest, NoMachineRecordsEveryCanAsDispensedWithoutTheDriver)
 {
     app.config->eMachineType = 1;

@@ -55,12 +55,7 @@ protected:
     void SetUp() override
     {
         DispenseFixture::SetUp();
-        DispenseDialogs::install(&trust);
-    }
-    void TearDown() override
-    {
-        DispenseDialogs::install(nullptr);
-        DispenseFixture::TearDown();
+        app.dispenseDialogs = &trust;
     }
 
     QList<ReportCan> storedCans(const Formula &formula)

@@ -67,18 +67,23 @@ TEST_F(RecordDispenseTest, BlankBarcodeLineKeepsTheLaterCansOnTheirOwnLines)
 {
     const QString folder = app.paths.SharedDataPath + QStringLiteral("TmpBarcode/");
     ASSERT_TRUE(QDir().mkpath(folder));
-    QFile list(folder + QStringLiteral("BarcodeListForCustomReport.txt"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write("CAN-A|1\r\n\r\n CAN-C | 3,5 \r\n");
-    list.close();
+    // The can handler's list, with each line end a program may write.
+    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(end.toStdString());
+        QDir(reportFolder() + QStringLiteral("Outbox")).removeRecursively();
+        QFile list(folder + QStringLiteral("BarcodeListForCustomReport.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write("CAN-A|1" + end + end + " CAN-C | 3,5 " + end);
+        list.close();
 
-    const QJsonArray cans = saleDocument(firstFormula(4)).value(QStringLiteral("cans")).toArray();
-    ASSERT_EQ(cans.size(), 4);
-    const QList<QPair<QString, double>> expected = {
-        {QStringLiteral("CAN-A"), 1.0}, {QString(), 0.0}, {QStringLiteral("CAN-C"), 3.5}, {QString(), 0.0}};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_EQ(cans.at(i).toObject().value(QStringLiteral("barcode")).toString(), expected.at(i).first);
-        EXPECT_DOUBLE_EQ(cans.at(i).toObject().value(QStringLiteral("number")).toDouble(), expected.at(i).second);
+        const QJsonArray cans = saleDocument(firstFormula(4)).value(QStringLiteral("cans")).toArray();
+        ASSERT_EQ(cans.size(), 4);
+        const QList<QPair<QString, double>> expected = {
+            {QStringLiteral("CAN-A"), 1.0}, {QString(), 0.0}, {QStringLiteral("CAN-C"), 3.5}, {QString(), 0.0}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(cans.at(i).toObject().value(QStringLiteral("barcode")).toString(), expected.at(i).first);
+            EXPECT_DOUBLE_EQ(cans.at(i).toObject().value(QStringLiteral("number")).toDouble(), expected.at(i).second);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ExportStationFixture.h"
 #include "export/ExportStation.h"
+#include "settings/Class_Configurations.h"
 #include <csignal>
 #include <sys/resource.h>
 
@@ -68,6 +69,29 @@ TEST_F(ExportPackageBuilderTest, AnExistingFileIsOverwrittenOnlyWhenTheOperatorS
     EXPECT_TRUE(log().contains(QStringLiteral("Result:0|IsAutomatic:yes")));
 }
 
+// A backup whose date is lost would be asked for again at every start: the operator is told.
+TEST_F(ExportPackageBuilderTest, ABackupDateThatCannotBeKeptIsSaid)
+{
+    fakeCompiler(0);
+    ASSERT_TRUE(QDir().mkpath(ExportStation::expPathFile(app))); // a folder where the file belongs
+    EXPECT_EQ(build(request(QStringLiteral("Data"), true)), 0);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The backup was made, but its date could not be kept: the "
+                                                               "station will ask for a backup again.\r\n")
+                                               + ExportStation::expPathFile(app) + QStringLiteral(": ")))
+        << box.calls()[0].text.toStdString();
+    EXPECT_EQ(box.calls()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(box.calls()[0].style, MsgStyle::Exclamation);
+
+    // A manual export: the package is there, only the folder and name are not remembered.
+    box.clear();
+    EXPECT_EQ(build(request(QStringLiteral("Data"))), 0);
+    ASSERT_EQ(box.calls().size(), 2);
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("File created successful"));
+    EXPECT_TRUE(box.calls()[1].text.startsWith(QStringLiteral("The export folder and name could not be kept")));
+    EXPECT_EQ(box.calls()[1].title, QStringLiteral("Warning"));
+}
+
 TEST_F(ExportPackageBuilderTest, FailuresAreReportedAndTheLastBackupStays)
 {
     const struct
@@ -128,8 +152,8 @@ TEST_F(ExportPackageBuilderTest, RealPackagerBuildsThePackage)
     EXPECT_EQ(TestFiles::read(app.paths.AppDataPath + QStringLiteral("/ZOR_Config.Ini")), before);
 }
 
-// The configuration count comes from a file: a damaged one must not make a script of two
-// billion lines. The list is what the file holds.
+// The configuration count comes from the station's list, read from a file: a damaged one
+// must not make a script of two billion lines. The list is what the file holds.
 TEST_F(ExportPackageBuilderTest, ConfigurationCountIsBoundedByTheListFile)
 {
     const QString list = app.paths.AppDataPath + QStringLiteral("/ZOR_Configurations.INI");
@@ -147,6 +171,9 @@ TEST_F(ExportPackageBuilderTest, ConfigurationCountIsBoundedByTheListFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TestFiles::write(list, c.file);
+        app.configurations = std::make_unique<Class_Configurations>();
+        app.configurations->setFolders(app.paths.AppDataPath, app.paths.MainPath);
+        app.configurations->LoadFromINI();
         EXPECT_EQ(ExportStation::customConfigurationCount(app), c.count);
     }
 }

@@ -85,6 +85,19 @@ TEST(ExportScriptTest, StandardDatabaseAllSections)
                  QStringLiteral("StandardAll.ISS"));
 }
 
+// A template saved with bare CR line ends gives the same script.
+TEST(ExportScriptTest, ATemplateWithBareCrLineEndsGivesTheSameScript)
+{
+    ExportScriptInput in = allSections();
+    in.hasStandardDatabase = true;
+    in.databaseName = QStringLiteral("STD_2");
+    in.databaseFolder = QStringLiteral("STD_2");
+    QByteArray bareCr = TestFiles::read(dataFile(QStringLiteral("Fixture.ISS")));
+    bareCr.replace("\r\n", "\r").replace('\n', '\r');
+    ASSERT_FALSE(bareCr.contains('\n'));
+    expectGolden(ExportScript::generate(bareCr, in), QStringLiteral("StandardAll.ISS"));
+}
+
 // No standard database: the placeholders go empty; unchecked sections keep their markers
 // and have every other line commented out; an empty driver log is not packed.
 TEST(ExportScriptTest, NoStandardDatabaseSomeSections)

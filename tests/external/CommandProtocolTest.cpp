@@ -133,6 +133,9 @@ TEST(CommandFileTest, ReadsTrimmedUpperCaseLinesAndSurvivesAnyBytes)
         {"only a line break", "\r\n", QString(), {}},
         {"latin-1 bytes", "fillup\r\n1;2,5\xe9\r\n", QStringLiteral("FILLUP"), {QStringLiteral("1;2,5\u00c9")}},
         {"binary", QByteArray("\x00\xff\x01\nX", 5), QString::fromLatin1("\x00\xff\x01", 3).toUpper(), {QStringLiteral("X")}},
+        // Written by a Windows editor: its mark is no part of the command, its code page no Latin-1.
+        {"utf-8 mark", "\xef\xbb\xbfsettings\r\n", QStringLiteral("SETTINGS"), {}},
+        {"windows-1252 euro", "fillup\r\n5 \x80\r\n", QStringLiteral("FILLUP"), {QStringLiteral("5 \u20AC")}},
         {"bare CRs end lines", "purge\r3\r\r7", QStringLiteral("PURGE"), {QStringLiteral("3"), QString(), QStringLiteral("7")}},
         // Found by fuzzing: a CR inside a line reached a parameter (and so the reply and the log).
         {"crs inside a latin-1 line", "\xb5\n2\xff\r\r\xff", QStringLiteral("\u039c"), {QStringLiteral("2\u0178"), QString(), QStringLiteral("\u0178")}},

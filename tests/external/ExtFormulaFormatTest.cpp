@@ -58,6 +58,23 @@ TEST(ExtFormulaFormat, CsvRowsMakeOneFormula)
     EXPECT_TRUE(data.lines.at(1).grams);
 }
 
+// Older shop programs end lines with a bare CR and write the Windows code page.
+TEST(ExtFormulaFormat, BareCrLinesAndWindows1252TextReadAsTheyWereMeant)
+{
+    const ExtFormulaFormat format = shipped("Standard.fmt");
+    ExtFormulaData data;
+    QString error;
+    ASSERT_TRUE(format.parse("CODE=RAL 5010\rDESCRIPTION=Blau 5 \x80\rPRODUCT=IM\rBASE=IM-D\rCAN=1 L\r"
+                             "COLORANT=PB;12,5\rCOLORANT=KX;0.75\r",
+                             data, &error))
+        << error.toStdString();
+    EXPECT_EQ(data.code, QStringLiteral("RAL 5010"));
+    EXPECT_EQ(data.description, QStringLiteral("Blau 5 \u20AC"));
+    EXPECT_EQ(data.base, QStringLiteral("IM-D"));
+    ASSERT_EQ(data.lines.size(), 2);
+    EXPECT_EQ(data.lines.at(1).code, QStringLiteral("KX"));
+}
+
 TEST(ExtFormulaFormat, DamagedFilesAreRefusedNeverHalfRead)
 {
     const ExtFormulaFormat keyed = ExtFormulaFormat::standard();

@@ -53,6 +53,26 @@ TEST_F(LabelFile, DamagedRowStopsTheLoadKeepingEarlierRows)
     EXPECT_EQ(label.Count(), 0);
 }
 
+// Whole numbers only, as the settings file reads them: a layout once rounded "1.5" into a
+// second row while every other reader refused it.
+TEST_F(LabelFile, ADecimalWhereAWholeNumberBelongsIsDamage)
+{
+    const char *files[] = {"[General]\r\nNRows=1.5\r\n[R1]\r\nNInfo=0\r\n[R2]\r\nNInfo=0\r\n",
+                           "[General]\r\nNRows=1\r\n[R1]\r\nNInfo=1,5\r\n",
+                           "[General]\r\nNRows=1\r\n[R1]\r\nNInfo=1\r\nFontBold=0.5\r\n",
+                           "[General]\r\nTopOffset=99999999999\r\n"};
+    for (const char *file : files) {
+        write(file);
+        EXPECT_FALSE(label.LoadFromINI(path())) << file;
+    }
+    // A layout read after a damaged one starts again from the defaults.
+    write("[General]\r\nTopOffset=7\r\nNRows=x\r\n");
+    EXPECT_FALSE(label.LoadFromINI(path()));
+    write("[General]\r\nNRows=0\r\n");
+    ASSERT_TRUE(label.LoadFromINI(path()));
+    EXPECT_EQ(label.TopOffset, 100);
+}
+
 TEST_F(LabelFile, AHandWrittenRowWithoutItemSectionsHasDefaultItems)
 {
     write("[General]\r\nNRows=1\r\n[R1]\r\nNInfo=3\r\n");

@@ -23,8 +23,6 @@ protected:
     void TearDown() override
     {
         ModalSeam::setHandler({});
-        // The wiring's dialogs refer to this test's station.
-        Frm_Setting::setSubDialogs({});
         MainWindowFixture::TearDown();
     }
 };
@@ -95,7 +93,7 @@ TEST_F(OptionsCommandTest, ThePagesOpenTheirSmallerDialogs)
         }
         return int(QDialog::Rejected);
     });
-    Frm_Setting settings(OptionsCommand::sourcesOf(app), false, false);
+    Frm_Setting settings(OptionsCommand::sourcesOf(app), false, false, nullptr, ProgramWiring::settingsDialogs(app));
     Class_ParForm args;
     settings.cRisp = &args;
     for (QPushButton *b : {settings.cmd_Shortcut, settings.cmd_StoreInformation, settings.cmd_AutoBackup}) {
@@ -106,13 +104,15 @@ TEST_F(OptionsCommandTest, ThePagesOpenTheirSmallerDialogs)
                                    QStringLiteral("Frm_AutomaticBackupSettings")}));
 
     app.config->NoteCustomColor.BackColor = 0x0000FF;
-    Frm_Setting recoloured(OptionsCommand::sourcesOf(app), false, false);
+    Frm_Setting recoloured(OptionsCommand::sourcesOf(app), false, false, nullptr,
+                           ProgramWiring::settingsDialogs(app));
     recoloured.cRisp = &args;
     recoloured.cmdFormulaNotes->click();
     recoloured.Cmd_Save->click();
     EXPECT_EQ(app.config->NoteCustomColor.BackColor, 0x0000FFu);
     confirmColour = true;
-    Frm_Setting confirmed(OptionsCommand::sourcesOf(app), false, false);
+    Frm_Setting confirmed(OptionsCommand::sourcesOf(app), false, false, nullptr,
+                          ProgramWiring::settingsDialogs(app));
     confirmed.cRisp = &args;
     confirmed.cmdFormulaNotes->click();
     confirmed.Cmd_Save->click();

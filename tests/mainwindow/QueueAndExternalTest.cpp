@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(ready.count() == 1 || ready.wait(3000));
     }
 
-    ConfirmingDispenseDialogs dispenseDialogs;
+    ConfirmingDispenseDialogs dispenseDialogs{app};
     QString extFolder;
 };
 

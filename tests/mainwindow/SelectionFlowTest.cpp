@@ -138,7 +138,7 @@ TEST_F(SelectionFlowTest, AdvancedSearchHandsItsFormulaToTheStandardPanel)
 
 TEST_F(SelectionFlowTest, DoseButtonsDispenseThePanelsFormula)
 {
-    ConfirmingDispenseDialogs dialogs;
+    ConfirmingDispenseDialogs dialogs(app);
     Frm_Main w(app);
     ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
     Formula custom = w.standardSelection()->currentFormula();

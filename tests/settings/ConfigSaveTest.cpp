@@ -358,9 +358,30 @@ TEST_F(ConfigSave, UnreadableFileIsNotReplaced)
 {
     const auto c = loaded();
     ASSERT_TRUE(QDir().mkpath(iniPath()));
-    c->SaveOnINI();
+    QString error;
+    EXPECT_FALSE(c->SaveOnINI(&error));
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
     EXPECT_FALSE(storeFile().isEmpty()) << "the other file is still written";
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The settings could not be saved:\r\n") + iniPath() + QStringLiteral(": ")))
+        << error.toStdString();
+}
+
+// A save that loses the store's identity is said, not reported as done.
+TEST_F(ConfigSave, AFileThatCannotBeWrittenIsNamedAndTheOtherIsWritten)
+{
+    const auto c = loaded();
+    QString error;
+    EXPECT_TRUE(c->SaveOnINI(&error));
+    EXPECT_TRUE(error.isEmpty());
+
+    ASSERT_TRUE(QDir(root() + QStringLiteral("/Driver")).removeRecursively());
+    ASSERT_TRUE(QFile(root() + QStringLiteral("/Driver")).open(QIODevice::WriteOnly)); // no folder can go there
+    c->StoreName = QStringLiteral("Bianchi");
+    c->Language = QStringLiteral("Italian");
+    EXPECT_FALSE(c->SaveOnINI(&error));
+    EXPECT_TRUE(error.contains(storeIniPath())) << error.toStdString();
+    EXPECT_FALSE(error.contains(iniPath())) << error.toStdString();
+    EXPECT_EQ(loaded()->Language, QStringLiteral("Italian"));
 }
 
 TEST_F(ConfigSave, CreatesTheStoreFolderOnAFreshStation)

@@ -1,20 +1,10 @@
 #include "InnoScript.h"
 
+#include "outside/utilities/TextUtil.h"
+
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
-
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
 
 // A quoted value: "" stands for one double quote.
 bool unquote(const QString &text, QString *out)
@@ -109,7 +99,7 @@ bool InnoScript::parse(const QByteArray &bytes, const QString &folder, InnoScrip
     static const QRegularExpression defineLine(QStringLiteral("^#\\s*define\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(.*)$"));
     static const QRegularExpression use(QStringLiteral("\\{#([A-Za-z_][A-Za-z0-9_]*)\\}"));
 
-    const QStringList lines = decode(bytes).split(QLatin1Char('\n'));
+    const QStringList lines = TextUtil::readLines(bytes);
     QString section;
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n].trimmed();

@@ -32,12 +32,22 @@
 
 namespace ProgramWiring {
 
-void installWindows()
+void installWindows(Application &app)
 {
     installDriverWindows();
     installLoginDialogs();
     installLabelPrinter();
-    installDispenseDialogs();
+    installDispenseDialogs(app);
+}
+
+Frm_Setting::SubDialogs settingsDialogs(Application &app)
+{
+    Frm_Setting::SubDialogs dialogs;
+    dialogs.shortcuts = [&app](QWidget *owner) { Frm_ShortcutCommands::edit(owner, *app.config->Shortcut); };
+    dialogs.storeInformation = [&app](QWidget *owner) { Frm_StoreInformation::edit(owner, *app.config); };
+    dialogs.automaticBackup = [&app](QWidget *owner) { Frm_AutomaticBackupSettings::edit(owner, *app.config); };
+    dialogs.customColor = [](QWidget *owner, ColourPair &pair) { return frmCustomColor::edit(owner, pair); };
+    return dialogs;
 }
 
 void connectMainWindow(Frm_Main &window, Application &app)
@@ -73,17 +83,12 @@ void connectMainWindow(Frm_Main &window, Application &app)
     hooks.options = [&app, &window](QWidget *owner) {
         const bool touch = app.config && app.config->UseTouchScreen;
         const bool operators = app.login && app.login->operatorsInUse();
-        if (!Frm_Setting::run(owner, OptionsCommand::sourcesOf(app), touch, operators, window.externalReader()))
+        if (!Frm_Setting::run(owner, OptionsCommand::sourcesOf(app), touch, operators, window.externalReader(),
+                              settingsDialogs(app)))
             return false;
         OptionsCommand::storeSavedOptions(*app.config, app.driver.get());
         return true;
     };
-    Frm_Setting::SubDialogs settingsDialogs;
-    settingsDialogs.shortcuts = [&app](QWidget *owner) { Frm_ShortcutCommands::edit(owner, *app.config->Shortcut); };
-    settingsDialogs.storeInformation = [&app](QWidget *owner) { Frm_StoreInformation::edit(owner, *app.config); };
-    settingsDialogs.automaticBackup = [&app](QWidget *owner) { Frm_AutomaticBackupSettings::edit(owner, *app.config); };
-    settingsDialogs.customColor = [](QWidget *owner, ColourPair &pair) { return frmCustomColor::edit(owner, pair); };
-    Frm_Setting::setSubDialogs(std::move(settingsDialogs));
     hooks.askJobNumber = [&app](QWidget *owner) {
         return Frm_JobNumber::ask(owner, app.config && app.config->UseTouchScreen);
     };

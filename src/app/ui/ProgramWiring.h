@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/options/ui/Frm_Setting.h"
+
 class Application;
 class Frm_Main;
 
@@ -9,7 +11,9 @@ class Frm_Main;
 namespace ProgramWiring {
 
 // The driver's windows, the login dialogs, the label printer and the dispense road's windows.
-void installWindows();
+void installWindows(Application &app);
+// The smaller dialogs the options dialog's pages open, over the station's settings.
+Frm_Setting::SubDialogs settingsDialogs(Application &app);
 // The main window's commands that live beside it: labels, prices, customers.
 void connectMainWindow(Frm_Main &window, Application &app);
 

@@ -1,6 +1,7 @@
 #include "dispensing/ui/DispenseDialogsUi.h"
 
 #include "dispensing/DispenseDialogs.h"
+#include "station/Application.h"
 #include "dispensing/ui/Frm_BaseCanBarcode.h"
 #include "dispensing/ui/Frm_DispenseProgress.h"
 #include "editor/ui/Frm_Customer.h"
@@ -47,8 +48,8 @@ public:
 
 } // namespace
 
-void installDispenseDialogs()
+void installDispenseDialogs(Application &app)
 {
     static WidgetDispenseDialogs dialogs;
-    DispenseDialogs::install(&dialogs);
+    app.dispenseDialogs = &dialogs;
 }

@@ -1,4 +1,6 @@
 #pragma once
 
-// Installs the windows of the dispense road (formula note, customer question).
-void installDispenseDialogs();
+class Application;
+
+// Hands the station the windows of the dispense road (formula note, customer question).
+void installDispenseDialogs(Application &app);

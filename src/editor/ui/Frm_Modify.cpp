@@ -286,7 +286,7 @@ void Frm_Modify::save()
     if (Check_FixFormula->isChecked())
         Check_FixFormula->setChecked(false);
     if (ZOR_CanManual1->formula().inCan().lineCount() == 0) {
-        ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, warningTitle());
         ZOR_CanManual1->setFocus();
         return;
     }
@@ -310,7 +310,7 @@ void Frm_Modify::save()
     if (!f.saveAsCustom(db, ask, &saved)) {
         ShowMessage(Translate(23007, QStringLiteral("The formula could not be saved.")) + QStringLiteral("\r\n")
                         + db.lastError(),
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                    MsgStyle::Exclamation, warningTitle());
         return;
     }
     if (!saved)
@@ -339,7 +339,7 @@ void Frm_Modify::dispense()
     if (m_dispensing)
         return;
     if (ZOR_CanManual1->formula().inCan().lineCount() == 0) {
-        ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        ShowMessage(emptyFormulaText(), MsgStyle::Exclamation, warningTitle());
         return;
     }
     Formula copy = editedFormula();

@@ -222,7 +222,7 @@ void Frm_Main::load()
     ignoreFailure([&] {
         const QString notice = ReportStartup::prepare(m_app);
         if (!notice.isEmpty())
-            ShowMessage(notice, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            ShowMessage(notice, MsgStyle::Exclamation, warningTitle());
     });
     const int buttonHeight = Twips::toPixelsY(config.UseTouchScreen ? 1300 : 900);
     for (QPushButton *b : m_left)
@@ -482,8 +482,10 @@ void Frm_Main::shutDown()
     ignoreFailure([&] { SendCanHandlingCommand(*m_app.config, QStringLiteral("QUIT")); });
     ignoreFailure([&] { writeLatestSettings(); });
     ignoreFailure([&] {
-        if (m_app.configurations)
-            m_app.configurations->SaveOnINI();
+        QString error;
+        // Nobody may be at the screen any more (a quit by command): the failure goes to the log.
+        if (m_app.configurations && !m_app.configurations->SaveOnINI(&error))
+            throw Failure(FailureNo::PathFileAccess, error);
     });
     ignoreFailure([&] { m_app.driver->CloseConnection(); });
     ignoreFailure([&] {

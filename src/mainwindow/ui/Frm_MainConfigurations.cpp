@@ -139,7 +139,7 @@ void Frm_Main::chooseConfiguration(int position)
         if (!switched && !error.isEmpty())
             ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
                             + QLatin1Char('\n') + error,
-                        MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                        MsgStyle::Exclamation, warningTitle());
         showActiveConfiguration();
     });
 }
@@ -154,7 +154,7 @@ void Frm_Main::followConfigurationFolder()
     if (!FollowConfigurationCustomFolder(m_app, host, &error))
         ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
                         + QLatin1Char('\n') + error,
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                    MsgStyle::Exclamation, warningTitle());
     m_followingFolder = false;
 }
 

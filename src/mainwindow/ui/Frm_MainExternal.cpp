@@ -120,7 +120,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
         if (incoming.selectedCan() <= 0) {
             if (interactive)
                 ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
-                            Translate(77, QStringLiteral("Warning")));
+                            warningTitle());
             return;
         }
         m_currentFormula = incoming;
@@ -171,7 +171,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
     }
     if (m_app.config->ExtAdviseMessage)
         ShowMessage(unknown.join(QStringLiteral(", ")) + QStringLiteral(" ") + Translate(317, QStringLiteral("not recognized")),
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                    MsgStyle::Exclamation, warningTitle());
 }
 
 void Frm_Main::discardExternalFormula()

@@ -372,7 +372,7 @@ void Frm_Main::deleteCustomFormula()
         return;
     if (!m_currentFormula.deleteCustom(*m_app.db)) {
         ShowMessage(Translate(21001, QStringLiteral("The formula could not be deleted.")), MsgStyle::Exclamation,
-                    Translate(77, QStringLiteral("Warning")));
+                    warningTitle());
         return;
     }
     FS_Custom->setResetFlag(true);

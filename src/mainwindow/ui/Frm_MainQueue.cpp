@@ -320,7 +320,7 @@ void Frm_Main::queueLoadFailed(bool questionIcon)
             }
         } else {
             ShowMessage(unable + QStringLiteral("\r\n") + entryText(entry), MsgStyle::Exclamation,
-                        Translate(77, QStringLiteral("Warning")));
+                        warningTitle());
         }
     });
 }

@@ -135,7 +135,7 @@ void Frm_Main::advancedFormulaFound()
 {
     if (!PrepareCurrentFormula(true, true))
         ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
-                    Translate(77, QStringLiteral("Warning")));
+                    warningTitle());
 }
 
 // Load steps 12 to 15: the formulas the operator left at the last close come back.
@@ -369,7 +369,9 @@ void Frm_Main::CheckIfAdvSearchNeeded()
             MsgStyle::YesNoCancel | MsgStyle::Question, Translate(38, QStringLiteral("Confirm")));
         if (answer == MsgResult::Cancel) {
             c.FormulaSelectionLevel = 0;
-            c.SaveOnINI();
+            QString error;
+            if (!c.SaveOnINI(&error))
+                ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         } else if (answer == MsgResult::Yes) {
             CreateAdvancedSearch();
             // The grid lists from the level again now that the search can serve it.

@@ -21,9 +21,8 @@ QString DriverCalibration::fileName() const
 
 double DriverCalibration::factor(int circuit) const
 {
-    bool ok = false;
-    const double value = TextUtil::toDouble(IniFile::read(fileName(), circuitSection(circuit), QStringLiteral("Factor")), &ok);
-    return ok && value > 0 ? value : 1.0;
+    const double value = IniDocument::load(fileName()).doubleValue(circuitSection(circuit), QStringLiteral("Factor"), 1.0);
+    return value > 0 ? value : 1.0;
 }
 
 QDate DriverCalibration::date(int circuit) const

@@ -155,7 +155,8 @@ bool DriverComponents::LoadData(QString *)
 {
     const IniDocument doc = IniDocument::load(m_fileName);
     m_items.clear();
-    const int count = doc.value(kComponentsGeneral, QStringLiteral("Count")).toInt();
+    // Each colorant has a section of its own: a count beyond them is damage, not a loop to run.
+    const int count = doc.intValue(kComponentsGeneral, QStringLiteral("Count"), 0, 0, int(doc.sections().size()));
     for (int i = 1; i <= count; ++i) {
         const QString section = componentSection(i);
         DriverComponent c;
@@ -163,8 +164,8 @@ bool DriverComponents::LoadData(QString *)
         // A damaged entry is skipped rather than turned into a colorant without a code.
         if (c.Code.isEmpty() || ExistKey(c.Code))
             continue;
-        c.ID = doc.value(section, QStringLiteral("ID")).toInt();
-        c.Color = doc.value(section, QStringLiteral("Color"), QStringLiteral("16777215")).toInt();
+        c.ID = doc.intValue(section, QStringLiteral("ID"), 0);
+        c.Color = doc.intValue(section, QStringLiteral("Color"), c.Color);
         c.Description = doc.value(section, QStringLiteral("Description"));
         c.Note = unescapeNote(doc.value(section, QStringLiteral("Note")));
         c.SpecificWeight = doc.doubleValue(section, QStringLiteral("SpecificWeight"), 1.0);

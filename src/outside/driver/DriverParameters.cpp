@@ -15,6 +15,12 @@ double readNonNegative(const IniDocument &doc, const QString &key, double fallba
     return value >= 0 ? value : fallback;
 }
 
+int readNonNegative(const IniDocument &doc, const QString &key, int fallback)
+{
+    const int value = doc.intValue(kParametersSection, key, fallback);
+    return value >= 0 ? value : fallback;
+}
+
 } // namespace
 
 bool DriverParameters::SaveMode(QString *error) const
@@ -51,19 +57,19 @@ bool DriverParameters::LoadData(QString *)
 {
     const IniDocument doc = IniDocument::load(m_fileName);
     const DriverParameters defaults;
-    DemoMode = doc.value(kParametersSection, QStringLiteral("DemoMode")).toInt() != 0;
-    ShowCapMessageAfterPurges = doc.value(kParametersSection, QStringLiteral("ShowCapMessageAfterPurges")).toInt() != 0;
-    BarCodeEnabled = doc.value(kParametersSection, QStringLiteral("BarCodeEnabled")).toInt() != 0;
+    DemoMode = doc.boolValue(kParametersSection, QStringLiteral("DemoMode"));
+    ShowCapMessageAfterPurges = doc.boolValue(kParametersSection, QStringLiteral("ShowCapMessageAfterPurges"));
+    BarCodeEnabled = doc.boolValue(kParametersSection, QStringLiteral("BarCodeEnabled"));
     EBoardVersion = doc.value(kParametersSection, QStringLiteral("EBoardVersion"), EBoardVersion);
     MsPerCC = readNonNegative(doc, QStringLiteral("MsPerCC"), defaults.MsPerCC);
-    MsPerCan = int(readNonNegative(doc, QStringLiteral("MsPerCan"), defaults.MsPerCan));
-    MsPerAgitationSecond = int(readNonNegative(doc, QStringLiteral("MsPerAgitationSecond"), defaults.MsPerAgitationSecond));
-    MsPerWeighing = int(readNonNegative(doc, QStringLiteral("MsPerWeighing"), defaults.MsPerWeighing));
+    MsPerCan = readNonNegative(doc, QStringLiteral("MsPerCan"), defaults.MsPerCan);
+    MsPerAgitationSecond = readNonNegative(doc, QStringLiteral("MsPerAgitationSecond"), defaults.MsPerAgitationSecond);
+    MsPerWeighing = readNonNegative(doc, QStringLiteral("MsPerWeighing"), defaults.MsPerWeighing);
     SimulatedPailWeight = readNonNegative(doc, QStringLiteral("SimulatedPailWeight"), defaults.SimulatedPailWeight);
     SimulatedScaleNoise = readNonNegative(doc, QStringLiteral("SimulatedScaleNoise"), defaults.SimulatedScaleNoise);
-    ScaleCheck = doc.value(kParametersSection, QStringLiteral("ScaleCheck")).toInt() != 0;
+    ScaleCheck = doc.boolValue(kParametersSection, QStringLiteral("ScaleCheck"));
     ScaleTolerance = readNonNegative(doc, QStringLiteral("ScaleTolerance"), defaults.ScaleTolerance);
-    CapCleaningDays = int(readNonNegative(doc, QStringLiteral("CapCleaningDays"), defaults.CapCleaningDays));
+    CapCleaningDays = readNonNegative(doc, QStringLiteral("CapCleaningDays"), defaults.CapCleaningDays);
     LastCapCleaning = QDate::fromString(doc.value(kMaintenance, QStringLiteral("LastCapCleaning")), Qt::ISODate);
     LastCapWetting = QDate::fromString(doc.value(kMaintenance, QStringLiteral("LastCapWetting")), Qt::ISODate);
     return true;

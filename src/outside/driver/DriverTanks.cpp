@@ -180,14 +180,14 @@ IniDocument DriverTanks::loadNewest(const QString &fileName, qint64 *baseSequenc
 {
     IniDocument newest = IniDocument::load(fileName);
     const QString base = newest.value(kTanksGeneral, kSequence, QStringLiteral("0"));
+    qint64 sequence = IniValue::toInt64(base).value_or(0);
     if (baseSequence)
-        *baseSequence = base.toLongLong();
-    qint64 sequence = base.toLongLong();
+        *baseSequence = sequence;
     for (qint64 parity : {1, 2}) {
         const std::optional<IniDocument> state = readStateFile(stateFileName(fileName, parity));
         if (!state || state->value(kTanksGeneral, kBase) != base)
             continue;
-        const qint64 n = state->value(kTanksGeneral, kSequence).toLongLong();
+        const qint64 n = state->int64Value(kTanksGeneral, kSequence, 0);
         if (n > sequence) {
             sequence = n;
             newest = *state;
@@ -199,8 +199,8 @@ IniDocument DriverTanks::loadNewest(const QString &fileName, qint64 *baseSequenc
 bool DriverTanks::LoadData(QString *)
 {
     const IniDocument doc = loadNewest(m_fileName, &m_base);
-    m_sequence = doc.value(kTanksGeneral, kSequence).toLongLong();
-    const int count = qBound(0, doc.value(kTanksGeneral, QStringLiteral("Count")).toInt(), 99);
+    m_sequence = doc.int64Value(kTanksGeneral, kSequence, 0);
+    const int count = doc.intValue(kTanksGeneral, QStringLiteral("Count"), 0, 0, 99);
     m_tanks.clear();
     for (int circuit = 1; circuit <= count; ++circuit) {
         const QString s = tankSection(circuit);
@@ -217,7 +217,7 @@ bool DriverTanks::LoadData(QString *)
         DriverPurge &p = tank.m_purge;
         p.isAdvSettings = doc.boolValue(s, QStringLiteral("PurgeAdvSettings"));
         p.Ml = qMax(0.0, doc.doubleValue(s, QStringLiteral("PurgeMl"), 2.0));
-        p.PreTimes = qMax(1, doc.value(s, QStringLiteral("PurgePreTimes"), QStringLiteral("1")).toInt());
+        p.PreTimes = qMax(1, doc.intValue(s, QStringLiteral("PurgePreTimes"), 1));
         p.IdleHours = qMax(0.0, doc.doubleValue(s, QStringLiteral("PurgeIdleHours"), 24.0));
         p.SmallDoseCC = qMax(0.0, doc.doubleValue(s, QStringLiteral("SmallDoseCC"), 0.5));
         p.commit();

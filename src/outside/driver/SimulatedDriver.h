@@ -16,6 +16,11 @@ class IniDocument;
 // out, raises purge alarms and takes simulated time (cParameters' Ms* values) while
 // letting window events run. Demo mode behaves the same; it only tells the station
 // that no machine is attached.
+//
+// The class is split by concern: SimulatedDriver.cpp (connection, modes, one operation at a
+// time), SimulatedDriverDosing.cpp (formula and silent doses, the pump),
+// SimulatedDriverDoseMemory.cpp (the last dose kept with the levels), SimulatedDriverPurges.cpp
+// (purges, agitation, maintenance), SimulatedDriverCans.cpp (scale, can-handling manager).
 class SimulatedDriver : public Driver
 {
     Q_OBJECT
@@ -75,7 +80,27 @@ private:
         bool stopped = false;
         QString reason; // why it stopped
     };
+    // A formula dose as it goes: what each circuit poured, and whether (and why) it stopped.
+    struct DoseRun
+    {
+        QHash<int, double> pouredByCircuit;
+        bool stopped = false;
+        QString stopReason;
+        void stop(const QString &reason)
+        {
+            stopped = true;
+            stopReason = reason;
+        }
+    };
     bool doseFormula(DriverFormula &formula);
+    // Takes the machine for the dose, or says why it cannot.
+    bool beginDose(const DriverFormula &formula);
+    // One can: its label, its place under the nozzle, its lines, the change to the next can.
+    void doseCan(DriverFormula &formula, int can, int cans, DoseRun &run);
+    // One line of a can, from as many tanks as hold its colorant, into the can's report.
+    void doseLine(DriverFormula &formula, int can, int line, DriverReportCan &canReport, DoseRun &run);
+    // Counts the complete cans, logs a stop or a shortfall and gives the machine back.
+    bool finishDose(const DriverFormula &formula, int cans, const DoseRun &run);
     // Pours from one tank, in slices of simulated time; stops when asked, and, when
     // watching the sensors, as soon as they no longer allow pouring.
     Pour pourFromTank(int circuit, double cc, bool watchSensors = false);

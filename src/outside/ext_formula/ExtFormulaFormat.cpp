@@ -5,23 +5,12 @@
 #include "outside/utilities/ErrorText.h"
 
 #include <QFileInfo>
-#include <QStringConverter>
 
 #include <cmath>
 
 namespace {
 
 const QString Section = QStringLiteral("FORMAT");
-
-// Other programs write UTF-8 or a Windows code page; the codes we read are ASCII either way.
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
 
 bool positiveQuantity(const QString &text, double *value)
 {
@@ -74,7 +63,7 @@ bool ExtFormulaFormat::load(const QString &path, QString *error)
             member = v;
     };
     auto number = [&](const char *key, int &member) {
-        member = qBound(0, ini.value(Section, QLatin1String(key), QStringLiteral("0")).toInt(), 1000);
+        member = ini.intValue(Section, QLatin1String(key), 0, 0, 1000);
     };
     text("Separator", m_separator);
     if (m_separator.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
@@ -137,14 +126,9 @@ bool ExtFormulaFormat::parse(const QByteArray &bytes, ExtFormulaData &out, QStri
         return failWith(error, QStringLiteral("The file is too large for a formula"));
     if (bytes.contains('\0'))
         return failWith(error, QStringLiteral("The file is not a text file"));
-    QStringList lines;
-    const QString text = decode(bytes);
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    QStringList lines = TextUtil::readLines(bytes);
+    for (QString &line : lines)
         line = line.trimmed();
-        if (line.startsWith(QChar(0xFEFF)))
-            line = line.mid(1).trimmed();
-        lines << line;
-    }
     if (lines.size() > MaxLines + m_skipLines + 50)
         return failWith(error, QStringLiteral("The file has too many lines for a formula"));
     const bool parsed = m_layout == Layout::Keyed ? parseKeyed(lines, out, error) : parseDelimited(lines, out, error);

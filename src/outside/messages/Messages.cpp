@@ -1,5 +1,7 @@
 #include "outside/messages/Messages.h"
 
+#include "outside/messages/Translate.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -16,6 +18,11 @@ int ShowMessage(const QString &text, int style, const QString &title)
             owner = quintptr(active->winId());
     }
     return box->show(owner, text, style, title, 0, 0);
+}
+
+QString warningTitle()
+{
+    return Translate(77, QStringLiteral("Warning"));
 }
 
 void reportFailure(const Failure &failure, const QString &titlePrefix, int style)
@@ -59,5 +66,8 @@ void ignoreFailure(const std::function<void()> &body)
     try {
         body();
     } catch (...) {
+        // Tidy-up goes on, but the failure stays findable in the program's own output.
+        const Failure failure = currentFailure(std::current_exception());
+        qWarning("failure %d ignored: %s", failure.number(), qPrintable(failure.description()));
     }
 }

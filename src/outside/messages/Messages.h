@@ -11,6 +11,10 @@
 // The box is owned by the active window, or by none during start-up.
 int ShowMessage(const QString &text, int style = MsgStyle::OkOnly, const QString &title = {});
 
+// The "Warning" title of the boxes that tell the operator something went wrong but the
+// work goes on (a file not saved, a folder away), in the current language.
+QString warningTitle();
+
 // Title prefixes of the failure reports, each followed by the failure number unless
 // the report is made with reportFailureTitled.
 namespace ErrorTitle {
@@ -42,7 +46,8 @@ void reportFailureTitled(const Failure &failure, const QString &title, int style
 // whether body ran through. Anything else thrown is reported as an internal failure.
 bool trapFailure(const QString &titlePrefix, const std::function<void()> &body,
                  int style = MsgStyle::Critical);
-// Runs body and swallows every failure: for tidy-up code that must go on.
+// Runs body and swallows every failure, writing it to the program's warning output: for
+// tidy-up code that must go on.
 void ignoreFailure(const std::function<void()> &body);
 
 // Converts whatever was thrown into a Failure (for traps with their own handling).

@@ -114,25 +114,94 @@ QString IniDocument::value(const QString &section, const QString &key, const QSt
     return unquote(line->text.mid(line->text.indexOf(QLatin1Char('=')) + 1));
 }
 
-int IniDocument::intValue(const QString &section, const QString &key, int defaultValue) const
+std::optional<qint32> IniValue::toInt(const QString &text)
 {
     bool ok = false;
-    const int number = value(section, key).toInt(&ok);
-    return ok ? number : defaultValue;
+    const qint32 number = text.toInt(&ok, 10);
+    return ok ? std::optional<qint32>(number) : std::nullopt;
+}
+
+std::optional<qint64> IniValue::toInt64(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+std::optional<bool> IniValue::toBool(const QString &text)
+{
+    const std::optional<qint32> number = toInt(text);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
+}
+
+std::optional<double> IniValue::toDouble(const QString &text)
+{
+    bool ok = false;
+    const double number = TextUtil::toDouble(text, &ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+namespace {
+
+// A missing key converts to nothing as well, so both give the caller's default.
+template<typename T, typename Convert>
+T converted(const IniDocument &doc, const QString &section, const QString &key, T defaultValue, Convert convert)
+{
+    const std::optional<T> v = doc.hasKey(section, key) ? convert(doc.value(section, key)) : std::nullopt;
+    return v.value_or(defaultValue);
+}
+
+template<typename T, typename Convert>
+bool readInto(const IniDocument &doc, const QString &section, const QString &key, T *out, Convert convert)
+{
+    if (!doc.hasKey(section, key))
+        return true;
+    const std::optional<T> v = convert(doc.value(section, key));
+    if (v)
+        *out = *v;
+    return v.has_value();
+}
+
+} // namespace
+
+int IniDocument::intValue(const QString &section, const QString &key, int defaultValue) const
+{
+    return converted<qint32>(*this, section, key, defaultValue, IniValue::toInt);
+}
+
+int IniDocument::intValue(const QString &section, const QString &key, int defaultValue, int minimum, int maximum) const
+{
+    return qBound(minimum, intValue(section, key, defaultValue), maximum);
+}
+
+qint64 IniDocument::int64Value(const QString &section, const QString &key, qint64 defaultValue) const
+{
+    return converted<qint64>(*this, section, key, defaultValue, IniValue::toInt64);
 }
 
 double IniDocument::doubleValue(const QString &section, const QString &key, double defaultValue) const
 {
-    bool ok = false;
-    const double number = TextUtil::toDouble(value(section, key), &ok);
-    return ok ? number : defaultValue;
+    return converted<double>(*this, section, key, defaultValue, IniValue::toDouble);
 }
 
 bool IniDocument::boolValue(const QString &section, const QString &key, bool defaultValue) const
 {
-    bool ok = false;
-    const qlonglong number = value(section, key).toLongLong(&ok);
-    return ok ? number != 0 : defaultValue;
+    return converted<bool>(*this, section, key, defaultValue, IniValue::toBool);
+}
+
+bool IniDocument::readInt(const QString &section, const QString &key, qint32 *out) const
+{
+    return readInto<qint32>(*this, section, key, out, IniValue::toInt);
+}
+
+bool IniDocument::readBool(const QString &section, const QString &key, bool *out) const
+{
+    return readInto<bool>(*this, section, key, out, IniValue::toBool);
+}
+
+bool IniDocument::readDouble(const QString &section, const QString &key, double *out) const
+{
+    return readInto<double>(*this, section, key, out, IniValue::toDouble);
 }
 
 void IniDocument::setBool(const QString &section, const QString &key, bool value)

@@ -8,6 +8,20 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
+// How every reader of the station's INI files converts a value. Integers, booleans and colours
+// are whole decimal numbers that fit in 32 bits, blanks around them allowed: "1.5", "1e3" and
+// "0x10" are damaged, as a writer of these files only ever writes whole numbers there. Booleans
+// are such integers, any non-zero one true ("-1" as written by the station and by Windows).
+// Decimals take "." or "," and must be finite. A damaged value converts to nothing.
+namespace IniValue {
+std::optional<qint32> toInt(const QString &text);
+std::optional<qint64> toInt64(const QString &text); // record ids and sequence numbers
+std::optional<bool> toBool(const QString &text);
+std::optional<double> toDouble(const QString &text);
+} // namespace IniValue
+
 // An INI file with the semantics of the Windows profile functions: section and key
 // names compare without case, values are trimmed and lose one pair of surrounding
 // double quotes, writing keeps every other line (comments included) in place.
@@ -28,12 +42,20 @@ public:
     QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     QStringList sections() const;
 
-    // Typed reads, one policy for every file: a missing key or a value that is not a number
-    // of the asked kind gives the caller's default. Decimals accept "." or ","; booleans are
-    // integers, any non-zero one true ("-1" as written by the station and by Windows).
+    // Typed reads, converted as IniValue says: a missing key or a damaged value gives the
+    // caller's default.
     int intValue(const QString &section, const QString &key, int defaultValue) const;
+    // For a number that drives a loop or sizes a list: as above, then held within
+    // [minimum, maximum], so that a damaged count cannot make a reader walk two billion sections.
+    int intValue(const QString &section, const QString &key, int defaultValue, int minimum, int maximum) const;
+    qint64 int64Value(const QString &section, const QString &key, qint64 defaultValue) const;
     double doubleValue(const QString &section, const QString &key, double defaultValue) const;
     bool boolValue(const QString &section, const QString &key, bool defaultValue = false) const;
+    // For readers that refuse a damaged file instead of reading past the damage: a missing key
+    // leaves *out as it is and gives true, a damaged value gives false.
+    bool readInt(const QString &section, const QString &key, qint32 *out) const;
+    bool readBool(const QString &section, const QString &key, bool *out) const;
+    bool readDouble(const QString &section, const QString &key, double *out) const;
     QStringList keys(const QString &section) const;
 
     void setValue(const QString &section, const QString &key, const QString &value);

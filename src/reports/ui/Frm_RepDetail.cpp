@@ -72,7 +72,7 @@ void Frm_RepDetail::setRepFormula(const ReportRecord &record, const QString &rep
         const QString unread = Translate(28300, QStringLiteral("The cans of this dispense cannot be read from the report archive:"))
                                + QLatin1Char(' ') + store.lastError();
         detail += unread + QStringLiteral("\r\n");
-        ShowMessage(unread, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        ShowMessage(unread, MsgStyle::Exclamation, warningTitle());
     }
     Txt_Detail->setPlainText(detail.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Cmd_PrintLabel->setEnabled(!m_cans.isEmpty());
@@ -83,6 +83,6 @@ void Frm_RepDetail::printLabels()
     trapFailure(ErrorTitle::RunTimeCapital, [this] {
         if (!ReportLabels::print(m_record, m_cans, LabelContext::fromApplication(m_app)))
             ShowMessage(Translate(22042, QStringLiteral("The labels could not be printed.")), MsgStyle::Exclamation,
-                        Translate(77, QStringLiteral("Warning")));
+                        warningTitle());
     });
 }

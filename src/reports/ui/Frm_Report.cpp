@@ -238,7 +238,7 @@ void Frm_Report::Btn_Calculate_Click()
         const bool byCustomer = TabFilter->currentIndex() == 0;
         if (byCustomer && first > last) {
             Lbl_Status->setText(Translate(22036, QStringLiteral("The first date is after the last date.")));
-            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, warningTitle());
             return;
         }
         LB_List->setUpdatesEnabled(false);
@@ -264,7 +264,7 @@ void Frm_Report::Btn_Calculate_Click()
         if (!ok) {
             Lbl_Status->setText(Translate(22037, QStringLiteral("The report archive cannot be read:")) + QLatin1Char(' ')
                                 + m_list.error());
-            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, warningTitle());
         } else if (m_list.rows().isEmpty()) {
             Lbl_Status->setText(byCustomer ? Translate(22038, QStringLiteral("No dispense in these days."))
                                            : Translate(22039, QStringLiteral("No dispense with this job number.")));
@@ -301,7 +301,7 @@ void Frm_Report::Btn_Dispense_Click()
             return;
         if (record->formula().inCan().lineCount() == 0) {
             ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
-                        Translate(77, QStringLiteral("Warning")));
+                        warningTitle());
             return;
         }
         m_args.ReportFormula = *record;
@@ -322,7 +322,7 @@ void Frm_Report::btn_ExportReport_Click()
         // filter made it.
         if (m_list.records().isEmpty()) {
             ShowMessage(Translate(28302, QStringLiteral("No dispense is listed: search first, the export writes the dispenses listed.")),
-                        MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                        MsgStyle::Exclamation, warningTitle());
             return;
         }
         ReportExportRun::run(this, *exporter, m_list.records(), m_app.config ? m_app.config->StoreNumber : QString());

@@ -28,7 +28,7 @@ SettingsFormSources sourcesOf(Application &app)
             configurations->bCustom = on;
             QString error;
             if (!configurations->SaveOnINI(&error))
-                ShowMessage(error, MsgStyle::Exclamation);
+                ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         };
     }
     s.mainPath = app.paths.MainPath;
@@ -38,12 +38,14 @@ SettingsFormSources sourcesOf(Application &app)
 
 void storeSavedOptions(Class_Config &config, Driver *driver)
 {
-    ignoreFailure([&] { config.SaveOnINI(); });
-    if (config.eMachineType == MachineFamily::NoMachine && driver)
-        ignoreFailure([&] {
-            driver->cParameters().DemoMode = true;
-            driver->cParameters().SaveMode();
-        });
+    QString error;
+    if (!config.SaveOnINI(&error))
+        ShowMessage(error, MsgStyle::Exclamation, warningTitle());
+    if (config.eMachineType == MachineFamily::NoMachine && driver) {
+        driver->cParameters().DemoMode = true;
+        if (!driver->cParameters().SaveMode(&error))
+            ShowMessage(error, MsgStyle::Exclamation, warningTitle());
+    }
 }
 
 } // namespace OptionsCommand

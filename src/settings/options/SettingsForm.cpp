@@ -1,10 +1,13 @@
 #include "settings/options/SettingsForm.h"
 
+#include "settings/options/SettingsFormTable.h"
+
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/messages/Translate.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
+#include "settings/MachineFamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +17,7 @@
 
 namespace {
 
-constexpr int MaxCustomKeys = 8;
-// Far more than a screen shows; only a bound for a count that drives the editor's layout.
-constexpr int MaxColumnsModify = 100;
+using SettingsFormTable::MaxCustomKeys;
 
 // The database keeps prices with two decimals: a difference below that is no change.
 bool differs(double a, double b)
@@ -133,184 +134,129 @@ bool SettingsForm::unitIsFractional(std::optional<qint32> unitId) const
     return false;
 }
 
+bool SettingsForm::stepOffered(SettingsFormTable::Step step) const
+{
+    if (step == SettingsFormTable::Step::Logo)
+        return logoPageOffered();
+    if (step == SettingsFormTable::Step::Advanced)
+        return advancedPageOffered();
+    return true;
+}
+
 SettingsFormValues SettingsForm::load() const
 {
     const Class_Config &c = *m_s.config;
     SettingsFormValues v;
-    v.language = c.Language;
+    for (const SettingsFormTable::Field &field : SettingsFormTable::fields())
+        if (stepOffered(field.step))
+            SettingsFormTable::load(field, c, v);
+    // A stored position outside its list shows the list's first entry.
     const int levels = int(formulaLevelEntries().size());
-    v.formulaLevel = (c.FormulaSelectionLevel < 0 || c.FormulaSelectionLevel >= levels) ? 0 : c.FormulaSelectionLevel;
-    v.gridSelectionMode = c.eGridSelectionMode == 0 ? 0 : 1;
-    v.notAssociatedRule = (c.NotAssociatedCanisterRule >= 0 && c.NotAssociatedCanisterRule <= 2) ? c.NotAssociatedCanisterRule : 0;
-    v.showDateInFormula = c.ShowDateInFormula;
-    v.showRemoveCanMsg = c.ShowRemoveCanMsg;
-    v.manageCustomer = c.ManageCustomer;
-    v.alwaysAskCustomerConfirm = c.AlwaysAskCustomerConfirm;
-    v.maxManagedCustomers = c.MaxManagedCustomers;
-    v.showFinishedColor = c.ShowFinishedColor;
-    v.showFormulaNoteMsg = c.ShowFormulaNoteMsg;
-    v.showFormulaNoteView = c.ShowFormulaNoteView;
-    v.gridAutoFilterIfNotFound = c.GridAutoFilterIfNotFound;
-    v.gridFiltered = c.GridFiltered;
-    v.allowFormulaAdjustment = c.AllowFormulaAdjustment;
-    v.allowCustomAdjustment = c.AllowCustomAdjustment;
-    v.showFormulaAdjustmentInMainPage = c.ShowFormulaAdjustmentInMainPage;
-    v.showBaseQuantity = c.ShowBaseQuantity;
-    v.numberOfCansVisible = c.NumberOfCansVisible;
-    v.formulaColor = c.FormulaCustomColor;
-    v.baseColor = c.BaseCustomColor;
-    v.creationDateColor = c.CreationDateCustomColor;
-    v.noteColor = c.NoteCustomColor;
+    if (v.formulaLevel < 0 || v.formulaLevel >= levels)
+        v.formulaLevel = 0;
+    v.gridSelectionMode = v.gridSelectionMode == 0 ? 0 : 1;
+    if (v.notAssociatedRule < 0 || v.notAssociatedRule > 2)
+        v.notAssociatedRule = 0;
+    v.extInQueue = c.ExtInQueue || c.ExtEntireFolder;
+    loadUnits(v);
+    loadPrices(v);
+    if (logoPageOffered()) {
+        for (int n = 1; n <= 5; ++n)
+            v.infoLines[size_t(n - 1)] = c.InfoLine(qint16(n));
+        v.infoEMail = c.InfoEMail();
+        v.infoWeb = c.InfoWeb();
+    }
+    if (advancedPageOffered())
+        loadAdvanced(v);
+    return v;
+}
 
+void SettingsForm::loadUnits(SettingsFormValues &v) const
+{
+    const Class_Config &c = *m_s.config;
     const QList<FormulaDb::Unit> dbUnits = units();
     const qint32 stored[5] = {c.UnitIDComponents, c.UnitIDBase, c.UnitIDLevel, c.UnitIDFill, c.UnitIDCapacity};
     for (size_t i = 0; i < 5; ++i)
         for (const FormulaDb::Unit &unit : dbUnits)
             if (unit.id == stored[i])
                 v.unitIds[i] = unit.id;
-    v.showMoreFraction = c.ShowMoreFraction;
-    v.maxFractions = c.MaxFractions;
+}
 
-    v.customCurrency = c.IsCustomCurrency;
-    v.currencySymbol = c.CurrencySymbol;
-    v.currencyFactor = c.CurrencyFactor;
-    v.currencyDecimalPlaces = c.CurrencyDecimalPlaces;
-    v.numberOfDiscounts = c.NumberOfDiscounts;
-    if (const FormulaDbSettings *db = m_s.database) {
-        v.vat = db->vatPercent();
-        v.gainBase = db->priceGainBase();
-        v.gainComponents = db->priceGainColorants();
-        v.priceListName1 = db->priceListName(1);
-        v.priceListName2 = db->priceListName(2);
-        v.vat2 = db->vatPercent2();
-        v.gainBase2 = db->priceGainBase2();
-        v.gainComponents2 = db->priceGainColorants2();
+void SettingsForm::loadPrices(SettingsFormValues &v) const
+{
+    const FormulaDbSettings *db = m_s.database;
+    if (!db)
+        return;
+    v.vat = db->vatPercent();
+    v.gainBase = db->priceGainBase();
+    v.gainComponents = db->priceGainColorants();
+    v.priceListName1 = db->priceListName(1);
+    v.priceListName2 = db->priceListName(2);
+    v.vat2 = db->vatPercent2();
+    v.gainBase2 = db->priceGainBase2();
+    v.gainComponents2 = db->priceGainColorants2();
+}
+
+void SettingsForm::loadAdvanced(SettingsFormValues &v) const
+{
+    const Class_Config &c = *m_s.config;
+    v.machine = (c.eMachineType >= MachineFamily::Tessaro && c.eMachineType <= MachineFamily::Corvel)
+                    ? c.eMachineType
+                    : MachineFamily::Tessaro;
+    v.customPerConfiguration = m_s.customPerConfiguration ? m_s.customPerConfiguration() : false;
+    if (m_s.database) {
+        v.customKeyCount = m_s.database->customKeyCount();
+        for (int n = 1; n <= std::min(MaxCustomKeys, m_s.database->customKeyCount()); ++n)
+            v.customKeyNames[size_t(n - 1)] = m_s.database->customKeyName(n);
     }
+    const QList<FormulaDb::Can> dbCans = cans();
+    v.defaultCanPosition = 0;
+    for (int i = 0; i < dbCans.size(); ++i)
+        if (c.ManualFormulaDefaultCanID != 0 && dbCans.at(i).id == c.ManualFormulaDefaultCanID)
+            v.defaultCanPosition = i + 1;
+}
 
-    v.extUse = c.ExtEnable;
-    v.extPath = c.ExtPath;
-    v.extFileName = c.ExtFileName;
-    v.extEntireFolder = c.ExtEntireFolder;
-    v.extInQueue = c.ExtInQueue || c.ExtEntireFolder;
-    v.extAdviseMessage = c.ExtAdviseMessage;
-    v.extReduce = c.ExtReduce;
-    v.extAlwaysAskSave = c.ExtAlwaysAskForSavingQueue;
-    v.extFormat = c.ExtFormat;
-
-    v.extCmdUse = c.ExtCmdEnable;
-    v.extCmdPath = c.ExtCmdPath;
-    v.extCmdInputFileName = c.ExtCmdInputFileName;
-    v.extCmdOutputFileName = c.ExtCmdOutputFileName;
-    v.extCmdProcessFileName = c.ExtCmdProcessFileName;
-    v.extCmdInvisibleMain = c.ExtCmdInvisibleMain;
-
-    if (logoPageOffered()) {
-        v.formName = c.FormName;
-        v.logoCustom = c.LogoCustom;
-        v.logoStretch = c.LogoStretch;
-        for (int n = 1; n <= 5; ++n)
-            v.infoLines[size_t(n - 1)] = c.InfoLine(qint16(n));
-        v.infoEMail = c.InfoEMail();
-        v.infoWeb = c.InfoWeb();
+bool SettingsForm::checked(SettingsFormTable::When when, const SettingsFormValues &v) const
+{
+    using W = SettingsFormTable::When;
+    switch (when) {
+    case W::Always:
+        return true;
+    case W::FractionsShown:
+        // The field is shown only for a fractional unit; a hidden value is kept, not checked.
+        return v.showMoreFraction && unitIsFractional(v.unitIds[0]);
+    case W::CustomCurrency:
+        return v.customCurrency;
+    case W::Database:
+        return m_s.database != nullptr;
+    case W::SecondPriceList:
+        return m_s.database && secondPriceListUsed();
+    case W::Advanced:
+        return advancedPageOffered();
+    case W::AdvancedDatabase:
+        return advancedPageOffered() && m_s.database;
     }
-    v.mainImage = c.MainImage;
-
-    if (advancedPageOffered()) {
-        v.askStartPurge = c.AskStartPurge;
-        v.allowIgnoreStartUpPurge = c.AllowIgnoreStartUpPurge;
-        v.startWithLastSelection = c.StartWithLastSelection;
-        v.scaleDetectEnable = c.ScaleDetectEnable;
-        v.scaleDetectConfirm = c.ScaleDetectConfirm;
-        v.scaleDetectAbsT = c.ScaleDetectAbsT;
-        v.scaleDetectPercT = c.ScaleDetectPercT;
-        v.machine = (c.eMachineType >= 0 && c.eMachineType <= 2) ? c.eMachineType : 0;
-        v.customPerConfiguration = m_s.customPerConfiguration ? m_s.customPerConfiguration() : false;
-        v.columnsModify = c.ColumnsModify;
-        if (m_s.database) {
-            v.customKeyCount = m_s.database->customKeyCount();
-            for (int n = 1; n <= std::min(MaxCustomKeys, m_s.database->customKeyCount()); ++n)
-                v.customKeyNames[size_t(n - 1)] = m_s.database->customKeyName(n);
-        }
-        v.forceSelections = c.ManualFormulaForceSelectionBeforeDispense;
-        v.saveFormulaConfirmation = c.ManualFormulaSaveAlwaysAsksConfirmation;
-        v.capMessageAfterPurges = c.ShowCapWindowAfterPurge;
-        const QList<FormulaDb::Can> dbCans = cans();
-        v.defaultCanPosition = 0;
-        for (int i = 0; i < dbCans.size(); ++i)
-            if (c.ManualFormulaDefaultCanID != 0 && dbCans.at(i).id == c.ManualFormulaDefaultCanID)
-                v.defaultCanPosition = i + 1;
-        v.operatorLogin = c.AlwaysLoginOperatorBeforeDispense;
-        v.operatorLogout = c.AlwaysLogoutOperatorAfterDispensed;
-        v.baseCanBarcodeCheck = c.BaseCanBarcodeCheck;
-    }
-    return v;
+    return true;
 }
 
 std::optional<SettingsFormProblem> SettingsForm::validate(const SettingsFormValues &v) const
 {
-    using Problem = std::optional<SettingsFormProblem>;
-    Problem p = outOfRange(QStringLiteral("UT_MaxManagedCustomers"),
-                           Translate(26403, QStringLiteral("Number of remembered customers")), v.maxManagedCustomers,
-                           3, 1000, true);
-    if (p)
-        return p;
-    // The field is shown only for a fractional unit; a hidden value is kept, not checked.
-    if (v.showMoreFraction && unitIsFractional(v.unitIds[0])
-        && (p = outOfRange(QStringLiteral("UT_MoreFractions"), Translate(540, QStringLiteral("Max fractions")),
-                           v.maxFractions, 1, 10, true)))
-        return p;
-    if (v.customCurrency) {
-        if ((p = outOfRange(QStringLiteral("UT_PriceFactor"), Translate(219, QStringLiteral("Factor")), v.currencyFactor,
-                            0.00001, 1e9, false)))
-            return p;
-        if ((p = outOfRange(QStringLiteral("UT_DecimalPlaces"), Translate(222, QStringLiteral("Decimal places")),
-                            v.currencyDecimalPlaces, 0, 6, true)))
-            return p;
-    }
-    if ((p = outOfRange(QStringLiteral("UT_NumberOfDiscounts"),
-                        Translate(572, QStringLiteral("Number of available discounts")), v.numberOfDiscounts, 0, 10, true)))
-        return p;
-    if (m_s.database) {
-        const QString vat = Translate(195, QStringLiteral("VAT"));
-        const QString gainBase = Translate(263, QStringLiteral("Price gain on base"));
-        const QString gainComponents = Translate(264, QStringLiteral("Price gain on components"));
-        if ((p = outOfRange(QStringLiteral("UT_IVA"), vat, v.vat, 0, 100, false))
-            || (p = outOfRange(QStringLiteral("UT_PriceGainBase"), gainBase, v.gainBase, -100, 10000, false))
-            || (p = outOfRange(QStringLiteral("UT_PriceGainComponents"), gainComponents, v.gainComponents, -100, 10000,
-                               false)))
-            return p;
-        if (secondPriceListUsed()
-            && ((p = outOfRange(QStringLiteral("UT_VAT2"), vat, v.vat2, 0, 100, false))
-                || (p = outOfRange(QStringLiteral("UT_PriceGainBase2"), gainBase, v.gainBase2, -100, 10000, false))
-                || (p = outOfRange(QStringLiteral("UT_PriceGainComponents2"), gainComponents, v.gainComponents2, -100,
-                                   10000, false))))
-            return p;
-    }
-
-    // A name with a folder in it would put the station's files elsewhere: refused. A folder
-    // that is away or a name left empty is only said (warnings), as a share may be offline.
-    if ((p = plainFileName(QStringLiteral("Text_Ext"), Translate(26404, QStringLiteral("External formula file name")),
-                           v.extFileName)))
-        return p;
-    const std::pair<const char *, const QString *> commandFiles[] = {{"Text_ExtCmdInput", &v.extCmdInputFileName},
-                                                                     {"Text_ExtCmdOutput", &v.extCmdOutputFileName},
-                                                                     {"Text_ExtCmdProcess", &v.extCmdProcessFileName}};
-    for (const auto &[field, name] : commandFiles)
-        if ((p = plainFileName(QString::fromLatin1(field), *name, *name)))
-            return p;
-
-    if (advancedPageOffered()) {
-        const QString threshold = Translate(256, QStringLiteral("Threshold"));
-        if ((p = outOfRange(QStringLiteral("UT_ScaleDetectAbsT"), threshold, v.scaleDetectAbsT, 0, 100000, false))
-            || (p = outOfRange(QStringLiteral("UT_ScaleDetectPercT"), threshold, v.scaleDetectPercT, 0, 100, false))
-            || (p = outOfRange(QStringLiteral("UT_Columns"),
-                               Translate(261, QStringLiteral("Columns in New\\Modify window")), v.columnsModify, 1,
-                               MaxColumnsModify, true)))
-            return p;
-        if (m_s.database
-            && (p = outOfRange(QStringLiteral("UT_NKeys"), Translate(199, QStringLiteral("Custom formula keys")),
-                               v.customKeyCount, 1, MaxCustomKeys, true)))
-            return p;
+    for (const SettingsFormTable::Check &check : SettingsFormTable::checks()) {
+        if (!checked(check.when, v))
+            continue;
+        const QString field = QString::fromLatin1(check.field);
+        std::optional<SettingsFormProblem> problem;
+        if (check.fileName) {
+            const QString &name = v.*check.fileName;
+            const QString caption =
+                check.captionId ? Translate(check.captionId, QString::fromLatin1(check.caption)) : name;
+            problem = plainFileName(field, caption, name);
+        } else {
+            problem = outOfRange(field, Translate(check.captionId, QString::fromLatin1(check.caption)),
+                                 v.*check.number, check.minimum, check.maximum, check.whole);
+        }
+        if (problem)
+            return problem;
     }
     return std::nullopt;
 }
@@ -333,106 +279,93 @@ QStringList SettingsForm::warnings(const SettingsFormValues &v) const
     return out;
 }
 
-void SettingsForm::step(const QString &name, const std::function<bool()> &write)
+QString SettingsForm::stepName(SettingsFormTable::Step step)
+{
+    using S = SettingsFormTable::Step;
+    switch (step) {
+    case S::Language:
+        return Translate(26420, QStringLiteral("Language"));
+    case S::Prices:
+        return Translate(26421, QStringLiteral("Prices"));
+    case S::Currency:
+        return Translate(26422, QStringLiteral("Currency"));
+    case S::Units:
+        return Translate(26423, QStringLiteral("Units"));
+    case S::General:
+        return Translate(26424, QStringLiteral("General"));
+    case S::ExternalFormula:
+        return Translate(26425, QStringLiteral("External formula"));
+    case S::ExternalCommands:
+        return Translate(26426, QStringLiteral("External commands"));
+    case S::Fractions:
+        return Translate(540, QStringLiteral("Max fractions"));
+    case S::Logo:
+        return Translate(26427, QStringLiteral("Logo and contacts"));
+    case S::Advanced:
+        return Translate(26428, QStringLiteral("Advanced"));
+    case S::Pictures:
+        return Translate(26429, QStringLiteral("Pictures"));
+    }
+    return QString();
+}
+
+void SettingsForm::step(SettingsFormTable::Step which, const SettingsFormValues &v, const std::function<bool()> &more)
 {
     bool ok = false;
     try {
-        ok = write();
+        for (const SettingsFormTable::Field &field : SettingsFormTable::fields())
+            if (field.step == which)
+                SettingsFormTable::save(field, v, *m_s.config);
+        ok = more ? more() : true;
     } catch (...) {
         ok = false;
     }
     if (!ok)
-        m_failed << name;
+        m_failed << stepName(which);
 }
 
 std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &v)
 {
+    using S = SettingsFormTable::Step;
     m_failed.clear();
     if (auto problem = validate(v))
         return problem;
     Class_Config &c = *m_s.config;
-    step(Translate(26420, QStringLiteral("Language")), [&] {
+    step(S::Language, v, [&] {
         // An empty list (no dictionary) has no language to offer: keep the one in use.
         if (!v.language.trimmed().isEmpty())
             c.Language = v.language.trimmed();
         return true;
     });
-    step(Translate(26421, QStringLiteral("Prices")), [&] { return savePrices(v); });
-    step(Translate(26422, QStringLiteral("Currency")), [&] {
-        // The factor and decimals are kept with the system currency too, for the day the
-        // shop goes back to its own.
-        c.CurrencySymbol = v.currencySymbol;
-        c.CurrencyFactor = v.currencyFactor;
-        c.CurrencyDecimalPlaces = double(rounded(v.currencyDecimalPlaces));
-        c.IsCustomCurrency = v.customCurrency;
-        c.NumberOfDiscounts = qint16(rounded(v.numberOfDiscounts));
-        return true;
-    });
-    step(Translate(26423, QStringLiteral("Units")), [&] {
+    step(S::Prices, v, [&] { return savePrices(v); });
+    // The factor and decimals are kept with the system currency too, for the day the shop
+    // goes back to its own.
+    step(S::Currency, v);
+    step(S::Units, v, [&] {
         qint32 *members[5] = {&c.UnitIDComponents, &c.UnitIDBase, &c.UnitIDLevel, &c.UnitIDFill, &c.UnitIDCapacity};
         for (size_t i = 0; i < 5; ++i)
             if (v.unitIds[i])
                 *members[i] = *v.unitIds[i];
         return true;
     });
-    step(Translate(26424, QStringLiteral("General")), [&] {
-        c.FormulaSelectionLevel = qint16(v.formulaLevel);
-        c.eGridSelectionMode = v.gridSelectionMode;
-        c.NotAssociatedCanisterRule = v.notAssociatedRule;
-        c.ShowDateInFormula = v.showDateInFormula;
-        c.ShowRemoveCanMsg = v.showRemoveCanMsg;
-        c.ManageCustomer = v.manageCustomer;
-        c.AlwaysAskCustomerConfirm = v.alwaysAskCustomerConfirm;
-        c.MaxManagedCustomers = qint32(rounded(v.maxManagedCustomers));
-        c.ShowFinishedColor = v.showFinishedColor;
-        c.ShowFormulaNoteMsg = v.showFormulaNoteMsg;
-        c.ShowFormulaNoteView = v.showFormulaNoteView;
-        c.GridAutoFilterIfNotFound = v.gridAutoFilterIfNotFound;
-        c.GridFiltered = v.gridFiltered;
-        c.AllowFormulaAdjustment = v.allowFormulaAdjustment;
-        c.AllowCustomAdjustment = v.allowCustomAdjustment;
-        c.ShowFormulaAdjustmentInMainPage = v.showFormulaAdjustmentInMainPage;
-        c.ShowBaseQuantity = v.showBaseQuantity;
-        c.NumberOfCansVisible = v.numberOfCansVisible;
-        c.FormulaCustomColor = v.formulaColor;
-        c.BaseCustomColor = v.baseColor;
-        c.CreationDateCustomColor = v.creationDateColor;
-        c.NoteCustomColor = v.noteColor;
-        return true;
-    });
-    step(Translate(26425, QStringLiteral("External formula")), [&] {
+    step(S::General, v);
+    step(S::ExternalFormula, v, [&] {
         c.ExtInQueue = v.extInQueue || v.extEntireFolder;
-        c.ExtEntireFolder = v.extEntireFolder;
-        c.ExtAlwaysAskForSavingQueue = v.extAlwaysAskSave;
         c.ExtEnable = v.extUse && !v.extPath.isEmpty() && (!v.extFileName.isEmpty() || v.extEntireFolder);
-        c.ExtReduce = v.extReduce;
-        c.ExtAdviseMessage = v.extAdviseMessage;
-        c.ExtFormat = v.extFormat;
-        c.ExtPath = v.extPath;
-        c.ExtFileName = v.extFileName;
         return true;
     });
-    step(Translate(26426, QStringLiteral("External commands")), [&] {
+    step(S::ExternalCommands, v, [&] {
         c.ExtCmdEnable = v.extCmdUse && !v.extCmdPath.isEmpty();
-        c.ExtCmdPath = v.extCmdPath;
-        c.ExtCmdInputFileName = v.extCmdInputFileName;
-        c.ExtCmdOutputFileName = v.extCmdOutputFileName;
-        c.ExtCmdProcessFileName = v.extCmdProcessFileName;
-        c.ExtCmdInvisibleMain = v.extCmdInvisibleMain;
         return true;
     });
-    step(Translate(540, QStringLiteral("Max fractions")), [&] {
-        c.ShowMoreFraction = v.showMoreFraction;
+    step(S::Fractions, v, [&] {
         const qint64 fractions = rounded(v.maxFractions);
         if (fractions >= 1 && fractions <= 10)
             c.MaxFractions = qint16(fractions);
         return true;
     });
-    if (logoPageOffered()) {
-        step(Translate(26427, QStringLiteral("Logo and contacts")), [&] {
-            c.FormName = v.formName;
-            c.LogoCustom = v.logoCustom;
-            c.LogoStretch = v.logoStretch;
+    if (logoPageOffered())
+        step(S::Logo, v, [&] {
             // Written through to the file on assignment: only what changed, so that untouched
             // lines keep following the defaults.
             for (int n = 1; n <= 5; ++n)
@@ -444,10 +377,9 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
                 c.setInfoWeb(v.infoWeb);
             return true;
         });
-    }
     if (advancedPageOffered())
-        step(Translate(26428, QStringLiteral("Advanced")), [&] { return saveAdvanced(v); });
-    step(Translate(26429, QStringLiteral("Pictures")), [&] { return savePictures(); });
+        step(S::Advanced, v, [&] { return saveAdvanced(v); });
+    step(S::Pictures, v, [&] { return savePictures(); });
     return std::nullopt;
 }
 
@@ -472,36 +404,24 @@ bool SettingsForm::savePrices(const SettingsFormValues &v)
     return db->commit();
 }
 
+// What the advanced page writes beyond its rows: the named configurations' option, the
+// database's custom keys and the default can, from its list position.
 bool SettingsForm::saveAdvanced(const SettingsFormValues &v)
 {
     bool ok = true;
     Class_Config &c = *m_s.config;
-    c.AskStartPurge = v.askStartPurge;
-    c.AllowIgnoreStartUpPurge = v.allowIgnoreStartUpPurge;
-    c.StartWithLastSelection = v.startWithLastSelection;
-    c.ScaleDetectEnable = v.scaleDetectEnable;
-    c.ScaleDetectConfirm = v.scaleDetectConfirm;
-    c.ScaleDetectAbsT = float(v.scaleDetectAbsT);
-    c.ScaleDetectPercT = float(v.scaleDetectPercT);
     if (m_s.setCustomPerConfiguration)
         m_s.setCustomPerConfiguration(v.customPerConfiguration);
-    c.ColumnsModify = qint32(rounded(v.columnsModify));
     if (FormulaDbSettings *db = m_s.database) {
         db->setCustomKeyCount(int(rounded(v.customKeyCount)));
         for (int n = 1; n <= std::min(MaxCustomKeys, db->customKeyCount()); ++n)
             db->setCustomKeyName(n, v.customKeyNames[size_t(n - 1)]);
         ok = db->commit();
     }
-    c.ShowCapWindowAfterPurge = v.capMessageAfterPurges;
-    c.ManualFormulaForceSelectionBeforeDispense = v.forceSelections;
-    c.ManualFormulaSaveAlwaysAsksConfirmation = v.saveFormulaConfirmation;
     const QList<FormulaDb::Can> dbCans = cans();
     c.ManualFormulaDefaultCanID = (v.defaultCanPosition < 1 || v.defaultCanPosition > dbCans.size())
                                       ? 0
                                       : dbCans.at(v.defaultCanPosition - 1).id;
-    c.AlwaysLoginOperatorBeforeDispense = v.operatorLogin;
-    c.AlwaysLogoutOperatorAfterDispensed = v.operatorLogout;
-    c.BaseCanBarcodeCheck = v.baseCanBarcodeCheck;
     return ok;
 }
 

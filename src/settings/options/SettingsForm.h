@@ -12,6 +12,10 @@
 
 class Class_Config;
 class FormulaDbSettings;
+namespace SettingsFormTable {
+enum class Step;
+enum class When;
+} // namespace SettingsFormTable
 
 // Where the options dialog takes its values from and puts them back.
 struct SettingsFormSources
@@ -87,11 +91,19 @@ public:
     QString backgroundFile() const;
 
 private:
+    // The logo and advanced pages' fields are left alone when their page is not offered.
+    bool stepOffered(SettingsFormTable::Step step) const;
+    bool checked(SettingsFormTable::When when, const SettingsFormValues &v) const;
+    void loadUnits(SettingsFormValues &v) const;
+    void loadPrices(SettingsFormValues &v) const;
+    void loadAdvanced(SettingsFormValues &v) const;
     bool savePrices(const SettingsFormValues &v);
     bool saveAdvanced(const SettingsFormValues &v);
     bool savePictures();
-    // Runs one step; a step that answers false or fails is named in m_failed.
-    void step(const QString &name, const std::function<bool()> &write);
+    static QString stepName(SettingsFormTable::Step step);
+    // Writes the step's rows, then what the step adds; a step that answers false or fails is
+    // named in m_failed.
+    void step(SettingsFormTable::Step which, const SettingsFormValues &v, const std::function<bool()> &more = {});
 
     SettingsFormSources m_s;
     QStringList m_failed;

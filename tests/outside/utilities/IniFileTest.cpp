@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,28 +62,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // One policy for every file the station reads: a value that is not a number of the asked kind
-// is damaged and gives the caller's default, whichever helper reads it.
-TEST(IniTypedRead, DamagedValuesGiveTheDefault)
+// is damaged and gives the caller's default, whichever reader asks. Integers and booleans are
+// whole 32-bit numbers: a reader of layouts once rounded "1.5" while the settings refused it.
+struct TypedCase
 {
-    const IniDocument doc = IniDocument::fromBytes("[S]\nInt=42\nNeg=-1\nHalf=1.5\nComma=2,25\nWord=abc\n"
-                                                   "Empty=\nBig=99999999999\nZero=0\n");
+    const char *name;
+    const char *text; // nullptr: the key is missing
+    std::optional<qint32> asInt;
+    std::optional<bool> asBool;
+    std::optional<double> asDouble;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniTypedRead : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(IniTypedRead, DamagedOrMissingValuesGiveTheDefault)
+{
+    const TypedCase &c = GetParam();
+    const QString s = QStringLiteral("S");
+    const QString k = QStringLiteral("K");
+    const IniDocument doc = IniDocument::fromBytes(c.text ? QByteArray("[S]\nK=") + c.text + "\n" : QByteArray("[S]\n"));
+    EXPECT_EQ(doc.intValue(s, k, 7), c.asInt.value_or(7));
+    EXPECT_EQ(doc.boolValue(s, k, true), c.asBool.value_or(true));
+    EXPECT_EQ(doc.boolValue(s, k, false), c.asBool.value_or(false));
+    EXPECT_DOUBLE_EQ(doc.doubleValue(s, k, 9), c.asDouble.value_or(9));
+
+    // The strict reads tell damage from absence and leave the member alone for both.
+    qint32 i = 5;
+    EXPECT_EQ(doc.readInt(s, k, &i), c.asInt.has_value() || !c.text);
+    EXPECT_EQ(i, c.asInt.value_or(5));
+    bool b = true;
+    EXPECT_EQ(doc.readBool(s, k, &b), c.asBool.has_value() || !c.text);
+    EXPECT_EQ(b, c.asBool.value_or(true));
+    double d = 3;
+    EXPECT_EQ(doc.readDouble(s, k, &d), c.asDouble.has_value() || !c.text);
+    EXPECT_DOUBLE_EQ(d, c.asDouble.value_or(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policy, IniTypedRead,
+    ::testing::Values(TypedCase{"whole", "42", 42, true, 42.0}, TypedCase{"minusOne", "-1", -1, true, -1.0},
+                      TypedCase{"zero", "0", 0, false, 0.0}, TypedCase{"blanksAround", " 12 ", 12, true, 12.0},
+                      TypedCase{"plusSign", "+3", 3, true, 3.0},
+                      TypedCase{"decimalIsNoInteger", "1.5", std::nullopt, std::nullopt, 1.5},
+                      TypedCase{"commaDecimal", "2,25", std::nullopt, std::nullopt, 2.25},
+                      TypedCase{"exponent", "1e3", std::nullopt, std::nullopt, 1000.0},
+                      TypedCase{"hex", "0x10", std::nullopt, std::nullopt, std::nullopt},
+                      TypedCase{"word", "abc", std::nullopt, std::nullopt, std::nullopt},
+                      TypedCase{"empty", "", std::nullopt, std::nullopt, std::nullopt},
+                      TypedCase{"past32Bits", "99999999999", std::nullopt, std::nullopt, 99999999999.0},
+                      TypedCase{"largest32Bits", "2147483647", 2147483647, true, 2147483647.0},
+                      TypedCase{"smallest32Bits", "-2147483648", -2147483647 - 1, true, -2147483648.0},
+                      TypedCase{"missing", nullptr, std::nullopt, std::nullopt, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(IniTypedRead, ABoundedCountStaysWithinItsBounds)
+{
+    const IniDocument doc = IniDocument::fromBytes("[S]\nHuge=2000000000\nLow=-5\nMid=4\nBad=x\n");
+    const QString s = QStringLiteral("S");
+    EXPECT_EQ(doc.intValue(s, QStringLiteral("Huge"), 1, 0, 99), 99);
+    EXPECT_EQ(doc.intValue(s, QStringLiteral("Low"), 1, 0, 99), 0);
+    EXPECT_EQ(doc.intValue(s, QStringLiteral("Mid"), 1, 0, 99), 4);
+    EXPECT_EQ(doc.intValue(s, QStringLiteral("Bad"), 1, 0, 99), 1);
+    EXPECT_EQ(doc.intValue(s, QStringLiteral("Missing"), 1, 0, 99), 1);
+}
+
+TEST(IniTypedWrite, BooleansAndNormalisedDecimals)
+{
     const QString s = QStringLiteral("S");
     const auto key = [](const char *k) { return QString::fromLatin1(k); };
-    EXPECT_EQ(doc.intValue(s, key("Int"), 7), 42);
-    EXPECT_EQ(doc.intValue(s, key("Half"), 7), 7);
-    EXPECT_EQ(doc.intValue(s, key("Word"), 7), 7);
-    EXPECT_EQ(doc.intValue(s, key("Big"), 7), 7);
-    EXPECT_EQ(doc.intValue(s, key("Missing"), 7), 7);
-    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Half"), 9), 1.5);
-    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Comma"), 9), 2.25);
-    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Word"), 9), 9);
-    EXPECT_DOUBLE_EQ(doc.doubleValue(s, key("Empty"), 9), 9);
-    EXPECT_TRUE(doc.boolValue(s, key("Neg")));
-    EXPECT_TRUE(doc.boolValue(s, key("Big")));
-    EXPECT_FALSE(doc.boolValue(s, key("Zero"), true));
-    EXPECT_TRUE(doc.boolValue(s, key("Half"), true));
-    EXPECT_FALSE(doc.boolValue(s, key("Missing")));
-
     IniDocument written;
     written.setBool(s, key("On"), true);
     written.setBool(s, key("Off"), false);

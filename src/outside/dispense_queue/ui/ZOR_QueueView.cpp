@@ -60,7 +60,7 @@ void ZOR_QueueView::setColumnsFile(const QString &path)
     m_columnsFile = path;
     const IniDocument ini = IniDocument::load(path);
     for (int c = 0; c < ColumnCount; ++c) {
-        const int width = ini.value(Section, QStringLiteral("Width%1").arg(c + 1), QStringLiteral("0")).toInt();
+        const int width = ini.intValue(Section, QStringLiteral("Width%1").arg(c + 1), 0);
         if (width > 0 && width < 5000)
             m_table->setColumnWidth(c, width);
     }

@@ -79,7 +79,7 @@ void DatabaseManager::accept()
     if (!m_db.selectDatabase(item->text())) {
         ShowMessage(Translate(23041, QStringLiteral("The database %1 could not be opened; the database in use stays.")).arg(item->text())
                         + QStringLiteral("\r\n") + m_db.lastError(),
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                    MsgStyle::Exclamation, warningTitle());
         return;
     }
     m_changed = true;

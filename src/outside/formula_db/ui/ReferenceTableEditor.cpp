@@ -76,7 +76,7 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
 
 void ReferenceTableEditor::accept()
 {
-    const QString warning = Translate(77, QStringLiteral("Warning"));
+    const QString warning = warningTitle();
     const QString problem = check();
     if (!problem.isEmpty()) {
         ShowMessage(problem, MsgStyle::Exclamation, warning);

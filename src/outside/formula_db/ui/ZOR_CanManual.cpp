@@ -34,7 +34,7 @@ QString colorantText(const FormulaDb::Colorant &c)
 
 void refuse(const QString &text)
 {
-    ShowMessage(text, MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+    ShowMessage(text, MsgStyle::Exclamation, warningTitle());
 }
 } // namespace
 

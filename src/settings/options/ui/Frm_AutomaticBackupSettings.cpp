@@ -108,7 +108,10 @@ void Frm_AutomaticBackupSettings::save()
         form.path = Text_Path->Text();
         if (!form.applyTo(m_config))
             return;
-        m_config.SaveOnINI();
+        // The choice holds for this run either way; the operator learns it will not outlast it.
+        QString error;
+        if (!m_config.SaveOnINI(&error))
+            ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         accept();
     });
 }

@@ -28,29 +28,15 @@
 
 namespace {
 
-Frm_Setting::SubDialogs &dialogs()
-{
-    static Frm_Setting::SubDialogs s_dialogs;
-    return s_dialogs;
-}
-
 constexpr int FingerHeight = 44;
 
 } // namespace
 
-void Frm_Setting::setSubDialogs(SubDialogs d)
-{
-    dialogs() = std::move(d);
-}
-
-const Frm_Setting::SubDialogs &Frm_Setting::subDialogs()
-{
-    return dialogs();
-}
-
-Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool operatorsInUse, QWidget *parent)
+Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool operatorsInUse, QWidget *parent,
+                         SubDialogs dialogs)
     : QDialog(parent)
     , m_form(sources)
+    , m_dialogs(std::move(dialogs))
     , m_touch(touchScreen)
     , m_operatorsInUse(operatorsInUse)
 {
@@ -140,10 +126,10 @@ int Frm_Setting::exec()
 }
 
 bool Frm_Setting::run(QWidget *owner, SettingsFormSources sources, bool touchScreen, bool operatorsInUse,
-                      ZOR_ExtFormula *reader)
+                      ZOR_ExtFormula *reader, SubDialogs dialogs)
 {
     Class_ParForm args;
-    Frm_Setting dialog(std::move(sources), touchScreen, operatorsInUse, owner);
+    Frm_Setting dialog(std::move(sources), touchScreen, operatorsInUse, owner, std::move(dialogs));
     dialog.cRisp = &args;
     dialog.cExt = reader;
     args.Bool_Undo = true;

@@ -39,10 +39,10 @@ public:
         // Edits the pair; false when the operator undid.
         std::function<bool(QWidget *owner, ColourPair &pair)> customColor;
     };
-    static void setSubDialogs(SubDialogs dialogs);
-    static const SubDialogs &subDialogs();
+    const SubDialogs &subDialogs() const { return m_dialogs; }
 
-    Frm_Setting(SettingsFormSources sources, bool touchScreen, bool operatorsInUse, QWidget *parent = nullptr);
+    Frm_Setting(SettingsFormSources sources, bool touchScreen, bool operatorsInUse, QWidget *parent = nullptr,
+                SubDialogs dialogs = {});
     ~Frm_Setting() override;
 
     // The caller's arguments: Bool_Undo is true while nothing was saved.
@@ -52,7 +52,7 @@ public:
 
     // Opens the dialog for the caller and answers whether the operator saved.
     static bool run(QWidget *owner, SettingsFormSources sources, bool touchScreen, bool operatorsInUse,
-                    ZOR_ExtFormula *reader);
+                    ZOR_ExtFormula *reader, SubDialogs dialogs = {});
 
     int exec() override;
     // Escape and the window's close button leave as Undo does.
@@ -215,6 +215,7 @@ private:
     QComboBox *list(QWidget *page, const char *name);
 
     SettingsForm m_form;
+    SubDialogs m_dialogs;
     bool m_touch = false;
     bool m_operatorsInUse = false;
     bool m_loading = false;

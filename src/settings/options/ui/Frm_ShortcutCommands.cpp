@@ -75,7 +75,7 @@ bool Frm_ShortcutCommands::edit(QWidget *owner, ShortcutTable &table)
 void Frm_ShortcutCommands::refuse()
 {
     ShowMessage(Translate(538, QStringLiteral("Unable to save data")), MsgStyle::OkOnly,
-                Translate(77, QStringLiteral("Warning")));
+                warningTitle());
 }
 
 bool Frm_ShortcutCommands::save()
@@ -87,7 +87,7 @@ bool Frm_ShortcutCommands::save()
         refuse();
     else
         ShowMessage(Translate(538, QStringLiteral("Unable to save data")) + QLatin1Char('\n') + error,
-                    MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+                    MsgStyle::Exclamation, warningTitle());
     return false;
 }
 

@@ -65,7 +65,9 @@ Frm_StoreInformation::Frm_StoreInformation(Class_Config &config, QWidget *parent
     connect(Cmd_Undo, &QPushButton::clicked, this, &QDialog::reject);
 
     // What the settings object holds is on disk before the operator starts typing.
-    trapFailure(ErrorTitle::PlainRuntime, [&config] { config.SaveOnINI(); });
+    QString error;
+    if (!config.SaveOnINI(&error))
+        ShowMessage(error, MsgStyle::Exclamation, warningTitle());
     txtStoreNumber->setFocus();
 }
 
