@@ -143,7 +143,7 @@ void backup_complete(benchmark::State &state)
         ExportBuildRequest request;
         request.script.sections = choices.sections();
         request.script.hasStandardDatabase = true;
-        request.script.includeAdvancedSearch = choices.excludeChecked();
+        request.script.includeAdvancedSearch = choices.advancedSearchIncluded();
         request.script.description = QStringLiteral("Backup");
         request.fileNameText = QStringLiteral("Backup.exe");
         request.outputFolder = out;

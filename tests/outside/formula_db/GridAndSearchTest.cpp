@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <atomic>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -170,8 +171,9 @@ TEST_F(FormulaDbFixture, ABackgroundBuildLeavesThePreviousIndexServingUntilItEnd
 {
     ASSERT_TRUE(connection.createAdvancedSearch());
     QSemaphore held, release;
-    AdvancedSearchBuild::setStepHook([&](int percent) {
-        if (percent == 0) {
+    std::atomic<bool> first{true};
+    AdvancedSearchBuild::setStepHook([&](int) {
+        if (first.exchange(false)) {
             held.release();
             release.acquire();
         }
