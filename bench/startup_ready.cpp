@@ -189,6 +189,8 @@ public:
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         const bool running = p.state() != QProcess::NotRunning;
+        if (ready)
+            m_residentMB = residentMB(p.processId());
         p.kill();
         p.waitForFinished(10000);
         if (!ready) {
@@ -201,7 +203,21 @@ public:
         return ms;
     }
 
+    // Resident memory of the program when it last became ready.
+    double residentMB() const { return m_residentMB; }
+
 private:
+    static double residentMB(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0.0;
+    }
+    double m_residentMB = 0.0;
     QTemporaryDir m_root;
     QString m_dataPath;
     QString m_lockFile;
@@ -229,6 +245,7 @@ void BM_startup_ready(benchmark::State &state)
         }
         state.SetIterationTime(*ms / 1000.0);
     }
+    state.counters["resident_MB"] = station.residentMB();
 }
 
 } // namespace
