@@ -5,7 +5,7 @@
 #   <prefix>/libexec/mixora/bin/Inno/Compiler/      the packager the export hands its script to
 #   <prefix>/libexec/mixora/bin/{Translation,Help,Layout,ExtFormats,INNO} -> share/mixora/...
 #   <prefix>/libexec/mixora/Driver/                 the installed dispenser families
-#   <prefix>/bin/mixora, mixora-pack, mixora-send, mixora-demodb
+#   <prefix>/bin/mixora, mixora-pack, mixora-send, mixora-shopdb, mixora-demodb
 #   <prefix>/share/applications/mixora.desktop, share/icons/hicolor/scalable/apps/mixora.svg
 include(GNUInstallDirs)
 
@@ -14,7 +14,7 @@ set(MIXORA_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/mixora)
 
 install(TARGETS mixora mixora-demodb RUNTIME DESTINATION ${MIXORA_INSTALL_TREE}/bin)
 install(TARGETS mixora-pack RUNTIME DESTINATION ${MIXORA_INSTALL_TREE}/bin/Inno/Compiler)
-install(TARGETS mixora-send RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mixora-send mixora-shopdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Driver DESTINATION ${MIXORA_INSTALL_TREE})
 
 set(MIXORA_DATA_FOLDERS Translation Help Layout ExtFormats INNO)
@@ -57,5 +57,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # plugin it loads at run time, and sqlite3 builds nothing at run time but helps a technician.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-dejavu-core")
+# A station of a shop keeps its shared stores on PostgreSQL; a station on its own never needs it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_GENERATOR DEB)
 include(CPack)

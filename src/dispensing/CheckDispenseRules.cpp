@@ -148,11 +148,11 @@ void resetEngine()
 bool CheckDispenseRules(Application &app, Formula &formula)
 {
     bool result = true;
-    try {
+    trapFailureTitled(ErrorTitle::RunTimeNoNumber, [&] {
         const Class_Config &config = *app.config;
         Driver *driver = app.driver.get();
         const bool stageA =
-            app.state.MachineType == MachineFamily::Tessaro && driver && driver->typeName() == QLatin1String("ZOR_MLTessaro");
+            app.state.MachineType == MachineFamily::Tessaro && driver && driver->family() == DriverFamily::Tessaro;
 
         if (stageA && config.NotAssociatedCanisterRule != 0) {
             QStringList missing;
@@ -174,12 +174,12 @@ bool CheckDispenseRules(Application &app, Formula &formula)
         }
 
         if (!result || !app.db || !app.db->rulesEnabled())
-            return result;
+            return;
         if (!g_engine) {
             g_engine = std::make_unique<DispenseRulesEngine>();
             if (!g_engine->open(app.db->mainDatabasePath())) {
                 g_engine.reset(); // tried again on the next check
-                return result;
+                return;
             }
         }
         const QString selection = DispenseRulesCheck::selectionQuery(formula, app.db->databaseInfo().levelCount);
@@ -194,10 +194,12 @@ bool CheckDispenseRules(Application &app, Formula &formula)
         }
         answer = g_engine->evaluate(query, false);
         if (!answer.rulesApply)
-            return result;
+            return;
         for (int category : {Warning, Limit, Notice}) {
-            if (answer.list(category).hasRules && !judge(answer.list(category)))
-                return result = false;
+            if (answer.list(category).hasRules && !judge(answer.list(category))) {
+                result = false;
+                return;
+            }
         }
         if (stageA && answer.list(TankMark).hasRules) {
             const QList<FormulaDb::ColorantLine> &lines = formula.inCan().lines();
@@ -206,8 +208,6 @@ bool CheckDispenseRules(Application &app, Formula &formula)
                     for (int circuit : tanksFor(*driver, lines.at(position - 1).colorantId))
                         driver->cTanks().Item(circuit).IsMarked = true;
         }
-    } catch (...) {
-        reportFailureTitled(currentFailure(std::current_exception()), ErrorTitle::RunTimeNoNumber, MsgStyle::Critical);
-    }
+    }, MsgStyle::Critical);
     return result;
 }

@@ -24,11 +24,6 @@ namespace {
 
 using TextUtil::CrLf;
 
-QString warningTitle()
-{
-    return Translate(77, QStringLiteral("Warning"));
-}
-
 bool anyDosed(const DriverReport &report)
 {
     for (int can = 1; can <= report.Count(); ++can)
@@ -155,8 +150,13 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
             progress = DispenseDialogs::of(app).showProgress(driver, formula, driverFormula);
         result = driverFormula.Dose();
     } catch (...) {
-        // Whatever failed, what reached the machine is recorded below.
+        // Whatever failed, what reached the machine is recorded below; the log says what failed.
         result = false;
+        const Failure failure = currentFailure(std::current_exception());
+        ignoreFailure([&] {
+            driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("DoseFailed"),
+                          QStringLiteral("%1: %2").arg(failure.number()).arg(failure.description()));
+        });
     }
     QObject::disconnect(canDone);
     progress.reset();

@@ -9,6 +9,7 @@
 #include "dispensing/DispenseDialogs.h"
 #include "dispensing/DispenseTexts.h"
 #include "dispensing/JobNumbers.h"
+#include "station/ShopDatabaseUse.h"
 #include "dispensing/RecordDispense.h"
 #include "labels/Class_Label.h"
 #include "labels/LabelDispenseNotice.h"
@@ -108,12 +109,41 @@ void fillDriverFormula(DriverFormula &target, const Formula &formula, bool Datab
     target.Note = DatabaseFormula ? note.join(CrLf) : QString();
 }
 
+namespace {
+
+// The dose goes on with a number of the station's own; the operator hears it once per
+// absence of the server, the activity log at every dose.
+void tellLocalJobNumber(Application &app, const QString &number, const QString &why)
+{
+    if (app.driver)
+        app.driver->AddLog(QStringLiteral("ShopDatabase"), QStringLiteral("LocalJobNumber"),
+                           number + QStringLiteral(": ") + why);
+    ShopDatabaseUse::tellAwayOnce(
+        app, Translate(28900, QStringLiteral("The shop database does not answer:")) + QStringLiteral("\r\n") + why
+                 + QStringLiteral("\r\n")
+                 + Translate(28901, QStringLiteral("This dispense gets a job number of this station: %1")).arg(number)
+                 + QStringLiteral("\r\n")
+                 + Translate(28902, QStringLiteral("Dispenses are kept on this station and stored in the shop database "
+                                                   "when it answers again.")));
+}
+
+} // namespace
+
 QString NextJobNumber(Application &app)
 {
     QString number;
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
         JobNumbers &numbers = JobNumbers::instance();
-        number = numbers.next(app.paths.StoreIniPath, app.config->StoreNumber, Clock::instance().today());
+        if (ShopDatabaseUse::enabled(app)) {
+            bool local = false;
+            QString why;
+            number = numbers.nextInShop(ShopDatabaseUse::settings(app), app.paths.StoreIniPath, app.config->StoreNumber,
+                                        Clock::instance().today(), &local, &why);
+            if (local)
+                tellLocalJobNumber(app, number, why);
+        } else {
+            number = numbers.next(app.paths.StoreIniPath, app.config->StoreNumber, Clock::instance().today());
+        }
         if (!numbers.lastError().isEmpty())
             throw Failure(FailureNo::PathFileAccess, numbers.lastError());
     });

@@ -9,6 +9,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "outside/utilities/KillPoint.h"
 #include "outside/utilities/TextUtil.h"
 
@@ -19,10 +20,10 @@ namespace {
 // The store holds the dose when a record carries its id. A journal of an older station
 // has no id in the store: there a record of its job number made after the dose began
 // means the previous run died between saving and forgetting its journal.
-bool alreadyRecorded(const QString &reportFolder, const DispenseJournal::Entry &entry)
+bool alreadyRecorded(const Application &app, const DispenseJournal::Entry &entry)
 {
     ReportStore store;
-    if (!store.open(reportFolder))
+    if (!ShopDatabaseUse::openReportStore(store, app))
         return false;
     if (store.contains(entry.doseId))
         return true;
@@ -66,7 +67,7 @@ public:
         if (formula.jobNumber().isEmpty())
             formula.setJobNumber(entry.jobNumber);
         m_journal.resume(found);
-        const bool stored = alreadyRecorded(m_folder, entry);
+        const bool stored = alreadyRecorded(m_app, entry);
 
         DriverFormula standalone;
         DriverFormula &recovered = m_app.driver ? m_app.driver->cFormula() : standalone;
@@ -125,7 +126,7 @@ private:
         const bool remembered = !id.isEmpty() && (found.legibleDoseId.isEmpty() || found.legibleDoseId == id)
                                 && driver->recallDose(id, report);
         ReportStore store;
-        const bool stored = remembered && store.open(m_folder) && store.contains(id);
+        const bool stored = remembered && ShopDatabaseUse::openReportStore(store, m_app) && store.contains(id);
         store.close();
         if (!remembered || stored || !report.anyDosed()) {
             return text + TextUtil::CrLf

@@ -1,5 +1,6 @@
 #include "dispensing/JobNumbers.h"
 
+#include "outside/shop_db/ShopJobNumbers.h"
 #include "outside/utilities/IniFile.h"
 
 #include <QDir>
@@ -33,9 +34,7 @@ QString JobNumbers::next(const QString &storeIniPath, const QString &storeNumber
     m_month = today.month();
     m_year = today.year();
 
-    m_current = storePart(storeNumber) + QLatin1Char('-') + QStringLiteral("%1").arg(m_sequence, 4, 10, QLatin1Char('0'))
-                + QLatin1Char('-') + QStringLiteral("%1").arg(m_month, 2, 10, QLatin1Char('0'))
-                + QStringLiteral("%1").arg(m_year % 100, 2, 10, QLatin1Char('0'));
+    m_current = format(storePart(storeNumber), m_sequence, m_month, m_year);
 
     // One write of the whole record, so that a reader never sees a number without its counters.
     IniDocument doc = IniDocument::load(storeIniPath);
@@ -47,6 +46,32 @@ QString JobNumbers::next(const QString &storeIniPath, const QString &storeNumber
     QDir().mkpath(QFileInfo(storeIniPath).absolutePath());
     doc.save(storeIniPath, &m_error);
     return m_current;
+}
+
+QString JobNumbers::format(const QString &storePart, int sequence, int month, int year)
+{
+    return storePart + QLatin1Char('-') + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0')) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))
+           + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString JobNumbers::nextInShop(const ShopDbSettings &shop, const QString &storeIniPath, const QString &storeNumber,
+                               const QDate &today, bool *local, QString *whyLocal)
+{
+    ShopJobNumbers::Taken taken;
+    QString error;
+    *local = !ShopJobNumbers::take(shop, storePart(storeNumber), today, &taken, &error);
+    *whyLocal = error;
+    const QString number = *local ? next(storeIniPath, storeNumber, today) + QStringLiteral("-L-") + shop.station
+                                  : format(storePart(storeNumber), taken.sequence, taken.month, taken.year);
+    // Label and shop programs read the last number given; the station's own counters stay
+    // as they were, for the numbers it gives while the server is away.
+    IniDocument doc = IniDocument::load(storeIniPath);
+    doc.setValue(kJobSection, QStringLiteral("JobNumber"), number);
+    m_error.clear();
+    QDir().mkpath(QFileInfo(storeIniPath).absolutePath());
+    doc.save(storeIniPath, &m_error);
+    return number;
 }
 
 JobNumbers &JobNumbers::instance()

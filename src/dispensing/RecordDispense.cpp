@@ -10,6 +10,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/KillPoint.h"
@@ -92,6 +93,7 @@ ReportHeader buildHeader(Application &app, const Formula &formula, const DriverF
     header.date = qint32(when);
     header.time = when - double(header.date);
     header.manualFormula = !DatabaseFormula;
+    header.station = ShopDatabaseUse::stationId(app);
     if (options.factsKnown) {
         header.customer = options.customer;
         header.operatorName = options.operatorName;
@@ -268,9 +270,10 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
             options.stageDone(stage);
         KillPoint::reach(qPrintable(options.killPrefix + QLatin1Char('-') + QLatin1String(point)));
     };
-    try {
+    // Ends quietly with the result reached so far; the failure goes to the warning output.
+    ignoreFailure([&] {
         ReportStore store;
-        store.open(app.paths.reportFolder());
+        ShopDatabaseUse::openReportStore(store, app);
         ReportHeader header =
             DispenseRecord::buildHeader(app, formula, driverFormula, DatabaseFormula, &cansDispensed, options);
         if (options.alreadyStored) {
@@ -286,7 +289,13 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                     app.driver->AddLog(QStringLiteral("Report"), kept ? QStringLiteral("Pending") : QStringLiteral("NotRecorded"),
                                        (kept ? QStringLiteral("Dispense kept aside: ") : QStringLiteral("Dispense NOT recorded: "))
                                            + store.lastError());
-                if (kept)
+                if (kept && ShopDatabaseUse::enabled(app))
+                    ShopDatabaseUse::tellAwayOnce(
+                        app, Translate(28900, QStringLiteral("The shop database does not answer:")) + QStringLiteral("\r\n")
+                                 + store.lastError() + QStringLiteral("\r\n")
+                                 + Translate(28902, QStringLiteral("Dispenses are kept on this station and stored in the "
+                                                                   "shop database when it answers again.")));
+                else if (kept)
                     ShowMessage(Translate(9610, QStringLiteral("The dispense could not be stored in the report"))
                                     + QStringLiteral(":\r\n") + store.lastError() + QStringLiteral("\r\n")
                                     + Translate(9611, QStringLiteral("It is kept and stored with the next dispense.")),
@@ -309,10 +318,8 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
             ignoreFailure([&] { DispenseRecord::SendSaleDocument(app, store, header, codes); });
             reached(Stage::SaleSent, "sale");
         }
-        if (app.driver && app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
+        if (app.driver && app.driver->family() == DriverFamily::Tessaro)
             app.driver->cTanks().ResetAllPurgeAlertBecauseSmallDispensing();
-    } catch (...) {
-        // Ends quietly with the result reached so far.
-    }
+    });
     return saved;
 }

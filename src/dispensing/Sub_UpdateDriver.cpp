@@ -8,7 +8,7 @@
 
 void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
 {
-    try {
+    trapFailureTitled(QString(), [&] {
         DriverComponents &components = driver.cComponents();
         // A database that is not there, or lists no colorant at all, says nothing about the
         // machine's colorants: taking its word would take every colorant off the machine.
@@ -84,7 +84,5 @@ void Sub_UpdateDriver(Driver &driver, const FormulaDbConnection &db)
         } else if (added) {
             driver.cTanks().LoadData(&error);
         }
-    } catch (...) {
-        reportFailureTitled(currentFailure(std::current_exception()), QString(), MsgStyle::Exclamation);
-    }
+    }, MsgStyle::Exclamation);
 }

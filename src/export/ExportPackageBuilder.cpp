@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QProcess>
 
 namespace {
@@ -118,12 +119,20 @@ int ExportPackageBuilder::runCompiler(const QString &outputFolder, const QString
                    {QStringLiteral("/O") + outputFolder, QStringLiteral("/F") + baseName, ExportStation::scriptFile(m_app)});
     if (!compiler.waitForStarted(30000))
         return NotStarted;
-    // No time limit: a complete backup of a big station takes what it takes.
+    // No time limit: a complete backup of a big station takes what it takes. The window's
+    // events run in the meantime from an event loop that wakes only when the packer says
+    // something or ends, instead of a polling loop.
     QByteArray errors;
-    while (!compiler.waitForFinished(50)) {
-        errors += compiler.readAllStandardError();
-        QCoreApplication::processEvents();
-    }
+    QEventLoop waiting;
+    QObject::connect(&compiler, &QProcess::readyReadStandardError, &waiting,
+                     [&] { errors += compiler.readAllStandardError(); });
+    QObject::connect(&compiler, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&compiler, &QProcess::errorOccurred, &waiting, [&](QProcess::ProcessError error) {
+        if (error == QProcess::Crashed || compiler.state() == QProcess::NotRunning)
+            waiting.quit();
+    });
+    if (compiler.state() != QProcess::NotRunning)
+        waiting.exec();
     errors += compiler.readAllStandardError();
     m_compilerError = QString::fromLocal8Bit(errors).trimmed();
     if (compiler.exitStatus() != QProcess::NormalExit)

@@ -365,7 +365,7 @@ CommandProtocol::Outcome CommandProtocol::fillUp(const QStringList &parameters)
         if (fields.size() > 2 && wholeNumber(fields.at(2).trimmed(), seconds))
             longest = qMax(longest, seconds);
     }
-    if (longest > 0 && driver.typeName() == QLatin1String("ZOR_MLTessaro"))
+    if (longest > 0 && driver.family() == DriverFamily::Tessaro)
         driver.AgitateForSeconds(longest);
     if (levelSet)
         tanks.saveData();

@@ -1,5 +1,7 @@
 #include "labels/Class_Label.h"
 
+#include "outside/messages/Messages.h"
+
 #include "labels/LabelFormat.h"
 #include "outside/driver/DriverFormula.h"
 #include "outside/formula_db/Formula.h"
@@ -64,7 +66,7 @@ QString storeText(const Class_Config &config, qint32 kind)
 
 bool Class_Label::LoadFormula(const Formula &formula, bool print)
 {
-    try {
+    return failureMeansFalse([&] {
         UseRTF = false;
         QString layout;
         if (formula.isCustom()) {
@@ -93,9 +95,7 @@ bool Class_Label::LoadFormula(const Formula &formula, bool print)
             return false;
         fillTexts(formula);
         return print ? PrintLabel() : true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 namespace {
@@ -238,7 +238,8 @@ void Class_Label::LoadReportOnLabel(const DriverReport &report, int can)
 {
     if (can < 1 || report.Count() < can)
         return;
-    try {
+    // The items filled before a failure keep their texts.
+    ignoreFailure([&] {
         const FormulaDb::Unit unit = colorantUnit(m_ctx);
         const DriverReportCan &lines = report.Item(can);
         for (LabelRow &row : m_rows) {
@@ -257,9 +258,7 @@ void Class_Label::LoadReportOnLabel(const DriverReport &report, int can)
                 item.PrintText = texts.join(multiLine ? CrLf : QStringLiteral(" "));
             }
         }
-    } catch (...) {
-        // the items filled so far keep their texts
-    }
+    });
 }
 
 void Class_Label::RemoveReportsInformation()

@@ -198,7 +198,7 @@ bool Class_Label::drawLabel(QPainter &painter, double ux, double uy, double devi
 
 bool Class_Label::PrintLabel()
 {
-    try {
+    return failureMeansFalse([&] {
         if (UseRTF) {
             LabelProcess::start(RtfExeFullPath, {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
                                                  RtfModelFullPath, QStringLiteral("-p"), RtfDataFullPath});
@@ -213,14 +213,12 @@ bool Class_Label::PrintLabel()
         return backend->printPage([this](QPainter &painter, double ux, double uy, double width) {
             return drawLabel(painter, ux, uy, width);
         });
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool Class_Label::PrintLabel(QImage &preview)
 {
-    try {
+    return failureMeansFalse([&] {
         if (preview.isNull())
             return false;
         preview.fill(Qt::white);
@@ -229,9 +227,7 @@ bool Class_Label::PrintLabel(QImage &preview)
             return false;
         painter.setPen(Qt::black);
         return drawLabel(painter, 1.0, 1.0, preview.width());
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void Class_Label::SetPrinter()

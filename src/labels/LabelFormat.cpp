@@ -1,5 +1,7 @@
 #include "labels/LabelFormat.h"
 
+#include "outside/messages/Messages.h"
+
 #include "station/Application.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -83,14 +85,11 @@ QString SensitiveColorantGroup(const Formula &formula, const FormulaDbConnection
     if (!db || !db->isConnected())
         return QString();
     QString group;
-    try {
+    const bool evaluated = failureMeansFalse([&] {
         const LabelRules::Evaluator &evaluate = evaluator() ? evaluator() : LabelRules::Evaluator(engineGroup);
-        if (!evaluate(db->mainDatabasePath(), sensitiveColorantQuery(formula), &group))
-            return QString();
-    } catch (...) {
-        return QString();
-    }
-    return group;
+        return evaluate(db->mainDatabasePath(), sensitiveColorantQuery(formula), &group);
+    });
+    return evaluated ? group : QString();
 }
 
 QString SensitiveColorantGroup(const Formula &formula)

@@ -12,14 +12,14 @@ void ReportList::clear()
 }
 
 bool ReportList::query(const ReportStore &store, Filter filter, qint32 firstDay, qint32 lastDay,
-                       const QString &customer, const QString &jobNumber)
+                       const QString &customer, const QString &jobNumber, const QString &station)
 {
     clear();
     if (!store.isOpen()) {
         m_error = store.lastError();
         return false;
     }
-    m_records = filter == Filter::DatesAndCustomer ? store.queryByDates(firstDay, lastDay, customer)
+    m_records = filter == Filter::DatesAndCustomer ? store.queryByDates(firstDay, lastDay, customer, station)
                                                    : store.queryByJobNumber(jobNumber);
     if (m_records.isEmpty() && !store.lastError().isEmpty()) {
         m_error = store.lastError();

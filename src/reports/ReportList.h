@@ -27,9 +27,10 @@ public:
     enum class Filter { DatesAndCustomer, JobNumber };
 
     // Runs the query on the store; false (with error()) when the store failed. The previous
-    // result is dropped in every case.
+    // result is dropped in every case. A station keeps the dates query to that station's
+    // dispenses (empty: every station's).
     bool query(const ReportStore &store, Filter filter, qint32 firstDay, qint32 lastDay, const QString &customer,
-               const QString &jobNumber);
+               const QString &jobNumber, const QString &station = QString());
     const QList<ReportRecord> &records() const { return m_records; }
     const QList<Row> &rows() const { return m_rows; }
     // The record of a row's item (1-based); null when out of range.

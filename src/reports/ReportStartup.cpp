@@ -5,6 +5,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 
 namespace ReportStartup {
 
@@ -16,6 +17,11 @@ QString prepare(Application &app)
 
     ReportStore store;
     QString setAside;
+    // The shop's history is the server's to keep; opening it delivers what waited here.
+    if (ShopDatabaseUse::enabled(app)) {
+        ShopDatabaseUse::openReportStore(store, app);
+        return {};
+    }
     store.openOrRecover(folder, &setAside);
     if (setAside.isEmpty())
         return {};

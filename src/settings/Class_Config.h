@@ -128,6 +128,17 @@ public:
     QString AutoBackupFileName;
     qint16 AutoBackupDays = 0;
     double AdvancedFormulaRound = 0; // read only: never written back
+    // The shop database the stations of a shop share (a PostgreSQL server named by a libpq
+    // service or by host, port, database and user; the password stays with libpq). Off: every
+    // store is this station's own file.
+    bool ShopDatabaseEnabled = false;
+    QString ShopDatabaseService;
+    QString ShopDatabaseHost;
+    qint32 ShopDatabasePort = 0;
+    QString ShopDatabaseDbName;
+    QString ShopDatabaseUser;
+    // This station's name on the records it makes; empty: host name and instance number.
+    QString ShopDatabaseStation;
 
     // Run-time state, never written to a file.
     bool ExtCmdInvisibleMain = false;

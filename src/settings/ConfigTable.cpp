@@ -250,6 +250,13 @@ const std::vector<Field> &fields()
         {S, "Settings", "AutoBackupDays", &C::AutoBackupDays, "30"},
         {S, "Settings", "BaseCanBarcodeCheck", &C::BaseCanBarcodeCheck, "0"},
         {S, "Settings", "AdvancedFormulaRound", &C::AdvancedFormulaRound, "-1", Format::Plain, NeverSaved},
+        {S, "ShopDatabase", "Enabled", &C::ShopDatabaseEnabled, "0"},
+        {S, "ShopDatabase", "Service", &C::ShopDatabaseService, "", Format::Trimmed},
+        {S, "ShopDatabase", "Host", &C::ShopDatabaseHost, "", Format::Trimmed},
+        {S, "ShopDatabase", "Port", &C::ShopDatabasePort, "0"},
+        {S, "ShopDatabase", "DbName", &C::ShopDatabaseDbName, "", Format::Trimmed},
+        {S, "ShopDatabase", "User", &C::ShopDatabaseUser, "", Format::Trimmed},
+        {S, "ShopDatabase", "Station", &C::ShopDatabaseStation, "", Format::Trimmed},
     };
     return table;
 }

@@ -43,7 +43,7 @@ Frm_Message::Frm_Message(Class_ParForm &cPar, QWidget *parent) : QDialog(parent)
 void Frm_Message::load()
 {
     m_par.Bool_Undo = true;
-    try {
+    trapFailure(ErrorTitle::RunTimeCapital, [&] {
         TranslateWindow(this, Translation::dictionary());
         setWindowTitle(m_par.str_Title);
         if (m_par.cCustomColor) {
@@ -71,7 +71,5 @@ void Frm_Message::load()
         Cmd_Undo->setGeometry(left + button.width() + Twips::toPixelsX(kButtonSpacingTwips), top, button.width(),
                               button.height());
         setFixedSize(innerWidth, top + button.height() + gap);
-    } catch (...) {
-        reportFailure(currentFailure(std::current_exception()), ErrorTitle::RunTimeCapital);
-    }
+    });
 }

@@ -7,7 +7,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
 
-foreach(f bin/mixora bin/mixora-pack bin/mixora-send share/applications/mixora.desktop
+foreach(f bin/mixora bin/mixora-pack bin/mixora-send bin/mixora-shopdb share/applications/mixora.desktop
           share/icons/hicolor/scalable/apps/mixora.svg
           libexec/mixora/bin/Translation/Diz_Main.db libexec/mixora/bin/INNO/UpdateData_Tessa.ISS
           libexec/mixora/bin/INNO/Icon/Robot.bmp libexec/mixora/bin/Inno/Compiler/mixora-pack

@@ -5,12 +5,15 @@
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
+#include "outside/shop_db/ShopStatus.h"
+#include "settings/Class_Config.h"
 #include "support/ManualClock.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -220,4 +223,25 @@ TEST_F(FrmMainTest, ChosenStandardFormulaBecomesTheCurrentFormula)
     w.selectTab(1);
     ASSERT_TRUE(w.PrepareCurrentFormula(true, false));
     EXPECT_EQ(w.currentFormula().id(), grid->currentFormula().id());
+}
+
+TEST_F(FrmMainTest, StatusBarSaysWhileTheShopDatabaseIsAway)
+{
+    app.config->ShopDatabaseEnabled = true;
+    Frm_Main w(app);
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("kShopDatabase"));
+    ASSERT_TRUE(panel);
+    ShopStatus::instance().reportReached();
+    EXPECT_FALSE(panel->isVisibleTo(&w));
+    ShopStatus::instance().reportAway(QStringLiteral("connection refused"));
+    EXPECT_TRUE(panel->isVisibleTo(&w));
+    EXPECT_EQ(panel->text(), QStringLiteral("Shop database away"));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("connection refused"));
+    ShopStatus::instance().reportReached();
+    EXPECT_FALSE(panel->isVisibleTo(&w)) << "the panel goes when the server answers again";
+
+    app.config->ShopDatabaseEnabled = false;
+    ShopStatus::instance().reportAway(QStringLiteral("connection refused"));
+    EXPECT_FALSE(panel->isVisibleTo(&w)) << "a station on its own files has no shop to miss";
+    ShopStatus::instance().reportReached();
 }

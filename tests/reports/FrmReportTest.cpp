@@ -10,6 +10,8 @@
 #include "settings/Class_Config.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
+#include "support/TestShopServer.h"
+#include "outside/shop_db/ShopDbSettings.h"
 #include "widgets/MyTextBox.h"
 
 #include <QComboBox>
@@ -336,3 +338,106 @@ TEST_F(FrmReportTest, LabelsPrintedAgainCarryTheJobNumberOfTheDispense)
 }
 
 } // namespace
+
+namespace {
+
+void saveAt(ReportStore &store, const QString &station, const QString &job, qint32 day)
+{
+    ReportHeader h;
+    h.formula.setCode(QStringLiteral("F ") + job);
+    h.jobNumber = job;
+    h.date = day;
+    h.station = station;
+    ASSERT_TRUE(store.save(h)) << store.lastError().toStdString();
+}
+
+QStringList stationEntries(const Frm_Report &w)
+{
+    QStringList entries;
+    for (int i = 0; i < w.Cbo_Station->count(); ++i)
+        entries << w.Cbo_Station->itemText(i);
+    return entries;
+}
+
+} // namespace
+
+// A station's own history of one station offers no choice; where two stations' dispenses meet
+// the box lists them and keeps the dates query to the one chosen.
+TEST_F(FrmReportTest, TheStationBoxAppearsWhereStationsMeetAndFiltersTheDates)
+{
+    Class_ReportArgs args;
+    {
+        Frm_Report w(app, args);
+        EXPECT_TRUE(w.Cbo_Station->isHidden());
+    }
+    {
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder()));
+        saveAt(store, QStringLiteral("Counter"), QStringLiteral("S-1"), 45455);
+        saveAt(store, QStringLiteral("Back room"), QStringLiteral("S-2"), 45455);
+    }
+    Frm_Report w(app, args);
+    ASSERT_FALSE(w.Cbo_Station->isHidden());
+    EXPECT_EQ(stationEntries(w), (QStringList{QStringLiteral("All stations"), QStringLiteral("Back room"),
+                                              QStringLiteral("Counter")}));
+    setDates(w, 45455, 45455);
+    const struct
+    {
+        int entry;
+        QStringList jobs;
+    } cases[] = {{0, {QStringLiteral("S-1"), QStringLiteral("S-2")}},
+                 {1, {QStringLiteral("S-2")}},
+                 {2, {QStringLiteral("S-1")}}};
+    for (const auto &c : cases) {
+        w.Cbo_Station->setCurrentIndex(c.entry);
+        QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+        EXPECT_EQ(jobsListed(w), c.jobs) << c.entry;
+    }
+    // A job number is the shop's: its search looks at every station.
+    w.Cbo_Station->setCurrentIndex(2);
+    w.TabFilter->setCurrentIndex(1);
+    w.Text_JobNumber->setText(QStringLiteral("S-2"));
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(jobsListed(w), QStringList{QStringLiteral("S-2")});
+}
+
+TEST_F(FrmReportTest, TheShopsHistoryOffersItsStationsEvenWithOne)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    QString error;
+    const QString line = TestShopServer::freshDatabase(&error);
+    ASSERT_FALSE(line.isEmpty()) << error.toStdString();
+    const ShopDbSettings server = ShopDbSettings::fromConnectionLine(line);
+    Class_Config &c = *app.config;
+    c.ShopDatabaseEnabled = true;
+    c.ShopDatabaseHost = server.host;
+    c.ShopDatabasePort = server.port;
+    c.ShopDatabaseDbName = server.dbName;
+    c.ShopDatabaseUser = server.user;
+    c.ShopDatabaseStation = QStringLiteral("Counter");
+    const auto saveAs = [&](const QString &station, const QString &job) {
+        ShopDbSettings shop = server;
+        shop.station = station;
+        ReportStore store;
+        ASSERT_TRUE(store.openShop(tmp.path() + QStringLiteral("/pending-") + station, shop)) << store.lastError().toStdString();
+        saveAt(store, station, job, 45455);
+    };
+    Class_ReportArgs args;
+    saveAs(QStringLiteral("Counter"), QStringLiteral("P-1"));
+    {
+        Frm_Report w(app, args);
+        EXPECT_FALSE(w.Cbo_Station->isHidden());
+        EXPECT_EQ(stationEntries(w), (QStringList{QStringLiteral("All stations"), QStringLiteral("Counter")}));
+    }
+    saveAs(QStringLiteral("Window"), QStringLiteral("P-2"));
+    Frm_Report w(app, args);
+    EXPECT_EQ(stationEntries(w),
+              (QStringList{QStringLiteral("All stations"), QStringLiteral("Counter"), QStringLiteral("Window")}));
+    setDates(w, 45455, 45455);
+    w.Cbo_Station->setCurrentIndex(2);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(jobsListed(w), QStringList{QStringLiteral("P-2")});
+    w.Cbo_Station->setCurrentIndex(0);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    EXPECT_EQ(jobsListed(w), (QStringList{QStringLiteral("P-1"), QStringLiteral("P-2")}));
+}

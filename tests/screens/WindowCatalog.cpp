@@ -178,6 +178,7 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Setting-ExtCommands", [](ScreenStation &s) { return optionsPage(s, 4); }},
         {"Frm_Setting-Logo", [](ScreenStation &s) { return optionsPage(s, 5); }},
         {"Frm_Setting-Advanced", [](ScreenStation &s) { return optionsPage(s, 6); }},
+        {"Frm_Setting-ShopDatabase", [](ScreenStation &s) { return optionsPage(s, 7); }},
         {"Frm_Customer", [](ScreenStation &s) {
              return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.reportFolder());
          }},

@@ -105,6 +105,14 @@ Adjustment11=25
 Adjustment12=50
 Adjustment13=75
 Adjustment14=100
+[ShopDatabase]
+Enabled=0
+Service=
+Host=
+Port=0
+DbName=
+User=
+Station=
 )";
 
 const char freshStore[] = R"([Information]
@@ -212,6 +220,13 @@ void setEveryMember(Class_Config &c, const QString &commandFolder)
     c.AutoBackupFileName = QStringLiteral("Backup.run");
     c.AutoBackupDays = 7;
     c.BaseCanBarcodeCheck = true;
+    c.ShopDatabaseEnabled = true;
+    c.ShopDatabaseService = QStringLiteral("shop");
+    c.ShopDatabaseHost = QStringLiteral("server.shop.lan");
+    c.ShopDatabasePort = 5433;
+    c.ShopDatabaseDbName = QStringLiteral("mixora");
+    c.ShopDatabaseUser = QStringLiteral("station");
+    c.ShopDatabaseStation = QStringLiteral("counter-2");
 }
 
 } // namespace

@@ -227,6 +227,109 @@ bool write(const QString &file, const Header &header, const QVector<PackedFile> 
     return true;
 }
 
+QString entryName(archive_entry *entry)
+{
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry));
+}
+
+// The package's own description, its first entry.
+void readHeader(const QByteArray &content, Header *header)
+{
+    for (const QByteArray &line : content.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QStringLiteral("AppName=")))
+            header->appName = text.mid(8);
+        else if (text.startsWith(QStringLiteral("AppVerName=")))
+            header->appVerName = text.mid(11);
+    }
+}
+
+// Where an entry goes under the target; empty (with the reason) when it would lead outside.
+// Checked before any folder is made, and again once they are: a link met on the way must
+// not have a folder created at its far end.
+QString destinationFor(const QString &target, const QString &name, QString *error)
+{
+    const QString dest = QDir(target).filePath(name);
+    const QFileInfo destInfo(dest);
+    if (!staysInside(target, destInfo.path()) || destInfo.isSymLink() || !QDir().mkpath(destInfo.path())
+        || !staysInside(target, destInfo.path())) {
+        *error = QStringLiteral("refused: \"%1\" leads outside the target folder").arg(name);
+        return QString();
+    }
+    return dest;
+}
+
+// Keeps the file that a restore replaces in the backup folder, under its package name.
+bool keepOriginal(const QString &path, const QString &backupFolder, const QString &asName, QStringList *replaced,
+                  QString *error)
+{
+    const QString copy = QDir(backupFolder).filePath(asName);
+    QDir().mkpath(QFileInfo(copy).path());
+    if (QFileInfo::exists(copy) || !QFile::copy(path, copy)) {
+        *error = QStringLiteral("cannot keep a copy of %1 in %2; nothing more restored").arg(path, copy);
+        return false;
+    }
+    replaced->append(asName);
+    return true;
+}
+
+// Writes the entry the archive stands at over dest, whole or not at all. A database and its
+// journal files are one: the journals of the store it replaces would be read into the
+// restored one. They are kept with the originals first and removed only once the restored
+// file is in place.
+bool restoreEntry(archive *a, const QString &file, const QString &dest, const QString &name,
+                  const QString &backupFolder, QStringList *replaced, QString *error)
+{
+    if (QFileInfo::exists(dest) && !keepOriginal(dest, backupFolder, name, replaced, error))
+        return false;
+    QSaveFile out(dest);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
+        return false;
+    }
+    QByteArray buffer(int(Chunk), Qt::Uninitialized);
+    la_ssize_t n;
+    bool written = true;
+    while ((n = archive_read_data(a, buffer.data(), size_t(buffer.size()))) > 0)
+        if (out.write(buffer.constData(), n) != n) {
+            written = false;
+            break;
+        }
+    if (n < 0) {
+        *error = QStringLiteral("%1 is damaged: %2").arg(file, archiveError(a));
+        out.cancelWriting();
+        return false;
+    }
+    // A full disk shows when the buffer goes out: a file cut short must not replace the old one.
+    if (!written || !out.flush() || out.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    QStringList staleJournals;
+    for (const QString &suffix : StoreSnapshot::journalSuffixes()) {
+        if (!QFileInfo::exists(dest + suffix))
+            continue;
+        if (!keepOriginal(dest + suffix, backupFolder, name + suffix, replaced, error)) {
+            out.cancelWriting();
+            return false;
+        }
+        staleJournals << dest + suffix;
+    }
+    if (!out.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
+        return false;
+    }
+    if (StoreSnapshot::isSqliteFile(dest))
+        for (const QString &journal : staleJournals)
+            if (!QFile::remove(journal)) {
+                *error = QStringLiteral("cannot remove %1, left from the store that was replaced").arg(journal);
+                return false;
+            }
+    return true;
+}
+
 bool read(const QString &file, Header *header, QVector<Entry> *entries, QString *error)
 {
     FileCloser handle;
@@ -245,8 +348,7 @@ bool read(const QString &file, Header *header, QVector<Entry> *entries, QString 
             *error = QStringLiteral("%1 is damaged: %2").arg(file, archiveError(a.get()));
             return false;
         }
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                  : archive_entry_pathname(entry));
+        const QString name = entryName(entry);
         const auto type = archive_entry_filetype(entry);
         if (type == AE_IFDIR)
             continue;
@@ -269,13 +371,7 @@ bool read(const QString &file, Header *header, QVector<Entry> *entries, QString 
                 *error = QStringLiteral("%1 is not a Mixora data package").arg(file);
                 return false;
             }
-            for (const QByteArray &line : content.split('\n')) {
-                const QString text = QString::fromUtf8(line).trimmed();
-                if (text.startsWith(QStringLiteral("AppName=")))
-                    header->appName = text.mid(8);
-                else if (text.startsWith(QStringLiteral("AppVerName=")))
-                    header->appVerName = text.mid(11);
-            }
+            readHeader(content, header);
             first = false;
             continue;
         }
@@ -301,7 +397,6 @@ bool extract(const QString &file, const QString &target, const QString &backupFo
         return false;
     archive_entry *entry = nullptr;
     bool first = true;
-    QByteArray buffer(int(Chunk), Qt::Uninitialized);
     for (;;) {
         const int r = archive_read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF)
@@ -310,8 +405,7 @@ bool extract(const QString &file, const QString &target, const QString &backupFo
             *error = QStringLiteral("%1 is damaged: %2").arg(file, archiveError(a.get()));
             return false;
         }
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                  : archive_entry_pathname(entry));
+        const QString name = entryName(entry);
         if (archive_entry_filetype(entry) == AE_IFDIR)
             continue;
         if (first) {
@@ -322,64 +416,9 @@ bool extract(const QString &file, const QString &target, const QString &backupFo
             *error = QStringLiteral("refused: \"%1\" would be written outside the target folder").arg(name);
             return false;
         }
-        const QString dest = QDir(target).filePath(name);
-        const QFileInfo destInfo(dest);
-        // Checked before any folder is made, and again once they are: a link met on the way
-        // must not have a folder created at its far end.
-        if (!staysInside(target, destInfo.path()) || destInfo.isSymLink() || !QDir().mkpath(destInfo.path())
-            || !staysInside(target, destInfo.path())) {
-            *error = QStringLiteral("refused: \"%1\" leads outside the target folder").arg(name);
+        const QString dest = destinationFor(target, name, error);
+        if (dest.isEmpty() || !restoreEntry(a.get(), file, dest, name, backupFolder, replaced, error))
             return false;
-        }
-        const auto keepCopy = [&](const QString &path, const QString &asName) {
-            const QString copy = QDir(backupFolder).filePath(asName);
-            QDir().mkpath(QFileInfo(copy).path());
-            if (QFileInfo::exists(copy) || !QFile::copy(path, copy)) {
-                *error = QStringLiteral("cannot keep a copy of %1 in %2; nothing more restored").arg(path, copy);
-                return false;
-            }
-            replaced->append(asName);
-            return true;
-        };
-        if (destInfo.exists() && !keepCopy(dest, name))
-            return false;
-        QSaveFile out(dest);
-        if (!out.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-            return false;
-        }
-        la_ssize_t n;
-        while ((n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()))) > 0)
-            if (out.write(buffer.constData(), n) != n)
-                break;
-        if (n < 0) {
-            *error = QStringLiteral("%1 is damaged: %2").arg(file, archiveError(a.get()));
-            out.cancelWriting();
-            return false;
-        }
-        // A database and its journal files are one: the journals of the store it replaces
-        // would be read into the restored one. They are kept with the originals first and
-        // removed only once the restored file is in place.
-        QStringList staleJournals;
-        for (const QString &suffix : StoreSnapshot::journalSuffixes()) {
-            if (!QFileInfo::exists(dest + suffix))
-                continue;
-            if (!keepCopy(dest + suffix, name + suffix)) {
-                out.cancelWriting();
-                return false;
-            }
-            staleJournals << dest + suffix;
-        }
-        if (!out.commit()) {
-            *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-            return false;
-        }
-        if (StoreSnapshot::isSqliteFile(dest))
-            for (const QString &journal : staleJournals)
-                if (!QFile::remove(journal)) {
-                    *error = QStringLiteral("cannot remove %1, left from the store that was replaced").arg(journal);
-                    return false;
-                }
     }
 }
 

@@ -249,7 +249,7 @@ bool Startup::chooseAndCreateDriver()
     m_app.driver = std::move(result.driver);
     if (!m_app.driver)
         return false;
-    if (m_app.driver->typeName() == QLatin1String("ZOR_MLTessaro"))
+    if (m_app.driver->family() == DriverFamily::Tessaro)
         m_app.driver->setShortcut(m_app.config->Shortcut);
     return true;
 }

@@ -26,11 +26,14 @@
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/shop_db/ShopStatus.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
 #include "reports/ReportStartup.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
+#include "station/ShopDatabaseUse.h"
 #include "widgets/Frm_Wait.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowTranslator.h"
@@ -152,6 +155,37 @@ void Frm_Main::buildControls()
     connect(m_maintenanceTimer, &QTimer::timeout, this, &Frm_Main::checkMaintenance);
 }
 
+void Frm_Main::buildShopStatus()
+{
+    m_statusShop = new QLabel(this);
+    m_statusShop->setObjectName(QStringLiteral("kShopDatabase"));
+    statusBar()->addWidget(m_statusShop);
+    const auto show = [this] {
+        const bool away = ShopDatabaseUse::enabled(m_app) && ShopStatus::instance().away();
+        m_statusShop->setVisible(away);
+        m_statusShop->setText(away ? Translate(28903, QStringLiteral("Shop database away")) : QString());
+        m_statusShop->setToolTip(away ? ShopStatus::instance().reason() : QString());
+    };
+    connect(&ShopStatus::instance(), &ShopStatus::changed, this, show);
+    show();
+    m_shopTimer = new QTimer(this);
+    m_shopTimer->setInterval(60000);
+    connect(m_shopTimer, &QTimer::timeout, this, [this] {
+        if (!ShopDatabaseUse::enabled(m_app))
+            return;
+        // Only when the server was away or something waits: opening delivers what waited.
+        const QString folder = m_app.paths.reportFolder();
+        if (!ShopStatus::instance().away()
+            && QDir(folder + QStringLiteral("Pending")).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty())
+            return;
+        ignoreFailure([&] {
+            ReportStore probe;
+            probe.openShop(folder, ShopDatabaseUse::settings(m_app));
+        });
+    });
+    m_shopTimer->start();
+}
+
 void Frm_Main::buildStatusBar()
 {
     const QString keys[3] = {QStringLiteral("kMode"), QStringLiteral("kLogin"), QStringLiteral("kDatabase")};
@@ -172,6 +206,7 @@ void Frm_Main::buildStatusBar()
     connect(m_app.db.get(), &FormulaDbConnection::advancedSearchProgress, this,
             &Frm_Main::showAdvancedSearchProgress);
     connect(m_app.db.get(), &FormulaDbConnection::advancedSearchFinished, this, &Frm_Main::advancedSearchReady);
+    buildShopStatus();
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
     m_statusDate->setProperty("dataText", true);

@@ -169,6 +169,9 @@ private:
     void buildStatusBar();
     void showAdvancedSearchProgress(int percent);
     void advancedSearchReady(bool ok, const QString &error);
+    // The shop database's panel: shown while the server is away; a timer delivers the
+    // dispenses that waited meanwhile.
+    void buildShopStatus();
     void load();
     void firstActivation();
     void checkMaintenance();
@@ -305,6 +308,8 @@ private:
     QHash<QString, bool> m_rightsEnabled;
     QTimer *m_maintenanceTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
+    QLabel *m_statusShop = nullptr;
+    QTimer *m_shopTimer = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;
 

@@ -11,6 +11,7 @@
 #include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "reports/ui/Frm_Statistics.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
@@ -391,7 +392,7 @@ void Frm_Main::storeReportReferences()
     if (!m_app.db || !m_app.db->isConnected())
         return;
     ReportStore store;
-    if (store.open(m_app.paths.reportFolder()))
+    if (ShopDatabaseUse::openReportStore(store, m_app))
         store.storeReferenceLists(m_app.db->databaseName(), m_app.db->colorants(), m_app.db->bases());
 }
 
@@ -400,7 +401,7 @@ void Frm_Main::storeReportCans()
     if (!m_app.db || !m_app.db->isConnected())
         return;
     ReportStore store;
-    if (store.open(m_app.paths.reportFolder()))
+    if (ShopDatabaseUse::openReportStore(store, m_app))
         store.storeCanList(m_app.db->databaseName(), m_app.db->cans());
 }
 

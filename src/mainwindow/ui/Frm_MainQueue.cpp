@@ -137,7 +137,7 @@ void Frm_Main::RefreshDispenseQueue()
 
 void Frm_Main::queueFilesArrived(const QStringList &names)
 {
-    try {
+    trapFailureTitled(ErrorTitle::RunTimeNoNumber, [&] {
         if (!m_queue)
             RefreshDispenseQueue();
         if (!m_queue)
@@ -153,9 +153,7 @@ void Frm_Main::queueFilesArrived(const QStringList &names)
             FE_DBExtQueue->offerAgain(result.retry);
         }
         RefreshDispenseQueue();
-    } catch (...) {
-        reportFailureTitled(currentFailure(std::current_exception()), ErrorTitle::RunTimeNoNumber, MsgStyle::Critical);
-    }
+    }, MsgStyle::Critical);
 }
 
 bool Frm_Main::prepareFromQueue(bool show)

@@ -59,7 +59,7 @@ void Frm_Main::applyRightsView(const RightsView &view)
 void Frm_Main::ApplyRights()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    trapFailureTitled(QString(), [&] {
         {
             Class_Config &c = *m_app.config;
             const RightsView view = RightsRules::evaluate(rightsFacts());
@@ -78,9 +78,7 @@ void Frm_Main::ApplyRights()
             UpdateStatusBar();
             WriteLoginFile(m_app.paths.TmpPath, login.levelNumber());
         }
-    } catch (...) {
-        reportFailureTitled(currentFailure(std::current_exception()), QString(), MsgStyle::Exclamation);
-    }
+    }, MsgStyle::Exclamation);
     setEnabled(true);
     QApplication::restoreOverrideCursor();
 }

@@ -52,10 +52,10 @@ void SimulatedDriver::readDoseState()
     if (id.isEmpty())
         return;
     DriverReport report;
-    const int cans = qBound(0, doc.value(DoseSection, QStringLiteral("Cans")).toInt(), 999);
+    const int cans = doc.intValue(DoseSection, QStringLiteral("Cans"), 0, 0, 999);
     for (int c = 1; c <= cans; ++c) {
         DriverReportCan can;
-        const int lines = qBound(0, doc.value(DoseSection, QStringLiteral("Can%1Lines").arg(c)).toInt(), 999);
+        const int lines = doc.intValue(DoseSection, QStringLiteral("Can%1Lines").arg(c), 0, 0, 999);
         for (int l = 1; l <= lines; ++l) {
             DriverReportLine line;
             // A damaged memory is no memory: better no answer than a wrong one.

@@ -61,6 +61,24 @@ bool trapFailure(const QString &titlePrefix, const std::function<void()> &body, 
     }
 }
 
+bool trapFailureTitled(const QString &title, const std::function<void()> &body, int style)
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        reportFailureTitled(currentFailure(std::current_exception()), title, style);
+        return false;
+    }
+}
+
+bool failureMeansFalse(const std::function<bool()> &body)
+{
+    bool answer = false;
+    ignoreFailure([&] { answer = body(); });
+    return answer;
+}
+
 void ignoreFailure(const std::function<void()> &body)
 {
     try {

@@ -46,9 +46,14 @@ void reportFailureTitled(const Failure &failure, const QString &title, int style
 // whether body ran through. Anything else thrown is reported as an internal failure.
 bool trapFailure(const QString &titlePrefix, const std::function<void()> &body,
                  int style = MsgStyle::Critical);
+// The same with a fixed title (no number), as reportFailureTitled.
+bool trapFailureTitled(const QString &title, const std::function<void()> &body, int style);
 // Runs body and swallows every failure, writing it to the program's warning output: for
 // tidy-up code that must go on.
 void ignoreFailure(const std::function<void()> &body);
+// Answers what body answers; when it fails, the failure goes to the warning output and the
+// answer is false: for a step whose caller only needs to know that it did not happen.
+bool failureMeansFalse(const std::function<bool()> &body);
 
 // Converts whatever was thrown into a Failure (for traps with their own handling).
 Failure currentFailure(std::exception_ptr error);

@@ -48,6 +48,8 @@ struct ReportHeader
     QString operatorName;
     QString levelName;
     double extra = 0.0;
+    // The station that made the dispense (the shop database holds the dispenses of many).
+    QString station;
     QList<ReportCan> cans;
 };
 
@@ -66,6 +68,7 @@ struct ReportRecord
     bool isCustom = false;
     bool manualFormula = false;
     int numberOfCans = 0;
+    QString station;
     QByteArray formulaBytes;
 
     Formula formula() const { return Formula::fromBytes(formulaBytes); }

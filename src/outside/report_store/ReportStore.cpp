@@ -1,5 +1,7 @@
 #include "outside/report_store/ReportStore.h"
 
+#include "outside/shop_db/ShopDatabase.h"
+
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/SystemUtil.h"
 
@@ -16,6 +18,25 @@
 #include <QVariant>
 
 namespace {
+
+// The dispense columns every listing query starts with (id, title, job, customer, operator,
+// level, date, time, custom, manual, cans), in that order.
+ReportRecord recordAt(const QSqlQuery &q)
+{
+    ReportRecord r;
+    r.id = q.value(0).toLongLong();
+    r.title = q.value(1).toString();
+    r.jobNumber = q.value(2).toString();
+    r.customer = q.value(3).toString();
+    r.operatorName = q.value(4).toString();
+    r.levelName = q.value(5).toString();
+    r.date = q.value(6).toInt();
+    r.time = q.value(7).toDouble();
+    r.isCustom = q.value(8).toInt() != 0;
+    r.manualFormula = q.value(9).toInt() != 0;
+    r.numberOfCans = q.value(10).toInt();
+    return r;
+}
 
 // A colorant line's twelve stored fields in their stored order, read from a query row or a
 // pending copy's array starting at the given position.
@@ -48,7 +69,8 @@ const char *const kSchema[] = {
     " job_number TEXT NOT NULL DEFAULT '' COLLATE NOCASE, customer TEXT NOT NULL DEFAULT '' COLLATE NOCASE,"
     " operator TEXT NOT NULL DEFAULT '', level TEXT NOT NULL DEFAULT '', manual INTEGER NOT NULL DEFAULT 0,"
     " extra REAL NOT NULL DEFAULT 0, rules_number INTEGER NOT NULL DEFAULT 0, title TEXT NOT NULL DEFAULT '',"
-    " is_custom INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 0, formula BLOB NOT NULL, uid TEXT)",
+    " is_custom INTEGER NOT NULL DEFAULT 0, cans INTEGER NOT NULL DEFAULT 0, formula BLOB NOT NULL, uid TEXT,"
+    " station TEXT NOT NULL DEFAULT '')",
     "CREATE INDEX dispenses_by_day ON dispenses (day, time)",
     "CREATE INDEX dispenses_by_job ON dispenses (job_number)",
     "CREATE TABLE lines (dispense_id INTEGER NOT NULL, can INTEGER NOT NULL, line INTEGER NOT NULL,"
@@ -66,6 +88,11 @@ const char *const kSchema[] = {
 const char *const kToVersion2[] = {
     "ALTER TABLE dispenses ADD COLUMN uid TEXT",
     "CREATE UNIQUE INDEX dispenses_by_uid ON dispenses (uid)",
+};
+
+// From version 2: the station that made the dispense (older rows are this station's own).
+const char *const kToVersion3[] = {
+    "ALTER TABLE dispenses ADD COLUMN station TEXT NOT NULL DEFAULT ''",
 };
 
 // SQLite's primary result codes that say the file itself is not a usable database.
@@ -94,6 +121,7 @@ QJsonObject headerToJson(const ReportHeader &h)
     o[QStringLiteral("operator")] = h.operatorName;
     o[QStringLiteral("level")] = h.levelName;
     o[QStringLiteral("extra")] = h.extra;
+    o[QStringLiteral("station")] = h.station;
     QJsonArray cans;
     for (const ReportCan &can : h.cans) {
         QJsonArray lines;
@@ -123,6 +151,7 @@ bool headerFromJson(const QJsonObject &o, ReportHeader *h)
     h->operatorName = o.value(QStringLiteral("operator")).toString();
     h->levelName = o.value(QStringLiteral("level")).toString();
     h->extra = o.value(QStringLiteral("extra")).toDouble();
+    h->station = o.value(QStringLiteral("station")).toString();
     for (const QJsonValue &c : o.value(QStringLiteral("cans")).toArray()) {
         ReportCan can;
         can.number = c.toObject().value(QStringLiteral("number")).toInt();
@@ -169,6 +198,10 @@ bool ReportStore::fail(const QString &text) const
 
 bool ReportStore::failSql(const QSqlError &error) const
 {
+    if (m_shop) {
+        m_openFailure = OpenFailure::Other;
+        return fail(error.text());
+    }
     const int code = error.nativeErrorCode().toInt() & 0xFF;
     if (code == SqliteCorrupt || code == SqliteNotADb)
         m_openFailure = OpenFailure::Damaged;
@@ -186,6 +219,12 @@ bool ReportStore::isOpen() const
 
 void ReportStore::close()
 {
+    if (m_shop) {
+        // The shop connection belongs to the thread and serves the next open.
+        m_shop = false;
+        m_connection = QStringLiteral("mixora_report_%1").arg(g_storeNumber.fetchAndAddRelaxed(1));
+        return;
+    }
     if (!QSqlDatabase::contains(m_connection))
         return;
     {
@@ -224,6 +263,27 @@ bool ReportStore::open(const QString &folder)
             return false;
         }
     }
+    storePending();
+    m_error.clear();
+    return true;
+}
+
+bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
+{
+    close();
+    m_openFailure = OpenFailure::None;
+    m_folder = SystemUtil::normalizeFolder(folder);
+    if (!QDir().mkpath(m_folder)) {
+        m_openFailure = OpenFailure::Folder;
+        return fail(QStringLiteral("Cannot create the report folder ") + m_folder);
+    }
+    ShopDatabase db(shop);
+    if (!db.open()) {
+        m_openFailure = OpenFailure::Other;
+        return fail(db.lastError());
+    }
+    m_shop = true;
+    m_connection = db.connectionName();
     storePending();
     m_error.clear();
     return true;
@@ -277,7 +337,9 @@ bool ReportStore::prepareSchema()
                 return false;
         return true;
     };
-    if (!(version == 0 ? run(kSchema) : run(kToVersion2))) {
+    const bool migrated = version == 0 ? run(kSchema)
+                                       : (version >= 2 || run(kToVersion2)) && run(kToVersion3);
+    if (!migrated) {
         const QSqlError error = q.lastError();
         db.rollback();
         return failSql(error);
@@ -293,8 +355,9 @@ bool ReportStore::prepareSchema()
 bool ReportStore::insert(ReportHeader &header)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Not open: the reason the open failed is the one to tell.
     if (!db.isOpen())
-        return fail(QStringLiteral("The report store is not open"));
+        return fail(m_error.isEmpty() ? QStringLiteral("The report store is not open") : m_error);
     if (!db.transaction())
         return fail(db.lastError().text());
     auto rollback = [&](const QSqlQuery &q) {
@@ -309,17 +372,34 @@ bool ReportStore::insert(ReportHeader &header)
         return true;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, level, manual, extra,"
-                             " rules_number, title, is_custom, cans, formula, uid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QString columns = QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, level,"
+                                           " manual, extra, rules_number, title, is_custom, cans, formula, uid, station)"
+                                           " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    // On the shop server another connection may deliver the same dose at the same moment (a
+    // pending copy): the uid decides, and the loser finds the stored one.
+    q.prepare(m_shop ? columns + QStringLiteral(" ON CONFLICT (uid) DO NOTHING RETURNING id") : columns);
     for (const QVariant &v : QVariantList{header.date, header.time, text(header.jobNumber), text(header.customer),
                                           text(header.operatorName), text(header.levelName), int(header.manualFormula),
                                           header.extra, header.rulesNumber, text(header.formula.title()), int(header.formula.isCustom()),
                                           header.formula.numberOfCans(), header.formula.toBytes(),
-                                          header.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(header.uid)})
+                                          header.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(header.uid),
+                                          text(header.station)})
         q.addBindValue(v);
     if (!q.exec())
         return rollback(q);
-    const qint64 id = q.lastInsertId().toLongLong();
+    qint64 id = 0;
+    if (m_shop) {
+        if (!q.next()) {
+            db.rollback();
+            if (!isStored(header.uid, &stored))
+                return fail(QStringLiteral("The dispense could not be stored in the shop database"));
+            header.id = stored;
+            return true;
+        }
+        id = q.value(0).toLongLong();
+    } else {
+        id = q.lastInsertId().toLongLong();
+    }
     QSqlQuery l(db);
     l.prepare(QStringLiteral("INSERT INTO lines VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (const ReportCan &can : header.cans)
@@ -431,7 +511,8 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
         b.append(QJsonArray{base.id, base.code, base.description});
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO reference (key, value) VALUES (?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO reference (key, value) VALUES (?, ?)"
+                             " ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     const QList<QPair<QString, QString>> rows = {
         {QStringLiteral("database"), databaseName},
         {QStringLiteral("colorants"), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact))},
@@ -460,7 +541,8 @@ bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaD
     QSqlQuery q(db);
     if (!db.transaction())
         return fail(db.lastError().text());
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO reference (key, value) VALUES (?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO reference (key, value) VALUES (?, ?)"
+                             " ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     for (const auto &[key, value] : {std::pair{QStringLiteral("database"), databaseName},
                                      std::pair{QStringLiteral("cans"),
                                                QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}) {
@@ -517,7 +599,7 @@ QList<ReportRecord> ReportStore::records(const QString &where, const QVariantLis
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom, manual,"
-                             " cans, formula FROM dispenses WHERE ")
+                             " cans, formula, station FROM dispenses WHERE ")
               + where);
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -526,35 +608,56 @@ QList<ReportRecord> ReportStore::records(const QString &where, const QVariantLis
         return out;
     }
     while (q.next()) {
-        ReportRecord r;
-        r.id = q.value(0).toLongLong();
-        r.title = q.value(1).toString();
-        r.jobNumber = q.value(2).toString();
-        r.customer = q.value(3).toString();
-        r.operatorName = q.value(4).toString();
-        r.levelName = q.value(5).toString();
-        r.date = q.value(6).toInt();
-        r.time = q.value(7).toDouble();
-        r.isCustom = q.value(8).toInt() != 0;
-        r.manualFormula = q.value(9).toInt() != 0;
-        r.numberOfCans = q.value(10).toInt();
+        ReportRecord r = recordAt(q);
         r.formulaBytes = q.value(11).toByteArray();
+        r.station = q.value(12).toString();
         out.append(r);
     }
     return out;
 }
 
-QList<ReportRecord> ReportStore::queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer) const
+QString ReportStore::caseless(const char *column) const
 {
-    if (customer.trimmed().isEmpty())
-        return records(QStringLiteral("day BETWEEN ? AND ? ORDER BY day, time, id"), {firstDay, lastDay});
-    return records(QStringLiteral("day BETWEEN ? AND ? AND customer = ? ORDER BY day, time, id"),
-                   {firstDay, lastDay, text(customer.trimmed())});
+    // SQLite's columns compare without case themselves (COLLATE NOCASE); PostgreSQL's are
+    // compared through lower(), which its index is built on.
+    const QString name = QString::fromLatin1(column);
+    if (m_shop)
+        return QStringLiteral("lower(") + name + QStringLiteral(") = lower(?)");
+    return name + QStringLiteral(" = ?");
+}
+
+QList<ReportRecord> ReportStore::queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer,
+                                              const QString &station) const
+{
+    QString where = QStringLiteral("day BETWEEN ? AND ?");
+    QVariantList values{firstDay, lastDay};
+    if (!customer.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND ") + caseless("customer");
+        values.append(text(customer.trimmed()));
+    }
+    if (!station.isEmpty()) {
+        where += QStringLiteral(" AND station = ?");
+        values.append(station);
+    }
+    return records(where + QStringLiteral(" ORDER BY day, time, id"), values);
+}
+
+QStringList ReportStore::stations() const
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT DISTINCT station FROM dispenses WHERE station <> '' ORDER BY station"))) {
+        m_error = q.lastError().text();
+        return out;
+    }
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
 }
 
 QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) const
 {
-    return records(QStringLiteral("job_number = ? ORDER BY day, time, id"), {text(jobNumber.trimmed())});
+    return records(caseless("job_number") + QStringLiteral(" ORDER BY day, time, id"), {text(jobNumber.trimmed())});
 }
 
 ReportRecord ReportStore::queryById(qint64 id) const
@@ -593,12 +696,13 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
 
 namespace {
 
-QString datesWhere(const QString &customer, QVariantList *values)
+QString datesWhere(const QString &customer, QVariantList *values, bool shop)
 {
     if (customer.trimmed().isEmpty())
         return QStringLiteral("d.day BETWEEN ? AND ?");
     values->append(customer.trimmed());
-    return QStringLiteral("d.day BETWEEN ? AND ? AND d.customer = ?");
+    return shop ? QStringLiteral("d.day BETWEEN ? AND ? AND lower(d.customer) = lower(?)")
+                : QStringLiteral("d.day BETWEEN ? AND ? AND d.customer = ?");
 }
 
 } // namespace
@@ -606,7 +710,7 @@ QString datesWhere(const QString &customer, QVariantList *values)
 int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
 {
     QVariantList values{firstDay, lastDay};
-    const QString where = datesWhere(customer, &values);
+    const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM dispenses d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
     for (const QVariant &v : values)
@@ -621,7 +725,7 @@ int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &cust
 bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &customer, const LineVisitor &visit) const
 {
     QVariantList values{firstDay, lastDay};
-    const QString where = datesWhere(customer, &values);
+    const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
@@ -638,18 +742,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         if (id != r.id) {
-            r = ReportRecord();
-            r.id = id;
-            r.title = q.value(1).toString();
-            r.jobNumber = q.value(2).toString();
-            r.customer = q.value(3).toString();
-            r.operatorName = q.value(4).toString();
-            r.levelName = q.value(5).toString();
-            r.date = q.value(6).toInt();
-            r.time = q.value(7).toDouble();
-            r.isCustom = q.value(8).toInt() != 0;
-            r.manualFormula = q.value(9).toInt() != 0;
-            r.numberOfCans = q.value(10).toInt();
+            r = recordAt(q);
         }
         const ReportLine l = lineAt([&q](int i) { return q.value(i); }, 11);
         if (!visit(r, l))

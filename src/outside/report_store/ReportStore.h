@@ -2,10 +2,12 @@
 
 #include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/report_store/ReportRecords.h"
+#include "outside/shop_db/ShopDbSettings.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,10 +18,14 @@
 // A save that the file refuses (locked by another program, disk full) is kept as a
 // pending file in "Pending/" of the report folder and stored by the next open, so that a
 // dose is never lost from the history.
+//
+// A station of a shop keeps its history in the shop database instead (openShop): the same
+// tables on PostgreSQL, the dispenses of every station together, each with its station. While
+// that server is away the saves wait in the same "Pending/" folder of the station.
 class ReportStore
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // How the last open failed.
     enum class OpenFailure { None, Folder, Locked, Damaged, Newer, Other };
@@ -36,6 +42,9 @@ public:
     // "Report-damaged-<date>-<time>.db" and a new store is started, into which the pending
     // saves go. *setAside receives the name it was given (empty when nothing was moved).
     bool openOrRecover(const QString &folder, QString *setAside);
+    // Opens the shop database's history; the folder keeps this station's pending saves.
+    bool openShop(const QString &folder, const ShopDbSettings &shop);
+    bool isShop() const { return m_shop; }
     void close();
     bool isOpen() const;
     QString folder() const { return m_folder; }
@@ -66,7 +75,11 @@ public:
 
     // Dispenses from the first to the last day (OLE whole days, both included), newest
     // last; an empty customer text lists every customer.
-    QList<ReportRecord> queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer) const;
+    // An empty station text lists every station.
+    QList<ReportRecord> queryByDates(qint32 firstDay, qint32 lastDay, const QString &customer,
+                                     const QString &station = QString()) const;
+    // The stations whose dispenses the store holds, sorted.
+    QStringList stations() const;
     // Dispenses of a job number (ignoring case), oldest first.
     QList<ReportRecord> queryByJobNumber(const QString &jobNumber) const;
     // One dispense by its store id; id 0 when there is none.
@@ -94,10 +107,13 @@ private:
     bool failSql(const class QSqlError &error) const;
     bool migrate(int from);
     bool isStored(const QString &uid, qint64 *id) const;
+    // "column = ?" with the engine's way of ignoring case.
+    QString caseless(const char *column) const;
 
     QString m_folder;
     QString m_connection;
     mutable QString m_error;
     mutable OpenFailure m_openFailure = OpenFailure::None;
     bool m_keptPending = false;
+    bool m_shop = false;
 };

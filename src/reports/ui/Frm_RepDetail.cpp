@@ -8,6 +8,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "reports/ReportLabels.h"
 #include "reports/ReportTexts.h"
 #include "settings/Class_Config.h"
@@ -57,13 +58,14 @@ void Frm_RepDetail::setRepFormula(const ReportRecord &record, const QString &rep
     m_record = record;
     ReportStore store;
     m_cans.clear();
-    bool read = store.open(reportFolder);
+    bool read = ShopDatabaseUse::enabled(m_app) ? ShopDatabaseUse::openReportStore(store, m_app)
+                                                : store.open(reportFolder);
     if (read)
         m_cans = store.cans(record.id, &read);
     ReportTexts::DetailContext context;
     context.manageCustomer = m_app.config && m_app.config->ManageCustomer;
     context.operatorLogin = m_app.login && m_app.login->operatorsInUse();
-    context.tessaroDriver = m_app.driver && m_app.driver->typeName() == QLatin1String("ZOR_MLTessaro");
+    context.tessaroDriver = m_app.driver && m_app.driver->family() == DriverFamily::Tessaro;
     if (m_app.db && m_app.config)
         context.unit = m_app.db->settings().unit(m_app.config->UnitIDComponents);
     QString detail = ReportTexts::BuildReportDetail(record, m_cans, context);

@@ -10,6 +10,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
+#include "station/ShopDatabaseUse.h"
 #include "reports/Class_ReportArgs.h"
 #include "reports/ReportDates.h"
 #include "reports/ui/Frm_RepDetail.h"
@@ -99,6 +100,16 @@ void Frm_Report::buildControls()
     customerForm->addWidget(DT_To, 0, 3);
     customerForm->addWidget(Lbl_Customer, 1, 0);
     customerForm->addWidget(Cbo_Customer, 1, 1, 1, 3);
+    Lbl_Station = new QLabel(Translate(29021, QStringLiteral("Station")), byCustomer);
+    Lbl_Station->setObjectName(QStringLiteral("Lbl_Station"));
+    setTextTag(Lbl_Station, 29021);
+    Cbo_Station = new QComboBox(byCustomer);
+    Cbo_Station->setObjectName(QStringLiteral("Cbo_Station"));
+    Cbo_Station->setMinimumWidth(220);
+    customerForm->addWidget(Lbl_Station, 2, 0);
+    customerForm->addWidget(Cbo_Station, 2, 1, 1, 3);
+    Lbl_Station->hide();
+    Cbo_Station->hide();
     TabFilter->addTab(byCustomer, Translate(514, QStringLiteral("Customer")));
 
     auto *byJob = new QWidget(TabFilter);
@@ -163,7 +174,7 @@ void Frm_Report::buildControls()
             b->setMinimumHeight(ReportTouchHeight);
     }
     if (touch)
-        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer})
+        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer, Cbo_Station})
             w->setMinimumHeight(ReportTouchHeight);
     Btn_Calculate->setDefault(true);
 
@@ -204,6 +215,12 @@ void Frm_Report::load()
     Cbo_Customer->setVisible(manageCustomer);
     Lbl_Customer->setVisible(manageCustomer);
 
+    {
+        ReportStore store;
+        ShopDatabaseUse::openReportStore(store, m_app);
+        loadStations(store);
+    }
+
     if (!m_args.JobNumber.isEmpty()) {
         TabFilter->setCurrentIndex(1);
         Text_JobNumber->setText(m_args.JobNumber);
@@ -230,6 +247,25 @@ void Frm_Report::load()
     }
 }
 
+void Frm_Report::loadStations(const ReportStore &store)
+{
+    const QStringList stations = store.isOpen() ? store.stations() : QStringList();
+    // A shop whose server is away at this moment is still a shop: the box stays, with "All".
+    const bool shown = store.isShop() || ShopDatabaseUse::enabled(m_app) || stations.size() > 1;
+    Cbo_Station->clear();
+    Cbo_Station->addItem(Translate(29020, QStringLiteral("All stations")), QString());
+    for (const QString &station : stations)
+        Cbo_Station->addItem(station, station);
+    Cbo_Station->setCurrentIndex(0);
+    Cbo_Station->setVisible(shown);
+    Lbl_Station->setVisible(shown);
+}
+
+QString Frm_Report::chosenStation() const
+{
+    return !Cbo_Station->isHidden() ? Cbo_Station->currentData().toString() : QString();
+}
+
 void Frm_Report::Btn_Calculate_Click()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [this] {
@@ -244,11 +280,12 @@ void Frm_Report::Btn_Calculate_Click()
         LB_List->setUpdatesEnabled(false);
         LB_List->clear();
         ReportStore store;
-        store.open(reportFolder());
+        ShopDatabaseUse::openReportStore(store, m_app);
         ReportDates::remember(first, last);
         const QString job = Text_JobNumber->Text().trimmed();
         const bool ok = m_list.query(store, byCustomer ? ReportList::Filter::DatesAndCustomer : ReportList::Filter::JobNumber,
-                                     first, last, m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString(), job);
+                                     first, last, m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString(), job,
+                                     chosenStation());
         QList<QTreeWidgetItem *> items;
         items.reserve(m_list.rows().size());
         const QColor highlight(HighlightColour & 0xFF, (HighlightColour >> 8) & 0xFF, (HighlightColour >> 16) & 0xFF);

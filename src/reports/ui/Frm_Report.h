@@ -8,6 +8,7 @@ class Application;
 class Class_ReportArgs;
 class MyTextBox;
 class QComboBox;
+class ReportStore;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,10 @@ public:
     QDateEdit *DT_To = nullptr;
     QComboBox *Cbo_Customer = nullptr;
     QLabel *Lbl_Customer = nullptr;
+    // The station whose dispenses the dates query lists: shown where the history holds more
+    // than one station's (the shop database); its first entry lists them all.
+    QComboBox *Cbo_Station = nullptr;
+    QLabel *Lbl_Station = nullptr;
     MyTextBox *Text_JobNumber = nullptr;
     QTabWidget *TabFilter = nullptr;
     QPushButton *Btn_Calculate = nullptr;
@@ -54,6 +59,8 @@ protected:
 private:
     void buildControls();
     void load();
+    void loadStations(const ReportStore &store);
+    QString chosenStation() const;
     int selectedItem() const;
 
     Application &m_app;

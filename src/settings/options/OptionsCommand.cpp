@@ -6,6 +6,7 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/messages/Messages.h"
+#include "outside/shop_db/ShopDbSettings.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
 #include "settings/MachineFamily.h"
@@ -33,6 +34,7 @@ SettingsFormSources sourcesOf(Application &app)
     }
     s.mainPath = app.paths.MainPath;
     s.programPath = app.paths.ProgramPath;
+    s.defaultStation = ShopDbSettings::defaultStation(app.switches.InstanceNumber);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/messages/Translate.h"
+#include "outside/shop_db/ShopDatabase.h"
 #include "outside/utilities/AtomicFile.h"
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +142,8 @@ bool SettingsForm::stepOffered(SettingsFormTable::Step step) const
         return logoPageOffered();
     if (step == SettingsFormTable::Step::Advanced)
         return advancedPageOffered();
+    if (step == SettingsFormTable::Step::ShopDatabase)
+        return shopDatabasePageOffered();
     return true;
 }
 
@@ -235,6 +239,8 @@ bool SettingsForm::checked(SettingsFormTable::When when, const SettingsFormValue
         return advancedPageOffered();
     case W::AdvancedDatabase:
         return advancedPageOffered() && m_s.database;
+    case W::ShopDatabase:
+        return shopDatabasePageOffered();
     }
     return true;
 }
@@ -303,6 +309,8 @@ QString SettingsForm::stepName(SettingsFormTable::Step step)
         return Translate(26427, QStringLiteral("Logo and contacts"));
     case S::Advanced:
         return Translate(26428, QStringLiteral("Advanced"));
+    case S::ShopDatabase:
+        return Translate(29000, QStringLiteral("Shop database"));
     case S::Pictures:
         return Translate(26429, QStringLiteral("Pictures"));
     }
@@ -379,6 +387,14 @@ std::optional<SettingsFormProblem> SettingsForm::save(const SettingsFormValues &
         });
     if (advancedPageOffered())
         step(S::Advanced, v, [&] { return saveAdvanced(v); });
+    if (shopDatabasePageOffered())
+        step(S::ShopDatabase, v, [&] {
+            // A blank typed around a host or a name would make a different connection.
+            for (QString *text : {&c.ShopDatabaseService, &c.ShopDatabaseHost, &c.ShopDatabaseDbName,
+                                  &c.ShopDatabaseUser, &c.ShopDatabaseStation})
+                *text = text->trimmed();
+            return true;
+        });
     step(S::Pictures, v, [&] { return savePictures(); });
     return std::nullopt;
 }
@@ -447,6 +463,19 @@ bool SettingsForm::savePictures()
         QFile::remove(pendingBackgroundFile());
     }
     return ok;
+}
+
+bool SettingsForm::testConnection(const SettingsFormValues &v, QString *answer)
+{
+    ShopDbSettings shop;
+    shop.enabled = true;
+    shop.service = v.shopService.trimmed();
+    shop.host = v.shopHost.trimmed();
+    shop.port = int(std::clamp<qint64>(rounded(v.shopPort), 0, 65535));
+    shop.dbName = v.shopDbName.trimmed();
+    shop.user = v.shopUser.trimmed();
+    shop.station = v.shopStation.trimmed();
+    return ShopDatabase::testConnection(shop, answer);
 }
 
 void SettingsForm::undo()

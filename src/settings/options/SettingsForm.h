@@ -29,6 +29,8 @@ struct SettingsFormSources
     std::function<void(bool)> setCustomPerConfiguration;
     QString mainPath;    // pictures live in mainPath + "/Image/"
     QString programPath; // the standard logo is programPath + "Image/ORVO_Logo.gif"
+    // The name the station gives itself on the shop's records when none is set.
+    QString defaultStation;
 };
 
 // A field the operator must correct before Save: the control's name and the message.
@@ -48,6 +50,12 @@ public:
 
     bool logoPageOffered() const;
     bool advancedPageOffered() const;
+    // With the same right as the advanced page: it decides where the shop's data lives.
+    bool shopDatabasePageOffered() const { return advancedPageOffered(); }
+    QString defaultStation() const { return m_s.defaultStation; }
+    // Asks the server the page names what it is: true with the server's own answer, false
+    // with the reason it cannot be reached (in *answer). Nothing is saved.
+    static bool testConnection(const SettingsFormValues &values, QString *answer);
     // Whether the station keeps named configurations whose option the advanced page edits.
     bool configurationsAvailable() const { return bool(m_s.setCustomPerConfiguration); }
 

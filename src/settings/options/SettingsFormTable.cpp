@@ -89,6 +89,14 @@ const std::vector<Field> &fields()
         {Step::Advanced, copy(&V::operatorLogout, &C::AlwaysLogoutOperatorAfterDispensed)},
         {Step::Advanced, copy(&V::baseCanBarcodeCheck, &C::BaseCanBarcodeCheck)},
 
+        {Step::ShopDatabase, copy(&V::shopEnabled, &C::ShopDatabaseEnabled)},
+        {Step::ShopDatabase, copy(&V::shopService, &C::ShopDatabaseService)},
+        {Step::ShopDatabase, copy(&V::shopHost, &C::ShopDatabaseHost)},
+        {Step::ShopDatabase, copy(&V::shopPort, &C::ShopDatabasePort)},
+        {Step::ShopDatabase, copy(&V::shopDbName, &C::ShopDatabaseDbName)},
+        {Step::ShopDatabase, copy(&V::shopUser, &C::ShopDatabaseUser)},
+        {Step::ShopDatabase, copy(&V::shopStation, &C::ShopDatabaseStation)},
+
         // Written when chosen, not by Save.
         {Step::Pictures, copy(&V::mainImage, &C::MainImage), Mode::LoadOnly},
     };
@@ -155,6 +163,7 @@ const std::vector<Check> &checks()
          "Columns in New\\Modify window"},
         {When::AdvancedDatabase, "UT_NKeys", &V::customKeyCount, 1, MaxCustomKeys, true, nullptr, 199,
          "Custom formula keys"},
+        {When::ShopDatabase, "UT_ShopPort", &V::shopPort, 0, 65535, true, nullptr, 29003, "Port"},
     };
     return rows;
 }

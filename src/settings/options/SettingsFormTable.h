@@ -18,7 +18,7 @@ constexpr int MaxColumnsModify = 100;
 
 // The steps of Save, in their order. Each writes its rows, then what it adds by hand.
 enum class Step { Language, Prices, Currency, Units, General, ExternalFormula, ExternalCommands, Fractions, Logo,
-                  Advanced, Pictures };
+                  Advanced, ShopDatabase, Pictures };
 
 template <typename Value, typename Member> struct Pair
 {
@@ -58,6 +58,7 @@ enum class When {
     SecondPriceList, // ... and its second list
     Advanced,
     AdvancedDatabase,
+    ShopDatabase, // the shop database page (offered with the advanced one)
 };
 
 struct Check

@@ -107,4 +107,13 @@ struct SettingsFormValues
     bool operatorLogin = false;
     bool operatorLogout = false;
     bool baseCanBarcodeCheck = false;
+
+    // "Shop database": where the shared stores live. Never a password (see the page's note).
+    bool shopEnabled = false;
+    QString shopService;
+    QString shopHost;
+    double shopPort = 0; // 0: the connection's default
+    QString shopDbName;
+    QString shopUser;
+    QString shopStation; // empty: the station's default name
 };

@@ -3,10 +3,13 @@
 #include "settings/options/ui/Frm_Setting.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "outside/message_box/ui/ModalSeam.h"
+#include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Configurations.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "support/TestFiles.h"
+#include "support/TestShopServer.h"
+#include "outside/shop_db/ShopDbSettings.h"
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -65,13 +69,15 @@ TEST_F(FrmSettingTest, RightsDecideTheLogoAndAdvancedPages)
         bool advanced;
         int pages;
     };
-    for (const Case k : {Case{false, false, 5}, Case{true, false, 6}, Case{false, true, 6}, Case{true, true, 7}}) {
+    // The shop database page comes with the advanced one.
+    for (const Case k : {Case{false, false, 5}, Case{true, false, 6}, Case{false, true, 7}, Case{true, true, 8}}) {
         app.config->AllowCustomizeLogo = k.logo;
         app.config->AllowAdvancedOptions = k.advanced;
         auto d = dialog();
         EXPECT_EQ(d->Tab_Setting->count(), k.pages);
         EXPECT_EQ(d->Text_FormName != nullptr, k.logo);
         EXPECT_EQ(d->UT_NKeys != nullptr, k.advanced);
+        EXPECT_EQ(d->Cmd_TestConnection != nullptr, k.advanced);
         EXPECT_EQ(d->Tab_Setting->currentIndex(), 0);
     }
     // The operator boxes are there only where operators are kept.
@@ -280,4 +286,88 @@ TEST_F(FrmSettingTest, FoldersAndTheFormatAreChosenFromPickers)
     EXPECT_EQ(app.config->ExtFormat, QStringLiteral("B.fmt"));
     EXPECT_EQ(app.config->ExtCmdPath, folder + QLatin1Char('/'));
     EXPECT_TRUE(app.config->BaseCanBarcodeCheck);
+}
+
+TEST_F(FrmSettingTest, TheShopDatabasePageShowsAndSavesItsSettings)
+{
+    Class_Config &c = *app.config;
+    c.ShopDatabaseEnabled = false;
+    c.ShopDatabaseHost = QStringLiteral("db.shop.lan");
+    c.ShopDatabasePort = 5433;
+    c.ShopDatabaseStation.clear();
+    {
+        auto d = dialog();
+        EXPECT_FALSE(d->Check_ShopDatabase->isChecked());
+        EXPECT_EQ(d->Text_ShopHost->Text(), QStringLiteral("db.shop.lan"));
+        EXPECT_EQ(d->UT_ShopPort->value(), 5433);
+        // An empty station name shows the name the station takes by itself.
+        auto *station = qobject_cast<QLineEdit *>(d->Text_ShopStation->innerTextBox());
+        ASSERT_NE(station, nullptr);
+        EXPECT_EQ(station->placeholderText(), ShopDbSettings::defaultStation(app.switches.InstanceNumber));
+    }
+
+    EXPECT_TRUE(runWith([](Frm_Setting &d) {
+        d.Check_ShopDatabase->setChecked(true);
+        d.Text_ShopService->setText(QStringLiteral(" shop "));
+        d.Text_ShopHost->setText(QString());
+        d.UT_ShopPort->setValue(0);
+        d.Text_ShopDbName->setText(QStringLiteral("mixora"));
+        d.Text_ShopUser->setText(QStringLiteral("tinter"));
+        d.Text_ShopStation->setText(QStringLiteral("Counter 2 "));
+        d.Cmd_Save->click();
+    }));
+    EXPECT_TRUE(c.ShopDatabaseEnabled);
+    EXPECT_EQ(c.ShopDatabaseService, QStringLiteral("shop"));
+    EXPECT_EQ(c.ShopDatabaseHost, QString());
+    EXPECT_EQ(c.ShopDatabasePort, 0);
+    EXPECT_EQ(c.ShopDatabaseDbName, QStringLiteral("mixora"));
+    EXPECT_EQ(c.ShopDatabaseUser, QStringLiteral("tinter"));
+    EXPECT_EQ(c.ShopDatabaseStation, QStringLiteral("Counter 2"));
+
+    // A port no server can have is explained and nothing is saved.
+    auto d = dialog();
+    d->UT_ShopPort->setValue(70000);
+    d->Cmd_Save->click();
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("\"Port\" must be a number from 0 to 65535."));
+    EXPECT_TRUE(d->Tab_Setting->currentWidget()->isAncestorOf(d->UT_ShopPort));
+    EXPECT_EQ(c.ShopDatabasePort, 0);
+
+    // Without the advanced right the page is not there and its settings stay as they are.
+    app.config->AllowAdvancedOptions = false;
+    EXPECT_TRUE(runWith([](Frm_Setting &d) {
+        EXPECT_EQ(d.findChild<QWidget *>(QStringLiteral("Text_ShopHost")), nullptr);
+        d.Cmd_Save->click();
+    }));
+    EXPECT_TRUE(c.ShopDatabaseEnabled);
+    EXPECT_EQ(c.ShopDatabaseService, QStringLiteral("shop"));
+    EXPECT_EQ(c.ShopDatabaseStation, QStringLiteral("Counter 2"));
+}
+
+TEST_F(FrmSettingTest, TestConnectionTellsTheServersAnswerOrTheReason)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const ShopDbSettings server = ShopDbSettings::fromConnectionLine(TestShopServer::connectionLine());
+    auto d = dialog();
+    d->Text_ShopHost->setText(server.host);
+    d->UT_ShopPort->setValue(server.port);
+    d->Text_ShopDbName->setText(server.dbName);
+    d->Text_ShopUser->setText(server.user);
+    // Asked before the switch is on: the operator tries the server first.
+    d->Check_ShopDatabase->setChecked(false);
+    d->Cmd_TestConnection->click();
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("PostgreSQL"))) << box.calls().first().text.toStdString();
+    EXPECT_EQ(box.calls().first().style, MsgStyle::Information);
+
+    box.clear();
+    d->UT_ShopPort->setValue(server.port == 1 ? 2 : 1);
+    d->Cmd_TestConnection->click();
+    ASSERT_EQ(box.calls().size(), 1);
+    const QString told = box.calls().first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The shop database cannot be reached:\r\n"))) << told.toStdString();
+    EXPECT_GT(told.section(QStringLiteral("\r\n"), 1).trimmed().size(), 0) << told.toStdString();
+    EXPECT_EQ(box.calls().first().style, MsgStyle::Exclamation);
+    // Testing saves nothing.
+    EXPECT_TRUE(args.Bool_Undo);
 }

@@ -47,6 +47,7 @@ Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool ope
     m_cans = m_form.cans();
     m_logoPage = m_form.logoPageOffered();
     m_advancedPage = m_form.advancedPageOffered();
+    m_shopPage = m_form.shopDatabasePageOffered();
 
     auto *outer = new QVBoxLayout(this);
     Tab_Setting = new QTabWidget(this);
@@ -68,6 +69,8 @@ Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool ope
         addPage(buildLogoPage());
     if (m_advancedPage)
         addPage(buildAdvancedPage());
+    if (m_shopPage)
+        addPage(buildShopDatabasePage());
     outer->addWidget(Tab_Setting, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -155,6 +158,8 @@ void Frm_Setting::setPageNames()
         names.append({236, QStringLiteral("Logo")});
     if (m_advancedPage)
         names.append({119, QStringLiteral("Advanced")});
+    if (m_shopPage)
+        names.append({29000, QStringLiteral("Shop database")});
     for (int i = 0; i < names.size() && i < Tab_Setting->count(); ++i)
         Tab_Setting->setTabText(i, text(names.at(i).first, names.at(i).second));
     const QString tip = text(579, QStringLiteral("Customize color"));
@@ -170,6 +175,8 @@ void Frm_Setting::fill(const SettingsFormValues &v)
         fillLogo(v);
     if (m_advancedPage)
         fillAdvanced(v);
+    if (m_shopPage)
+        fillShopDatabase(v);
 }
 
 SettingsFormValues Frm_Setting::shownValues() const
@@ -182,6 +189,8 @@ SettingsFormValues Frm_Setting::shownValues() const
         collectLogo(v);
     if (m_advancedPage)
         collectAdvanced(v);
+    if (m_shopPage)
+        collectShopDatabase(v);
     return v;
 }
 

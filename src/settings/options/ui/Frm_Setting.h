@@ -167,6 +167,16 @@ public:
     QCheckBox *check_BaseCanBarcode = nullptr;
     QPushButton *cmd_StoreInformation = nullptr;
     QPushButton *cmd_AutoBackup = nullptr;
+    // "Shop database"
+    QCheckBox *Check_ShopDatabase = nullptr;
+    MyTextBox *Text_ShopService = nullptr;
+    MyTextBox *Text_ShopHost = nullptr;
+    QDoubleSpinBox *UT_ShopPort = nullptr;
+    MyTextBox *Text_ShopDbName = nullptr;
+    MyTextBox *Text_ShopUser = nullptr;
+    MyTextBox *Text_ShopStation = nullptr;
+    QLabel *Lbl_ShopPassword = nullptr;
+    QPushButton *Cmd_TestConnection = nullptr;
 
     // Reactions of the pages, public so that tests reach them as the operator does.
     void languageChosen();
@@ -178,6 +188,8 @@ public:
     void pickLogo(const QString &file);
     void pickBackground(const QString &file);
     void editColour(QPushButton *button);
+    // Asks the server the page names and tells what it answered; saves nothing.
+    void testShopConnection();
 
 private:
     QWidget *buildGeneralPage();
@@ -187,16 +199,19 @@ private:
     QWidget *buildExternalCommandsPage();
     QWidget *buildLogoPage();
     QWidget *buildAdvancedPage();
+    QWidget *buildShopDatabasePage();
     void fillTranslatedLists();
     void fill(const SettingsFormValues &v);
     void fillGeneral(const SettingsFormValues &v);
     void fillExternal(const SettingsFormValues &v);
     void fillLogo(const SettingsFormValues &v);
     void fillAdvanced(const SettingsFormValues &v);
+    void fillShopDatabase(const SettingsFormValues &v);
     void collectGeneral(SettingsFormValues &v) const;
     void collectExternal(SettingsFormValues &v) const;
     void collectLogo(SettingsFormValues &v) const;
     void collectAdvanced(SettingsFormValues &v) const;
+    void collectShopDatabase(SettingsFormValues &v) const;
     void setPageNames();
     void fitToPages();
     void save();
@@ -221,6 +236,7 @@ private:
     bool m_loading = false;
     bool m_logoPage = false;
     bool m_advancedPage = false;
+    bool m_shopPage = false;
     QList<FormulaDb::Unit> m_units;
     QList<FormulaDb::Can> m_cans;
     // The dictionary the window is shown in after a language was chosen in the list.

@@ -1,0 +1,11 @@
+-- The shop database: the server the stations of a shop share
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(28900, 'Italian', 'Il database del negozio non risponde:'),
+(28900, 'Spanish', 'La base de datos de la tienda no responde:'),
+(28901, 'Italian', 'Questa erogazione riceve un numero di lavoro di questa stazione: %1'),
+(28901, 'Spanish', 'Esta dispensación recibe un número de trabajo de esta estación: %1'),
+(28902, 'Italian', 'Le erogazioni sono conservate su questa stazione e registrate nel database del negozio quando risponde di nuovo.'),
+(28902, 'Spanish', 'Las dispensaciones se conservan en esta estación y se registran en la base de datos de la tienda cuando vuelva a responder.');
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(28903, 'Italian', 'Database del negozio assente'),
+(28903, 'Spanish', 'Base de datos de la tienda ausente');

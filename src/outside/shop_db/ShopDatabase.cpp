@@ -1,0 +1,192 @@
+#include "outside/shop_db/ShopDatabase.h"
+
+#include "outside/shop_db/ShopSchema.h"
+#include "outside/shop_db/ShopStatus.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+
+namespace
+{
+
+// Any constant of our own: the lock that keeps two stations from migrating at once.
+constexpr qint64 MigrationLock = 0x4d69786f7261;
+
+QString connectionNameFor(const ShopDbSettings &s)
+{
+    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station).toUtf8();
+    return QStringLiteral("mixora_shop_%1_%2")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
+        .arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
+QString sqlText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+} // namespace
+
+ShopDatabase::ShopDatabase(const ShopDbSettings &settings)
+    : m_settings(settings)
+    , m_connection(connectionNameFor(settings))
+{
+}
+
+QSqlDatabase ShopDatabase::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+void ShopDatabase::drop()
+{
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool ShopDatabase::connect()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        // A connection the server dropped still says it is open: only a statement tells.
+        if (database().isOpen() && QSqlQuery(database()).exec(QStringLiteral("SELECT 1")))
+            return true;
+        drop();
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        m_error = QStringLiteral("The PostgreSQL driver of QtSql is not installed (Debian package libqt6sql6-psql)");
+        return false;
+    }
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+        if (!m_settings.host.isEmpty())
+            db.setHostName(m_settings.host);
+        if (m_settings.port > 0)
+            db.setPort(m_settings.port);
+        if (!m_settings.dbName.isEmpty())
+            db.setDatabaseName(m_settings.dbName);
+        if (!m_settings.user.isEmpty())
+            db.setUserName(m_settings.user);
+        // libpq keywords; a server that does not answer must not hold a dose for long.
+        QString options = QStringLiteral("connect_timeout=3;application_name=mixora");
+        if (!m_settings.service.isEmpty())
+            options += QStringLiteral(";service=") + m_settings.service;
+        db.setConnectOptions(options);
+        opened = db.open();
+        if (!opened)
+            m_error = sqlText(db.lastError());
+    }
+    if (!opened)
+        drop();
+    return opened;
+}
+
+bool ShopDatabase::open()
+{
+    m_error.clear();
+    if (!connect() || !migrate()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The shop database does not answer");
+        ShopStatus::instance().reportAway(m_error);
+        return false;
+    }
+    ShopStatus::instance().reportReached();
+    return true;
+}
+
+bool ShopDatabase::reach()
+{
+    m_error.clear();
+    return connect();
+}
+
+int ShopDatabase::storedVersion()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT to_regclass('mixora_schema') IS NOT NULL")) || !q.next())
+        return -1;
+    if (!q.value(0).toBool())
+        return 0;
+    if (!q.exec(QStringLiteral("SELECT version FROM mixora_schema")))
+        return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool ShopDatabase::migrate()
+{
+    const int version = storedVersion();
+    if (version == SchemaVersion)
+        return true;
+    if (version < 0) {
+        m_error = sqlText(database().lastError());
+        return false;
+    }
+    if (version > SchemaVersion) {
+        m_error = QStringLiteral("The shop database was set up by a newer program (version %1)").arg(version);
+        return false;
+    }
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        m_error = sqlText(db.lastError());
+        return false;
+    }
+    QSqlQuery q(db);
+    const auto failed = [&](const QSqlQuery &query) {
+        m_error = sqlText(query.lastError());
+        db.rollback();
+        return false;
+    };
+    // Two stations starting at once: the second waits here and then finds the work done.
+    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock)))
+        return failed(q);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mixora_schema (version INTEGER NOT NULL)")))
+        return failed(q);
+    if (!q.exec(QStringLiteral("SELECT version FROM mixora_schema")))
+        return failed(q);
+    const bool hasRow = q.next();
+    const int now = hasRow ? q.value(0).toInt() : 0;
+    const QList<QStringList> &steps = ShopSchema::steps();
+    for (int step = now; step < SchemaVersion && step < int(steps.size()); ++step)
+        for (const QString &statement : steps.at(step))
+            if (!q.exec(statement))
+                return failed(q);
+    if (now < SchemaVersion) {
+        if (!q.exec(hasRow ? QStringLiteral("UPDATE mixora_schema SET version = %1").arg(SchemaVersion)
+                           : QStringLiteral("INSERT INTO mixora_schema (version) VALUES (%1)").arg(SchemaVersion)))
+            return failed(q);
+    }
+    if (!db.commit()) {
+        m_error = sqlText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QString ShopDatabase::serverVersion()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT version()")) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+bool ShopDatabase::testConnection(const ShopDbSettings &settings, QString *answer)
+{
+    ShopDbSettings probe = settings;
+    probe.station = QStringLiteral("connection-test");
+    ShopDatabase db(probe);
+    const bool ok = db.reach();
+    *answer = ok ? db.serverVersion() : db.lastError();
+    db.drop();
+    return ok;
+}

@@ -1,0 +1,42 @@
+#include "outside/shop_db/ShopSchema.h"
+
+namespace ShopSchema
+{
+
+const QList<QStringList> &steps()
+{
+    // The report tables keep the columns of the station's own report file, so that one code
+    // reads both; the dose's uid is the key that makes a retried save harmless.
+    static const QList<QStringList> all = {
+        {
+            QStringLiteral("CREATE TABLE dispenses (id BIGSERIAL PRIMARY KEY, day INTEGER NOT NULL,"
+                           " time DOUBLE PRECISION NOT NULL, job_number TEXT NOT NULL DEFAULT '',"
+                           " customer TEXT NOT NULL DEFAULT '', operator TEXT NOT NULL DEFAULT '',"
+                           " level TEXT NOT NULL DEFAULT '', manual INTEGER NOT NULL DEFAULT 0,"
+                           " extra DOUBLE PRECISION NOT NULL DEFAULT 0, rules_number INTEGER NOT NULL DEFAULT 0,"
+                           " title TEXT NOT NULL DEFAULT '', is_custom INTEGER NOT NULL DEFAULT 0,"
+                           " cans INTEGER NOT NULL DEFAULT 0, formula BYTEA NOT NULL, uid TEXT NOT NULL UNIQUE,"
+                           " station TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE INDEX dispenses_by_day ON dispenses (day, time)"),
+            QStringLiteral("CREATE INDEX dispenses_by_job ON dispenses (lower(job_number))"),
+            QStringLiteral("CREATE INDEX dispenses_by_station ON dispenses (station, day)"),
+            QStringLiteral(
+                "CREATE TABLE lines (dispense_id BIGINT NOT NULL REFERENCES dispenses (id) ON DELETE CASCADE,"
+                " can INTEGER NOT NULL, line INTEGER NOT NULL, colorant_id INTEGER NOT NULL,"
+                " required_cc DOUBLE PRECISION NOT NULL, required_g DOUBLE PRECISION NOT NULL,"
+                " dispensed_cc DOUBLE PRECISION NOT NULL, dispensed_g DOUBLE PRECISION NOT NULL,"
+                " difference DOUBLE PRECISION NOT NULL, difference_pct DOUBLE PRECISION NOT NULL,"
+                " by_scale INTEGER NOT NULL, to_dose INTEGER NOT NULL, left_undosed INTEGER NOT NULL,"
+                " extra1 DOUBLE PRECISION NOT NULL DEFAULT 0, extra2 DOUBLE PRECISION NOT NULL DEFAULT 0,"
+                " extra3 DOUBLE PRECISION NOT NULL DEFAULT 0, extra4 DOUBLE PRECISION NOT NULL DEFAULT 0,"
+                " PRIMARY KEY (dispense_id, can, line))"),
+            QStringLiteral("CREATE TABLE reference (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+            // One counter row per store part: the shop's stations share it under a row lock.
+            QStringLiteral("CREATE TABLE job_numbers (store TEXT PRIMARY KEY, sequence INTEGER NOT NULL,"
+                           " month INTEGER NOT NULL, year INTEGER NOT NULL)"),
+        },
+    };
+    return all;
+}
+
+} // namespace ShopSchema

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The PostgreSQL server of the tests: scripts/test starts one and names it in MIXORA_TEST_PG
+// ("host=<socket folder> port=<port> user=mixora dbname=postgres"). A test binary run by hand
+// without it skips its server tests (see SKIP_WITHOUT_TEST_SERVER).
+namespace TestShopServer
+{
+
+// The connection line of the running test server; empty when none was started.
+QString connectionLine();
+// A new empty database on that server, for one test; its connection line (empty on failure,
+// with the reason in *error).
+QString freshDatabase(QString *error);
+
+// A server of the test's own, for a test that stops it mid-run (the shared one serves tests
+// running at the same time).
+class PrivateServer
+{
+public:
+    PrivateServer();
+    ~PrivateServer();
+    bool start(QString *error);
+    bool halt();
+    bool resume();
+    QString connectionLine() const { return m_line; }
+
+private:
+    bool run(const QString &action, QString *output);
+    std::unique_ptr<QTemporaryDir> m_parent;
+    QString m_dir;
+    QString m_line;
+};
+
+} // namespace TestShopServer
+
+#define SKIP_WITHOUT_TEST_SERVER()                                                                                     \
+    do {                                                                                                               \
+        if (TestShopServer::connectionLine().isEmpty())                                                                \
+            GTEST_SKIP() << "MIXORA_TEST_PG is not set: scripts/test starts a PostgreSQL server for this test";        \
+    } while (false)

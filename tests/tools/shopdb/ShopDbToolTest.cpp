@@ -1,0 +1,217 @@
+#include "support/TestShopServer.h"
+
+#include "ShopImport.h"
+#include "outside/report_store/ReportStore.h"
+#include "outside/shop_db/ShopDatabase.h"
+#include "outside/utilities/IniFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun tool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(MIXORA_SHOPDB), arguments);
+    ToolRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString freshShop()
+{
+    QString error;
+    const QString line = TestShopServer::freshDatabase(&error);
+    EXPECT_FALSE(line.isEmpty()) << error.toStdString();
+    return line;
+}
+
+// A station's data folder: its settings naming the shop, and its own history with two
+// dispenses of today's kind and one from before dispenses carried a uid.
+class Station
+{
+public:
+    explicit Station(const QString &shopLine)
+    {
+        const ShopDbSettings shop = ShopDbSettings::fromConnectionLine(shopLine);
+        const QString ini = folder() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini");
+        QDir().mkpath(folder() + QStringLiteral("MAIN/AppData"));
+        const QList<std::pair<const char *, QString>> keys = {
+            {"Enabled", QStringLiteral("-1")}, {"Host", shop.host}, {"Port", QString::number(shop.port)},
+            {"DbName", shop.dbName}, {"User", shop.user}, {"Station", QStringLiteral("Counter")}};
+        for (const auto &[key, value] : keys)
+            IniFile::write(ini, QStringLiteral("ShopDatabase"), QString::fromLatin1(key), value);
+    }
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    QString reportFolder() const { return folder() + QStringLiteral("Report/"); }
+
+    void writeHistory()
+    {
+        {
+            ReportStore store;
+            ASSERT_TRUE(store.open(reportFolder()));
+            for (const char *job : {"J-1", "J-2", "J-OLD"}) {
+                ReportHeader h;
+                h.formula.setCode(QStringLiteral("F ") + QString::fromLatin1(job));
+                h.formula.editInCan().addLine({3, QStringLiteral("KX"), 1.5, 1.8});
+                h.jobNumber = QString::fromLatin1(job);
+                h.date = 45500;
+                h.time = 0.5;
+                ReportLine line;
+                line.can = line.line = 1;
+                line.colorantId = 3;
+                line.dispensedCc = 1.5;
+                h.cans << ReportCan{1, {line}};
+                ASSERT_TRUE(store.save(h));
+            }
+        }
+        const QString connection = QStringLiteral("station-file");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(reportFolder() + QStringLiteral("Report.db"));
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE dispenses SET uid = NULL WHERE job_number = 'J-OLD'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(ShopDbTool, InitCreatesTheSchemaOnceAndCheckSaysWhatTheStationUses)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const QString line = freshShop();
+    Station station(line);
+    ToolRun r = tool({QStringLiteral("--data"), station.folder(), QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("engine: PostgreSQL"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("schema version: none yet"))) << r.out.toStdString();
+
+    r = tool({QStringLiteral("--connection"), line, QStringLiteral("init")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("schema version %1 created").arg(ShopDatabase::SchemaVersion));
+    r = tool({QStringLiteral("--data"), station.folder(), QStringLiteral("init")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("schema version %1: nothing to do").arg(ShopDatabase::SchemaVersion));
+
+    r = tool({QStringLiteral("--data"), station.folder(), QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (const QString &expected : QStringList{QStringLiteral("connection: ") + ShopDbSettings::fromConnectionLine(line).connectionLine(),
+                                    QStringLiteral("schema version: %1").arg(ShopDatabase::SchemaVersion),
+                                    QStringLiteral("station: Counter"), QStringLiteral("records: 0 (of this station: 0)")})
+        EXPECT_TRUE(r.out.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("server: PostgreSQL"))) << r.out.toStdString();
+}
+
+TEST(ShopDbTool, ImportCopiesAStationsHistoryOnceEvenWithoutUids)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const QString line = freshShop();
+    Station station(line);
+    station.writeHistory();
+
+    ToolRun r = tool({QStringLiteral("import"), station.folder()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("dispenses: 3 found, 3 copied, 0 already there, 0 not copied")))
+        << r.out.toStdString();
+    r = tool({QStringLiteral("import"), station.folder()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("dispenses: 3 found, 0 copied, 3 already there, 0 not copied")))
+        << r.out.toStdString();
+
+    ShopDbSettings shop = ShopDbSettings::fromConnectionLine(line);
+    shop.station = QStringLiteral("Counter");
+    QTemporaryDir pending;
+    ReportStore store;
+    ASSERT_TRUE(store.openShop(pending.path(), shop)) << store.lastError().toStdString();
+    const QList<ReportRecord> records = store.queryByDates(45500, 45500, QString());
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(store.stations(), QStringList{QStringLiteral("Counter")}) << "the station's rows carry its name";
+    bool ok = false;
+    const QList<ReportCan> cans = store.cans(records.last().id, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(cans.size(), 1);
+    ASSERT_EQ(cans.first().lines.size(), 1);
+    EXPECT_DOUBLE_EQ(cans.first().lines.first().dispensedCc, 1.5);
+    EXPECT_EQ(records.last().formula().inCan().lineCount(), 1);
+
+    r = tool({QStringLiteral("--data"), station.folder(), QStringLiteral("check")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("records: 3 (of this station: 3)"))) << r.out.toStdString();
+}
+
+TEST(ShopDbTool, DerivedUidsNameTheDispenseNotTheRun)
+{
+    const QByteArray formula("formula bytes");
+    const QString uid = ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-1"), 45500, 0.5, formula);
+    EXPECT_EQ(uid, ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-1"), 45500, 0.5, formula));
+    EXPECT_EQ(uid.size(), 36);
+    for (const QString &other :
+         {ShopImport::derivedUid(QStringLiteral("Window"), QStringLiteral("J-1"), 45500, 0.5, formula),
+          ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-2"), 45500, 0.5, formula),
+          ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-1"), 45501, 0.5, formula),
+          ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-1"), 45500, 0.5000001, formula),
+          ShopImport::derivedUid(QStringLiteral("Counter"), QStringLiteral("J-1"), 45500, 0.5, formula + "x")})
+        EXPECT_NE(uid, other);
+}
+
+TEST(ShopDbTool, ExitCodesSayWhatWentWrong)
+{
+    QTemporaryDir empty;
+    const QString folder = empty.path();
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        int code;
+        bool needsServer;
+    };
+    QString wrongPort;
+    if (!TestShopServer::connectionLine().isEmpty()) {
+        ShopDbSettings s = ShopDbSettings::fromConnectionLine(TestShopServer::connectionLine());
+        s.port = s.port == 1 ? 2 : 1;
+        wrongPort = s.connectionLine();
+    }
+    const Case cases[] = {
+        {"no command", {}, 2, false},
+        {"unknown command", {QStringLiteral("drop")}, 2, false},
+        {"import without a folder", {QStringLiteral("import")}, 2, false},
+        {"no server named", {QStringLiteral("--data"), folder, QStringLiteral("init")}, 2, false},
+        {"a station on its own files", {QStringLiteral("--data"), folder, QStringLiteral("check")}, 0, false},
+        {"no report file", {QStringLiteral("--connection"), wrongPort, QStringLiteral("import"), folder}, 3, true},
+        {"server away", {QStringLiteral("--connection"), wrongPort, QStringLiteral("init")}, 1, true},
+        {"server away, checked", {QStringLiteral("--connection"), wrongPort, QStringLiteral("check")}, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsServer && wrongPort.isEmpty())
+            continue;
+        const ToolRun r = tool(c.arguments);
+        EXPECT_EQ(r.code, c.code) << r.out.toStdString() << r.err.toStdString();
+        // A run that fails says why: on its error output, or in the report a check prints.
+        if (c.code != 0) {
+            EXPECT_TRUE(!r.err.trimmed().isEmpty() || r.out.contains(QStringLiteral("does not answer")));
+        }
+    }
+}
