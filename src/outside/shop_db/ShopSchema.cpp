@@ -51,6 +51,19 @@ const QList<QStringList> &steps()
             QStringLiteral("CREATE TABLE queue_intake (name TEXT NOT NULL, identity TEXT NOT NULL,"
                            " taken DOUBLE PRECISION NOT NULL, PRIMARY KEY (name, identity))"),
         },
+        {
+            // The operators and levels the shop's stations share: the tables of a station's
+            // own login file, names unique whatever their case as there.
+            QStringLiteral("CREATE TABLE levels (number INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                           " change_password INTEGER NOT NULL DEFAULT 0, password_hash TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE UNIQUE INDEX levels_by_name ON levels (lower(name))"),
+            QStringLiteral("CREATE TABLE level_rights (level INTEGER NOT NULL REFERENCES levels (number) ON DELETE CASCADE,"
+                           " kind INTEGER NOT NULL, number INTEGER NOT NULL, PRIMARY KEY (level, kind, number))"),
+            QStringLiteral("CREATE TABLE operators (name TEXT PRIMARY KEY,"
+                           " level INTEGER NOT NULL REFERENCES levels (number), password_hash TEXT NOT NULL)"),
+            QStringLiteral("CREATE UNIQUE INDEX operators_by_name ON operators (lower(name))"),
+            QStringLiteral("CREATE TABLE login_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+        },
     };
     return all;
 }
