@@ -1,7 +1,6 @@
-// Finding formulas by colour on the generated database of 500,000 formulas (the same cached
+// Finding formulas by colour on the generated database of the bench scale (the same cached
 // file as the formula database figures): building every formula's Lab into Main.db, and the
-// 20 nearest formulas over all products once the index is in memory; the same search on a
-// database of 5,000,000 formulas, generated once into a folder of its own.
+// 20 nearest formulas over all products once the index is in memory.
 
 #include "BenchData.h"
 
@@ -26,18 +25,11 @@ struct Station
     FormulaDbSettings settings;
     FormulaDbConnection connection;
     bool connected = false;
-    Station(const QString &folder, int formulas)
+    Station()
     {
-        const QString dataFolder = benchDataDir() + QLatin1Char('/') + folder + QLatin1Char('/');
-        const QString mainDb = dataFolder + QStringLiteral("DB/BENCH/Main.db");
-        if (!QFile::exists(mainDb)) {
-            std::fprintf(stderr, "Generating %d formulas...\n", formulas);
-            QString error;
-            if (!DemoDatabase::generate(mainDb, {formulas, 1}, &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                return;
-            }
-        }
+        const QString dataFolder = benchFormulaFolder();
+        if (!ensureBenchFormulaDb())
+            return;
         settings.setCustomFolder(dataFolder + QStringLiteral("MAIN/Custom"));
         connection.setDatabaseFolder(dataFolder + QStringLiteral("DB/"));
         connection.attachSettings(&settings);
@@ -47,7 +39,7 @@ struct Station
 
 Station *station()
 {
-    static std::unique_ptr<Station> s = std::make_unique<Station>(QStringLiteral("formuladb"), 500000);
+    static std::unique_ptr<Station> s = std::make_unique<Station>();
     return s->connected ? s.get() : nullptr;
 }
 
@@ -94,13 +86,6 @@ void colour_search(benchmark::State &state)
     searchTwenty(state, station());
 }
 BENCHMARK(colour_search)->Unit(benchmark::kMillisecond);
-
-void colour_search_5m(benchmark::State &state)
-{
-    static std::unique_ptr<Station> big = std::make_unique<Station>(QStringLiteral("formuladb5m"), 5000000);
-    searchTwenty(state, big->connected ? big.get() : nullptr);
-}
-BENCHMARK(colour_search_5m)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

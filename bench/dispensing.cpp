@@ -1,7 +1,8 @@
 // Dispense figures: the software time of one dispense (3 cans, 8 colorants, no simulated
 // dose time, the report saved with full sync), the report window filling its list for one
-// month, the export of that month to a workbook, and the two report queries on a store of
-// 1,000,000 dispenses spread over ten years (made once into the benchmark data folder). Each
+// month, the export of that month to a workbook, and the two report queries on a store of the
+// bench scale's dispenses (1,000,000 or 10,000,000) spread over ten years (made once into the
+// benchmark data folder). Each
 // stored dispense carries a whole formula, as a real one does, so the date query reads rows
 // of their real size.
 
@@ -35,13 +36,13 @@
 
 namespace {
 
-constexpr int Dispenses = 1000000;
+const int Dispenses = benchScale().dispenses();
 constexpr int FirstDay = 45000; // 2023-03-15
 constexpr int Days = 3650;
 
 QString storeFolder()
 {
-    return benchDataDir() + QStringLiteral("/report1m_formulas/");
+    return benchDataDir() + QStringLiteral("/report%1m_formulas/").arg(Dispenses / 1000000);
 }
 
 // The first formula of the first collection of a small demo database, in its first can.
@@ -109,7 +110,10 @@ bool fillStore()
         db.setDatabaseName(storeFolder() + QStringLiteral("Report.db"));
         ok = db.open();
         QSqlQuery q(db);
+        // A half-written store is told by its count (storeComplete), so no journal is needed.
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        q.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+        q.exec(QStringLiteral("PRAGMA cache_size=-200000"));
         ok = ok && db.transaction();
         QSqlQuery h(db), l(db);
         h.prepare(QStringLiteral("INSERT INTO dispenses (id, day, time, job_number, customer, operator, title, cans,"
@@ -146,7 +150,11 @@ bool ensureStore()
         if (storeComplete())
             return true;
         std::fprintf(stderr, "Generating %d dispenses...\n", Dispenses);
-        return fillStore() && storeComplete();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = fillStore() && storeComplete();
+        std::fprintf(stderr, "Generated %d dispenses in %.1f s\n", Dispenses, double(timer.elapsed()) / 1000.0);
+        return ok;
     }();
     return ready;
 }

@@ -1,5 +1,5 @@
-// Formula database figures on a generated database of 500,000 formulas (made once into the
-// benchmark data folder and reused): opening it, loading a formula, the incremental search of
+// Formula database figures on the generated database of the bench scale (500,000 or 5,000,000
+// formulas, made once into the benchmark data folder and reused): opening it, loading a formula, the incremental search of
 // a selection grid, and building and querying the advanced search.
 
 #include "BenchData.h"
@@ -21,32 +21,14 @@
 
 namespace {
 
-constexpr int Formulas = 500000;
-
 QString dataFolder()
 {
-    return benchDataDir() + QStringLiteral("/formuladb/");
-}
-
-QString mainDb()
-{
-    return dataFolder() + QStringLiteral("DB/BENCH/Main.db");
+    return benchFormulaFolder();
 }
 
 bool ensureDatabase()
 {
-    static const bool ready = [] {
-        if (QFile::exists(mainDb()))
-            return true;
-        std::fprintf(stderr, "Generating %d formulas...\n", Formulas);
-        QString error;
-        if (!DemoDatabase::generate(mainDb(), {Formulas, 1}, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return false;
-        }
-        return true;
-    }();
-    return ready;
+    return ensureBenchFormulaDb();
 }
 
 struct Station

@@ -1,4 +1,4 @@
-// The standard selection grid on a generated database of 500,000 formulas: the time from a
+// The standard selection grid on the generated database of the bench scale: the time from a
 // character typed in the grid's search to the grid model holding the rows the view shows.
 
 #include "BenchData.h"
@@ -22,12 +22,11 @@
 
 namespace {
 
-constexpr int Formulas = 500000;
 constexpr int VisibleRows = 40;
 
 QString dataFolder()
 {
-    return benchDataDir() + QStringLiteral("/formuladb/");
+    return benchFormulaFolder();
 }
 
 struct Station
@@ -40,13 +39,8 @@ struct Station
 
     Station()
     {
-        const QString mainDb = dataFolder() + QStringLiteral("DB/BENCH/Main.db");
-        if (!QFile::exists(mainDb)) {
-            std::fprintf(stderr, "Generating %d formulas...\n", Formulas);
-            QString error;
-            if (!DemoDatabase::generate(mainDb, {Formulas, 1}, &error))
-                return;
-        }
+        if (!ensureBenchFormulaDb())
+            return;
         settings.setCustomFolder(dataFolder() + QStringLiteral("MAIN/Custom"));
         connection.setDatabaseFolder(dataFolder() + QStringLiteral("DB/"));
         connection.attachSettings(&settings);

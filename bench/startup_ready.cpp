@@ -1,5 +1,5 @@
 // The time from starting the program to its ready main window (the busy marker gone), on a
-// station whose standard database holds 500,000 generated formulas. The station is the one a
+// station whose standard database holds the generated formulas of the bench scale. The station is the one a
 // shop restarts every morning: it has run before, and the operator left a formula in the
 // middle of the database selected, so the start brings that collection and formula back.
 
@@ -28,30 +28,17 @@
 
 namespace {
 
-constexpr int Formulas = 500000;
 constexpr int ReadyTimeoutMs = 60000;
 
 // The same file the formula database benchmarks use.
 QString benchDatabaseFolder()
 {
-    return benchDataDir() + QStringLiteral("/formuladb/DB/BENCH");
+    return benchFormulaFolder() + QStringLiteral("DB/BENCH");
 }
 
 bool ensureDatabase()
 {
-    static const bool ready = [] {
-        const QString mainDb = benchDatabaseFolder() + QStringLiteral("/Main.db");
-        if (QFile::exists(mainDb))
-            return true;
-        std::fprintf(stderr, "Generating %d formulas...\n", Formulas);
-        QString error;
-        if (!DemoDatabase::generate(mainDb, {Formulas, 1}, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return false;
-        }
-        return true;
-    }();
-    return ready;
+    return ensureBenchFormulaDb();
 }
 
 QString program()
@@ -202,6 +189,8 @@ public:
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         const bool running = p.state() != QProcess::NotRunning;
+        if (ready)
+            m_residentMB = residentMB(p.processId());
         p.kill();
         p.waitForFinished(10000);
         if (!ready) {
@@ -214,7 +203,21 @@ public:
         return ms;
     }
 
+    // Resident memory of the program when it last became ready.
+    double residentMB() const { return m_residentMB; }
+
 private:
+    static double residentMB(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0.0;
+    }
+    double m_residentMB = 0.0;
     QTemporaryDir m_root;
     QString m_dataPath;
     QString m_lockFile;
@@ -242,6 +245,7 @@ void BM_startup_ready(benchmark::State &state)
         }
         state.SetIterationTime(*ms / 1000.0);
     }
+    state.counters["resident_MB"] = station.residentMB();
 }
 
 } // namespace

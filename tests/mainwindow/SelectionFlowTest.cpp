@@ -13,6 +13,9 @@
 #include "mainwindow/LatestSettings.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/AdvancedSearchBuild.h"
+#include "outside/formula_db/ui/LevelRowModel.h"
+#include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
@@ -27,7 +30,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QSpinBox>
+
+#include <atomic>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -117,7 +126,9 @@ TEST_F(SelectionFlowTest, AdvancedSearchHandsItsFormulaToTheStandardPanel)
     Frm_Main w(app);
     EXPECT_FALSE(w.advancedSelection()->isLoaded());
     EXPECT_FALSE(w.EnsureAdvancedSearchLoaded());
+    QSignalSpy built(app.db.get(), &FormulaDbConnection::advancedSearchFinished);
     w.CreateAdvancedSearch();
+    ASSERT_TRUE(built.wait(60000));
     ASSERT_TRUE(w.advancedSelection()->isLoaded());
     EXPECT_TRUE(w.isTabVisible(4));
 
@@ -133,6 +144,64 @@ TEST_F(SelectionFlowTest, AdvancedSearchHandsItsFormulaToTheStandardPanel)
     const QStringList key = w.advancedSelection()->keyText().split(QLatin1Char(';'));
     EXPECT_EQ(QString::number(w.currentFormula().id()), key.last());
     EXPECT_EQ(w.standardSelection()->currentFormula().id(), w.currentFormula().id());
+    w.requestQuit();
+}
+
+// The operator answers yes to building the advanced search and goes on working: the build
+// (held at its first slice) is still running when a keystroke in the grid has found its row
+// and a dose has ended; the status bar shows the build until the search tab arrives.
+TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheAdvancedSearchBuilds)
+{
+    app.config->FormulaSelectionLevel = 1;
+    ConfirmingDispenseDialogs dialogs(app);
+    QSemaphore held, release;
+    QStringList events;
+    std::atomic<bool> first{true};
+    AdvancedSearchBuild::setStepHook([&](int) {
+        if (first.exchange(false)) {
+            held.release();
+            release.acquire();
+        }
+    });
+    // Whatever fails below, the build is let go before the station closes.
+    const std::shared_ptr<void> letGo(nullptr, [&](void *) {
+        release.release();
+        AdvancedSearchBuild::setStepHook({});
+    });
+    QSignalSpy built(app.db.get(), &FormulaDbConnection::advancedSearchFinished);
+    QObject::connect(app.db.get(), &FormulaDbConnection::advancedSearchFinished, [&] { events << QStringLiteral("built"); });
+    box.queueAnswer(MsgResult::Yes);
+    Frm_Main w(app);
+    held.acquire();
+    EXPECT_TRUE(app.db->advancedSearchBuilding());
+    EXPECT_FALSE(w.statusText(QStringLiteral("kAdvSearch")).isEmpty());
+    EXPECT_FALSE(w.isTabVisible(4));
+
+    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+    w.selectTab(1);
+    const double before = totalLevel(*app.driver);
+    w.standardPanel()->doseButton()->click();
+    EXPECT_LT(totalLevel(*app.driver), before);
+    events << QStringLiteral("dosed");
+
+    ZOR_FormulaSel *sel = w.standardSelection();
+    SelectionGrid *grid = sel->grid();
+    const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
+    ASSERT_NE(last, nullptr);
+    const QString code = last->code;
+    grid->view()->setFocus();
+    QTest::keyClicks(grid->view(), code);
+    EXPECT_EQ(sel->model()->rowAt(grid->currentRow())->code, code);
+    events << QStringLiteral("typed");
+
+    release.release();
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("dosed"), QStringLiteral("typed"), QStringLiteral("built")}));
+    EXPECT_TRUE(built.at(0).at(0).toBool());
+    EXPECT_TRUE(w.statusText(QStringLiteral("kAdvSearch")).isEmpty());
+    EXPECT_TRUE(w.advancedSelection()->isLoaded());
+    EXPECT_TRUE(w.isTabVisible(4));
+    EXPECT_EQ(w.standardSelection()->selectionLevel(), 1);
     w.requestQuit();
 }
 
@@ -311,7 +380,9 @@ TEST_F(SelectionFlowTest, LastStandardFormulaComesBackWhenTheGridSelectsOnALevel
     QList<qint64> path;
     {
         box.queueAnswer(MsgResult::Yes); // the grid lists a level's formulas from the advanced search
+        QSignalSpy built(app.db.get(), &FormulaDbConnection::advancedSearchFinished);
         Frm_Main w(app);
+        ASSERT_TRUE(built.wait(60000));
         ASSERT_TRUE(w.advancedSelection()->isLoaded());
         ASSERT_EQ(w.standardSelection()->selectionLevel(), 1);
         ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));

@@ -198,6 +198,14 @@ void Frm_Main::buildStatusBar()
         statusBar()->addWidget(panel, key == keys[2] ? 1 : 0);
         m_status.insert(key, panel);
     }
+    // Shown while the advanced search is built in the background.
+    m_statusAdvSearch = new QLabel(this);
+    m_statusAdvSearch->setObjectName(QStringLiteral("kAdvSearch"));
+    m_statusAdvSearch->hide();
+    statusBar()->addWidget(m_statusAdvSearch);
+    connect(m_app.db.get(), &FormulaDbConnection::advancedSearchProgress, this,
+            &Frm_Main::showAdvancedSearchProgress);
+    connect(m_app.db.get(), &FormulaDbConnection::advancedSearchFinished, this, &Frm_Main::advancedSearchReady);
     buildShopStatus();
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
@@ -218,6 +226,8 @@ void Frm_Main::buildStatusBar()
 
 QString Frm_Main::statusText(const QString &key) const
 {
+    if (key == QLatin1String("kAdvSearch"))
+        return m_statusAdvSearch->isVisibleTo(this) ? m_statusAdvSearch->text() : QString();
     const QLabel *panel = m_status.value(key);
     return panel ? panel->text() : QString();
 }

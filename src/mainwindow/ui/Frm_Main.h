@@ -64,6 +64,8 @@ public:
     void SetGridColumnsWidth();
     void SaveGridColumnsWidth();
     void CheckIfAdvSearchNeeded();
+    // Starts building the advanced search in the background (the window goes on working);
+    // the status bar shows its progress and tab 4 appears when it is ready.
     void CreateAdvancedSearch();
     bool EnsureAdvancedSearchLoaded();
     void FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged);
@@ -165,6 +167,8 @@ private:
     // Frm_Main.cpp
     void buildControls();
     void buildStatusBar();
+    void showAdvancedSearchProgress(int percent);
+    void advancedSearchReady(bool ok, const QString &error);
     // The shop database's panel: shown while the server is away; a timer delivers the
     // dispenses that waited meanwhile.
     void buildShopStatus();
@@ -301,6 +305,7 @@ private:
     bool m_followingFolder = false;
     QHash<QString, QLabel *> m_status;
     QLabel *m_statusDate = nullptr;
+    QLabel *m_statusAdvSearch = nullptr;
     QLabel *m_statusTime = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, bool> m_rightsEnabled;

@@ -352,12 +352,16 @@ void Frm_Main::CheckIfAdvSearchNeeded()
 {
     trapFailure(ErrorTitle::RunTime, [&] {
         Class_Config &c = *m_app.config;
-        const int levelBefore = FS_Std->selectionLevel();
-        if (!m_app.db->isConnected())
+        if (!m_app.db->isConnected() || m_app.db->advancedSearchBuilding())
             return;
         const FormulaDb::DatabaseInfo info = m_app.db->databaseInfo();
         if (info.advancedSearchBuilt)
             return;
+        // Built once for an earlier version of the database: the operator chose it then.
+        if (m_app.db->advancedSearchOutdated() && info.advancedSearchAvailable) {
+            CreateAdvancedSearch();
+            return;
+        }
         const int sel = c.FormulaSelectionLevel;
         if (sel <= 0 || sel >= info.levelCount)
             return;
@@ -374,39 +378,48 @@ void Frm_Main::CheckIfAdvSearchNeeded()
                 ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         } else if (answer == MsgResult::Yes) {
             CreateAdvancedSearch();
-            // The grid lists from the level again now that the search can serve it.
-            if (FS_Std->selectionLevel() != levelBefore)
-                FS_Std->setSelectionLevel(0);
-            FS_Std->setSelectionLevel(c.FormulaSelectionLevel);
         }
     });
 }
 
 void Frm_Main::CreateAdvancedSearch()
 {
-    setEnabled(false);
-    bool openedWait = false;
     trapFailure(ErrorTitle::RunTime, [&] {
-        if (!m_wait) {
-            m_wait = std::make_unique<Frm_Wait>(this);
-            m_wait->showAndPaint();
-            openedWait = true;
-        }
+        if (m_app.db->advancedSearchBuilding())
+            return;
+        if (!m_app.db->startAdvancedSearchBuild())
+            throw Failure(FailureNo::PathFileAccess, m_app.db->lastError());
+        showAdvancedSearchProgress(0);
+    });
+}
+
+void Frm_Main::showAdvancedSearchProgress(int percent)
+{
+    m_statusAdvSearch->setText(Translate(28800, QStringLiteral("Building the advanced search:"))
+                               + QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%'));
+    m_statusAdvSearch->show();
+}
+
+void Frm_Main::advancedSearchReady(bool ok, const QString &error)
+{
+    m_statusAdvSearch->hide();
+    trapFailure(ErrorTitle::RunTime, [&] {
+        if (!ok)
+            throw Failure(FailureNo::PathFileAccess, error);
+        // The search control reads the new index from the start.
         if (advLoaded())
             FS_Adv->close();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!m_app.db->createAdvancedSearch([](int) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                return true;
-            }))
-            throw Failure(FailureNo::PathFileAccess, m_app.db->lastError());
         m_tabs->setTabVisible(3, EnsureAdvancedSearchLoaded());
+        // A grid listing from a selection level takes its formulas from the index: it lists
+        // again now that the index can serve it.
+        const int level = m_app.config->FormulaSelectionLevel;
+        if (level > 0 && FS_Std->selectionLevel() == level) {
+            FS_Std->setSelectionLevel(0);
+            FS_Std->setSelectionLevel(level);
+        } else {
+            FS_Std->setSelectionLevel(level);
+        }
     });
-    if (openedWait && m_wait) {
-        m_wait->close();
-        m_wait.reset();
-    }
-    setEnabled(true);
 }
 
 bool Frm_Main::EnsureAdvancedSearchLoaded()

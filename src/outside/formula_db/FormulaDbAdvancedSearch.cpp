@@ -1,24 +1,27 @@
-// FormulaDbConnection: the advanced search. AdvSearch.db holds an FTS5 index over every
-// standard formula's code, names and selection texts, each row carrying the formula's
-// advanced-search key, and the list of formulas under each upper selection entry sorted by
-// code. It is built into a temporary file and renamed into place, so a cancelled or failed
-// build leaves the previous index (or none) and never half of one.
+// FormulaDbConnection: the advanced search, "AdvSearch.db" beside Main.db (its content: see
+// AdvancedSearchBuild). It is built into a temporary file and renamed into place, so a
+// cancelled, failed or interrupted build leaves the previous index (or none) and never half of
+// one; a build in the background leaves the station working on the previous index meanwhile.
 
 #include "outside/formula_db/FormulaDbConnection.h"
 
+#include "outside/formula_db/AdvancedSearchBuild.h"
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
 
 namespace {
 
 const QString AdvFileName = QStringLiteral("AdvSearch.db");
-constexpr int BuildSteps = 20;
 
 // The FTS5 query for the words of text: every word must start a word of the formula's texts.
 QString matchExpression(const QString &text)
@@ -57,6 +60,11 @@ bool FormulaDbConnection::advancedSearchBuilt() const
     return m_advAttached;
 }
 
+bool FormulaDbConnection::advancedSearchOutdated() const
+{
+    return isConnected() && m_advOutdated;
+}
+
 // Attaches AdvSearch.db to the main connection when it is complete and belongs to this
 // Main.db, and notes the result in the database information.
 void FormulaDbConnection::attachAdvancedSearch()
@@ -70,6 +78,7 @@ void FormulaDbConnection::attachAdvancedSearch()
         m_advAttached = false;
     }
     m_ctx->info.advancedSearchBuilt = false;
+    m_advOutdated = false;
     const QString path = advancedSearchPath();
     if (!QFileInfo(path).isFile())
         return;
@@ -87,144 +96,77 @@ void FormulaDbConnection::attachAdvancedSearch()
     if (!complete) {
         q.exec(QStringLiteral("DETACH DATABASE adv"));
         m_advAttached = false;
+        // Built once for an earlier version of the database (or left incomplete).
+        m_advOutdated = true;
         return;
     }
     m_ctx->info.advancedSearchBuilt = true;
 }
 
-bool FormulaDbConnection::createAdvancedSearch(const std::function<bool(int)> &progress)
+FormulaDbConnection::AdvancedSearchJob FormulaDbConnection::advancedSearchJob()
 {
-    if (!isConnected())
-        return setError(QStringLiteral("No formula database is connected."));
-    if (!m_ctx->info.advancedSearchAvailable)
-        return setError(QStringLiteral("This formula database offers no advanced search."));
-    const int levels = m_ctx->info.levelCount;
-    const QString finalPath = advancedSearchPath();
-    const QString tmpPath = finalPath + QStringLiteral(".tmp");
-    QFile::remove(tmpPath);
-
-    QString error;
-    {
-        // Create the empty schema through its own connection, then fill it from Main.db.
-        const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-advnew"));
-        {
-            QSqlDatabase fresh = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            fresh.setDatabaseName(tmpPath);
-            if (!fresh.open() || !FormulaDbSchema::prepare(fresh, FormulaDbSchema::File::AdvSearch, true, &error))
-                error = error.isEmpty() ? fresh.lastError().text() : error;
-            fresh.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (!error.isEmpty()) {
-            QFile::remove(tmpPath);
-            return setError(QStringLiteral("The advanced search could not be created: %1").arg(error));
-        }
+    AdvancedSearchJob job;
+    if (!isConnected()) {
+        setError(QStringLiteral("No formula database is connected."));
+        return job;
     }
-
+    if (!m_ctx->info.advancedSearchAvailable) {
+        setError(QStringLiteral("This formula database offers no advanced search."));
+        return job;
+    }
+    if (m_advBuild) {
+        setError(QStringLiteral("The advanced search is being built."));
+        return job;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_mainConnection, false);
-    QSqlQuery q(db);
-    if (m_advAttached) {
-        q.exec(QStringLiteral("DETACH DATABASE adv"));
+    job.finalPath = advancedSearchPath();
+    job.build.mainPath = mainDatabasePath();
+    job.build.targetPath = job.finalPath + QStringLiteral(".tmp");
+    job.build.stamp = stampOf(db);
+    job.build.levels = m_ctx->info.levelCount;
+    return job;
+}
+
+// Puts a complete build in place of the index beside its Main.db, and serves it when that is
+// the connected database. A failure leaves the previous index where it was.
+bool FormulaDbConnection::swapInAdvancedSearch(const AdvancedSearchJob &job, QString *error)
+{
+    const bool ours = isConnected() && advancedSearchPath() == job.finalPath;
+    if (ours && m_advAttached) {
+        QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+        if (!q.exec(QStringLiteral("DETACH DATABASE adv"))) {
+            *error = q.lastError().text();
+            QFile::remove(job.build.targetPath);
+            return false;
+        }
         m_advAttached = false;
         m_ctx->info.advancedSearchBuilt = false;
     }
-    q.prepare(QStringLiteral("ATTACH DATABASE ? AS advbuild"));
-    q.addBindValue(tmpPath);
-    if (!q.exec()) {
-        QFile::remove(tmpPath);
-        return setError(QStringLiteral("The advanced search could not be created: %1").arg(q.lastError().text()));
+    QFile::remove(job.finalPath);
+    const bool ok = QFile::rename(job.build.targetPath, job.finalPath);
+    if (!ok) {
+        *error = QStringLiteral("%1 cannot be replaced.").arg(QDir::toNativeSeparators(job.finalPath));
+        QFile::remove(job.build.targetPath);
     }
+    if (ours)
+        attachAdvancedSearch();
+    return ok;
+}
 
+bool FormulaDbConnection::createAdvancedSearch(const std::function<bool(int)> &progress)
+{
+    const AdvancedSearchJob job = advancedSearchJob();
+    if (job.finalPath.isEmpty())
+        return false;
     bool cancelled = false;
     auto step = [&](int percent) {
         if (progress && !progress(percent))
             cancelled = true;
         return !cancelled;
     };
-    auto exec = [&](const QString &sql) {
-        if (q.exec(sql))
-            return true;
-        error = q.lastError().text();
-        return false;
-    };
-
-    // Each leaf entry (level N-1) with its key and selection text, then each formula under it.
-    bool ok = exec(QStringLiteral("DROP TABLE IF EXISTS temp.adv_leaf"))
-              && exec(QStringLiteral("CREATE TEMP TABLE adv_leaf (id INTEGER PRIMARY KEY, key TEXT, selection TEXT)"));
-    if (ok && levels <= 1) {
-        ok = exec(QStringLiteral("INSERT INTO temp.adv_leaf VALUES (0, '', '')"));
-    } else if (ok) {
-        ok = exec(QStringLiteral(
-                 "INSERT INTO temp.adv_leaf (id, key, selection)"
-                 " WITH RECURSIVE path(id, level, key, selection) AS ("
-                 "  SELECT id, level, CAST(id AS TEXT), code || ' ' || description FROM selections WHERE level = 1"
-                 "  UNION ALL"
-                 "  SELECT s.id, s.level, p.key || ';' || s.id, p.selection || ' ' || s.code || ' ' || s.description"
-                 "  FROM selections s JOIN path p ON s.parent_id = p.id AND s.level = p.level + 1"
-                 "  WHERE p.level < %1)"
-                 " SELECT id, key || ';', selection FROM path WHERE level = %1").arg(levels - 1));
-    }
-    qint64 minId = 0;
-    qint64 maxId = -1;
-    if (ok && (ok = exec(QStringLiteral("SELECT min(id), max(id) FROM formulas"))) && q.next()) {
-        minId = q.value(0).toLongLong();
-        maxId = q.value(1).toLongLong();
-    }
-    const qint64 chunk = qMax<qint64>(1, (maxId - minId + BuildSteps) / BuildSteps);
-    ok = ok && step(0) && db.transaction();
-    for (qint64 from = minId; ok && from <= maxId; from += chunk) {
-        q.prepare(QStringLiteral(
-            "INSERT INTO advbuild.adv (rowid, code, name, selection, key, color)"
-            " SELECT f.id, f.code, f.description || ' ' || replace(f.extra, char(31), ' '), l.selection,"
-            " l.key || f.id, f.color FROM formulas f JOIN temp.adv_leaf l ON l.id = f.parent_id"
-            " WHERE f.id >= ? AND f.id < ?"));
-        q.addBindValue(from);
-        q.addBindValue(from + chunk);
-        ok = q.exec();
-        if (!ok)
-            error = q.lastError().text();
-        ok = ok && step(int(qMin<qint64>(90, (from + chunk - minId) * 90 / (maxId - minId + 1))));
-    }
-    if (ok && levels >= 3) {
-        // Every formula under each entry of the levels above the leaves, in code order.
-        ok = exec(QStringLiteral(
-                 "INSERT INTO advbuild.adv_paths (level, entry_id, code, formula_id)"
-                 " WITH RECURSIVE anc(leaf, level, entry) AS ("
-                 "  SELECT id, level, id FROM selections WHERE level = %1"
-                 "  UNION ALL"
-                 "  SELECT a.leaf, a.level - 1, s.parent_id FROM anc a JOIN selections s ON s.id = a.entry"
-                 "  WHERE a.level > 1)"
-                 " SELECT a.level, a.entry, f.code, f.id FROM anc a JOIN formulas f ON f.parent_id = a.leaf"
-                 " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(levels - 1))
-             && step(95);
-    }
-    ok = ok && exec(QStringLiteral("INSERT INTO advbuild.adv (adv) VALUES ('optimize')"));
-    if (ok) {
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO advbuild.meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
-        q.addBindValue(stampOf(db));
-        ok = q.exec();
-        if (!ok)
-            error = q.lastError().text();
-    }
-    ok = ok && db.commit();
-    if (!ok) {
-        if (error.isEmpty())
-            error = db.lastError().text();
-        q.finish();
-        db.rollback();
-    }
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.adv_leaf"));
-    q.exec(QStringLiteral("DETACH DATABASE advbuild"));
-
-    if (ok) {
-        QFile::remove(finalPath);
-        ok = QFile::rename(tmpPath, finalPath);
-        if (!ok)
-            error = QStringLiteral("%1 cannot be replaced.").arg(QDir::toNativeSeparators(finalPath));
-    }
-    if (!ok)
-        QFile::remove(tmpPath);
-    attachAdvancedSearch();
+    QString error;
+    bool ok = AdvancedSearchBuild::run(job.build, step, &error);
+    ok = ok && swapInAdvancedSearch(job, &error);
     if (cancelled)
         return setError(QStringLiteral("The advanced search was not created: cancelled."));
     if (!ok)
@@ -233,6 +175,74 @@ bool FormulaDbConnection::createAdvancedSearch(const std::function<bool(int)> &p
         progress(100);
     m_lastError.clear();
     return m_ctx->info.advancedSearchBuilt;
+}
+
+struct FormulaDbConnection::AdvancedSearchThread
+{
+    AdvancedSearchJob job;
+    QThread *thread = nullptr;
+    std::atomic<bool> cancel{false};
+    bool ok = false;
+    QString error;
+};
+
+bool FormulaDbConnection::startAdvancedSearchBuild()
+{
+    const AdvancedSearchJob job = advancedSearchJob();
+    if (job.finalPath.isEmpty())
+        return false;
+    auto build = std::make_shared<AdvancedSearchThread>();
+    build->job = job;
+    AdvancedSearchThread *b = build.get();
+    // Progress is handed to this object's thread; what is still queued when it goes is dropped.
+    QPointer<FormulaDbConnection> self(this);
+    b->thread = QThread::create([b, self] {
+        int reported = -1;
+        b->ok = AdvancedSearchBuild::run(b->job.build, [&](int percent) {
+            if (percent != reported) {
+                reported = percent;
+                QMetaObject::invokeMethod(self, [self, percent] {
+                    if (self)
+                        Q_EMIT self->advancedSearchProgress(percent);
+                }, Qt::QueuedConnection);
+            }
+            return !b->cancel.load();
+        }, &b->error);
+    });
+    QObject::connect(b->thread, &QThread::finished, this, [this, build] {
+        build->thread->deleteLater();
+        if (m_advBuild == build)
+            m_advBuild.reset();
+        QString error = build->error;
+        bool ok = build->ok && swapInAdvancedSearch(build->job, &error);
+        if (!ok && error.isEmpty())
+            error = QStringLiteral("cancelled.");
+        if (!ok)
+            noteError(QStringLiteral("The advanced search could not be created: %1").arg(error));
+        Q_EMIT advancedSearchFinished(ok, ok ? QString() : m_lastError);
+    });
+    m_advBuild = build;
+    m_lastError.clear();
+    b->thread->start(QThread::LowPriority);
+    return true;
+}
+
+bool FormulaDbConnection::advancedSearchBuilding() const
+{
+    return m_advBuild != nullptr;
+}
+
+void FormulaDbConnection::stopAdvancedSearchBuild()
+{
+    if (!m_advBuild)
+        return;
+    const std::shared_ptr<AdvancedSearchThread> build = m_advBuild;
+    m_advBuild.reset();
+    build->cancel = true;
+    QObject::disconnect(build->thread, nullptr, this, nullptr);
+    build->thread->wait();
+    delete build->thread;
+    QFile::remove(build->job.build.targetPath);
 }
 
 QList<FormulaDb::SearchHit> FormulaDbConnection::advancedSearch(const QString &text, int limit, bool *truncated) const

@@ -26,6 +26,7 @@ FormulaDbConnection::FormulaDbConnection(QObject *parent)
 
 FormulaDbConnection::~FormulaDbConnection()
 {
+    stopAdvancedSearchBuild();
     closeAll();
 }
 
@@ -204,6 +205,7 @@ void FormulaDbConnection::closeAll()
         name->clear();
     }
     m_advAttached = false;
+    m_advOutdated = false;
     m_standardColours.reset();
     m_customColours.reset();
     m_selected.clear();

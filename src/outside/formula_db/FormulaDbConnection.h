@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/dictionary/Dictionary.h"
+#include "outside/formula_db/AdvancedSearchBuild.h"
 #include "outside/formula_db/FormulaDbTypes.h"
 
 #include <QList>
@@ -114,6 +115,15 @@ public:
     // Advanced search over codes, names and selection texts of every standard formula, kept
     // in "AdvSearch.db" beside Main.db. progress gets 0..100 and may answer false to cancel.
     bool createAdvancedSearch(const std::function<bool(int percent)> &progress = {});
+    // The same build in a thread of its own while the station goes on working: searches and
+    // grids answer from the index in place until the new one is swapped in whole. Progress and
+    // the end come as signals in this object's thread. False (with lastError) when it cannot
+    // start, for example while another build runs.
+    bool startAdvancedSearchBuild();
+    bool advancedSearchBuilding() const;
+    // The index on disk belongs to an earlier version of the standard database: it serves no
+    // longer, and since it was built once it wants building again.
+    bool advancedSearchOutdated() const;
     // Formulas whose texts hold every word of text (word prefixes, accents ignored), at most
     // limit of them; truncated tells whether there are more.
     QList<FormulaDb::SearchHit> advancedSearch(const QString &text, int limit = 200,
@@ -182,6 +192,9 @@ public:
 
 Q_SIGNALS:
     void messageChanged(const QString &text);
+    void advancedSearchProgress(int percent);
+    // error: the text lastError had then, empty after a success.
+    void advancedSearchFinished(bool ok, const QString &error);
 
 private:
     bool openStandard(const QString &folderName);
@@ -193,6 +206,17 @@ private:
     void attachAdvancedSearch();
     QString advancedSearchPath() const;
     bool advancedSearchBuilt() const;
+    struct AdvancedSearchJob
+    {
+        AdvancedSearchBuild::Job build;
+        QString finalPath; // empty when no build can start (lastError tells why)
+    };
+    AdvancedSearchJob advancedSearchJob();
+    bool swapInAdvancedSearch(const AdvancedSearchJob &job, QString *error);
+    void stopAdvancedSearchBuild();
+    struct AdvancedSearchThread;
+    std::shared_ptr<AdvancedSearchThread> m_advBuild;
+    bool m_advOutdated = false;
     struct RowSource;
     bool rowSource(const SelectionPath &parent, int level, FormulaDb::SortBy sort, RowSource *source) const;
 

@@ -1,8 +1,14 @@
 #include "FormulaDbFixture.h"
 
+#include "outside/formula_db/AdvancedSearchBuild.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 
 #include <algorithm>
+#include <atomic>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -157,4 +163,85 @@ TEST_F(FormulaDbFixture, ACancelledBuildLeavesNoIndex)
     EXPECT_FALSE(connection.databaseInfo().advancedSearchBuilt);
     EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db")));
     EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db.tmp")));
+}
+
+// A build in the background holds at a step of the test's choosing: meanwhile the grids and
+// the search answer from the index in place, and the new index arrives whole at the end.
+TEST_F(FormulaDbFixture, ABackgroundBuildLeavesThePreviousIndexServingUntilItEnds)
+{
+    ASSERT_TRUE(connection.createAdvancedSearch());
+    QSemaphore held, release;
+    std::atomic<bool> first{true};
+    AdvancedSearchBuild::setStepHook([&](int) {
+        if (first.exchange(false)) {
+            held.release();
+            release.acquire();
+        }
+    });
+    QList<int> progress;
+    QObject::connect(&connection, &FormulaDbConnection::advancedSearchProgress, [&](int p) { progress << p; });
+    QSignalSpy finished(&connection, &FormulaDbConnection::advancedSearchFinished);
+    ASSERT_TRUE(connection.startAdvancedSearchBuild()) << connection.lastError().toStdString();
+    held.acquire();
+    EXPECT_TRUE(connection.advancedSearchBuilding());
+    EXPECT_FALSE(connection.startAdvancedSearchBuild()); // one build at a time
+    EXPECT_FALSE(connection.createAdvancedSearch());
+    EXPECT_EQ(keys(connection.advancedSearch(QStringLiteral("azure"))), texts({"12;40;919"}));
+    EXPECT_EQ(connection.levelRowCount(path({12}), 3), 5);
+    Formula f;
+    EXPECT_TRUE(f.loadStandard(connection, path({12, 40}), 917));
+    EXPECT_TRUE(finished.isEmpty());
+    release.release();
+    ASSERT_TRUE(finished.wait(60000));
+    AdvancedSearchBuild::setStepHook({});
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    EXPECT_FALSE(connection.advancedSearchBuilding());
+    EXPECT_TRUE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_EQ(connection.advancedSearch(QStringLiteral("sky")).size(), 2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db.tmp")));
+}
+
+// A new version of the standard database: the old index no longer serves, is marked outdated,
+// and a background build replaces it. A build cut off (the station closed mid-way) leaves the
+// index on disk as it was.
+TEST_F(FormulaDbFixture, AnOutdatedIndexIsRebuiltInTheBackgroundAndAnInterruptedBuildLeavesTheOldOne)
+{
+    ASSERT_TRUE(connection.createAdvancedSearch());
+    EXPECT_FALSE(connection.advancedSearchOutdated());
+    QSqlQuery(QSqlDatabase::database(connection.mainConnectionName()))
+        .exec(QStringLiteral("UPDATE info SET value = 't2' WHERE key = 'stamp'"));
+    ASSERT_TRUE(connection.connect(true));
+    EXPECT_FALSE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_TRUE(connection.advancedSearchOutdated());
+    const QByteArray before = [&] {
+        QFile file(dbFolder() + QStringLiteral("TINY/AdvSearch.db"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        FormulaDbConnection other;
+        other.setDatabaseFolder(dbFolder());
+        ASSERT_TRUE(other.connect(true));
+        QSemaphore held;
+        AdvancedSearchBuild::setStepHook([&](int percent) {
+            if (percent >= 10)
+                held.release();
+        });
+        ASSERT_TRUE(other.startAdvancedSearchBuild());
+        held.acquire();
+        AdvancedSearchBuild::setStepHook({});
+    } // closed while building
+    QFile file(dbFolder() + QStringLiteral("TINY/AdvSearch.db"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(dbFolder() + QStringLiteral("TINY/AdvSearch.db.tmp")));
+
+    QSignalSpy finished(&connection, &FormulaDbConnection::advancedSearchFinished);
+    ASSERT_TRUE(connection.startAdvancedSearchBuild());
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_FALSE(connection.advancedSearchOutdated());
 }

@@ -98,7 +98,10 @@ int ZOR_FormulaSel::formulaLevel() const
 int ZOR_FormulaSel::listLevelFor(const SelectionPath &path) const
 {
     const int n = formulaLevel();
-    if (m_selectionLevel > 0 && m_selectionLevel < n && path.count() >= m_selectionLevel)
+    // The formulas under a shorter path come from the advanced search: until it is built (it
+    // may be building in the background) the grid goes down level by level instead.
+    if (m_selectionLevel > 0 && m_selectionLevel < n && path.count() >= m_selectionLevel && m_connection
+        && m_connection->databaseInfo().advancedSearchBuilt)
         return n;
     return qMin(path.count() + 1, qMax(n, 1));
 }

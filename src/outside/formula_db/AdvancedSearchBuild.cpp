@@ -1,0 +1,168 @@
+// The advanced search file holds an FTS5 index over every standard formula's code, names and
+// selection texts (each row carrying the formula's advanced-search key), and the list of
+// formulas under each upper selection entry sorted by code. It is filled in slices, each its
+// own transaction: the standard database is then read-locked for a slice at a time only, and
+// a writer of Main.db (an editor) waits at most that long. The file counts only once its
+// "complete" mark is written, last.
+
+#include "outside/formula_db/AdvancedSearchBuild.h"
+
+#include "outside/formula_db/FormulaDbSchema.h"
+#include "outside/formula_db/FormulaDbStore.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int Slices = 100;
+
+QMutex hookMutex;
+std::function<void(int)> &stepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void callHook(int percent)
+{
+    std::function<void(int)> hook;
+    {
+        QMutexLocker lock(&hookMutex);
+        hook = stepHook();
+    }
+    if (hook)
+        hook(percent);
+}
+
+bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::function<bool(int)> &progress,
+          QString *error, bool *cancelled)
+{
+    QSqlQuery q(db);
+    auto step = [&](int percent) {
+        callHook(percent);
+        if (progress && !progress(percent))
+            *cancelled = true;
+        return !*cancelled;
+    };
+    auto exec = [&](const QString &sql) {
+        if (q.exec(sql))
+            return true;
+        *error = q.lastError().text();
+        return false;
+    };
+    if (!step(0))
+        return false;
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS src"));
+    q.addBindValue(job.mainPath);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    // A fast fill: the file is thrown away whole when anything goes wrong.
+    exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+    exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+
+    // Each leaf entry (level N-1) with its key and selection text, then each formula under it.
+    bool ok = exec(QStringLiteral("CREATE TEMP TABLE adv_leaf (id INTEGER PRIMARY KEY, key TEXT, selection TEXT)"));
+    if (ok && job.levels <= 1) {
+        ok = exec(QStringLiteral("INSERT INTO temp.adv_leaf VALUES (0, '', '')"));
+    } else if (ok) {
+        ok = exec(QStringLiteral(
+                 "INSERT INTO temp.adv_leaf (id, key, selection)"
+                 " WITH RECURSIVE path(id, level, key, selection) AS ("
+                 "  SELECT id, level, CAST(id AS TEXT), code || ' ' || description FROM src.selections WHERE level = 1"
+                 "  UNION ALL"
+                 "  SELECT s.id, s.level, p.key || ';' || s.id, p.selection || ' ' || s.code || ' ' || s.description"
+                 "  FROM src.selections s JOIN path p ON s.parent_id = p.id AND s.level = p.level + 1"
+                 "  WHERE p.level < %1)"
+                 " SELECT id, key || ';', selection FROM path WHERE level = %1").arg(job.levels - 1));
+    }
+    qint64 minId = 0;
+    qint64 maxId = -1;
+    if (ok && (ok = exec(QStringLiteral("SELECT min(id), max(id) FROM src.formulas"))) && q.next()) {
+        minId = q.value(0).toLongLong();
+        maxId = q.value(1).toLongLong();
+    }
+    q.finish();
+    const qint64 chunk = qMax<qint64>(1, (maxId - minId + Slices) / Slices);
+    QSqlQuery insert(db);
+    ok = ok
+         && insert.prepare(QStringLiteral(
+             "INSERT INTO adv (rowid, code, name, selection, key, color)"
+             " SELECT f.id, f.code, f.description || ' ' || replace(f.extra, char(31), ' '), l.selection,"
+             " l.key || f.id, f.color FROM src.formulas f JOIN temp.adv_leaf l ON l.id = f.parent_id"
+             " WHERE f.id >= ? AND f.id < ?"));
+    for (qint64 from = minId; ok && from <= maxId; from += chunk) {
+        ok = db.transaction();
+        insert.addBindValue(from);
+        insert.addBindValue(from + chunk);
+        if (ok && !insert.exec()) {
+            *error = insert.lastError().text();
+            ok = false;
+        }
+        ok = ok && db.commit();
+        ok = ok && step(int(qMin<qint64>(90, (from + chunk - minId) * 90 / (maxId - minId + 1))));
+    }
+    if (ok && job.levels >= 3) {
+        // Every formula under each entry of the levels above the leaves, in code order.
+        ok = exec(QStringLiteral(
+                 "INSERT INTO adv_paths (level, entry_id, code, formula_id)"
+                 " WITH RECURSIVE anc(leaf, level, entry) AS ("
+                 "  SELECT id, level, id FROM src.selections WHERE level = %1"
+                 "  UNION ALL"
+                 "  SELECT a.leaf, a.level - 1, s.parent_id FROM anc a JOIN src.selections s ON s.id = a.entry"
+                 "  WHERE a.level > 1)"
+                 " SELECT a.level, a.entry, f.code, f.id FROM anc a JOIN src.formulas f ON f.parent_id = a.leaf"
+                 " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(job.levels - 1))
+             && step(95);
+    }
+    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"));
+    if (ok) {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
+        q.addBindValue(job.stamp);
+        ok = q.exec();
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    if (!ok && error->isEmpty() && !*cancelled)
+        *error = db.lastError().text();
+    q.finish();
+    insert.finish();
+    return ok;
+}
+
+} // namespace
+
+void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
+{
+    QMutexLocker lock(&hookMutex);
+    stepHook() = std::move(hook);
+}
+
+bool AdvancedSearchBuild::run(const Job &job, const std::function<bool(int percent)> &progress, QString *error)
+{
+    QString reason;
+    bool cancelled = false;
+    QFile::remove(job.targetPath);
+    const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-advbuild"));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(job.targetPath);
+        if (!db.open())
+            reason = db.lastError().text();
+        else if (FormulaDbSchema::prepare(db, FormulaDbSchema::File::AdvSearch, true, &reason))
+            ok = fill(db, job, progress, &reason, &cancelled);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        QFile::remove(job.targetPath);
+    if (error)
+        *error = cancelled ? QString() : reason;
+    return ok;
+}

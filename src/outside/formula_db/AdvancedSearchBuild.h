@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Filling the advanced search file from a standard database. It works on connections of its
+// own, so it runs in whichever thread calls it while the station keeps using its connections.
+namespace AdvancedSearchBuild {
+
+struct Job
+{
+    QString mainPath;   // the standard database it reads
+    QString targetPath; // the file it writes; removed first, and again when the build fails
+    QString stamp;      // the standard database's version, written last with the "complete" mark
+    int levels = 0;     // selection levels of the standard database
+};
+
+// progress gets 0..100 and may answer false to cancel. False with error when the build failed
+// or was cancelled (error then empty).
+bool run(const Job &job, const std::function<bool(int percent)> &progress, QString *error);
+
+// Called in the building thread before each step of every build (tests hold a build there).
+void setStepHook(std::function<void(int percent)> hook);
+
+} // namespace AdvancedSearchBuild
