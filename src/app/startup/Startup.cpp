@@ -117,7 +117,9 @@ Startup::Outcome Startup::run()
         return Outcome::EndSilently;
     }
     m_app.state.PurgePending = false;
-    SetupPermissions(*m_app.login, m_app.paths.AppDataPath);
+    const ShopDbSettings shop = ShopDatabaseUse::settings(m_app);
+    SetupPermissions(*m_app.login, m_app.paths.AppDataPath,
+                     shop.enabled && m_app.config->ShopDatabaseSharedOperators ? &shop : nullptr);
     // Before anything else reaches the machine: a dose the last run could not record.
     ignoreFailure([&] { RecoverInterruptedDispense(m_app); });
     if (!protectNewStation()) {

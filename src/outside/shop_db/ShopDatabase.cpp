@@ -15,9 +15,9 @@ namespace
 // Any constant of our own: the lock that keeps two stations from migrating at once.
 constexpr qint64 MigrationLock = 0x4d69786f7261;
 
-QString connectionNameFor(const ShopDbSettings &s)
+QString connectionNameFor(const ShopDbSettings &s, const QString &purpose)
 {
-    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station).toUtf8();
+    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + purpose).toUtf8();
     return QStringLiteral("mixora_shop_%1_%2")
         .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
         .arg(quintptr(QThread::currentThreadId()), 0, 16);
@@ -31,9 +31,9 @@ QString sqlText(const QSqlError &error)
 
 } // namespace
 
-ShopDatabase::ShopDatabase(const ShopDbSettings &settings)
+ShopDatabase::ShopDatabase(const ShopDbSettings &settings, const QString &purpose)
     : m_settings(settings)
-    , m_connection(connectionNameFor(settings))
+    , m_connection(connectionNameFor(settings, purpose))
 {
 }
 

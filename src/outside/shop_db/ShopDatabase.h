@@ -13,9 +13,11 @@ class ShopDatabase
 {
 public:
     // The shop schema: one version for every shared store, migrated in one transaction.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 4;
 
-    explicit ShopDatabase(const ShopDbSettings &settings);
+    // A purpose gives a connection of its own: the queue's session locks must not go with a
+    // connection that another store drops after a failure.
+    explicit ShopDatabase(const ShopDbSettings &settings, const QString &purpose = {});
 
     // Opens (or re-opens) the connection and brings the schema to SchemaVersion. False when
     // the server is away or refuses; lastError() says why.
