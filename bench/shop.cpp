@@ -229,7 +229,11 @@ void shop_report_month(benchmark::State &state)
     int month = 0;
     for (auto _ : state) {
         const qint32 first = FirstDay + 30 * (month++ % (Days / 30));
-        const QList<ReportRecord> records = store.queryByDates(first, first + 30, QString());
+        // The month whole, as the report window's list reads it (headers, no formulas).
+        ReportStore::ListFilter month;
+        month.firstDay = first;
+        month.lastDay = first + 30;
+        const QList<ReportRecord> records = store.listPage(month, nullptr, -1);
         if (records.isEmpty()) {
             state.SkipWithError("month not found");
             return;
