@@ -1,6 +1,7 @@
 // The advanced search file holds an FTS5 index over every standard formula's code, names and
 // selection texts (each row carrying the formula's advanced-search key), and the list of
-// formulas under each upper selection entry sorted by code. It is filled in slices, each its
+// formulas under each upper selection entry sorted by code. The custom formulas are filed in
+// the same index by their keys and base, under negated ids, so that one search finds both. It is filled in slices, each its
 // own transaction: the standard database is then read-locked for a slice at a time only, and
 // a writer of Main.db (an editor) waits at most that long. The file counts only once its
 // "complete" mark is written, last.
@@ -11,6 +12,7 @@
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,6 +38,66 @@ void callHook(int percent)
     }
     if (hook)
         hook(percent);
+}
+
+// The custom formula's texts, in the words the search looks for: its keys and its base.
+const QString CustomSelect = QStringLiteral(
+    "SELECT id, key1, replace(keys, char(31), ' ') || ' ' || base_code, color FROM custom_formulas");
+
+bool insertCustom(QSqlQuery &insert, const QSqlQuery &row, QString *error)
+{
+    insert.addBindValue(-row.value(0).toLongLong());
+    insert.addBindValue(row.value(1));
+    insert.addBindValue(row.value(2).toString().simplified());
+    insert.addBindValue(QString());
+    insert.addBindValue(QString());
+    insert.addBindValue(row.value(3));
+    if (insert.exec())
+        return true;
+    *error = insert.lastError().text();
+    return false;
+}
+
+QString customInsertSql(const QString &table)
+{
+    return QStringLiteral("INSERT INTO %1 (rowid, code, name, selection, key, color) VALUES (?, ?, ?, ?, ?, ?)")
+        .arg(table);
+}
+
+// Every custom formula of the file into the index being built. The custom file is read in one
+// go: its writer (a save on the station) waits for that read only.
+bool fillCustom(QSqlDatabase &db, const QString &customPath, QString *error)
+{
+    if (customPath.isEmpty() || !QFileInfo(customPath).isFile())
+        return true;
+    const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-advcustom"));
+    bool ok = false;
+    {
+        QSqlDatabase custom = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        custom.setDatabaseName(customPath);
+        custom.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!custom.open()) {
+            *error = custom.lastError().text();
+        } else {
+            QSqlQuery rows(custom);
+            rows.setForwardOnly(true);
+            QSqlQuery insert(db);
+            ok = db.transaction() && insert.prepare(customInsertSql(QStringLiteral("adv")));
+            if (ok && !rows.exec(CustomSelect)) {
+                *error = rows.lastError().text();
+                ok = false;
+            }
+            while (ok && rows.next())
+                ok = insertCustom(insert, rows, error);
+            rows.finish();
+            ok = ok && db.commit();
+            if (!ok && error->isEmpty())
+                *error = db.lastError().text();
+        }
+        custom.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::function<bool(int)> &progress,
@@ -81,6 +143,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  "  WHERE p.level < %1)"
                  " SELECT id, key || ';', selection FROM path WHERE level = %1").arg(job.levels - 1));
     }
+    ok = ok && fillCustom(db, job.customPath, error);
     qint64 minId = 0;
     qint64 maxId = -1;
     if (ok && (ok = exec(QStringLiteral("SELECT min(id), max(id) FROM src.formulas"))) && q.next()) {
@@ -141,6 +204,33 @@ void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 {
     QMutexLocker lock(&hookMutex);
     stepHook() = std::move(hook);
+}
+
+bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
+                                           qint64 customId, QString *error)
+{
+    QSqlQuery remove(index);
+    remove.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+    remove.addBindValue(-customId);
+    if (!remove.exec()) {
+        *error = remove.lastError().text();
+        return false;
+    }
+    QSqlQuery row(custom);
+    row.prepare(CustomSelect + QStringLiteral(" WHERE id = ?"));
+    row.addBindValue(customId);
+    if (!row.exec()) {
+        *error = row.lastError().text();
+        return false;
+    }
+    if (!row.next())
+        return true;
+    QSqlQuery insert(index);
+    if (!insert.prepare(customInsertSql(table))) {
+        *error = insert.lastError().text();
+        return false;
+    }
+    return insertCustom(insert, row, error);
 }
 
 bool AdvancedSearchBuild::run(const Job &job, const std::function<bool(int percent)> &progress, QString *error)

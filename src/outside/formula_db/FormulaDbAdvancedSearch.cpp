@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,6 +125,8 @@ FormulaDbConnection::AdvancedSearchJob FormulaDbConnection::advancedSearchJob()
     job.build.targetPath = job.finalPath + QStringLiteral(".tmp");
     job.build.stamp = stampOf(db);
     job.build.levels = m_ctx->info.levelCount;
+    if (!m_customConnection.isEmpty())
+        job.build.customPath = customDataPath();
     return job;
 }
 
@@ -184,6 +187,8 @@ struct FormulaDbConnection::AdvancedSearchThread
     std::atomic<bool> cancel{false};
     bool ok = false;
     QString error;
+    // Custom formulas changed while it ran: the build may have read them before the change.
+    QSet<qint64> customChanged;
 };
 
 bool FormulaDbConnection::startAdvancedSearchBuild()
@@ -215,6 +220,10 @@ bool FormulaDbConnection::startAdvancedSearchBuild()
             m_advBuild.reset();
         QString error = build->error;
         bool ok = build->ok && swapInAdvancedSearch(build->job, &error);
+        for (const qint64 id : std::as_const(build->customChanged)) {
+            if (ok)
+                writeCustomEntry(id);
+        }
         if (!ok && error.isEmpty())
             error = QStringLiteral("cancelled.");
         if (!ok)
@@ -245,6 +254,31 @@ void FormulaDbConnection::stopAdvancedSearchBuild()
     QFile::remove(build->job.build.targetPath);
 }
 
+void FormulaDbConnection::customFormulaChanged(qint64 customId)
+{
+    if (m_advBuild)
+        m_advBuild->customChanged.insert(customId);
+    writeCustomEntry(customId);
+}
+
+// One row out and in again takes a millisecond or two, so it is done here and now.
+void FormulaDbConnection::writeCustomEntry(qint64 customId)
+{
+    if (!m_advAttached || m_customConnection.isEmpty() || customId <= 0)
+        return;
+    QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+    QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
+    // Inside an open edit of the reference data the entry joins that edit's transaction.
+    const bool own = !editOpen() && main.transaction();
+    QString error;
+    const bool ok = AdvancedSearchBuild::writeCustomEntry(main, QStringLiteral("adv.adv"), custom, customId, &error);
+    if (own && !(ok ? main.commit() : main.rollback()) && ok)
+        error = main.lastError().text();
+    // The custom formula itself is saved: a stale entry is only noted, the next build mends it.
+    if (!error.isEmpty())
+        noteError(QStringLiteral("The advanced search could not follow custom formula %1: %2").arg(customId).arg(error));
+}
+
 QList<FormulaDb::SearchHit> FormulaDbConnection::advancedSearch(const QString &text, int limit, bool *truncated) const
 {
     QList<FormulaDb::SearchHit> hits;
@@ -270,6 +304,9 @@ QList<FormulaDb::SearchHit> FormulaDbConnection::advancedSearch(const QString &t
         }
         FormulaDb::SearchHit hit;
         hit.formulaId = q.value(0).toLongLong();
+        hit.custom = hit.formulaId < 0;
+        if (hit.custom)
+            hit.formulaId = -hit.formulaId;
         hit.key = q.value(1).toString();
         hit.code = q.value(2).toString();
         hit.description = q.value(3).toString().trimmed();

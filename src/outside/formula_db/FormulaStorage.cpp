@@ -351,6 +351,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     if (!update)
         toSave.d->id = q.lastInsertId().toLongLong();
     connection.customColoursChanged();
+    connection.customFormulaChanged(toSave.d->id);
     *this = toSave;
     if (saved)
         *saved = true;
@@ -369,6 +370,7 @@ bool Formula::deleteCustom(FormulaDbConnection &connection)
         return false;
     }
     connection.customColoursChanged();
+    connection.customFormulaChanged(d->id);
     return q.numRowsAffected() > 0;
 }
 
