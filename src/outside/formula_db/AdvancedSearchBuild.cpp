@@ -1,7 +1,7 @@
 // The advanced search file holds an FTS5 index over every standard formula's code, names and
 // selection texts (each row carrying the formula's advanced-search key), and the list of
-// formulas under each upper selection entry sorted by code. The custom formulas are filed in
-// the same index by their keys and base, under negated ids, so that one search finds both. It is filled in slices, each its
+// formulas under each upper selection entry sorted by code, and the list of the index's words.
+// The custom formulas are filed in an index of their own by their keys and base. It is filled in slices, each its
 // own transaction: the standard database is then read-locked for a slice at a time only, and
 // a writer of Main.db (an editor) waits at most that long. The file counts only once its
 // "complete" mark is written, last.
@@ -46,7 +46,7 @@ const QString CustomSelect = QStringLiteral(
 
 bool insertCustom(QSqlQuery &insert, const QSqlQuery &row, QString *error)
 {
-    insert.addBindValue(-row.value(0).toLongLong());
+    insert.addBindValue(row.value(0).toLongLong());
     insert.addBindValue(row.value(1));
     insert.addBindValue(row.value(2).toString().simplified());
     insert.addBindValue(QString());
@@ -82,7 +82,7 @@ bool fillCustom(QSqlDatabase &db, const QString &customPath, QString *error)
             QSqlQuery rows(custom);
             rows.setForwardOnly(true);
             QSqlQuery insert(db);
-            ok = db.transaction() && insert.prepare(customInsertSql(QStringLiteral("adv")));
+            ok = db.transaction() && insert.prepare(customInsertSql(QStringLiteral("adv_custom")));
             if (ok && !rows.exec(CustomSelect)) {
                 *error = rows.lastError().text();
                 ok = false;
@@ -183,7 +183,9 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(job.levels - 1))
              && step(95);
     }
-    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"));
+    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"))
+         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
+         && exec(QStringLiteral("INSERT INTO adv_terms (term) SELECT term FROM temp.adv_words"));
     if (ok) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
         q.addBindValue(job.stamp);
@@ -211,7 +213,7 @@ bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &t
 {
     QSqlQuery remove(index);
     remove.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
-    remove.addBindValue(-customId);
+    remove.addBindValue(customId);
     if (!remove.exec()) {
         *error = remove.lastError().text();
         return false;

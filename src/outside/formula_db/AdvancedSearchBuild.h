@@ -23,9 +23,8 @@ struct Job
 // or was cancelled (error then empty).
 bool run(const Job &job, const std::function<bool(int percent)> &progress, QString *error);
 
-// One custom formula's entry in an index (table names it, "adv" or "adv.adv"), as the custom
-// file holds it now: written anew, or removed when the formula is gone. Custom entries carry
-// the negated custom id as their row id.
+// One custom formula's entry in an index (table names it: "adv_custom" or "adv.adv_custom"),
+// as the custom file holds it now: written anew, or removed when the formula is gone.
 bool writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom, qint64 customId,
                       QString *error);
 

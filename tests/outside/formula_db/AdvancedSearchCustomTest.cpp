@@ -4,6 +4,8 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -105,4 +107,25 @@ TEST_F(AdvancedSearchCustom, ChangesMadeDuringABuildSurviveTheSwap)
     EXPECT_TRUE(customIds(connection, QStringLiteral("jones")).isEmpty());
     EXPECT_EQ(customIds(connection, QStringLiteral("brown")), QList<qint64>{changed.id()});
     EXPECT_EQ(customIds(connection, QStringLiteral("green")), QList<qint64>{added.id()});
+}
+
+// A typed word becomes the whole words it starts, or stays a prefix when it starts many; both
+// find the same formulas. An index written before that word list existed no longer serves.
+TEST_F(AdvancedSearchCustom, ManyWordsOfAPrefixAndAnIndexOfAnEarlierProgram)
+{
+    ASSERT_TRUE(connection.createAdvancedSearch());
+    const int sky = connection.advancedSearch(QStringLiteral("sk cafe")).size();
+    EXPECT_EQ(sky, 2);
+    {
+        QSqlQuery q(QSqlDatabase::database(connection.mainConnectionName()));
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO adv.adv_terms VALUES ('sk%1')").arg(i)));
+    }
+    EXPECT_EQ(connection.advancedSearch(QStringLiteral("sk cafe")).size(), sky);
+
+    QSqlQuery(QSqlDatabase::database(connection.mainConnectionName()))
+        .exec(QStringLiteral("PRAGMA adv.user_version = 1"));
+    ASSERT_TRUE(connection.connect(true));
+    EXPECT_FALSE(connection.databaseInfo().advancedSearchBuilt);
+    EXPECT_TRUE(connection.advancedSearchOutdated());
 }
