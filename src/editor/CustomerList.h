@@ -1,13 +1,19 @@
 #pragma once
 
+#include "outside/shop_db/ShopDbSettings.h"
+
 #include <QString>
 #include <QStringList>
 
 // The recently used customers, most recent first, kept in LastCustomers.ini of the report
-// folder (section "LastCustomers", keys "1".."n"). A name appears once.
+// folder (section "LastCustomers", keys "1".."n"). A name appears once. With the shop
+// database on, the list is the shop's, so that a customer served at one station is offered at
+// the others; the file keeps the station's own list for when the server is away.
 class CustomerList
 {
 public:
+    void useShop(const ShopDbSettings &shop) { m_shop = shop; }
+
     static QString filePath(const QString &reportFolder);
 
     // Reads keys 1..maxCustomers, stopping at the first empty one; repeated names are skipped.
@@ -25,6 +31,11 @@ public:
     static QString shownCustomer(const QString &currentCustomer);
 
 private:
+    bool loadShop(int maxCustomers);
+    void saveShop(const QString &confirmedName);
+
+    ShopDbSettings m_shop;
+    QStringList m_removedNames;
     QStringList m_names;
     bool m_removed = false;
 };

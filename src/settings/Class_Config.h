@@ -139,6 +139,8 @@ public:
     QString ShopDatabaseUser;
     // This station's name on the records it makes; empty: host name and instance number.
     QString ShopDatabaseStation;
+    // With the shop database on: the operators and levels are the shop's too.
+    bool ShopDatabaseSharedOperators = false;
 
     // Run-time state, never written to a file.
     bool ExtCmdInvisibleMain = false;

@@ -257,6 +257,7 @@ const std::vector<Field> &fields()
         {S, "ShopDatabase", "DbName", &C::ShopDatabaseDbName, "", Format::Trimmed},
         {S, "ShopDatabase", "User", &C::ShopDatabaseUser, "", Format::Trimmed},
         {S, "ShopDatabase", "Station", &C::ShopDatabaseStation, "", Format::Trimmed},
+        {S, "ShopDatabase", "SharedOperators", &C::ShopDatabaseSharedOperators, "0"},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "editor/CustomerList.h"
 #include "outside/utilities/IniFile.h"
 #include "support/TestFiles.h"
+#include "support/TestShopServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,4 +76,55 @@ TEST_F(CustomerListTest, FolderIsCreatedAndCaptionShowsTheCustomer)
     EXPECT_EQ(keys(1), QStringList({QStringLiteral("Rossi")}));
     EXPECT_EQ(CustomerList::shownCustomer(QStringLiteral("Rossi")), QStringLiteral("Rossi"));
     EXPECT_EQ(CustomerList::shownCustomer(QString()), QStringLiteral("-Not Set-"));
+}
+
+// Two stations of a shop on one server: a customer served at one is offered at the other
+// (most recent first), a removal reaches the other too, and with the server away each station
+// still offers what its own file holds.
+TEST(SharedCustomerList, AStationOffersTheCustomersOfTheOther)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    QString error;
+    const QString line = TestShopServer::freshDatabase(&error);
+    ASSERT_FALSE(line.isEmpty()) << error.toStdString();
+    QTemporaryDir dir;
+    const auto station = [&](const QString &name) {
+        ShopDbSettings s = ShopDbSettings::fromConnectionLine(line);
+        s.station = name;
+        return s;
+    };
+    const QString fileA = CustomerList::filePath(dir.path() + QStringLiteral("/A/"));
+    const QString fileB = CustomerList::filePath(dir.path() + QStringLiteral("/B/"));
+    CustomerList a;
+    CustomerList b;
+    a.useShop(station(QStringLiteral("a")));
+    b.useShop(station(QStringLiteral("b")));
+
+    a.load(fileA, 10);
+    ASSERT_TRUE(a.save(fileA, QStringLiteral("Rossi"), 10));
+    a.load(fileA, 10);
+    ASSERT_TRUE(a.save(fileA, QStringLiteral("Bianchi"), 10));
+    b.load(fileB, 10);
+    EXPECT_EQ(b.names(), (QStringList{QStringLiteral("Bianchi"), QStringLiteral("Rossi")}));
+    ASSERT_TRUE(b.save(fileB, QStringLiteral("Rossi"), 10));
+    a.load(fileA, 10);
+    EXPECT_EQ(a.names(), (QStringList{QStringLiteral("Rossi"), QStringLiteral("Bianchi")}));
+    a.load(fileA, 1);
+    EXPECT_EQ(a.names(), QStringList{QStringLiteral("Rossi")});
+
+    b.load(fileB, 10);
+    b.removeAt(1);
+    ASSERT_TRUE(b.save(fileB, QString(), 10));
+    a.load(fileA, 10);
+    EXPECT_EQ(a.names(), QStringList{QStringLiteral("Rossi")});
+
+    ShopDbSettings away = station(QStringLiteral("a"));
+    away.host = dir.path();
+    CustomerList offline;
+    offline.useShop(away);
+    offline.load(fileA, 10);
+    EXPECT_EQ(offline.names(), (QStringList{QStringLiteral("Bianchi"), QStringLiteral("Rossi")}))
+        << "the station's own file, as it last wrote it";
+    EXPECT_TRUE(offline.save(fileA, QStringLiteral("Verdi"), 10)) << "the station goes on with its file";
+    EXPECT_EQ(IniFile::read(fileA, QStringLiteral("LastCustomers"), QStringLiteral("1")), QStringLiteral("Verdi"));
 }

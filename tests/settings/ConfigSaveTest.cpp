@@ -113,6 +113,7 @@ Port=0
 DbName=
 User=
 Station=
+SharedOperators=0
 )";
 
 const char freshStore[] = R"([Information]
@@ -227,6 +228,7 @@ void setEveryMember(Class_Config &c, const QString &commandFolder)
     c.ShopDatabaseDbName = QStringLiteral("mixora");
     c.ShopDatabaseUser = QStringLiteral("station");
     c.ShopDatabaseStation = QStringLiteral("counter-2");
+    c.ShopDatabaseSharedOperators = true;
 }
 
 } // namespace

@@ -9,3 +9,15 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (28903, 'Italian', 'Database del negozio assente'),
 (28903, 'Spanish', 'Base de datos de la tienda ausente');
+-- The shop's dispense queue
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(29200, 'Italian', 'La coda di erogazione è conservata nel database del negozio, che non risponde: %1'),
+(29200, 'Spanish', 'La cola de dispensación se guarda en la base de datos de la tienda, que no responde: %1'),
+(29201, 'Italian', 'Un''altra stazione sta erogando questa voce della coda.'),
+(29201, 'Spanish', 'Otra estación está dispensando esta entrada de la cola.'),
+(29202, 'Italian', 'Questa voce della coda è stata erogata o rimossa da un''altra stazione.'),
+(29202, 'Spanish', 'Esta entrada de la cola fue dispensada o eliminada por otra estación.');
+-- The shop's operators and levels
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(29203, 'Italian', 'Il database del negozio, che conserva operatori e livelli, non risponde: si usa il database dei login di questa stazione e le modifiche non possono essere salvate.'),
+(29203, 'Spanish', 'La base de datos de la tienda, que guarda los operadores y niveles, no responde: se usa la base de datos de inicio de sesión de esta estación y los cambios no se pueden guardar.');

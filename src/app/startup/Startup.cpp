@@ -7,6 +7,7 @@
 #include "outside/messages/Translate.h"
 #include "station/Permissions.h"
 #include "station/SetupPermissions.h"
+#include "station/ShopDatabaseUse.h"
 #include "station/Application.h"
 #include "app/startup/DriverChoice.h"
 #include "app/startup/PreviousInstallImport.h"
@@ -116,7 +117,9 @@ Startup::Outcome Startup::run()
         return Outcome::EndSilently;
     }
     m_app.state.PurgePending = false;
-    SetupPermissions(*m_app.login, m_app.paths.AppDataPath);
+    const ShopDbSettings shop = ShopDatabaseUse::settings(m_app);
+    SetupPermissions(*m_app.login, m_app.paths.AppDataPath,
+                     shop.enabled && m_app.config->ShopDatabaseSharedOperators ? &shop : nullptr);
     // Before anything else reaches the machine: a dose the last run could not record.
     ignoreFailure([&] { RecoverInterruptedDispense(m_app); });
     if (!protectNewStation()) {
@@ -232,6 +235,7 @@ void Startup::connectDatabase()
                                                                 : m_customFolder);
     m_app.db->setDatabaseFolder(m_app.paths.databaseFolder());
     m_app.db->attachSettings(m_app.dbSettings.get());
+    m_app.db->setShopDatabase(ShopDatabaseUse::settings(m_app));
     m_app.db->connect(true);
     m_app.db->setTouchScreen(m_app.config->UseTouchScreen);
 }

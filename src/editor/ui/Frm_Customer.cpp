@@ -3,6 +3,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "station/Application.h"
+#include "station/ShopDatabaseUse.h"
 #include "editor/Class_CustomerArgs.h"
 #include "editor/CustomerHooks.h"
 #include "settings/Class_Config.h"
@@ -63,6 +64,8 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     });
     Txt_Customer->installEventFilter(this);
     LB1->installEventFilter(this);
+    if (const Application *app = Application::current())
+        m_list.useShop(ShopDatabaseUse::settings(*app));
     load();
 }
 

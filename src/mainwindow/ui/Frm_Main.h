@@ -282,6 +282,9 @@ private:
     qint32 m_colourProduct = 0;
     std::unique_ptr<ZOR_DispenseQueue> m_queue;
     qint64 m_queueReloadTick = 0;
+    // The shop's queue refused the entry (another station has it, the server is away): the
+    // operator was told why, and the entry is no broken formula to offer for removal.
+    bool m_queueTakeRefused = false;
     ZOR_ExtFormula *cExt = nullptr;
     void placeSelectionControls();
     friend class MainDispenseHost;

@@ -17,6 +17,7 @@
 #include "outside/messages/Translate.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
+#include "station/ShopDatabaseUse.h"
 #include "dispensing/DispenseFormula.h"
 
 #include <QDir>
@@ -74,8 +75,14 @@ void Frm_Main::RefreshDispenseQueue()
             auto queue = std::make_unique<ZOR_DispenseQueue>();
             queue->setTouchScreen(c.UseTouchScreen);
             queue->setBaseCaption(Translate(63, QStringLiteral("Base")));
-            if (!queue->open(m_app.paths.MainPath + QStringLiteral("/DispQueue")))
+            const QString folder = m_app.paths.MainPath + QStringLiteral("/DispQueue");
+            if (ShopDatabaseUse::enabled(m_app)) {
+                // With the server away the queue stays empty and the station keeps dosing; the
+                // status bar says why, and the next reload finds the server again.
+                queue->openShop(folder, ShopDatabaseUse::settings(m_app));
+            } else if (!queue->open(folder)) {
                 throw Failure(FailureNo::PathFileAccess, queue->lastError());
+            }
             // A dropped file must be a formula we can read; anything else is refused at the door.
             queue->setFileCheck([this](const QByteArray &bytes, QString *name, int *cans, QString *error) {
                 ExtFormulaData data;
@@ -164,7 +171,13 @@ bool Frm_Main::prepareFromQueue(bool show)
     if (position <= 0 || position > m_queue->count())
         return false;
     const QueueEntry entry = m_queue->entry(position);
-    m_queue->setCurrentPosition(position);
+    m_queueTakeRefused = false;
+    if (!m_queue->take(position)) {
+        m_queueTakeRefused = true;
+        ShowMessage(m_queue->lastError(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+        RefreshDispenseQueue();
+        return false;
+    }
     FormulaDbConnection &db = *m_app.db;
     // The cans already dosed for this entry are not dosed again.
     const int cans = qMax(1, entry.cans - entry.dosedCans);
@@ -299,7 +312,7 @@ void Frm_Main::queueDispensed(int cans)
 void Frm_Main::queueLoadFailed(bool questionIcon)
 {
     trapFailure(ErrorTitle::RunTime, [&] {
-        if (!m_queue)
+        if (!m_queue || m_queueTakeRefused)
             return;
         const int position = m_queue->currentPosition() ? m_queue->currentPosition() : DQ_View->selectedPosition();
         const QueueEntry entry = m_queue->entry(position);

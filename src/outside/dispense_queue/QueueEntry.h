@@ -31,4 +31,6 @@ struct QueueEntry
     QString fileName;
     // Handed to the formula unchanged.
     qint64 idValue = 0;
+    // In the shop's queue: another station has taken it and is dispensing it.
+    bool takenElsewhere = false;
 };

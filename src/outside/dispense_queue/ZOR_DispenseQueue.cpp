@@ -2,6 +2,9 @@
 
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/Formula.h"
+#include "outside/messages/Translate.h"
+#include "outside/shop_db/ShopDatabase.h"
+#include "outside/shop_db/ShopStatus.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,6 +43,26 @@ constexpr double IntakeMemoryDays = 30;
 
 std::atomic<int> s_connections {0};
 
+// The first key of the shop queue's session locks (the second is the entry's number): any
+// constant of our own that no other lock of the shop uses.
+constexpr int QueueLockClass = 0x4d51;
+
+QString awayText(const QString &reason)
+{
+    return Translate(29200, QStringLiteral("The dispense queue is kept in the shop database, which does not answer: %1"))
+        .arg(reason);
+}
+
+QString takenElsewhereText()
+{
+    return Translate(29201, QStringLiteral("Another station is dispensing this queue entry."));
+}
+
+QString goneText()
+{
+    return Translate(29202, QStringLiteral("This queue entry was dispensed or removed by another station."));
+}
+
 // A null text would bind as NULL.
 QString notNull(const QString &text)
 {
@@ -74,9 +97,54 @@ bool ZOR_DispenseQueue::fail(const QString &error)
     return false;
 }
 
+QString ZOR_DispenseQueue::table(const char *name) const
+{
+    return (shared() ? QStringLiteral("queue_") : QString()) + QLatin1String(name);
+}
+
+bool ZOR_DispenseQueue::shopFailed(const QString &error)
+{
+    // The connection may be the one that broke, and its locks went with it; closed, the next
+    // use connects anew.
+    QSqlDatabase::database(m_connection, false).close();
+    m_heldNumber = 0;
+    ShopStatus::instance().reportAway(error);
+    return fail(awayText(error));
+}
+
+bool ZOR_DispenseQueue::ensureShop()
+{
+    if (!shared() || m_shop->database().isOpen())
+        return true;
+    m_heldNumber = 0;
+    if (!m_shop->open())
+        return fail(awayText(m_shop->lastError()));
+    return true;
+}
+
+bool ZOR_DispenseQueue::openShop(const QString &folder, const ShopDbSettings &shop)
+{
+    m_folder = folder;
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Cannot create the queue folder ") + folder);
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_shop = std::make_unique<ShopDatabase>(shop, QStringLiteral("queue"));
+    m_connection = m_shop->connectionName();
+    m_heldNumber = 0;
+    return reload();
+}
+
 bool ZOR_DispenseQueue::open(const QString &folder)
 {
     m_folder = folder;
+    if (shared()) {
+        m_shop->drop();
+        m_shop.reset();
+        m_connection = QStringLiteral("DispenseQueue_%1").arg(++s_connections);
+    }
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Cannot create the queue folder ") + folder);
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -133,7 +201,7 @@ void ZOR_DispenseQueue::setCurrentPosition(int position)
 QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT file_data FROM entries WHERE number = ?"));
+    q.prepare(QStringLiteral("SELECT file_data FROM %1 WHERE number = ?").arg(table("entries")));
     q.addBindValue(number);
     if (!q.exec() || !q.next())
         return {};
@@ -142,13 +210,22 @@ QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 
 bool ZOR_DispenseQueue::reload()
 {
+    if (!ensureShop())
+        return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
         return fail(QStringLiteral("The queue is not open"));
     QSqlQuery q(db);
+    // In the shop's queue, an entry another connection holds the lock of is being dispensed.
+    const QString takenColumn = shared() ? QStringLiteral(", EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory'"
+                                                          " AND l.classid = %1 AND l.objid = e.number AND l.objsubid = 2"
+                                                          " AND l.granted AND l.pid <> pg_backend_pid())")
+                                               .arg(QueueLockClass)
+                                         : QString();
     if (!q.exec(QStringLiteral("SELECT number, kind, name, priority, cans, dosed_cans, comment, created, expiry,"
-                               " formula_id, can_id, selections, file_name, id_value FROM entries")))
-        return fail(q.lastError().text());
+                               " formula_id, can_id, selections, file_name, id_value%1 FROM %2 e")
+                    .arg(takenColumn, table("entries"))))
+        return shared() ? shopFailed(q.lastError().text()) : fail(q.lastError().text());
     QList<QueueEntry> entries;
     while (q.next()) {
         QueueEntry e;
@@ -169,6 +246,7 @@ bool ZOR_DispenseQueue::reload()
                                  v.toObject().value(QStringLiteral("name")).toString()});
         e.fileName = q.value(12).toString();
         e.idValue = q.value(13).toLongLong();
+        e.takenElsewhere = shared() && q.value(14).toBool();
         entries.append(e);
     }
     m_entries = entries;
@@ -186,6 +264,9 @@ void ZOR_DispenseQueue::sortEntries()
 
 bool ZOR_DispenseQueue::compact()
 {
+    // The server keeps its own tables tidy, and an empty shop queue may fill again at once.
+    if (shared())
+        return true;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     // An empty queue starts numbering again; a queue with entries keeps their numbers.
@@ -198,13 +279,128 @@ bool ZOR_DispenseQueue::remove(int position)
 {
     if (position < 1 || position > m_entries.size())
         return fail(QStringLiteral("No queue entry at position %1").arg(position));
+    const qint64 number = m_entries.at(position - 1).number;
+    // An entry another station is dispensing is not taken from under it.
+    if (shared() && number != m_heldNumber && !lockEntry(number))
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("DELETE FROM entries WHERE number = ?"));
-    q.addBindValue(m_entries.at(position - 1).number);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table("entries")));
+    q.addBindValue(number);
     if (!q.exec())
-        return fail(q.lastError().text());
+        return shared() ? shopFailed(q.lastError().text()) : fail(q.lastError().text());
+    if (shared())
+        unlockEntry(number);
     m_entries.removeAt(position - 1);
     return true;
+}
+
+bool ZOR_DispenseQueue::lockEntry(qint64 number)
+{
+    if (!ensureShop())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(QueueLockClass).arg(number)) || !q.next())
+        return shopFailed(q.lastError().text());
+    if (!q.value(0).toBool()) {
+        for (QueueEntry &e : m_entries)
+            if (e.number == number)
+                e.takenElsewhere = true;
+        return fail(takenElsewhereText());
+    }
+    // The station that held it may have finished it just before letting go: only a look
+    // after the lock is granted tells.
+    q.prepare(QStringLiteral("SELECT 1 FROM queue_entries WHERE number = ?"));
+    q.addBindValue(number);
+    if (!q.exec())
+        return shopFailed(q.lastError().text());
+    if (!q.next()) {
+        unlockEntry(number);
+        m_entries.removeIf([number](const QueueEntry &e) { return e.number == number; });
+        return fail(goneText());
+    }
+    return true;
+}
+
+void ZOR_DispenseQueue::unlockEntry(qint64 number)
+{
+    if (number == 0)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // A failure here means the connection is gone, and the lock with it.
+    q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(QueueLockClass).arg(number));
+    if (number == m_heldNumber)
+        m_heldNumber = 0;
+}
+
+bool ZOR_DispenseQueue::take(int position)
+{
+    const QueueEntry e = entry(position);
+    if (e.number == 0)
+        return fail(QStringLiteral("No queue entry at position %1").arg(position));
+    if (shared() && e.number != m_heldNumber) {
+        if (!lockEntry(e.number))
+            return false;
+        unlockEntry(m_heldNumber);
+        m_heldNumber = e.number;
+    }
+    m_currentNumber = e.number;
+    return true;
+}
+
+int ZOR_DispenseQueue::takeNext()
+{
+    if (!shared()) {
+        if (m_entries.isEmpty())
+            return 0;
+        m_currentNumber = m_entries.first().number;
+        return 1;
+    }
+    if (!ensureShop())
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // The lock is tried row by row in the order shown and the first one granted ends the scan,
+    // so that no entry is locked without being taken.
+    const QString next = QStringLiteral("WITH c AS MATERIALIZED (SELECT number FROM queue_entries WHERE number <> ?"
+                                        " ORDER BY priority DESC, number)"
+                                        " SELECT number FROM c WHERE pg_try_advisory_lock(%1, number) LIMIT 1")
+                             .arg(QueueLockClass);
+    for (;;) {
+        q.prepare(next);
+        q.addBindValue(m_heldNumber);
+        if (!q.exec()) {
+            shopFailed(q.lastError().text());
+            return 0;
+        }
+        if (!q.next()) {
+            fail(QStringLiteral("No queue entry is free"));
+            return 0;
+        }
+        const qint64 number = q.value(0).toLongLong();
+        q.prepare(QStringLiteral("SELECT 1 FROM queue_entries WHERE number = ?"));
+        q.addBindValue(number);
+        if (!q.exec()) {
+            shopFailed(q.lastError().text());
+            return 0;
+        }
+        if (!q.next()) {
+            // Finished by its station between the scan and the lock.
+            unlockEntry(number);
+            continue;
+        }
+        unlockEntry(m_heldNumber);
+        m_heldNumber = number;
+        m_currentNumber = number;
+        if (currentPosition() == 0)
+            reload();
+        return currentPosition();
+    }
+}
+
+void ZOR_DispenseQueue::release()
+{
+    if (shared())
+        unlockEntry(m_heldNumber);
+    m_currentNumber = 0;
 }
 
 bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
@@ -212,10 +408,17 @@ bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
     QJsonArray selections;
     for (const QueueEntry::Selection &s : e.selections)
         selections.append(QJsonObject {{QStringLiteral("id"), s.id}, {QStringLiteral("name"), s.name}});
+    if (!ensureShop())
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO entries (kind, name, priority, cans, dosed_cans, comment, created, expiry,"
-                             " formula_id, can_id, selections, file_name, file_data, id_value)"
-                             " VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (shared())
+        q.prepare(QStringLiteral("INSERT INTO queue_entries (kind, name, priority, cans, dosed_cans, comment, created,"
+                                 " expiry, formula_id, can_id, selections, file_name, file_data, id_value, station)"
+                                 " VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING number"));
+    else
+        q.prepare(QStringLiteral("INSERT INTO entries (kind, name, priority, cans, dosed_cans, comment, created, expiry,"
+                                 " formula_id, can_id, selections, file_name, file_data, id_value)"
+                                 " VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     q.addBindValue(e.kind);
     q.addBindValue(notNull(e.name));
     q.addBindValue(e.priority);
@@ -229,9 +432,11 @@ bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
     q.addBindValue(notNull(e.fileName));
     q.addBindValue(fileData);
     q.addBindValue(e.idValue);
+    if (shared())
+        q.addBindValue(notNull(m_shop->settings().station));
     if (!q.exec())
-        return fail(q.lastError().text());
-    e.number = q.lastInsertId().toLongLong();
+        return shared() ? shopFailed(q.lastError().text()) : fail(q.lastError().text());
+    e.number = shared() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     e.cans = qMax(1, e.cans);
     m_entries.append(e);
     sortEntries();
@@ -303,7 +508,10 @@ ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullNa
         return Import::Refused;
     };
     const auto storeFailed = [this](const QSqlQuery &query) {
-        fail(query.lastError().text());
+        if (shared())
+            shopFailed(query.lastError().text());
+        else
+            fail(query.lastError().text());
         return Import::StoreFailed;
     };
     const QFileInfo info(fullName);
@@ -316,8 +524,10 @@ ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullNa
         return refused(file.errorString());
     const QByteArray bytes = file.read(MaxFileSize + 1);
     const QString identity = fileIdentity(fullName, bytes);
+    if (!ensureShop())
+        return Import::StoreFailed;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT 1 FROM intake WHERE name = ? AND identity = ?"));
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE name = ? AND identity = ?").arg(table("intake")));
     q.addBindValue(info.fileName());
     q.addBindValue(identity);
     if (!q.exec())
@@ -340,13 +550,15 @@ ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullNa
     }
     if (!insert(e, bytes))
         return Import::StoreFailed;
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO intake (name, identity, taken) VALUES (?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO %1 (name, identity, taken) VALUES (?, ?, ?)"
+                             " ON CONFLICT (name, identity) DO UPDATE SET taken = excluded.taken")
+                  .arg(table("intake")));
     q.addBindValue(info.fileName());
     q.addBindValue(identity);
     q.addBindValue(e.created);
     if (!q.exec())
         return storeFailed(q);
-    q.prepare(QStringLiteral("DELETE FROM intake WHERE taken < ?"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE taken < ?").arg(table("intake")));
     q.addBindValue(e.created - IntakeMemoryDays);
     q.exec();
     return Import::Added;
@@ -354,7 +566,7 @@ ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullNa
 
 bool ZOR_DispenseQueue::beginBatch()
 {
-    return QSqlDatabase::database(m_connection, false).transaction();
+    return ensureShop() && QSqlDatabase::database(m_connection, false).transaction();
 }
 
 void ZOR_DispenseQueue::rollbackBatch()
@@ -380,6 +592,10 @@ void ZOR_DispenseQueue::dispensed(int cans)
     const int position = currentPosition();
     if (position == 0 || cans <= 0)
         return;
+    if (shared()) {
+        dispensedInShop(position, cans);
+        return;
+    }
     QueueEntry &e = m_entries[position - 1];
     e.dosedCans += cans;
     if (e.dosedCans >= e.cans) {
@@ -393,4 +609,39 @@ void ZOR_DispenseQueue::dispensed(int cans)
     q.addBindValue(e.number);
     if (!q.exec())
         fail(q.lastError().text());
+}
+
+void ZOR_DispenseQueue::dispensedInShop(int position, int cans)
+{
+    const qint64 number = m_entries.at(position - 1).number;
+    if (!ensureShop())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // Counted on the server: the row is the truth, whatever this station read before.
+    q.prepare(QStringLiteral("UPDATE queue_entries SET dosed_cans = dosed_cans + ? WHERE number = ?"
+                             " RETURNING dosed_cans, cans"));
+    q.addBindValue(cans);
+    q.addBindValue(number);
+    if (!q.exec()) {
+        shopFailed(q.lastError().text());
+        return;
+    }
+    const bool there = q.next();
+    const bool done = !there || q.value(0).toInt() >= q.value(1).toInt();
+    if (there && !done) {
+        m_entries[position - 1].dosedCans = q.value(0).toInt();
+        return;
+    }
+    if (there) {
+        q.prepare(QStringLiteral("DELETE FROM queue_entries WHERE number = ?"));
+        q.addBindValue(number);
+        if (!q.exec()) {
+            shopFailed(q.lastError().text());
+            return;
+        }
+    }
+    // Deleted before the lock goes, so that the next station to take it finds it gone.
+    unlockEntry(number);
+    m_entries.removeAt(position - 1);
+    m_currentNumber = 0;
 }

@@ -6,12 +6,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Formula;
+class ShopDatabase;
+struct ShopDbSettings;
 
 // The dispense queue: formulas put aside by the operator or sent by other programs, kept in
 // an SQLite store ("Queue.db") in the queue folder until they are dispensed or removed.
 // Positions are 1-based in the order shown: higher priority first, then oldest first.
+// With the shop database on, the entries live on the server and every station of the shop
+// sees them; an entry is taken by one station at a time (take), held by a session lock of the
+// station's queue connection: a station that dies lets go of it with its connection.
 class ZOR_DispenseQueue
 {
 public:
@@ -22,6 +28,11 @@ public:
 
     // Opens (creating) the store in the folder and reads it.
     bool open(const QString &folder);
+    // Uses the shop's queue instead; the folder keeps only the station's own files (columns).
+    // False when the server is away (lastError says why); the queue then stays empty and
+    // reload() tries again.
+    bool openShop(const QString &folder, const ShopDbSettings &shop);
+    bool shared() const { return m_shop != nullptr; }
     QString folder() const { return m_folder; }
     QString lastError() const { return m_error; }
 
@@ -40,6 +51,15 @@ public:
     // The entry the completion call applies to (1-based, 0 = none).
     int currentPosition() const;
     void setCurrentPosition(int position);
+    // Makes the entry the current one for this station. In the shop's queue it must be taken
+    // first: false (with a reason) when another station holds it, when it is gone, or when
+    // the server is away. Taking one entry lets go of the one held before.
+    bool take(int position);
+    // Takes the first entry, in the order shown, that no station holds; its position, 0 when
+    // there is none or on a failure (lastError says which).
+    int takeNext();
+    // Lets go of the current entry without dispensing it.
+    void release();
     // The kept text of an external entry.
     QByteArray fileData(qint64 number) const;
 
@@ -73,6 +93,12 @@ public:
     static constexpr qint64 MaxFileSize = 256 * 1024;
 
 private:
+    QString table(const char *name) const;
+    bool shopFailed(const QString &error);
+    bool lockEntry(qint64 number);
+    void unlockEntry(qint64 number);
+    bool ensureShop();
+    void dispensedInShop(int position, int cans);
     static QString fileIdentity(const QString &fullName, const QByteArray &bytes);
     bool insert(QueueEntry &entry, const QByteArray &fileData);
     bool fail(const QString &error);
@@ -87,4 +113,7 @@ private:
     QList<QueueEntry> m_entries;
     qint64 m_currentNumber = 0;
     FileCheck m_check;
+    std::unique_ptr<ShopDatabase> m_shop;
+    // The shop entry whose lock this station's connection holds (0: none).
+    qint64 m_heldNumber = 0;
 };

@@ -39,6 +39,8 @@ struct FormulaData : QSharedData
     double adjustment = 0.0;
     double created = 0.0;
     qint64 idValue = 0;
+    // The saves a custom formula had when it was read (0: not read from the store).
+    int customVersion = 0;
     // Whole-formula prices by (can id, price list 0/1).
     QHash<QPair<qint32, int>, double> formulaPrices;
 };

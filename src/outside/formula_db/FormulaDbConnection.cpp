@@ -191,6 +191,17 @@ void FormulaDbConnection::openCustom()
     QSqlDatabase custom = m_customConnection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_customConnection);
     QSqlDatabase prices = m_pricesConnection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_pricesConnection);
     FormulaDbStore::loadSettings(s, main.isValid() ? &main : nullptr, custom, prices);
+    if (m_shop.enabled) {
+        // The station's files gave the settings; the formulas and prices are the shop's.
+        custom = QSqlDatabase();
+        prices = QSqlDatabase();
+        for (QString *name : {&m_customConnection, &m_pricesConnection}) {
+            FormulaDbStore::close(*name);
+            name->clear();
+        }
+        openShopCustom();
+        return;
+    }
     FormulaDbStore::loadPriceOverrides(prices, *m_ctx);
 }
 

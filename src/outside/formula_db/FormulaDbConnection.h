@@ -3,6 +3,7 @@
 #include "outside/dictionary/Dictionary.h"
 #include "outside/formula_db/AdvancedSearchBuild.h"
 #include "outside/formula_db/FormulaDbTypes.h"
+#include "outside/shop_db/ShopDbSettings.h"
 
 #include <QList>
 #include <QObject>
@@ -36,6 +37,16 @@ public:
     // Not owned; the connection uses an internal settings object until one is attached.
     void attachSettings(FormulaDbSettings *settings);
     FormulaDbSettings &settings() const;
+    // A shop whose stations share their custom formulas and prices keeps them on the shop
+    // database (the settings of the custom files stay the station's). Takes effect at the next
+    // connect or refreshCustomDatabase.
+    void setShopDatabase(const ShopDbSettings &shop) { m_shop = shop; }
+    bool customOnShop() const { return m_shop.enabled; }
+    // Whether custom formulas can be written now: the custom file is open, or the shop
+    // database answers (a dropped connection is opened anew). False with lastError saying why.
+    bool customStoreReady() const;
+    // Reads the shared prices again (another station changed them).
+    void reloadSharedPrices();
 
     // true: opens the selected standard database and the custom files (the custom files open
     // even without a standard database). Answers whether a standard database is connected.
@@ -203,6 +214,11 @@ Q_SIGNALS:
 private:
     bool openStandard(const QString &folderName);
     void openCustom();
+    void openShopCustom() const;
+    bool shopStoreReady(QString *name, int store) const;
+    void listenToSharedPrices() const;
+    // A filter on the custom formulas as the store compares it (folded on the shop database).
+    FormulaDb::RowQuery customQuery(const FormulaDb::RowQuery &query) const;
     void closeAll();
     QString customFolderFor(const QString &folderName) const;
     QString selectionFile() const;
@@ -245,8 +261,11 @@ private:
     // The custom files belong to the chosen standard database, even when it failed to open.
     QString m_customSubFolder;
     QString m_mainConnection;
-    QString m_customConnection;
-    QString m_pricesConnection;
+    // Mutable: a store on the shop database is opened again when the server returns.
+    mutable QString m_customConnection;
+    mutable QString m_pricesConnection;
+    ShopDbSettings m_shop;
+    bool m_pricesChangedDuringEdit = false;
     bool m_advAttached = false;
     std::shared_ptr<FormulaDbContext> m_ctx;
     // The reference data as they were when the open edit began.

@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbShop.h"
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include <QSet>
@@ -238,8 +239,11 @@ bool FormulaDbConnection::saveUnit(const FormulaDb::Unit &unit)
 
 bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, double price2, double cost)
 {
+    if (m_shop.enabled && !editOpen() && !m_pricesConnection.isEmpty())
+        shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices));
     if (!m_ctx || m_pricesConnection.isEmpty())
-        return setError(QStringLiteral("The custom price file is not open."));
+        return setError(m_shop.enabled ? QStringLiteral("The shop database does not answer: the prices cannot be saved now.")
+                                       : QStringLiteral("The custom price file is not open."));
     if (kind < 0 || kind > 2)
         return setError(QStringLiteral("Unknown price kind %1.").arg(kind));
     if (price1 < 0.0 || price2 < 0.0 || cost < 0.0)
@@ -249,6 +253,9 @@ bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, doub
     QString error;
     if (!FormulaDbStore::savePrice(db, kind, itemId, p, &error))
         return setError(QStringLiteral("The prices could not be saved: %1").arg(error));
+    // The other stations read the shared prices again (delivered when the edit commits).
+    if (m_shop.enabled)
+        QSqlQuery(db).exec(QStringLiteral("SELECT pg_notify('%1', '')").arg(FormulaDbShop::pricesChannel()));
     (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).insert(itemId, p);
     m_lastError.clear();
     return true;
@@ -260,6 +267,10 @@ bool FormulaDbConnection::beginEdit()
         return setError(QStringLiteral("No formula database is connected."));
     if (editOpen())
         return setError(QStringLiteral("Another edit of the database is still open."));
+    // With the shop database away the edit of Main.db still goes on; only a price in it is
+    // refused, with the reason.
+    if (m_shop.enabled)
+        shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices));
     QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
     if (!main.transaction())
         return setError(QStringLiteral("The database cannot be changed now: %1").arg(main.lastError().text()));
@@ -300,6 +311,8 @@ bool FormulaDbConnection::commitEdit()
     }
     m_editBackup.reset();
     m_lastError.clear();
+    if (m_pricesChangedDuringEdit)
+        reloadSharedPrices();
     return true;
 }
 

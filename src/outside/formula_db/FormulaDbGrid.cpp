@@ -240,13 +240,17 @@ int FormulaDbConnection::levelFirstMatch(const SelectionPath &parent, int level,
 
 int FormulaDbConnection::customRowCount(const RowQuery &query) const
 {
+    // A grid refresh reads what other stations saved meanwhile; a server that went away and
+    // came back is connected again here.
+    if (m_shop.enabled)
+        customStoreReady();
     if (m_customConnection.isEmpty())
         return 0;
     QVariantList binds;
-    const QString filter =
-        filterClause(query, QStringLiteral("key1"), QStringLiteral("keys"), QStringLiteral("keys"), &binds);
+    const QString keys = m_shop.enabled ? QStringLiteral("lower(keys)") : QStringLiteral("keys");
+    const QString filter = filterClause(customQuery(query), QStringLiteral("key1"), keys, keys, &binds);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
-    q.prepare(QStringLiteral("SELECT count(*) FROM custom_formulas WHERE 1") + filter);
+    q.prepare(QStringLiteral("SELECT count(*) FROM custom_formulas WHERE 1 = 1") + filter);
     bindAll(q, binds);
     if (!q.exec() || !q.next())
         return 0;
@@ -259,12 +263,12 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
     if (m_customConnection.isEmpty() || limit <= 0 || offset < 0)
         return rows;
     QVariantList binds;
-    const QString filter =
-        filterClause(query, QStringLiteral("key1"), QStringLiteral("keys"), QStringLiteral("keys"), &binds);
+    const QString keys = m_shop.enabled ? QStringLiteral("lower(keys)") : QStringLiteral("keys");
+    const QString filter = filterClause(customQuery(query), QStringLiteral("key1"), keys, keys, &binds);
     binds << limit << offset;
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, keys, base_code, can_description, color, created FROM custom_formulas WHERE 1")
+    q.prepare(QStringLiteral("SELECT id, keys, base_code, can_description, color, created FROM custom_formulas WHERE 1 = 1")
               + filter + QStringLiteral(" ORDER BY key1, id LIMIT ? OFFSET ?"));
     bindAll(q, binds);
     if (!q.exec()) {
@@ -286,7 +290,7 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
 
 int FormulaDbConnection::customFirstMatch(const QString &prefix) const
 {
-    const QString text = prefix.trimmed();
+    const QString text = customQuery({FormulaDb::SortBy::Code, prefix.trimmed(), false}).filter;
     if (m_customConnection.isEmpty() || text.isEmpty())
         return -1;
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));

@@ -80,6 +80,9 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
         QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_l REAL"),
         QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_a REAL"),
         QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN lab_b REAL"),
+    }, {
+        // Counts the saves of a formula, so that a save over a newer one is noticed.
+        QStringLiteral("ALTER TABLE custom_formulas ADD COLUMN version INTEGER NOT NULL DEFAULT 1"),
     }};
     static const QList<QStringList> customPrices = {{
         QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),

@@ -38,14 +38,15 @@
 //   formula_lab(formula_id, color, l, a, b)
 //                                 each formula's colour as CIELAB (D50) and the colour value it
 //                                 was computed from; current when info "lab_stamp" equals "stamp"
-// CustomData.db (custom folder): settings(key, value), custom_formulas (with lab_l, lab_a, lab_b).
+// CustomData.db (custom folder): settings(key, value), custom_formulas (with lab_l, lab_a, lab_b and
+//   version, counting its saves).
 // CustomPrices.db (custom folder): settings(key, value), prices(kind, item_id, price1, price2, cost)
 //   with kind 0 colorants, 1 bases, 2 cans; these override the prices of Main.db.
 // AdvSearch.db (beside Main.db): meta(key, value), adv (FTS5), adv_paths.
 namespace FormulaDbSchema {
 
 constexpr int MainVersion = 3;
-constexpr int CustomDataVersion = 2;
+constexpr int CustomDataVersion = 3;
 constexpr int CustomPricesVersion = 1;
 constexpr int AdvSearchVersion = 1;
 

@@ -349,7 +349,9 @@ bool FormulaDbStore::savePrice(QSqlDatabase &prices, int kind, qint32 itemId, co
                                QString *error)
 {
     QSqlQuery q(prices);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO prices (kind, item_id, price1, price2, cost) VALUES (?, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO prices (kind, item_id, price1, price2, cost) VALUES (?, ?, ?, ?, ?)"
+                             " ON CONFLICT (kind, item_id) DO UPDATE SET price1 = excluded.price1,"
+                             " price2 = excluded.price2, cost = excluded.cost"));
     q.addBindValue(kind);
     q.addBindValue(itemId);
     q.addBindValue(price.price1);

@@ -27,6 +27,15 @@ constexpr qint32 TextSaveFormula = 631;
 constexpr qint32 TextOverwrite = 20001;
 constexpr qint32 TextSaveAsNew = 20002;
 constexpr qint32 TextDuplicateKeys = 23006;
+constexpr qint32 TextChangedElsewhere = 29101;
+constexpr qint32 TextChangedAgain = 29102;
+
+// key1 orders and finds the custom formulas ignoring case: the file's column does so itself,
+// the shop database's holds it folded.
+QString storedKey1(const FormulaDbConnection &connection, const QString &key)
+{
+    return FormulaDbStore::text(connection.customOnShop() ? key.trimmed().toLower() : key.trimmed());
+}
 
 bool sameKeys(const QStringList &a, const QStringList &b)
 {
@@ -38,12 +47,13 @@ bool sameKeys(const QStringList &a, const QStringList &b)
 
 // Another custom formula (not the one with id except) filed under the same keys. The first key
 // picks the candidates through its index, so the whole file is covered at the cost of a few rows.
-bool keysTaken(QSqlDatabase &db, const QStringList &keys, qint64 except, QString *error)
+bool keysTaken(const FormulaDbConnection &connection, QSqlDatabase &db, const QStringList &keys, qint64 except,
+               QString *error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT keys FROM custom_formulas WHERE key1 = ? AND id <> ?"));
-    q.addBindValue(FormulaDbStore::text(keys.value(0).trimmed()));
+    q.addBindValue(storedKey1(connection, keys.value(0)));
     q.addBindValue(except);
     if (!q.exec()) {
         *error = q.lastError().text();
@@ -215,10 +225,12 @@ bool Formula::loadStandard(const FormulaDbConnection &connection, const Selectio
 
 bool Formula::loadCustom(const FormulaDbConnection &connection, qint64 customId)
 {
+    if (connection.customOnShop())
+        connection.customStoreReady();
     if (connection.customConnectionName().isEmpty())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection.customConnectionName(), false));
-    q.prepare(QStringLiteral("SELECT data FROM custom_formulas WHERE id = ?"));
+    q.prepare(QStringLiteral("SELECT data, version FROM custom_formulas WHERE id = ?"));
     q.addBindValue(customId);
     if (!q.exec()) {
         connection.noteError(q.lastError().text());
@@ -234,6 +246,7 @@ bool Formula::loadCustom(const FormulaDbConnection &connection, qint64 customId)
     }
     f.d->id = customId;
     f.d->custom = true;
+    f.d->customVersion = q.value(1).toInt();
     f.attach(connection);
     // Follow the database's current cans of the base; a base the database no longer has keeps
     // the cans stored with the formula.
@@ -253,19 +266,34 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
 {
     if (saved)
         *saved = false;
-    if (connection.customConnectionName().isEmpty()) {
-        connection.noteError(QStringLiteral("The custom formula database is not open."));
+    if (!connection.customStoreReady())
         return false;
-    }
     QSqlDatabase db = QSqlDatabase::database(connection.customConnectionName(), false);
     bool update = false;
+    int storedVersion = 0;
     if (d->custom && d->id > 0) {
         QSqlQuery exists(db);
-        exists.prepare(QStringLiteral("SELECT 1 FROM custom_formulas WHERE id = ?"));
+        exists.prepare(QStringLiteral("SELECT version FROM custom_formulas WHERE id = ?"));
         exists.addBindValue(d->id);
         update = exists.exec() && exists.next();
+        storedVersion = update ? exists.value(0).toInt() : 0;
     }
-    if (ask) {
+    // Saved by another station (or another window) since this one was read: never overwritten
+    // without asking, whatever the confirmation setting says.
+    if (update && d->customVersion > 0 && storedVersion != d->customVersion) {
+        Dictionary &dic = connection.dictionary();
+        const int answer = ShowMessage(
+            dic.translate(TextChangedElsewhere,
+                          QStringLiteral("This custom formula was changed on another station since it was opened: "
+                                         "overwrite those changes with this formula?"))
+                + QStringLiteral("\r\n")
+                + dic.translate(TextSaveAsNew, QStringLiteral("Answer No to save it as a new formula.")),
+            MsgStyle::YesNoCancel + MsgStyle::Question, dic.translate(TextConfirm, QStringLiteral("Confirm")));
+        if (answer == MsgResult::No)
+            update = false;
+        else if (answer != MsgResult::Yes)
+            return true;
+    } else if (ask) {
         Dictionary &dic = connection.dictionary();
         const QString title = dic.translate(TextConfirm, QStringLiteral("Confirm"));
         if (update) {
@@ -295,7 +323,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
         anyKey = anyKey || !key.trimmed().isEmpty();
     if (anyKey) {
         QString error;
-        const bool taken = keysTaken(db, d->keys, update ? d->id : 0, &error);
+        const bool taken = keysTaken(connection, db, d->keys, update ? d->id : 0, &error);
         if (!error.isEmpty()) {
             connection.noteError(QStringLiteral("The custom formula could not be saved: %1").arg(error));
             return false;
@@ -322,12 +350,12 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     if (update)
         q.prepare(QStringLiteral("UPDATE custom_formulas SET key1 = ?, keys = ?, base_id = ?, base_code = ?, can_id = ?,"
                                  " can_description = ?, color = ?, created = ?, data = ?, lab_l = ?, lab_a = ?,"
-                                 " lab_b = ? WHERE id = ?"));
+                                 " lab_b = ?, version = version + 1 WHERE id = ? AND version = ?"));
     else
         q.prepare(QStringLiteral("INSERT INTO custom_formulas (key1, keys, base_id, base_code, can_id, can_description,"
                                  " color, created, data, lab_l, lab_a, lab_b) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const FormulaInCan &in = toSave.d->inCan;
-    q.addBindValue(FormulaDbStore::text(toSave.key(1).trimmed()));
+    q.addBindValue(storedKey1(connection, toSave.key(1)));
     q.addBindValue(FormulaDbStore::text(FormulaDbStore::joinTexts(toSave.d->keys)));
     q.addBindValue(in.hasBase() ? in.base().id : 0);
     q.addBindValue(FormulaDbStore::text(in.hasBase() ? in.base().code : QString()));
@@ -342,14 +370,24 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     q.addBindValue(lab ? QVariant(lab->L) : QVariant(QMetaType(QMetaType::Double)));
     q.addBindValue(lab ? QVariant(lab->a) : QVariant(QMetaType(QMetaType::Double)));
     q.addBindValue(lab ? QVariant(lab->b) : QVariant(QMetaType(QMetaType::Double)));
-    if (update)
+    if (update) {
         q.addBindValue(toSave.d->id);
+        q.addBindValue(storedVersion);
+    }
     if (!q.exec()) {
         connection.noteError(QStringLiteral("The custom formula could not be saved: %1").arg(q.lastError().text()));
         return false;
     }
+    if (update && q.numRowsAffected() == 0) {
+        // Another station saved it between the question and this write.
+        connection.noteError(connection.dictionary().translate(
+            TextChangedAgain, QStringLiteral("This custom formula was changed on another station just now: save again "
+                                             "to choose what to keep.")));
+        return false;
+    }
     if (!update)
         toSave.d->id = q.lastInsertId().toLongLong();
+    toSave.d->customVersion = update ? storedVersion + 1 : 1;
     connection.customColoursChanged();
     connection.customFormulaChanged(toSave.d->id);
     *this = toSave;
@@ -360,7 +398,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
 
 bool Formula::deleteCustom(FormulaDbConnection &connection)
 {
-    if (!d->custom || d->id <= 0 || connection.customConnectionName().isEmpty())
+    if (!d->custom || d->id <= 0 || !connection.customStoreReady())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection.customConnectionName(), false));
     q.prepare(QStringLiteral("DELETE FROM custom_formulas WHERE id = ?"));

@@ -46,6 +46,17 @@ bool LoginComponent::setDatabaseFile(const QString &path)
     return r.ok;
 }
 
+bool LoginComponent::setShopDatabase(const ShopDbSettings &shop, const QString &fallbackPath)
+{
+    const LoginResult r = m_store.openShop(shop, fallbackPath);
+    m_level = m_store.startLevel();
+    m_operator.clear();
+    m_lastError = r.error;
+    if (!r)
+        tell(r.error);
+    return r.ok;
+}
+
 const LoginLevel *LoginComponent::currentLevel() const
 {
     return m_store.level(m_level);
@@ -190,6 +201,8 @@ bool LoginComponent::loginByLevel()
     LoginDialogs *dialogs = LoginDialogs::installed();
     if (!dialogs || !waitedLongEnough())
         return false;
+    // Another station of the shop may have changed a password or a level meanwhile.
+    m_store.refresh();
     QList<LevelChoice> choices;
     for (const LoginLevel &l : m_store.levels())
         choices.append({l.number, l.name, l.number != m_store.startLevel() && l.hasPassword()});
@@ -221,6 +234,7 @@ bool LoginComponent::loginByOperator()
     LoginDialogs *dialogs = LoginDialogs::installed();
     if (!dialogs || !waitedLongEnough())
         return false;
+    m_store.refresh();
     if (!m_store.operatorsInUse()) {
         tell(m_setup.text(LoginText::NoOperators));
         return false;

@@ -23,6 +23,8 @@
 //
 // Guessing: every refused password makes the next login wait longer (on the clock seam),
 // and the refused attempt is described for the activity log; the password never is.
+struct ShopDbSettings;
+
 class LoginComponent
 {
 public:
@@ -35,6 +37,9 @@ public:
     // and starts at the start level. False, after telling the operator, when the file
     // cannot be used; the component then works on the defaults without saving.
     bool setDatabaseFile(const QString &path);
+    // The shop's operators and levels instead, read again at each login; with the server
+    // away, the station's own file at fallbackPath, read-only (after telling the operator).
+    bool setShopDatabase(const ShopDbSettings &shop, const QString &fallbackPath);
     QString databaseFile() const { return m_store.path(); }
     QString lastError() const { return m_lastError; }
 

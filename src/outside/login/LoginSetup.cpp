@@ -42,6 +42,9 @@ const TextRow kTexts[] = {
     {LoginText::DatabaseNotCreated, "The login database could not be created. Only the start level is available."},
     {LoginText::ReadOnly, "The login database is not available: changes cannot be saved."},
     {LoginText::SaveFailed, "The change could not be saved in the login database."},
+    {LoginText::SharedAway,
+     "The shop database, which keeps the operators and levels, does not answer: this station's own login database "
+     "is used, and changes cannot be saved."},
     {LoginText::OrganiseTitle, "Organize login"},
     {LoginText::Levels, "Levels"},
     {LoginText::Operators, "Operators"},

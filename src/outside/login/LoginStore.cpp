@@ -2,6 +2,7 @@
 
 #include "outside/login/LoginSetup.h"
 #include "outside/login/PasswordHash.h"
+#include "outside/shop_db/ShopDatabase.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -77,10 +78,18 @@ bool writeRights(QSqlQuery &q, const LoginLevel &level)
     return add(KindPermission, level.permissions) && add(KindOwnRight, level.ownRights);
 }
 
-bool writeSetting(QSqlQuery &q, const QString &key, const QString &value)
+bool writeSetting(QSqlQuery &q, const QString &key, const QString &value, const QString &table = QStringLiteral("settings"))
 {
-    return exec(q, QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)"), {key, value});
+    // The upsert both engines know.
+    return exec(q,
+                QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?)"
+                               " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+                    .arg(table),
+                {key, value});
 }
+
+// Any constant of our own: the lock under which the first station seeds a new shop's levels.
+constexpr qint64 SeedLock = 0x4d4c6f67;
 
 const QString kOperatorsInUse = QStringLiteral("operators_in_use");
 const QString kStartLevel = QStringLiteral("start_level");
@@ -180,6 +189,11 @@ void LoginStore::useDefaults()
 void LoginStore::close()
 {
     m_writable = false;
+    if (m_shop) {
+        m_shop->drop();
+        m_shop.reset();
+        return;
+    }
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -256,9 +270,77 @@ LoginResult LoginStore::open(const QString &path)
     return LoginResult::success();
 }
 
+QString LoginStore::settingsTable() const
+{
+    return m_shop ? QStringLiteral("login_settings") : QStringLiteral("settings");
+}
+
+LoginResult LoginStore::openShop(const ShopDbSettings &shop, const QString &fallbackPath)
+{
+    useDefaults();
+    auto db = std::make_unique<ShopDatabase>(shop, QStringLiteral("login"));
+    QString detail;
+    if (!db->open()) {
+        detail = db->lastError();
+    } else {
+        m_shop = std::move(db);
+        if (seedShop(&detail) && load(&detail)) {
+            m_path.clear();
+            m_writable = true;
+            return LoginResult::success();
+        }
+        m_shop->drop();
+        m_shop.reset();
+    }
+    // The station's own file, read-only: its operators may log in, nothing is changed.
+    const LoginResult local = QFileInfo::exists(fallbackPath) ? open(fallbackPath) : LoginResult::failure({});
+    m_writable = false;
+    if (!local)
+        useDefaults();
+    return failure(LoginText::SharedAway, detail);
+}
+
+bool LoginStore::seedShop(QString *error)
+{
+    QSqlDatabase db = m_shop->database();
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    bool ok = q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(SeedLock))
+              && q.exec(QStringLiteral("SELECT count(*) FROM levels")) && q.next();
+    if (ok && q.value(0).toInt() == 0) {
+        // Two stations starting on a new shop at once: the second finds the first's levels.
+        for (const LoginLevel &level : defaultLevels(m_setup))
+            ok = ok
+                 && exec(q, QStringLiteral("INSERT INTO levels (number, name, change_password) VALUES (?, ?, ?)"),
+                         {level.number, level.name, level.changePassword ? 1 : 0})
+                 && writeRights(q, level);
+        ok = ok && writeSetting(q, kOperatorsInUse, QStringLiteral("0"), settingsTable())
+             && writeSetting(q, kStartLevel, QString::number(OperatorLevel), settingsTable());
+    }
+    if (!ok || !db.commit()) {
+        *error = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool LoginStore::refresh()
+{
+    if (!m_shop)
+        return true;
+    QString error;
+    if (!m_shop->open() || !load(&error))
+        return false;
+    return true;
+}
+
 bool LoginStore::load(QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = m_shop ? m_shop->database() : QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const auto fail = [&](const QString &why) {
@@ -288,13 +370,13 @@ bool LoginStore::load(QString *error)
             it->ownRights.insert(right);
     }
     QList<LoginOperator> operators;
-    if (!q.exec(QStringLiteral("SELECT name, level, password_hash FROM operators ORDER BY name COLLATE NOCASE")))
+    if (!q.exec(QStringLiteral("SELECT name, level, password_hash FROM operators ORDER BY lower(name), name")))
         return fail({});
     while (q.next())
         operators.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString()});
     bool inUse = false;
     qint32 start = levels.first().number;
-    if (!q.exec(QStringLiteral("SELECT key, value FROM settings")))
+    if (!q.exec(QStringLiteral("SELECT key, value FROM %1").arg(settingsTable())))
         return fail({});
     while (q.next()) {
         if (q.value(0).toString() == kOperatorsInUse)
@@ -315,7 +397,10 @@ LoginResult LoginStore::write(const std::function<bool(QSqlQuery &)> &body)
 {
     if (!m_writable)
         return failure(LoginText::ReadOnly);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // A connection the server dropped is opened again before the change is tried.
+    if (m_shop && !m_shop->open())
+        return failure(LoginText::SaveFailed, m_shop->lastError());
+    QSqlDatabase db = m_shop ? m_shop->database() : QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return failure(LoginText::SaveFailed, db.lastError().text());
     QSqlQuery q(db);
@@ -450,7 +535,7 @@ LoginResult LoginStore::setStartLevel(qint32 number)
 {
     if (!level(number))
         return failure(LoginText::NoSuchLevel);
-    return write([&](QSqlQuery &q) { return writeSetting(q, kStartLevel, QString::number(number)); });
+    return write([&](QSqlQuery &q) { return writeSetting(q, kStartLevel, QString::number(number), settingsTable()); });
 }
 
 LoginResult LoginStore::addOperator(const QString &name, qint32 levelNumber, const QString &password)
@@ -510,6 +595,6 @@ LoginResult LoginStore::deleteOperator(const QString &name)
 LoginResult LoginStore::setOperatorsInUse(bool inUse)
 {
     return write([&](QSqlQuery &q) {
-        return writeSetting(q, kOperatorsInUse, inUse ? QStringLiteral("-1") : QStringLiteral("0"));
+        return writeSetting(q, kOperatorsInUse, inUse ? QStringLiteral("-1") : QStringLiteral("0"), settingsTable());
     });
 }

@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class LoginSetup;
 class QSqlQuery;
+class ShopDatabase;
+struct ShopDbSettings;
 
 // The levels, operators and the two settings of the login database (Login.db, SQLite).
 // Reads answer from memory; every change is written in one transaction and the memory
@@ -37,6 +40,13 @@ public:
     // A file that is not a readable login database of this or an older version is
     // left untouched: the store then falls back to the defaults, read-only.
     LoginResult open(const QString &path);
+    // The shop's operators and levels on its database (a new shop database gets the default
+    // levels). With the server away the station's own file at fallbackPath is read instead,
+    // read-only, so that the station neither stops nor hands out rights the shop took away.
+    LoginResult openShop(const ShopDbSettings &shop, const QString &fallbackPath);
+    bool shared() const { return m_shop != nullptr; }
+    // Reads the shop's operators and levels again: another station may have changed them.
+    bool refresh();
     // Drops the file (if any) and holds the defaults in memory, read-only.
     void useDefaults();
     // Closes the file; the data stay readable, changes are refused.
@@ -86,6 +96,8 @@ private:
     LoginResult validLevelName(const QString &name, qint32 except) const;
     bool load(QString *error);
     bool createFile(const QString &path, QString *error) const;
+    bool seedShop(QString *error);
+    QString settingsTable() const;
 
     const LoginSetup *m_setup;
     QString m_connection;
@@ -95,4 +107,5 @@ private:
     QList<LoginOperator> m_operators;
     bool m_operatorsInUse = false;
     qint32 m_startLevel = OperatorLevel;
+    std::unique_ptr<ShopDatabase> m_shop;
 };

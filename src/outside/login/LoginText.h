@@ -74,6 +74,8 @@ enum class LoginText : qint32 {
     Skip = 21204,
     StationUnprotected = 21205,
     TooManyFailures = 21206,
+    // The shop's operators and levels on its database.
+    SharedAway = 29203,
 };
 
 // The English default of a text id.

@@ -15,9 +15,9 @@ namespace
 // Any constant of our own: the lock that keeps two stations from migrating at once.
 constexpr qint64 MigrationLock = 0x4d69786f7261;
 
-QString connectionNameFor(const ShopDbSettings &s)
+QString connectionNameFor(const ShopDbSettings &s, const QString &purpose)
 {
-    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station).toUtf8();
+    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + purpose).toUtf8();
     return QStringLiteral("mixora_shop_%1_%2")
         .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
         .arg(quintptr(QThread::currentThreadId()), 0, 16);
@@ -31,9 +31,9 @@ QString sqlText(const QSqlError &error)
 
 } // namespace
 
-ShopDatabase::ShopDatabase(const ShopDbSettings &settings)
+ShopDatabase::ShopDatabase(const ShopDbSettings &settings, const QString &purpose)
     : m_settings(settings)
-    , m_connection(connectionNameFor(settings))
+    , m_connection(connectionNameFor(settings, purpose))
 {
 }
 
@@ -61,33 +61,37 @@ bool ShopDatabase::connect()
             return true;
         drop();
     }
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        m_error = QStringLiteral("The PostgreSQL driver of QtSql is not installed (Debian package libqt6sql6-psql)");
+    if (!addConnection(m_settings, m_connection, &m_error)) {
+        drop();
         return false;
     }
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
-        if (!m_settings.host.isEmpty())
-            db.setHostName(m_settings.host);
-        if (m_settings.port > 0)
-            db.setPort(m_settings.port);
-        if (!m_settings.dbName.isEmpty())
-            db.setDatabaseName(m_settings.dbName);
-        if (!m_settings.user.isEmpty())
-            db.setUserName(m_settings.user);
-        // libpq keywords; a server that does not answer must not hold a dose for long.
-        QString options = QStringLiteral("connect_timeout=3;application_name=mixora");
-        if (!m_settings.service.isEmpty())
-            options += QStringLiteral(";service=") + m_settings.service;
-        db.setConnectOptions(options);
-        opened = db.open();
-        if (!opened)
-            m_error = sqlText(db.lastError());
+    return true;
+}
+
+bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &name, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        *error = QStringLiteral("The PostgreSQL driver of QtSql is not installed (Debian package libqt6sql6-psql)");
+        return false;
     }
-    if (!opened)
-        drop();
-    return opened;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!settings.host.isEmpty())
+        db.setHostName(settings.host);
+    if (settings.port > 0)
+        db.setPort(settings.port);
+    if (!settings.dbName.isEmpty())
+        db.setDatabaseName(settings.dbName);
+    if (!settings.user.isEmpty())
+        db.setUserName(settings.user);
+    // libpq keywords; a server that does not answer must not hold a dose for long.
+    QString options = QStringLiteral("connect_timeout=3;application_name=mixora");
+    if (!settings.service.isEmpty())
+        options += QStringLiteral(";service=") + settings.service;
+    db.setConnectOptions(options);
+    if (db.open())
+        return true;
+    *error = sqlText(db.lastError());
+    return false;
 }
 
 bool ShopDatabase::open()

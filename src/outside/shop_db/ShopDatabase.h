@@ -13,9 +13,11 @@ class ShopDatabase
 {
 public:
     // The shop schema: one version for every shared store, migrated in one transaction.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 4;
 
-    explicit ShopDatabase(const ShopDbSettings &settings);
+    // A purpose gives a connection of its own: the queue's session locks must not go with a
+    // connection that another store drops after a failure.
+    explicit ShopDatabase(const ShopDbSettings &settings, const QString &purpose = {});
 
     // Opens (or re-opens) the connection and brings the schema to SchemaVersion. False when
     // the server is away or refuses; lastError() says why.
@@ -38,6 +40,11 @@ public:
     // Opens a connection once to tell the operator what the server answers: the server's
     // version, or the reason it cannot be reached (in *answer).
     static bool testConnection(const ShopDbSettings &settings, QString *answer);
+
+    // Opens a connection of its own under that name (a store that keeps one open beside the
+    // thread's, e.g. for its own search path or notifications). False with *error otherwise; the
+    // caller removes the name either way when done.
+    static bool addConnection(const ShopDbSettings &settings, const QString &name, QString *error);
 
 private:
     bool connect();

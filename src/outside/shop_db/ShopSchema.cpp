@@ -35,6 +35,41 @@ const QList<QStringList> &steps()
             QStringLiteral("CREATE TABLE job_numbers (store TEXT PRIMARY KEY, sequence INTEGER NOT NULL,"
                            " month INTEGER NOT NULL, year INTEGER NOT NULL)"),
         },
+        {
+            // The shop's dispense queue: the columns of a station's own queue file. Which station
+            // holds an entry is a session lock on the server, not a column, so that a station
+            // that dies lets go of it with its connection.
+            QStringLiteral("CREATE TABLE queue_entries (number SERIAL PRIMARY KEY, kind INTEGER NOT NULL,"
+                           " name TEXT NOT NULL DEFAULT '', priority INTEGER NOT NULL DEFAULT 0,"
+                           " cans INTEGER NOT NULL DEFAULT 1, dosed_cans INTEGER NOT NULL DEFAULT 0,"
+                           " comment TEXT NOT NULL DEFAULT '', created DOUBLE PRECISION NOT NULL DEFAULT 0,"
+                           " expiry DOUBLE PRECISION NOT NULL DEFAULT 0, formula_id BIGINT NOT NULL DEFAULT 0,"
+                           " can_id INTEGER NOT NULL DEFAULT 0, selections TEXT NOT NULL DEFAULT '[]',"
+                           " file_name TEXT NOT NULL DEFAULT '', file_data BYTEA,"
+                           " id_value BIGINT NOT NULL DEFAULT 0, station TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE INDEX queue_entries_in_order ON queue_entries (priority DESC, number)"),
+            QStringLiteral("CREATE TABLE queue_intake (name TEXT NOT NULL, identity TEXT NOT NULL,"
+                           " taken DOUBLE PRECISION NOT NULL, PRIMARY KEY (name, identity))"),
+        },
+        {
+            // The operators and levels the shop's stations share: the tables of a station's
+            // own login file, names unique whatever their case as there.
+            QStringLiteral("CREATE TABLE levels (number INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                           " change_password INTEGER NOT NULL DEFAULT 0, password_hash TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE UNIQUE INDEX levels_by_name ON levels (lower(name))"),
+            QStringLiteral("CREATE TABLE level_rights (level INTEGER NOT NULL REFERENCES levels (number) ON DELETE CASCADE,"
+                           " kind INTEGER NOT NULL, number INTEGER NOT NULL, PRIMARY KEY (level, kind, number))"),
+            QStringLiteral("CREATE TABLE operators (name TEXT PRIMARY KEY,"
+                           " level INTEGER NOT NULL REFERENCES levels (number), password_hash TEXT NOT NULL)"),
+            QStringLiteral("CREATE UNIQUE INDEX operators_by_name ON operators (lower(name))"),
+            QStringLiteral("CREATE TABLE login_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+        },
+        {
+            // The customers any station of the shop served, the most recently served first.
+            QStringLiteral("CREATE TABLE customers (name TEXT PRIMARY KEY,"
+                           " last_used TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp())"),
+            QStringLiteral("CREATE INDEX customers_by_use ON customers (last_used DESC)"),
+        },
     };
     return all;
 }

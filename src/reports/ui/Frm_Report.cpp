@@ -205,6 +205,7 @@ void Frm_Report::load()
     const bool manageCustomer = config && config->ManageCustomer;
     if (config) {
         CustomerList customers;
+        customers.useShop(ShopDatabaseUse::settings(m_app));
         customers.load(CustomerList::filePath(m_app.paths.reportFolder()), config->MaxManagedCustomers);
         for (const QString &name : customers.names())
             Cbo_Customer->addItem(name.trimmed());

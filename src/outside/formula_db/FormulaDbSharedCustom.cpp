@@ -1,0 +1,102 @@
+// The custom formulas and prices of a shop on the shop database: opening them, noticing a
+// server that went away and came back, and following the prices other stations change.
+
+#include "outside/formula_db/FormulaDbConnection.h"
+
+#include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbShop.h"
+#include "outside/formula_db/FormulaDbStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+namespace {
+
+// Texts of the component's own messages (ids of the shared program dictionary).
+constexpr qint32 TextServerAway = 29100;
+
+} // namespace
+
+void FormulaDbConnection::openShopCustom() const
+{
+    shopStoreReady(&m_customConnection, int(FormulaDbShop::Store::CustomData));
+    if (shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices)))
+        const_cast<FormulaDbConnection *>(this)->reloadSharedPrices();
+}
+
+bool FormulaDbConnection::shopStoreReady(QString *name, int store) const
+{
+    const auto kind = FormulaDbShop::Store(store);
+    const bool wasOpen = !name->isEmpty();
+    if (!wasOpen)
+        *name = FormulaDbStore::nextConnectionName(kind == FormulaDbShop::Store::CustomData
+                                                       ? QStringLiteral("fdb-shop-custom")
+                                                       : QStringLiteral("fdb-shop-prices"));
+    QString error;
+    if (!FormulaDbShop::reach(m_shop, *name, kind, m_customSubFolder, &error)) {
+        name->clear();
+        m_lastError = error;
+        return false;
+    }
+    if (kind == FormulaDbShop::Store::CustomPrices)
+        listenToSharedPrices();
+    return true;
+}
+
+void FormulaDbConnection::listenToSharedPrices() const
+{
+    // A connection opened anew (the server came back) has a new driver to listen on.
+    QSqlDriver *driver = QSqlDatabase::database(m_pricesConnection, false).driver();
+    if (!driver || driver->subscribedToNotifications().contains(FormulaDbShop::pricesChannel())
+        || !driver->subscribeToNotification(FormulaDbShop::pricesChannel()))
+        return;
+    auto *self = const_cast<FormulaDbConnection *>(this);
+    QObject::connect(driver, &QSqlDriver::notification, self, [self](const QString &channel) {
+        if (channel == FormulaDbShop::pricesChannel())
+            self->reloadSharedPrices();
+    });
+}
+
+void FormulaDbConnection::reloadSharedPrices()
+{
+    if (m_pricesConnection.isEmpty() || !m_ctx)
+        return;
+    // An edit in progress keeps what its editor shows; its commit reads them again.
+    if (editOpen()) {
+        m_pricesChangedDuringEdit = true;
+        return;
+    }
+    m_pricesChangedDuringEdit = false;
+    QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
+    FormulaDbStore::loadPriceOverrides(prices, *m_ctx);
+}
+
+bool FormulaDbConnection::customStoreReady() const
+{
+    if (!m_shop.enabled) {
+        if (!m_customConnection.isEmpty())
+            return true;
+        m_lastError = QStringLiteral("The custom formula database is not open.");
+        return false;
+    }
+    const bool pricesWereOpen = !m_pricesConnection.isEmpty();
+    if (shopStoreReady(&m_customConnection, int(FormulaDbShop::Store::CustomData))) {
+        // The prices come back with the formulas, read anew: their notices were missed.
+        if (!pricesWereOpen && shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices)))
+            const_cast<FormulaDbConnection *>(this)->reloadSharedPrices();
+        return true;
+    }
+    m_lastError = m_dictionary.translate(TextServerAway,
+                                         QStringLiteral("The shop database does not answer, so custom formulas cannot be "
+                                                        "saved now. Nothing is lost: save again when it is back."))
+                  + QStringLiteral("\r\n") + m_lastError;
+    return false;
+}
+
+FormulaDb::RowQuery FormulaDbConnection::customQuery(const FormulaDb::RowQuery &query) const
+{
+    FormulaDb::RowQuery folded = query;
+    if (m_shop.enabled)
+        folded.filter = query.filter.toLower();
+    return folded;
+}

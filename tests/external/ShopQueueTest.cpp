@@ -1,0 +1,169 @@
+#include "external/QueueIntake.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/shop_db/ShopDbSettings.h"
+#include "support/TestShopServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace shopqueue {
+
+const QByteArray shopFormulaText = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n";
+
+class ShopQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (TestShopServer::connectionLine().isEmpty())
+            GTEST_SKIP() << "MIXORA_TEST_PG is not set: scripts/test starts a PostgreSQL server for this test";
+        QString error;
+        line = TestShopServer::freshDatabase(&error);
+        ASSERT_FALSE(line.isEmpty()) << error.toStdString();
+    }
+
+    ShopDbSettings station(const QString &name) const
+    {
+        ShopDbSettings s = ShopDbSettings::fromConnectionLine(line);
+        s.enabled = true;
+        s.station = name;
+        return s;
+    }
+
+    // Files dropped into the intake folder of the first station and taken into the shop's queue.
+    void fill(ZOR_DispenseQueue &queue, int files)
+    {
+        const QString intake = tmp.filePath(QStringLiteral("intake"));
+        ASSERT_TRUE(QDir().mkpath(intake));
+        QStringList names;
+        for (int n = 0; n < files; ++n) {
+            names << QStringLiteral("f%1.txt").arg(n);
+            QFile f(QDir(intake).filePath(names.last()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(shopFormulaText);
+        }
+        const QueueIntake::Result r = QueueIntake::importFiles(queue, intake, names);
+        ASSERT_EQ(r.imported, files) << r.error.toStdString();
+    }
+
+    QTemporaryDir tmp;
+    QString line;
+};
+
+} // namespace shopqueue
+
+using shopqueue::ShopQueueTest;
+
+TEST_F(ShopQueueTest, TwoStationsTakingAtOnceTakeEachEntryOnce)
+{
+    constexpr int Entries = 60;
+    {
+        ZOR_DispenseQueue first;
+        ASSERT_TRUE(first.openShop(tmp.filePath(QStringLiteral("a")), station(QStringLiteral("a"))))
+            << first.lastError().toStdString();
+        fill(first, Entries);
+        EXPECT_EQ(first.count(), Entries);
+    }
+    QMutex mutex;
+    QList<qint64> taken;
+    QStringList errors;
+    QList<QThread *> threads;
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        threads << QThread::create([&, name] {
+            ZOR_DispenseQueue queue;
+            if (!queue.openShop(tmp.filePath(name), station(name))) {
+                QMutexLocker lock(&mutex);
+                errors << queue.lastError();
+                return;
+            }
+            while (const int position = queue.takeNext()) {
+                const qint64 number = queue.entry(position).number;
+                queue.dispensed(1);
+                QMutexLocker lock(&mutex);
+                taken << number;
+                if (!queue.lastError().isEmpty() && queue.currentPosition() != 0)
+                    errors << queue.lastError();
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(int(taken.size()), Entries) << "an entry taken twice, or one left";
+    EXPECT_EQ(int(QSet<qint64>(taken.begin(), taken.end()).size()), Entries);
+
+    ZOR_DispenseQueue after;
+    ASSERT_TRUE(after.openShop(tmp.filePath(QStringLiteral("c")), station(QStringLiteral("c"))));
+    EXPECT_EQ(after.count(), 0);
+}
+
+TEST_F(ShopQueueTest, AStationThatDiesLetsGoOfItsEntry)
+{
+    ZOR_DispenseQueue a, b;
+    ASSERT_TRUE(a.openShop(tmp.filePath(QStringLiteral("a")), station(QStringLiteral("a"))));
+    ASSERT_TRUE(b.openShop(tmp.filePath(QStringLiteral("b")), station(QStringLiteral("b"))));
+    fill(a, 1);
+    ASSERT_TRUE(b.reload());
+    ASSERT_EQ(b.count(), 1);
+
+    ASSERT_TRUE(a.take(1)) << a.lastError().toStdString();
+    EXPECT_FALSE(b.take(1));
+    EXPECT_EQ(b.lastError(), QStringLiteral("Another station is dispensing this queue entry."));
+    EXPECT_EQ(b.takeNext(), 0);
+    ASSERT_TRUE(b.reload());
+    EXPECT_TRUE(b.entry(1).takenElsewhere);
+    EXPECT_FALSE(b.remove(1)) << "an entry is not removed from under the station dispensing it";
+
+    // The station's connection ends as it would when the station is killed.
+    {
+        const ShopDbSettings s = station(QStringLiteral("admin"));
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("queue-admin"));
+        admin.setHostName(s.host);
+        admin.setPort(s.port);
+        admin.setDatabaseName(s.dbName);
+        admin.setUserName(s.user);
+        ASSERT_TRUE(admin.open());
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory'"
+                                          " AND objsubid = 2 AND granted AND database = (SELECT oid FROM pg_database"
+                                          " WHERE datname = current_database())")));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(0).toBool());
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("queue-admin"));
+
+    ASSERT_TRUE(b.reload());
+    EXPECT_FALSE(b.entry(1).takenElsewhere);
+    ASSERT_TRUE(b.take(1)) << b.lastError().toStdString();
+    // The dead station, back, finds the entry in other hands rather than dispensing it again.
+    a.reload();
+    EXPECT_FALSE(a.take(1));
+    b.dispensed(1);
+    ASSERT_TRUE(a.reload());
+    EXPECT_EQ(a.count(), 0);
+}
+
+TEST_F(ShopQueueTest, WithTheServerAwayTakingSaysWhy)
+{
+    ShopDbSettings away = station(QStringLiteral("a"));
+    away.host = tmp.path();
+    ZOR_DispenseQueue queue;
+    EXPECT_FALSE(queue.openShop(tmp.filePath(QStringLiteral("a")), away));
+    EXPECT_EQ(queue.takeNext(), 0);
+    EXPECT_TRUE(queue.lastError().startsWith(
+        QStringLiteral("The dispense queue is kept in the shop database, which does not answer: ")))
+        << queue.lastError().toStdString();
+    EXPECT_TRUE(queue.lastError().contains(tmp.path())) << "the server's own reason is told";
+}

@@ -1,0 +1,202 @@
+// Two stations on one store of custom formulas and prices: the station's own file (two
+// windows or stations on one custom folder) and the shop database.
+
+#include "TinyDatabase.h"
+
+#include "support/ScriptedMessageBox.h"
+#include "support/TestShopServer.h"
+
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/formula_db/SelectionPath.h"
+#include "outside/messages/Messages.h"
+#include "outside/shop_db/ShopStatus.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// One station: its own data folder with the tiny standard database, and its own custom folder
+// unless the stations share one.
+struct Station {
+    QTemporaryDir dir;
+    FormulaDbSettings settings;
+    FormulaDbConnection connection;
+
+    bool start(const QString &customFolder, const QString &shopLine)
+    {
+        QString error;
+        if (!TinyDatabase::write(dir.path() + QStringLiteral("/DB/TINY/Main.db"), &error))
+            return false;
+        settings.setCustomFolder(customFolder.isEmpty() ? dir.path() + QStringLiteral("/Custom") : customFolder);
+        connection.setDatabaseFolder(dir.path() + QStringLiteral("/DB/"));
+        connection.attachSettings(&settings);
+        if (!shopLine.isEmpty())
+            connection.setShopDatabase(ShopDbSettings::fromConnectionLine(shopLine));
+        return connection.connect(true);
+    }
+
+    Formula standard(const QString &key)
+    {
+        SelectionPath p;
+        EXPECT_TRUE(connection.chooseLevel(p, 1, 12));
+        EXPECT_TRUE(connection.chooseLevel(p, 2, 40));
+        Formula f;
+        EXPECT_TRUE(f.loadStandard(connection, p, 917));
+        f.addKey(key);
+        return f;
+    }
+};
+
+enum class Engine { File, Shop };
+
+class SharedCustomFormulas : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        QString shopLine;
+        if (GetParam() == Engine::Shop) {
+            SKIP_WITHOUT_TEST_SERVER();
+            QString error;
+            shopLine = TestShopServer::freshDatabase(&error);
+            ASSERT_FALSE(shopLine.isEmpty()) << error.toStdString();
+        }
+        const QString shared = GetParam() == Engine::File ? m_shared.path() : QString();
+        ASSERT_TRUE(a.start(shared, shopLine)) << a.connection.lastError().toStdString();
+        ASSERT_TRUE(b.start(shared, shopLine)) << b.connection.lastError().toStdString();
+    }
+
+    Formula load(Station &s, qint64 id)
+    {
+        Formula f;
+        EXPECT_TRUE(f.loadCustom(s.connection, id)) << s.connection.lastError().toStdString();
+        return f;
+    }
+
+    QTemporaryDir m_shared;
+    Station a;
+    Station b;
+    ScriptedMessageBox box;
+};
+
+} // namespace
+
+// A station that saves a formula another station saved since it was read is asked, even with
+// the confirmation off; each answer does what it says and nothing else.
+TEST_P(SharedCustomFormulas, TheSecondSaveIsToldTheFormulaChanged)
+{
+    struct Case {
+        int answer;
+        bool newFormula;  // the second station's formula got a row of its own
+        double storedAdjustment; // what the first row holds afterwards
+    };
+    const Case cases[] = {{MsgResult::Cancel, false, 5.0}, {MsgResult::No, true, 5.0}, {MsgResult::Yes, false, 20.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        bool saved = false;
+        Formula original = a.standard(QStringLiteral("Case%1").arg(c.answer));
+        ASSERT_TRUE(original.saveAsCustom(a.connection, false, &saved)) << a.connection.lastError().toStdString();
+        const int rowsBefore = a.connection.customRowCount();
+        Formula onA = load(a, original.id());
+        Formula onB = load(b, original.id());
+
+        onA.setAdjustment(5.0);
+        ASSERT_TRUE(onA.saveAsCustom(a.connection, false, &saved));
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(box.calls().isEmpty()) << "a save over its own reading asks nothing";
+        onA.setAdjustment(6.0);
+        ASSERT_TRUE(onA.saveAsCustom(a.connection, false, &saved)) << "the station's second save is its own";
+        onA.setAdjustment(5.0);
+        ASSERT_TRUE(onA.saveAsCustom(a.connection, false, &saved));
+
+        onB.setAdjustment(20.0);
+        if (c.newFormula)
+            onB.setKey(1, QStringLiteral("Copy%1").arg(c.answer));
+        box.queueAnswer(c.answer);
+        ASSERT_TRUE(onB.saveAsCustom(b.connection, false, &saved)) << b.connection.lastError().toStdString();
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("changed on another station")));
+        box.clear();
+        EXPECT_EQ(saved, c.answer != MsgResult::Cancel);
+        EXPECT_EQ(b.connection.customRowCount(), rowsBefore + (c.newFormula ? 1 : 0));
+        EXPECT_EQ(load(b, original.id()).adjustment(), c.storedAdjustment);
+        if (c.newFormula)
+            EXPECT_NE(onB.id(), original.id());
+        if (c.answer == MsgResult::Yes) {
+            // The first station's copy is the stale one now.
+            onA.setAdjustment(1.0);
+            box.queueAnswer(MsgResult::Cancel);
+            ASSERT_TRUE(onA.saveAsCustom(a.connection, false, &saved));
+            EXPECT_EQ(box.calls().size(), 1);
+            EXPECT_FALSE(saved);
+            box.clear();
+        }
+    }
+}
+
+// What one station saves the other finds on its next look, without starting again: the custom
+// grid (filtered by a key typed in another case) and the shop's prices.
+TEST_P(SharedCustomFormulas, AChangeIsSeenWithoutARestart)
+{
+    EXPECT_EQ(b.connection.customRowCount(), 0);
+    bool saved = false;
+    Formula f = a.standard(QStringLiteral("Smith"));
+    ASSERT_TRUE(f.saveAsCustom(a.connection, false, &saved));
+    EXPECT_EQ(b.connection.customRowCount(), 1);
+    EXPECT_EQ(b.connection.customRowCount({FormulaDb::SortBy::Code, QStringLiteral("smi"), false}), 1);
+    EXPECT_EQ(b.connection.customRowCount({FormulaDb::SortBy::Code, QStringLiteral("MIT"), true}), 1);
+    EXPECT_EQ(b.connection.customFirstMatch(QStringLiteral("SMI")), 0);
+    const QList<FormulaDb::CustomRow> rows = b.connection.customRows(0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().keys, QStringList{QStringLiteral("Smith")});
+
+    if (GetParam() != Engine::Shop)
+        return; // a station's price file is its own
+    ASSERT_TRUE(a.connection.beginEdit());
+    ASSERT_TRUE(a.connection.setPrices(0, 1, 12.5, 10.0, 4.0)) << a.connection.lastError().toStdString();
+    ASSERT_TRUE(a.connection.commitEdit());
+    // The server tells the other station; it reads the prices again as the notice arrives.
+    QTRY_COMPARE_WITH_TIMEOUT(b.connection.prices(0, 1).price1, 12.5, 10000);
+    EXPECT_EQ(b.connection.prices(0, 1).cost, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SharedCustomFormulas, ::testing::Values(Engine::File, Engine::Shop),
+                         [](const auto &info) { return info.param == Engine::File ? "File" : "Shop"; });
+
+// With the server away a save is refused with the reason, and the formula the operator made
+// is still there to save once the server is back.
+TEST(SharedCustomFormulasServer, AwayRefusesTheSaveAndKeepsTheFormula)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    Station station;
+    ASSERT_TRUE(station.start(QString(), server.connectionLine())) << station.connection.lastError().toStdString();
+    Formula f = station.standard(QStringLiteral("Porch"));
+    f.setAdjustment(7.0);
+
+    ASSERT_TRUE(server.halt());
+    bool saved = true;
+    EXPECT_FALSE(f.saveAsCustom(station.connection, false, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(station.connection.lastError().contains(QStringLiteral("shop database does not answer")))
+        << station.connection.lastError().toStdString();
+    EXPECT_TRUE(ShopStatus::instance().away());
+    EXPECT_EQ(f.key(1), QStringLiteral("Porch"));
+    EXPECT_EQ(f.adjustment(), 7.0);
+    EXPECT_FALSE(station.connection.setPrices(0, 1, 1.0, 1.0, 1.0));
+
+    ASSERT_TRUE(server.resume());
+    ASSERT_TRUE(f.saveAsCustom(station.connection, false, &saved)) << station.connection.lastError().toStdString();
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(ShopStatus::instance().away());
+    EXPECT_EQ(station.connection.customRowCount(), 1);
+}
