@@ -40,18 +40,20 @@ void callHook(int percent)
         hook(percent);
 }
 
-// The custom formula's texts, in the words the search looks for: its keys and its base.
-const QString CustomSelect = QStringLiteral(
-    "SELECT id, key1, replace(keys, char(31), ' ') || ' ' || base_code, color FROM custom_formulas");
+// Plain enough for every store the custom formulas live in (a file or the shop's server).
+const QString CustomSelect = QStringLiteral("SELECT id, keys, base_code, color FROM custom_formulas");
 
+// The custom formula's texts, in the words the search looks for: its keys and its base.
 bool insertCustom(QSqlQuery &insert, const QSqlQuery &row, QString *error)
 {
+    const QStringList keys = FormulaDbStore::splitTexts(row.value(1).toString());
     insert.addBindValue(row.value(0).toLongLong());
-    insert.addBindValue(row.value(1));
-    insert.addBindValue(row.value(2).toString().simplified());
+    insert.addBindValue(keys.value(0).trimmed());
+    const QString words = keys.join(QLatin1Char(' ')) + QLatin1Char(' ') + row.value(2).toString();
+    insert.addBindValue(words.simplified());
     insert.addBindValue(QString());
     insert.addBindValue(QString());
-    insert.addBindValue(row.value(3));
+    insert.addBindValue(row.value(3).toLongLong());
     if (insert.exec())
         return true;
     *error = insert.lastError().text();
@@ -64,8 +66,7 @@ QString customInsertSql(const QString &table)
         .arg(table);
 }
 
-// Every custom formula of the file into the index being built. The custom file is read in one
-// go: its writer (a save on the station) waits for that read only.
+// Every custom formula of the file into the index being built.
 bool fillCustom(QSqlDatabase &db, const QString &customPath, QString *error)
 {
     if (customPath.isEmpty() || !QFileInfo(customPath).isFile())
@@ -76,24 +77,10 @@ bool fillCustom(QSqlDatabase &db, const QString &customPath, QString *error)
         QSqlDatabase custom = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         custom.setDatabaseName(customPath);
         custom.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!custom.open()) {
+        if (!custom.open())
             *error = custom.lastError().text();
-        } else {
-            QSqlQuery rows(custom);
-            rows.setForwardOnly(true);
-            QSqlQuery insert(db);
-            ok = db.transaction() && insert.prepare(customInsertSql(QStringLiteral("adv_custom")));
-            if (ok && !rows.exec(CustomSelect)) {
-                *error = rows.lastError().text();
-                ok = false;
-            }
-            while (ok && rows.next())
-                ok = insertCustom(insert, rows, error);
-            rows.finish();
-            ok = ok && db.commit();
-            if (!ok && error->isEmpty())
-                *error = db.lastError().text();
-        }
+        else
+            ok = AdvancedSearchBuild::writeCustomEntries(db, QStringLiteral("adv_custom"), custom, error);
         custom.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -206,6 +193,33 @@ void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 {
     QMutexLocker lock(&hookMutex);
     stepHook() = std::move(hook);
+}
+
+bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
+                                             QString *error)
+{
+    QSqlQuery rows(custom);
+    rows.setForwardOnly(true);
+    QSqlQuery insert(index);
+    bool ok = index.transaction();
+    ok = ok && insert.exec(QStringLiteral("DELETE FROM %1").arg(table)) && insert.prepare(customInsertSql(table));
+    if (!ok)
+        *error = insert.lastError().isValid() ? insert.lastError().text() : index.lastError().text();
+    // The custom formulas are read in one go: a save on the station waits for that read only.
+    if (ok && !rows.exec(CustomSelect)) {
+        *error = rows.lastError().text();
+        ok = false;
+    }
+    while (ok && rows.next())
+        ok = insertCustom(insert, rows, error);
+    rows.finish();
+    if (ok && !index.commit()) {
+        *error = index.lastError().text();
+        ok = false;
+    }
+    if (!ok)
+        index.rollback();
+    return ok;
 }
 
 bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,

@@ -196,7 +196,7 @@ FormulaDbConnection::AdvancedSearchJob FormulaDbConnection::advancedSearchJob()
     job.build.targetPath = job.finalPath + QStringLiteral(".tmp");
     job.build.stamp = stampOf(db);
     job.build.levels = m_ctx->info.levelCount;
-    if (!m_customConnection.isEmpty())
+    if (!m_customConnection.isEmpty() && !customOnShop())
         job.build.customPath = customDataPath();
     return job;
 }
@@ -224,6 +224,14 @@ bool FormulaDbConnection::swapInAdvancedSearch(const AdvancedSearchJob &job, QSt
     }
     if (ours)
         attachAdvancedSearch();
+    // The shop's custom formulas are on its server, out of the building thread's reach.
+    if (ours && m_advAttached && customOnShop() && !m_customConnection.isEmpty()) {
+        QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+        QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
+        QString reason;
+        if (!AdvancedSearchBuild::writeCustomEntries(main, QStringLiteral("adv.adv_custom"), custom, &reason))
+            noteError(QStringLiteral("The advanced search could not take the shop's custom formulas: %1").arg(reason));
+    }
     return ok;
 }
 
