@@ -168,8 +168,12 @@ void report_query_dates(benchmark::State &state)
     ReportStore store;
     store.open(storeFolder());
     const int first = FirstDay + Days / 2;
+    ReportStore::ListFilter month;
+    month.firstDay = first;
+    month.lastDay = first + 30;
     for (auto _ : state) {
-        const QList<ReportRecord> records = store.queryByDates(first, first + 30, QString());
+        // The month whole, as the report list reads it (headers, no formulas).
+        const QList<ReportRecord> records = store.listPage(month, nullptr, -1);
         benchmark::DoNotOptimize(records.size());
     }
 }
@@ -278,7 +282,7 @@ void report_window_month(benchmark::State &state)
     window.DT_To->setDate(FormulaDb::fromOleDate(first + 30).date());
     for (auto _ : state) {
         window.Btn_Calculate_Click();
-        if (window.list().rows().size() < 5000) {
+        if (window.list().total() < 5000) {
             state.SkipWithError("month not found");
             return;
         }

@@ -1,11 +1,15 @@
 #include "reports/ReportList.h"
 
 #include "outside/messages/Translate.h"
-#include "outside/report_store/ReportStore.h"
 #include "reports/ReportTexts.h"
+
+#include <algorithm>
 
 void ReportList::clear()
 {
+    m_store = nullptr;
+    m_filter = {};
+    m_total = 0;
     m_records.clear();
     m_rows.clear();
     m_error.clear();
@@ -19,20 +23,65 @@ bool ReportList::query(const ReportStore &store, Filter filter, qint32 firstDay,
         m_error = store.lastError();
         return false;
     }
-    m_records = filter == Filter::DatesAndCustomer ? store.queryByDates(firstDay, lastDay, customer, station)
-                                                   : store.queryByJobNumber(jobNumber);
-    if (m_records.isEmpty() && !store.lastError().isEmpty()) {
+    m_filter.byJobNumber = filter == Filter::JobNumber;
+    m_filter.firstDay = firstDay;
+    m_filter.lastDay = lastDay;
+    m_filter.customer = customer;
+    m_filter.station = station;
+    m_filter.jobNumber = jobNumber;
+    const int total = store.countListed(m_filter);
+    if (total < 0) {
         m_error = store.lastError();
         return false;
     }
+    m_store = &store;
+    m_total = total;
+    if (m_total > 0 && fetchMore() == 0) {
+        m_error = store.lastError();
+        m_store = nullptr;
+        m_total = 0;
+        return false;
+    }
+    return true;
+}
+
+int ReportList::fetchMore(int count)
+{
+    const QList<ReportRecord> page = readMore(count);
+    append(page);
+    return int(page.size());
+}
+
+QList<ReportRecord> ReportList::readMore(int count)
+{
+    QList<ReportRecord> out;
+    if (!canFetchMore())
+        return out;
+    const int wanted = std::min(std::max(count, 1), m_total - int(m_records.size()));
+    while (out.size() < wanted) {
+        const ReportRecord *after = !out.isEmpty() ? &out.last() : m_records.isEmpty() ? nullptr : &m_records.last();
+        const QList<ReportRecord> page = m_store->listPage(m_filter, after, std::max(wanted - int(out.size()), PageSize));
+        if (page.isEmpty()) {
+            // Fewer than counted (another station's store changed since): the list ends here.
+            m_total = int(m_records.size() + out.size());
+            break;
+        }
+        out += page;
+    }
+    return out;
+}
+
+void ReportList::append(const QList<ReportRecord> &page)
+{
     const QString custom = Translate(86, QStringLiteral("Custom"));
     const QString standard = Translate(85, QStringLiteral("Standard"));
-    m_rows.reserve(m_records.size());
-    for (int i = 0; i < m_records.size(); ++i) {
-        const ReportRecord &r = m_records.at(i);
+    m_records.reserve(m_records.size() + page.size());
+    m_rows.reserve(m_rows.size() + page.size());
+    for (const ReportRecord &r : page) {
+        m_records.append(r);
         Row row;
         row.text = ReportTexts::rowText(r.title);
-        row.item = i + 1;
+        row.item = m_records.size();
         row.cans = QString::number(r.numberOfCans);
         row.operatorText = r.operatorText();
         row.customer = r.customer;
@@ -40,7 +89,13 @@ bool ReportList::query(const ReportStore &store, Filter filter, qint32 firstDay,
         row.dateText = ReportTexts::dateTimeText(r.date, r.time);
         m_rows.append(row);
     }
-    return true;
+}
+
+QList<ReportRecord> ReportList::allRecords() const
+{
+    if (!m_store || m_records.size() >= m_total)
+        return m_records;
+    return m_records + m_store->listPage(m_filter, &m_records.last(), -1);
 }
 
 const ReportRecord *ReportList::record(int item) const

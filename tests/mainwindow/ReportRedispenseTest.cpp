@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -56,9 +56,9 @@ protected:
         if (!report)
             return int(QDialog::Rejected);
         EXPECT_EQ(report->TabFilter->currentIndex(), 1);
-        if (report->LB_List->topLevelItemCount() == 0)
+        if (report->LB_List->model()->rowCount() == 0)
             return int(QDialog::Rejected);
-        report->LB_List->setCurrentItem(report->LB_List->topLevelItem(0));
+        report->LB_List->setCurrentIndex(report->LB_List->model()->index(0, 0));
         QTest::mouseClick(report->Btn_Dispense, Qt::LeftButton);
         return report->result();
     }

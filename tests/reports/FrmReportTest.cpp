@@ -7,6 +7,7 @@
 #include "reports/ReportDates.h"
 #include "reports/ui/Frm_RepDetail.h"
 #include "reports/ui/Frm_Report.h"
+#include "reports/ui/ReportListModel.h"
 #include "settings/Class_Config.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
@@ -24,7 +25,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QScrollBar>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +121,7 @@ TEST_F(FrmReportTest, FiltersByDatesAndCustomerOrByJobNumber)
         w.Cbo_Customer->setCurrentText(QString::fromLatin1(c.customer));
         QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
         EXPECT_EQ(jobsListed(w), c.jobs);
-        EXPECT_EQ(w.LB_List->topLevelItemCount(), c.jobs.size());
+        EXPECT_EQ(w.LB_List->model()->rowCount(), c.jobs.size());
         EXPECT_EQ(ReportDates::firstDay(), c.first) << "the dates are remembered, found or not";
     }
     EXPECT_FALSE(w.Lbl_Status->text().isEmpty()) << "an empty result is said";
@@ -129,15 +131,70 @@ TEST_F(FrmReportTest, FiltersByDatesAndCustomerOrByJobNumber)
     w.Text_JobNumber->setText(QStringLiteral("j-2"));
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
     EXPECT_EQ(jobsListed(w), QStringList{QStringLiteral("J-2")});
-    const QTreeWidgetItem *row = w.LB_List->topLevelItem(0);
-    EXPECT_EQ(row->text(0), QStringLiteral("F J-2"));
-    EXPECT_EQ(row->text(1), QStringLiteral("1"));
-    EXPECT_EQ(row->text(3), QStringLiteral("Bianchi"));
-    EXPECT_EQ(row->text(4), QStringLiteral("Standard"));
+    const QAbstractItemModel *rows = w.LB_List->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("F J-2"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(rows->index(0, 4).data().toString(), QStringLiteral("Standard"));
 
     w.Text_JobNumber->setText(QStringLiteral("NO-SUCH-JOB"));
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
-    EXPECT_EQ(w.LB_List->topLevelItemCount(), 0);
+    EXPECT_EQ(w.LB_List->model()->rowCount(), 0);
+}
+
+TEST_F(FrmReportTest, LongListArrivesAPageAtATimeInOrderAndAFarRowCanBeChosen)
+{
+    // Saved out of the list's order (later times first, days in turn), so that a page that
+    // followed the store's ids instead of (day, time) would repeat or skip dispenses.
+    const int count = 2 * ReportList::PageSize + 50;
+    {
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder()));
+        for (int i = 0; i < count; ++i) {
+            ReportHeader h;
+            h.formula.setCode(QStringLiteral("P-%1").arg(i));
+            h.formula.editInCan().addLine({3, QStringLiteral("KX"), 1.0, 1.2});
+            h.jobNumber = QStringLiteral("P-%1").arg(i);
+            h.date = 45500 + i % 3;
+            h.time = double(count - i) / (10.0 * count);
+            ASSERT_TRUE(store.save(h));
+        }
+    }
+    QStringList expected;
+    for (int day = 0; day < 3; ++day)
+        for (int i = count - 1; i >= 0; --i)
+            if (i % 3 == day)
+                expected << QStringLiteral("P-%1").arg(i);
+
+    Class_ReportArgs args;
+    Frm_Report w(app, args);
+    w.resize(900, 600);
+    w.show();
+    setDates(w, 45500, 45502);
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    QAbstractItemModel *rows = w.LB_List->model();
+    EXPECT_EQ(rows->rowCount(), ReportList::PageSize) << "only the first page is read";
+    EXPECT_TRUE(w.Lbl_Status->text().endsWith(QString::number(count))) << "the count is of every dispense found";
+
+    // Scrolling to the end of the rows read brings the next page, until none is left.
+    for (int page = 0; page < 5 && rows->rowCount() < count; ++page) {
+        QCoreApplication::processEvents();
+        w.LB_List->verticalScrollBar()->setValue(w.LB_List->verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(rows->rowCount(), count);
+    EXPECT_EQ(jobsListed(w), expected);
+
+    // A far row, chosen on a fresh search, is read on the spot with its formula.
+    QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
+    ASSERT_EQ(rows->rowCount(), ReportList::PageSize);
+    const int far = count - 3;
+    ASSERT_TRUE(w.listModel()->fetchUpTo(far));
+    w.LB_List->setCurrentIndex(rows->index(far, 0));
+    QTest::mouseClick(w.Btn_Dispense, Qt::LeftButton);
+    EXPECT_TRUE(args.DispenseRequired);
+    EXPECT_EQ(args.ReportFormula.jobNumber, expected[far]);
+    EXPECT_EQ(args.ReportFormula.formula().code(), expected[far]);
+    EXPECT_FALSE(w.listModel()->fetchUpTo(count)) << "no row past the last";
 }
 
 TEST_F(FrmReportTest, DatesOutOfOrderAreRefusedAndTheListStays)
@@ -146,10 +203,10 @@ TEST_F(FrmReportTest, DatesOutOfOrderAreRefusedAndTheListStays)
     Frm_Report w(app, args);
     setDates(w, 45450, 45460);
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
-    ASSERT_EQ(w.LB_List->topLevelItemCount(), 3);
+    ASSERT_EQ(w.LB_List->model()->rowCount(), 3);
     setDates(w, 45460, 45450);
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
-    EXPECT_EQ(w.LB_List->topLevelItemCount(), 3);
+    EXPECT_EQ(w.LB_List->model()->rowCount(), 3);
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_EQ(box.calls()[0].text, QStringLiteral("The first date is after the last date."));
     EXPECT_EQ(ReportDates::firstDay(), 45450);
@@ -201,7 +258,7 @@ TEST_F(FrmReportTest, DetailAndDispenseNeedARowAndAFormulaWithLines)
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(args.DispenseRequired);
 
-    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(2)); // J-3: no colorant lines
+    w.LB_List->setCurrentIndex(w.LB_List->model()->index(2, 0)); // J-3: no colorant lines
     QTest::mouseClick(w.Btn_Detail, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(detail.startsWith(QStringLiteral("F J-3\nJob number: J-3\n")));
@@ -211,7 +268,7 @@ TEST_F(FrmReportTest, DetailAndDispenseNeedARowAndAFormulaWithLines)
     EXPECT_EQ(box.calls()[0].title, QStringLiteral("Warning"));
     EXPECT_FALSE(args.DispenseRequired);
 
-    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(0));
+    w.LB_List->setCurrentIndex(w.LB_List->model()->index(0, 0));
     QTest::mouseClick(w.Btn_Dispense, Qt::LeftButton);
     EXPECT_TRUE(args.DispenseRequired);
     EXPECT_EQ(args.ReportFormula.jobNumber, QStringLiteral("J-1"));
@@ -230,7 +287,7 @@ TEST_F(FrmReportTest, DamagedStoreIsSaidAndTheWindowStaysUsable)
     Class_ReportArgs args;
     Frm_Report w(app, args);
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
-    EXPECT_EQ(w.LB_List->topLevelItemCount(), 0);
+    EXPECT_EQ(w.LB_List->model()->rowCount(), 0);
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The report archive cannot be read:")));
     EXPECT_TRUE(w.Btn_Calculate->isEnabled());
@@ -293,7 +350,7 @@ TEST_F(FrmReportTest, DetailSaysWhenTheCansCannotBeRead)
     Frm_Report w(app, args);
     setDates(w, 45450, 45460);
     QTest::mouseClick(w.Btn_Calculate, Qt::LeftButton);
-    ASSERT_EQ(w.LB_List->topLevelItemCount(), 3);
+    ASSERT_EQ(w.LB_List->model()->rowCount(), 3);
     // The archive goes bad between the search and the detail.
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(folder() + QStringLiteral("Report.db") + QLatin1String(suffix));
@@ -307,7 +364,7 @@ TEST_F(FrmReportTest, DetailSaysWhenTheCansCannotBeRead)
         }
         return int(QDialog::Accepted);
     });
-    w.LB_List->setCurrentItem(w.LB_List->topLevelItem(0));
+    w.LB_List->setCurrentIndex(w.LB_List->model()->index(0, 0));
     QTest::mouseClick(w.Btn_Detail, Qt::LeftButton);
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("The cans of this dispense cannot be read")));

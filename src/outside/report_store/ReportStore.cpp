@@ -642,6 +642,76 @@ QList<ReportRecord> ReportStore::queryByDates(qint32 firstDay, qint32 lastDay, c
     return records(where + QStringLiteral(" ORDER BY day, time, id"), values);
 }
 
+QString ReportStore::listWhere(const ListFilter &filter, QVariantList *values) const
+{
+    if (filter.byJobNumber) {
+        values->append(text(filter.jobNumber.trimmed()));
+        return caseless("job_number");
+    }
+    QString where = QStringLiteral("day BETWEEN ? AND ?");
+    values->append(filter.firstDay);
+    values->append(filter.lastDay);
+    if (!filter.customer.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND ") + caseless("customer");
+        values->append(text(filter.customer.trimmed()));
+    }
+    if (!filter.station.isEmpty()) {
+        where += QStringLiteral(" AND station = ?");
+        values->append(filter.station);
+    }
+    return where;
+}
+
+int ReportStore::countListed(const ListFilter &filter) const
+{
+    QVariantList values;
+    const QString where = listWhere(filter, &values);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM dispenses WHERE ") + where);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit) const
+{
+    QList<ReportRecord> out;
+    QVariantList values;
+    QString where = listWhere(filter, &values);
+    // The next page starts after the last row shown, by the list's own order; the plain
+    // bound on the day lets the index on (day, time) start there, however far down the month.
+    if (after) {
+        where += QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)");
+        values << after->date << after->date << after->time << after->id;
+    }
+    QString sql = QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom,"
+                                 " manual, cans, station FROM dispenses WHERE ")
+                  + where + QStringLiteral(" ORDER BY day, time, id");
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        ReportRecord r = recordAt(q);
+        r.station = q.value(11).toString();
+        out.append(r);
+    }
+    if (q.lastError().isValid())
+        m_error = q.lastError().text();
+    return out;
+}
+
 QStringList ReportStore::stations() const
 {
     QStringList out;

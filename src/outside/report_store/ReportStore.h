@@ -82,6 +82,23 @@ public:
     QStringList stations() const;
     // Dispenses of a job number (ignoring case), oldest first.
     QList<ReportRecord> queryByJobNumber(const QString &jobNumber) const;
+    // What a report list shows: the dispenses of a date range (customer and station optional)
+    // or of a job number, in the order of queryByDates.
+    struct ListFilter
+    {
+        bool byJobNumber = false;
+        qint32 firstDay = 0;
+        qint32 lastDay = 0;
+        QString customer;
+        QString station;
+        QString jobNumber;
+    };
+    // How many dispenses the filter lists; -1 (with lastError) when the store failed.
+    int countListed(const ListFilter &filter) const;
+    // Up to limit (all when negative) of the listed dispenses that follow the one given (from
+    // the first when null), without their formula: a list shows headers only, and a month of
+    // a busy chain is too much to read whole with every formula.
+    QList<ReportRecord> listPage(const ListFilter &filter, const ReportRecord *after, int limit) const;
     // One dispense by its store id; id 0 when there is none.
     ReportRecord queryById(qint64 id) const;
     // The cans and lines of a dispense; *ok is false (with lastError) when they could not
@@ -103,6 +120,7 @@ private:
     bool keepPending(const ReportHeader &header);
     void storePending();
     QList<ReportRecord> records(const QString &where, const QVariantList &values) const;
+    QString listWhere(const ListFilter &filter, QVariantList *values) const;
     bool fail(const QString &text) const;
     bool failSql(const class QSqlError &error) const;
     bool migrate(int from);

@@ -15,6 +15,7 @@
 #include "reports/ReportDates.h"
 #include "reports/ui/Frm_RepDetail.h"
 #include "reports/ui/ReportExportRun.h"
+#include "reports/ui/ReportListModel.h"
 #include "settings/Class_Config.h"
 #include "widgets/MyTextBox.h"
 #include "widgets/WindowTranslator.h"
@@ -29,12 +30,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int HighlightColour = 16748098; // the list's highlight, a blue-green-red value
 constexpr int ReportTouchHeight = 44;
 
 QDate toDate(qint32 oleDay)
@@ -131,9 +131,12 @@ void Frm_Report::buildControls()
     filterRow->addWidget(Btn_Calculate, 0, Qt::AlignBottom);
     outer->addLayout(filterRow);
 
-    LB_List = new QTreeWidget(this);
+    LB_List = new QTreeView(this);
     LB_List->setObjectName(QStringLiteral("LB_List"));
+    m_model = new ReportListModel(m_list, LB_List);
+    LB_List->setModel(m_model);
     LB_List->setRootIsDecorated(false);
+    LB_List->setItemsExpandable(false);
     LB_List->setUniformRowHeights(false);
     LB_List->setSelectionMode(QAbstractItemView::SingleSelection);
     LB_List->setAlternatingRowColors(true);
@@ -183,7 +186,7 @@ void Frm_Report::buildControls()
     connect(Btn_Dispense, &QPushButton::clicked, this, [this] { Btn_Dispense_Click(); });
     connect(btn_ExportReport, &QPushButton::clicked, this, [this] { btn_ExportReport_Click(); });
     connect(Cmd_Undo, &QPushButton::clicked, this, &QDialog::reject);
-    connect(LB_List, &QTreeWidget::itemDoubleClicked, this, [this] { Btn_Detail_Click(); });
+    connect(LB_List, &QTreeView::doubleClicked, this, [this] { Btn_Detail_Click(); });
     resize(900, 600);
 }
 
@@ -194,7 +197,7 @@ void Frm_Report::load()
     const QStringList headers{Translate(203, QStringLiteral("Formula")), Translate(66, QStringLiteral("Cans")),
                               Translate(188, QStringLiteral("Operators")), Translate(514, QStringLiteral("Customer")),
                               Translate(91, QStringLiteral("Type")), Translate(89, QStringLiteral("Data"))};
-    LB_List->setHeaderLabels(headers);
+    m_model->setHeaders(headers);
     const int widths[] = {300, 60, 120, 140, 90, 150};
     for (int c = 0; c < 6; ++c)
         LB_List->setColumnWidth(c, widths[c]);
@@ -278,51 +281,58 @@ void Frm_Report::Btn_Calculate_Click()
             ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, warningTitle());
             return;
         }
-        LB_List->setUpdatesEnabled(false);
-        LB_List->clear();
-        ReportStore store;
-        ShopDatabaseUse::openReportStore(store, m_app);
+        auto store = std::make_unique<ReportStore>();
+        ShopDatabaseUse::openReportStore(*store, m_app);
         ReportDates::remember(first, last);
         const QString job = Text_JobNumber->Text().trimmed();
-        const bool ok = m_list.query(store, byCustomer ? ReportList::Filter::DatesAndCustomer : ReportList::Filter::JobNumber,
-                                     first, last, m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString(), job,
-                                     chosenStation());
-        QList<QTreeWidgetItem *> items;
-        items.reserve(m_list.rows().size());
-        const QColor highlight(HighlightColour & 0xFF, (HighlightColour >> 8) & 0xFF, (HighlightColour >> 16) & 0xFF);
-        for (const ReportList::Row &row : m_list.rows()) {
-            auto *item = new QTreeWidgetItem(
-                QStringList{row.text, row.cans, row.operatorText, row.customer, row.type, row.dateText});
-            item->setData(0, Qt::UserRole, row.item);
-            item->setForeground(0, highlight);
-            items.append(item);
-        }
-        LB_List->addTopLevelItems(items);
-        LB_List->setUpdatesEnabled(true);
+        const QString customer = m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString();
+        bool ok = false;
+        m_model->reload([&] {
+            m_list.clear();
+            m_store = std::move(store);
+            ok = m_list.query(*m_store, byCustomer ? ReportList::Filter::DatesAndCustomer : ReportList::Filter::JobNumber,
+                              first, last, customer, job, chosenStation());
+        });
         if (!ok) {
             Lbl_Status->setText(Translate(22037, QStringLiteral("The report archive cannot be read:")) + QLatin1Char(' ')
                                 + m_list.error());
             ShowMessage(Lbl_Status->text(), MsgStyle::Exclamation, warningTitle());
-        } else if (m_list.rows().isEmpty()) {
+        } else if (m_list.total() == 0) {
             Lbl_Status->setText(byCustomer ? Translate(22038, QStringLiteral("No dispense in these days."))
                                            : Translate(22039, QStringLiteral("No dispense with this job number.")));
         } else {
             Lbl_Status->setText(Translate(22040, QStringLiteral("Dispenses:")) + QLatin1Char(' ')
-                                + QString::number(m_list.rows().size()));
+                                + QString::number(m_list.total()));
         }
     });
 }
 
 int Frm_Report::selectedItem() const
 {
-    const QList<QTreeWidgetItem *> selected = LB_List->selectedItems();
-    return selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).toInt();
+    const QModelIndexList selected = LB_List->selectionModel()->selectedRows(0);
+    return selected.isEmpty() ? 0 : selected.first().data(ReportListModel::ItemRole).toInt();
+}
+
+std::unique_ptr<ReportRecord> Frm_Report::selectedRecord() const
+{
+    const ReportRecord *listed = m_list.record(selectedItem());
+    if (!listed)
+        return nullptr;
+    // The list holds headers only; the formula is read for the one dispense chosen. A store
+    // gone bad since the search still leaves the header to show.
+    auto record = std::make_unique<ReportRecord>(*listed);
+    if (m_store && m_store->isOpen()) {
+        const ReportRecord full = m_store->queryById(listed->id);
+        if (full.id == listed->id)
+            record->formulaBytes = full.formulaBytes;
+    }
+    return record;
 }
 
 void Frm_Report::Btn_Detail_Click()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [this] {
-        const ReportRecord *record = m_list.record(selectedItem());
+        const std::unique_ptr<ReportRecord> record = selectedRecord();
         if (!record)
             return;
         Frm_RepDetail detail(m_app, this);
@@ -334,7 +344,7 @@ void Frm_Report::Btn_Detail_Click()
 void Frm_Report::Btn_Dispense_Click()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [this] {
-        const ReportRecord *record = m_list.record(selectedItem());
+        const std::unique_ptr<ReportRecord> record = selectedRecord();
         if (!record)
             return;
         if (record->formula().inCan().lineCount() == 0) {
@@ -363,7 +373,7 @@ void Frm_Report::btn_ExportReport_Click()
                         MsgStyle::Exclamation, warningTitle());
             return;
         }
-        ReportExportRun::run(this, *exporter, m_list.records(), m_app.config ? m_app.config->StoreNumber : QString());
+        ReportExportRun::run(this, *exporter, m_list.allRecords(), m_app.config ? m_app.config->StoreNumber : QString());
     });
 }
 

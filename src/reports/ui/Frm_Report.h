@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class Application;
 class Class_ReportArgs;
 class MyTextBox;
@@ -13,7 +15,8 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
+class ReportListModel;
 
 // The dispense history: past dispenses filtered by dates and customer or by job number, the
 // detail of one, its export, and the choice of one to dispense again. It reads the report
@@ -36,7 +39,8 @@ public:
     MyTextBox *Text_JobNumber = nullptr;
     QTabWidget *TabFilter = nullptr;
     QPushButton *Btn_Calculate = nullptr;
-    QTreeWidget *LB_List = nullptr;
+    // Shows the rows read so far; scrolling to their end reads the next page.
+    QTreeView *LB_List = nullptr;
     QPushButton *Btn_Detail = nullptr;
     QPushButton *Btn_Dispense = nullptr;
     QPushButton *btn_ExportReport = nullptr;
@@ -45,6 +49,7 @@ public:
     QLabel *Lbl_Status = nullptr;
 
     const ReportList &list() const { return m_list; }
+    ReportListModel *listModel() const { return m_model; }
     // The report folder of the data folder.
     QString reportFolder() const;
 
@@ -62,8 +67,13 @@ private:
     void loadStations(const ReportStore &store);
     QString chosenStation() const;
     int selectedItem() const;
+    // The selected dispense with its formula; null when no row is selected.
+    std::unique_ptr<ReportRecord> selectedRecord() const;
 
     Application &m_app;
     Class_ReportArgs &m_args;
+    // Open while the list shows its rows: the pages that follow are read from it.
+    std::unique_ptr<ReportStore> m_store;
     ReportList m_list;
+    ReportListModel *m_model = nullptr;
 };
