@@ -44,12 +44,16 @@ struct Station
     }
 };
 
-// One connected station shared by the benchmarks that do not measure the opening.
+std::unique_ptr<Station> sharedStation;
+
+// One connected station shared by the benchmarks that do not measure the opening. It closes
+// with the application: at exit, Qt's database registry is already gone.
 Station *station()
 {
-    static std::unique_ptr<Station> s;
+    std::unique_ptr<Station> &s = sharedStation;
     if (!s) {
         s = std::make_unique<Station>();
+        qAddPostRoutine([] { sharedStation.reset(); });
         s->connected = ensureDatabase() && s->connection.connect(true);
     }
     return s->connected ? s.get() : nullptr;
@@ -194,6 +198,44 @@ void advsearch_query(benchmark::State &state)
     state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(advsearch_query)->Unit(benchmark::kMillisecond);
+
+// One custom formula changed and saved: its file and its entry in the advanced search.
+void advsearch_update(benchmark::State &state)
+{
+    Station *s = station();
+    if (!s) {
+        state.SkipWithError("no database");
+        return;
+    }
+    if (!s->connection.databaseInfo().advancedSearchBuilt && !s->connection.createAdvancedSearch()) {
+        state.SkipWithError(qPrintable(s->connection.lastError()));
+        return;
+    }
+    const QList<Target> list = targets(s->connection, 1);
+    Formula f;
+    if (list.isEmpty() || !f.loadStandard(s->connection, list.at(0).path, list.at(0).formulaId)) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    f.addKey(QStringLiteral("Bench"));
+    bool saved = false;
+    if (!f.saveAsCustom(s->connection, false, &saved) || !saved) {
+        state.SkipWithError(qPrintable(s->connection.lastError()));
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        f.setKey(1, QStringLiteral("Bench %1").arg(++i));
+        if (!f.saveAsCustom(s->connection, false, &saved) || !saved) {
+            state.SkipWithError(qPrintable(s->connection.lastError()));
+            break;
+        }
+    }
+    f.deleteCustom(s->connection);
+    if (s->connection.advancedSearch(QStringLiteral("bench")).size() > 0)
+        state.SkipWithError("the deleted formula is still found");
+}
+BENCHMARK(advsearch_update)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

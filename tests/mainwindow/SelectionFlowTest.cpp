@@ -144,6 +144,17 @@ TEST_F(SelectionFlowTest, AdvancedSearchHandsItsFormulaToTheStandardPanel)
     const QStringList key = w.advancedSelection()->keyText().split(QLatin1Char(';'));
     EXPECT_EQ(QString::number(w.currentFormula().id()), key.last());
     EXPECT_EQ(w.standardSelection()->currentFormula().id(), w.currentFormula().id());
+
+    // A custom formula saved now is found at once and goes to the custom panel.
+    Formula custom = w.currentFormula();
+    custom.addKey(QStringLiteral("Zanetti"));
+    ASSERT_TRUE(custom.saveAsCustom(*app.db, false));
+    w.selectTab(4);
+    ASSERT_EQ(w.advancedSelection()->search(QStringLiteral("zanet")), 1);
+    ASSERT_TRUE(w.advancedSelection()->chooseRow(0));
+    EXPECT_EQ(w.selectedTab(), 2);
+    ASSERT_TRUE(w.customPanel()->hasFormula());
+    EXPECT_EQ(w.customSelection()->currentFormula().id(), custom.id());
     w.requestQuit();
 }
 

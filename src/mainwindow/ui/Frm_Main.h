@@ -121,6 +121,7 @@ public:
     QPushButton *colourButton() const { return Cmd_FindByColour; }
     void findByColour();
     bool loadColourHit(const FormulaDb::ColourHit &hit);
+    bool loadCustomHit(qint64 customId);
     ZOR_CanFormula *customPanel() const { return FW_Custom; }
     int selectedTab() const; // 1..4
     void selectTab(int tab);

@@ -66,19 +66,24 @@ void Frm_Main::findByColour()
 
 // As if the formula had been chosen in its own grid: that grid shows it, its can panel loads
 // it, the dispense source is the grid's and the job number is cleared.
+// A custom formula found by a search: shown on the custom tab as if chosen in its grid.
+bool Frm_Main::loadCustomHit(qint64 customId)
+{
+    Formula formula;
+    if (!customLoaded() || !formula.loadCustom(*m_app.db, customId))
+        return false;
+    FS_Custom->setCurrentFormula(formula);
+    FS_Custom->showFormula();
+    selectTab(2);
+    customFormulaChosen();
+    return !FW_Custom->isHidden();
+}
+
 bool Frm_Main::loadColourHit(const FormulaDb::ColourHit &hit)
 {
     FormulaDbConnection &db = *m_app.db;
-    if (hit.custom) {
-        Formula formula;
-        if (!customLoaded() || !formula.loadCustom(db, hit.formulaId))
-            return false;
-        FS_Custom->setCurrentFormula(formula);
-        FS_Custom->showFormula();
-        selectTab(2);
-        customFormulaChosen();
-        return !FW_Custom->isHidden();
-    }
+    if (hit.custom)
+        return loadCustomHit(hit.formulaId);
     if (!stdLoaded())
         return false;
     const std::optional<Formula> formula =

@@ -69,6 +69,13 @@ void Frm_Main::placeSelectionControls()
     connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, &Frm_Main::standardFormulaChosen);
     connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, &Frm_Main::customFormulaChosen);
     connect(FS_Adv, &ZOR_AdvSel::formulaFound, this, &Frm_Main::advancedFormulaFound);
+    connect(FS_Adv, &ZOR_AdvSel::customFormulaFound, this, [this](qint64 customId) {
+        runFramed(false, [this, customId] {
+            if (!loadCustomHit(customId))
+                ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
+                            warningTitle());
+        });
+    });
     connect(FW_Std, &ZOR_CanFormula::dispenseRequested, this, [this] { dispenseFromPanel(false); });
     connect(FW_Custom, &ZOR_CanFormula::dispenseRequested, this, [this] { dispenseFromPanel(true); });
     for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {

@@ -1,6 +1,7 @@
 // The advanced search file holds an FTS5 index over every standard formula's code, names and
 // selection texts (each row carrying the formula's advanced-search key), and the list of
-// formulas under each upper selection entry sorted by code. It is filled in slices, each its
+// formulas under each upper selection entry sorted by code, and the list of the index's words.
+// The custom formulas are filed in an index of their own by their keys and base. It is filled in slices, each its
 // own transaction: the standard database is then read-locked for a slice at a time only, and
 // a writer of Main.db (an editor) waits at most that long. The file counts only once its
 // "complete" mark is written, last.
@@ -11,6 +12,7 @@
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,6 +38,53 @@ void callHook(int percent)
     }
     if (hook)
         hook(percent);
+}
+
+// Plain enough for every store the custom formulas live in (a file or the shop's server).
+const QString CustomSelect = QStringLiteral("SELECT id, keys, base_code, color FROM custom_formulas");
+
+// The custom formula's texts, in the words the search looks for: its keys and its base.
+bool insertCustom(QSqlQuery &insert, const QSqlQuery &row, QString *error)
+{
+    const QStringList keys = FormulaDbStore::splitTexts(row.value(1).toString());
+    insert.addBindValue(row.value(0).toLongLong());
+    insert.addBindValue(keys.value(0).trimmed());
+    const QString words = keys.join(QLatin1Char(' ')) + QLatin1Char(' ') + row.value(2).toString();
+    insert.addBindValue(words.simplified());
+    insert.addBindValue(QString());
+    insert.addBindValue(QString());
+    insert.addBindValue(row.value(3).toLongLong());
+    if (insert.exec())
+        return true;
+    *error = insert.lastError().text();
+    return false;
+}
+
+QString customInsertSql(const QString &table)
+{
+    return QStringLiteral("INSERT INTO %1 (rowid, code, name, selection, key, color) VALUES (?, ?, ?, ?, ?, ?)")
+        .arg(table);
+}
+
+// Every custom formula of the file into the index being built.
+bool fillCustom(QSqlDatabase &db, const QString &customPath, QString *error)
+{
+    if (customPath.isEmpty() || !QFileInfo(customPath).isFile())
+        return true;
+    const QString name = FormulaDbStore::nextConnectionName(QStringLiteral("fdb-advcustom"));
+    bool ok = false;
+    {
+        QSqlDatabase custom = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        custom.setDatabaseName(customPath);
+        custom.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!custom.open())
+            *error = custom.lastError().text();
+        else
+            ok = AdvancedSearchBuild::writeCustomEntries(db, QStringLiteral("adv_custom"), custom, error);
+        custom.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::function<bool(int)> &progress,
@@ -81,6 +130,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  "  WHERE p.level < %1)"
                  " SELECT id, key || ';', selection FROM path WHERE level = %1").arg(job.levels - 1));
     }
+    ok = ok && fillCustom(db, job.customPath, error);
     qint64 minId = 0;
     qint64 maxId = -1;
     if (ok && (ok = exec(QStringLiteral("SELECT min(id), max(id) FROM src.formulas"))) && q.next()) {
@@ -120,7 +170,9 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(job.levels - 1))
              && step(95);
     }
-    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"));
+    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"))
+         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
+         && exec(QStringLiteral("INSERT INTO adv_terms (term) SELECT term FROM temp.adv_words"));
     if (ok) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
         q.addBindValue(job.stamp);
@@ -141,6 +193,60 @@ void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 {
     QMutexLocker lock(&hookMutex);
     stepHook() = std::move(hook);
+}
+
+bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
+                                             QString *error)
+{
+    QSqlQuery rows(custom);
+    rows.setForwardOnly(true);
+    QSqlQuery insert(index);
+    bool ok = index.transaction();
+    ok = ok && insert.exec(QStringLiteral("DELETE FROM %1").arg(table)) && insert.prepare(customInsertSql(table));
+    if (!ok)
+        *error = insert.lastError().isValid() ? insert.lastError().text() : index.lastError().text();
+    // The custom formulas are read in one go: a save on the station waits for that read only.
+    if (ok && !rows.exec(CustomSelect)) {
+        *error = rows.lastError().text();
+        ok = false;
+    }
+    while (ok && rows.next())
+        ok = insertCustom(insert, rows, error);
+    rows.finish();
+    if (ok && !index.commit()) {
+        *error = index.lastError().text();
+        ok = false;
+    }
+    if (!ok)
+        index.rollback();
+    return ok;
+}
+
+bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
+                                           qint64 customId, QString *error)
+{
+    QSqlQuery remove(index);
+    remove.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+    remove.addBindValue(customId);
+    if (!remove.exec()) {
+        *error = remove.lastError().text();
+        return false;
+    }
+    QSqlQuery row(custom);
+    row.prepare(CustomSelect + QStringLiteral(" WHERE id = ?"));
+    row.addBindValue(customId);
+    if (!row.exec()) {
+        *error = row.lastError().text();
+        return false;
+    }
+    if (!row.next())
+        return true;
+    QSqlQuery insert(index);
+    if (!insert.prepare(customInsertSql(table))) {
+        *error = insert.lastError().text();
+        return false;
+    }
+    return insertCustom(insert, row, error);
 }
 
 bool AdvancedSearchBuild::run(const Job &job, const std::function<bool(int percent)> &progress, QString *error)

@@ -7,12 +7,14 @@
 
 #include "outside/formula_db/AdvancedSearchBuild.h"
 #include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,14 +25,14 @@ namespace {
 
 const QString AdvFileName = QStringLiteral("AdvSearch.db");
 
-// The FTS5 query for the words of text: every word must start a word of the formula's texts.
-QString matchExpression(const QString &text)
+// The words of text: its runs of letters and digits.
+QStringList wordsOf(const QString &text)
 {
-    QStringList terms;
+    QStringList words;
     QString word;
     auto flush = [&] {
         if (!word.isEmpty())
-            terms << QLatin1Char('"') + word + QStringLiteral("\"*");
+            words << word;
         word.clear();
     };
     for (const QChar c : text) {
@@ -40,7 +42,73 @@ QString matchExpression(const QString &text)
             flush();
     }
     flush();
+    return words;
+}
+
+QString quoted(const QString &term)
+{
+    return QLatin1Char('"') + QString(term).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The FTS5 query for the words of text: every word must start a word of the formula's texts.
+QString matchExpression(const QStringList &words)
+{
+    QStringList terms;
+    for (const QString &word : words)
+        terms << quoted(word) + QLatin1Char('*');
     return terms.join(QLatin1Char(' '));
+}
+
+// A prefix that starts more words than this is left to the index's own prefix search.
+constexpr int MaxExpansion = 32;
+
+// The words as the index's tokenizer makes them (case and accents folded), from a scratch
+// index of the connection's own.
+QStringList tokensOf(QSqlDatabase &db, const QStringList &words)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.adv_typed USING fts5(t,"
+                          " tokenize = 'unicode61 remove_diacritics 2')"));
+    q.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.adv_typed_words"
+                          " USING fts5vocab(temp, 'adv_typed', 'row')"));
+    q.prepare(QStringLiteral("INSERT INTO temp.adv_typed (t) VALUES (?)"));
+    q.addBindValue(words.join(QLatin1Char(' ')));
+    QStringList tokens;
+    if (q.exec() && q.exec(QStringLiteral("SELECT term FROM temp.adv_typed_words"))) {
+        while (q.next())
+            tokens << q.value(0).toString();
+    }
+    q.exec(QStringLiteral("DELETE FROM temp.adv_typed"));
+    return tokens;
+}
+
+// The query over the standard formulas: each token becomes the whole words it starts, OR-ed,
+// so that the index stops reading once it has the answers asked for. Empty when some token
+// starts no word at all (nothing can match).
+QString standardExpression(QSqlDatabase &db, const QStringList &tokens)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT term FROM adv.adv_terms WHERE term >= ? AND term < ? || char(1114111)"
+                             " ORDER BY term LIMIT ?"));
+    QStringList parts;
+    for (const QString &token : tokens) {
+        q.bindValue(0, token);
+        q.bindValue(1, token);
+        q.bindValue(2, MaxExpansion + 1);
+        if (!q.exec())
+            return QString();
+        QStringList terms;
+        while (q.next())
+            terms << quoted(q.value(0).toString());
+        if (terms.isEmpty())
+            return QString();
+        if (terms.size() > MaxExpansion)
+            parts << quoted(token) + QLatin1Char('*');
+        else
+            parts << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(" AND "));
 }
 
 QString stampOf(QSqlDatabase &main)
@@ -93,6 +161,10 @@ void FormulaDbConnection::attachAdvancedSearch()
     if (complete)
         complete = q.exec(QStringLiteral("SELECT value FROM adv.meta WHERE key = 'complete'")) && q.next()
                    && q.value(0).toString() == QLatin1String("1");
+    // An index of an earlier program lacks what this one searches with.
+    if (complete)
+        complete = q.exec(QStringLiteral("PRAGMA adv.user_version")) && q.next()
+                   && q.value(0).toInt() == FormulaDbSchema::currentVersion(FormulaDbSchema::File::AdvSearch);
     if (!complete) {
         q.exec(QStringLiteral("DETACH DATABASE adv"));
         m_advAttached = false;
@@ -124,6 +196,8 @@ FormulaDbConnection::AdvancedSearchJob FormulaDbConnection::advancedSearchJob()
     job.build.targetPath = job.finalPath + QStringLiteral(".tmp");
     job.build.stamp = stampOf(db);
     job.build.levels = m_ctx->info.levelCount;
+    if (!m_customConnection.isEmpty() && !customOnShop())
+        job.build.customPath = customDataPath();
     return job;
 }
 
@@ -150,6 +224,14 @@ bool FormulaDbConnection::swapInAdvancedSearch(const AdvancedSearchJob &job, QSt
     }
     if (ours)
         attachAdvancedSearch();
+    // The shop's custom formulas are on its server, out of the building thread's reach.
+    if (ours && m_advAttached && customOnShop() && !m_customConnection.isEmpty()) {
+        QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+        QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
+        QString reason;
+        if (!AdvancedSearchBuild::writeCustomEntries(main, QStringLiteral("adv.adv_custom"), custom, &reason))
+            noteError(QStringLiteral("The advanced search could not take the shop's custom formulas: %1").arg(reason));
+    }
     return ok;
 }
 
@@ -184,6 +266,8 @@ struct FormulaDbConnection::AdvancedSearchThread
     std::atomic<bool> cancel{false};
     bool ok = false;
     QString error;
+    // Custom formulas changed while it ran: the build may have read them before the change.
+    QSet<qint64> customChanged;
 };
 
 bool FormulaDbConnection::startAdvancedSearchBuild()
@@ -215,6 +299,10 @@ bool FormulaDbConnection::startAdvancedSearchBuild()
             m_advBuild.reset();
         QString error = build->error;
         bool ok = build->ok && swapInAdvancedSearch(build->job, &error);
+        for (const qint64 id : std::as_const(build->customChanged)) {
+            if (ok)
+                writeCustomEntry(id);
+        }
         if (!ok && error.isEmpty())
             error = QStringLiteral("cancelled.");
         if (!ok)
@@ -245,37 +333,80 @@ void FormulaDbConnection::stopAdvancedSearchBuild()
     QFile::remove(build->job.build.targetPath);
 }
 
+void FormulaDbConnection::customFormulaChanged(qint64 customId)
+{
+    if (m_advBuild)
+        m_advBuild->customChanged.insert(customId);
+    writeCustomEntry(customId);
+}
+
+// One row out and in again takes a millisecond or two, so it is done here and now.
+void FormulaDbConnection::writeCustomEntry(qint64 customId)
+{
+    if (!m_advAttached || m_customConnection.isEmpty() || customId <= 0)
+        return;
+    QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
+    QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
+    // Inside an open edit of the reference data the entry joins that edit's transaction.
+    const bool own = !editOpen() && main.transaction();
+    QString error;
+    const bool ok = AdvancedSearchBuild::writeCustomEntry(main, QStringLiteral("adv.adv_custom"), custom, customId,
+                                                             &error);
+    if (own && !(ok ? main.commit() : main.rollback()) && ok)
+        error = main.lastError().text();
+    // The custom formula itself is saved: a stale entry is only noted, the next build mends it.
+    if (!error.isEmpty())
+        noteError(QStringLiteral("The advanced search could not follow custom formula %1: %2").arg(customId).arg(error));
+}
+
 QList<FormulaDb::SearchHit> FormulaDbConnection::advancedSearch(const QString &text, int limit, bool *truncated) const
 {
     QList<FormulaDb::SearchHit> hits;
     if (truncated)
         *truncated = false;
-    const QString match = matchExpression(text);
-    if (!m_advAttached || match.isEmpty() || limit <= 0)
+    const QStringList words = wordsOf(text);
+    if (!m_advAttached || words.isEmpty() || limit <= 0)
         return hits;
-    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    QSqlDatabase db = QSqlDatabase::database(m_mainConnection, false);
+    // The shop's own formulas first, then the standard ones, each in the order of its index.
+    const struct
+    {
+        bool custom;
+        QString table;
+        QString match;
+    } sources[] = {
+        {true, QStringLiteral("adv_custom"), matchExpression(words)},
+        {false, QStringLiteral("adv"), standardExpression(db, tokensOf(db, words))},
+    };
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, key, code, name, selection, color FROM adv.adv WHERE adv MATCH ? LIMIT ?"));
-    q.addBindValue(match);
-    q.addBindValue(limit + 1);
-    if (!q.exec()) {
-        noteError(q.lastError().text());
-        return hits;
-    }
-    while (q.next()) {
-        if (hits.size() == limit) {
-            if (truncated)
-                *truncated = true;
-            break;
+    for (const auto &source : sources) {
+        if (source.match.isEmpty())
+            continue;
+        q.prepare(QStringLiteral("SELECT rowid, key, code, name, selection, color FROM adv.%1 WHERE %1 MATCH ? LIMIT ?")
+                      .arg(source.table));
+        q.addBindValue(source.match);
+        q.addBindValue(limit + 1 - hits.size());
+        if (!q.exec()) {
+            noteError(q.lastError().text());
+            return hits;
         }
-        FormulaDb::SearchHit hit;
-        hit.formulaId = q.value(0).toLongLong();
-        hit.key = q.value(1).toString();
-        hit.code = q.value(2).toString();
-        hit.description = q.value(3).toString().trimmed();
-        hit.selection = q.value(4).toString();
-        hit.color = q.value(5).toUInt();
-        hits << hit;
+        while (q.next()) {
+            if (hits.size() == limit) {
+                if (truncated)
+                    *truncated = true;
+                return hits;
+            }
+            FormulaDb::SearchHit hit;
+            hit.custom = source.custom;
+            hit.formulaId = q.value(0).toLongLong();
+            hit.key = q.value(1).toString();
+            hit.code = q.value(2).toString();
+            hit.description = q.value(3).toString().trimmed();
+            hit.selection = q.value(4).toString();
+            hit.color = q.value(5).toUInt();
+            hits << hit;
+        }
     }
     return hits;
 }

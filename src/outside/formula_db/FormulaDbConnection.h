@@ -123,7 +123,8 @@ public:
     QList<FormulaDb::CustomRow> customRows(int offset, int limit, const RowQuery &query = {}) const;
     int customFirstMatch(const QString &prefix) const;
 
-    // Advanced search over codes, names and selection texts of every standard formula, kept
+    // Advanced search over codes, names and selection texts of every standard formula and the
+    // keys and bases of the custom formulas, kept
     // in "AdvSearch.db" beside Main.db. progress gets 0..100 and may answer false to cancel.
     bool createAdvancedSearch(const std::function<bool(int percent)> &progress = {});
     // The same build in a thread of its own while the station goes on working: searches and
@@ -135,8 +136,8 @@ public:
     // The index on disk belongs to an earlier version of the standard database: it serves no
     // longer, and since it was built once it wants building again.
     bool advancedSearchOutdated() const;
-    // Formulas whose texts hold every word of text (word prefixes, accents ignored), at most
-    // limit of them; truncated tells whether there are more.
+    // Formulas, standard and custom, whose texts hold every word of text (word prefixes,
+    // accents ignored), at most limit of them; truncated tells whether there are more.
     QList<FormulaDb::SearchHit> advancedSearch(const QString &text, int limit = 200,
                                                bool *truncated = nullptr) const;
 
@@ -154,6 +155,9 @@ public:
     bool rebuildColourTable();
     // A custom formula was saved or deleted: the colour search reads the custom formulas again.
     void customColoursChanged() { m_customColours.reset(); }
+    // A custom formula was saved or deleted: its entry in the advanced search follows at once,
+    // and a build running meanwhile gets it too once it is swapped in.
+    void customFormulaChanged(qint64 customId);
 
     // Editors of the reference data. Colorants, cans and units are written to Main.db; prices
     // (kind 0 colorants, 1 bases, 2 cans) to the shop's CustomPrices.db. An id of 0 adds a new
@@ -230,6 +234,7 @@ private:
     AdvancedSearchJob advancedSearchJob();
     bool swapInAdvancedSearch(const AdvancedSearchJob &job, QString *error);
     void stopAdvancedSearchBuild();
+    void writeCustomEntry(qint64 customId);
     struct AdvancedSearchThread;
     std::shared_ptr<AdvancedSearchThread> m_advBuild;
     bool m_advOutdated = false;

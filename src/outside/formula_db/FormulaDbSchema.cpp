@@ -97,6 +97,14 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
         QStringLiteral("CREATE TABLE adv_paths (level INTEGER NOT NULL, entry_id INTEGER NOT NULL,"
                        " code TEXT NOT NULL COLLATE NOCASE, formula_id INTEGER NOT NULL,"
                        " PRIMARY KEY (level, entry_id, code, formula_id)) WITHOUT ROWID"),
+    }, {
+        // Every word of the standard formulas' index: a typed word becomes the few whole words
+        // it starts, which the index reads lazily up to the answers wanted instead of gathering
+        // every formula of the prefix first.
+        QStringLiteral("CREATE TABLE adv_terms (term TEXT PRIMARY KEY) WITHOUT ROWID"),
+        // The custom formulas beside them, small, so that one changes without a rebuild.
+        QStringLiteral("CREATE VIRTUAL TABLE adv_custom USING fts5(code, name, selection, key UNINDEXED,"
+                       " color UNINDEXED, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3')"),
     }};
     switch (file) {
     case File::Main:

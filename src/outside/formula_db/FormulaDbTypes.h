@@ -166,6 +166,7 @@ struct CustomRow
 
 struct SearchHit
 {
+    bool custom = false; // a custom formula: formulaId is its custom id, key and selection empty
     QString key; // the advanced-search key: level ids, then the formula id, joined by ";"
     qint64 formulaId = 0;
     QString code;

@@ -389,6 +389,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
         toSave.d->id = q.lastInsertId().toLongLong();
     toSave.d->customVersion = update ? storedVersion + 1 : 1;
     connection.customColoursChanged();
+    connection.customFormulaChanged(toSave.d->id);
     *this = toSave;
     if (saved)
         *saved = true;
@@ -407,6 +408,7 @@ bool Formula::deleteCustom(FormulaDbConnection &connection)
         return false;
     }
     connection.customColoursChanged();
+    connection.customFormulaChanged(d->id);
     return q.numRowsAffected() > 0;
 }
 

@@ -167,6 +167,28 @@ TEST_P(SharedCustomFormulas, AChangeIsSeenWithoutARestart)
     EXPECT_EQ(b.connection.prices(0, 1).cost, 4.0);
 }
 
+// The advanced search files the store's custom formulas, wherever they live: a station's save
+// is found by its own search at once, and by another station's once that one builds its index.
+TEST_P(SharedCustomFormulas, TheAdvancedSearchFindsTheStoresCustomFormulas)
+{
+    ASSERT_TRUE(a.connection.createAdvancedSearch()) << a.connection.lastError().toStdString();
+    Formula f = a.standard(QStringLiteral("Zanetti"));
+    bool saved = false;
+    ASSERT_TRUE(f.saveAsCustom(a.connection, false, &saved) && saved) << a.connection.lastError().toStdString();
+    const QList<FormulaDb::SearchHit> own = a.connection.advancedSearch(QStringLiteral("zanet"));
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_TRUE(own.at(0).custom);
+    EXPECT_EQ(own.at(0).formulaId, f.id());
+    EXPECT_EQ(own.at(0).code, QStringLiteral("Zanetti"));
+
+    ASSERT_TRUE(b.connection.createAdvancedSearch()) << b.connection.lastError().toStdString();
+    const QList<FormulaDb::SearchHit> other = b.connection.advancedSearch(QStringLiteral("zanetti"));
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other.at(0).formulaId, f.id());
+    ASSERT_TRUE(load(b, f.id()).deleteCustom(b.connection));
+    EXPECT_TRUE(b.connection.advancedSearch(QStringLiteral("zanetti")).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SharedCustomFormulas, ::testing::Values(Engine::File, Engine::Shop),
                          [](const auto &info) { return info.param == Engine::File ? "File" : "Shop"; });
 

@@ -79,6 +79,10 @@ bool ZOR_AdvSel::chooseRow(int row)
     const FormulaDb::SearchHit *hit = m_model->hitAt(row);
     if (!hit)
         return false;
+    if (hit->custom) {
+        Q_EMIT customFormulaFound(hit->formulaId);
+        return true;
+    }
     m_key = hit->key;
     Q_EMIT formulaFound(m_key);
     return true;

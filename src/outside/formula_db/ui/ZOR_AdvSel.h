@@ -11,7 +11,8 @@ class SearchHitModel;
 class SelectionGrid;
 
 // Advanced search (FS_Adv): words typed by the operator find standard formulas by their codes,
-// names and selection texts; a chosen answer is reported by its advanced-search key.
+// names and selection texts, and custom formulas by their keys; a chosen standard answer is
+// reported by its advanced-search key, a custom one by its custom id.
 class ZOR_AdvSel : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
 
 Q_SIGNALS:
     void formulaFound(const QString &key);
+    void customFormulaFound(qint64 customId);
 
 private:
     FormulaDbConnection *m_connection = nullptr;
