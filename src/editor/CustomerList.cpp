@@ -14,6 +14,40 @@
 
 namespace {
 const QString kSection = QStringLiteral("LastCustomers");
+const QString kPendingSection = QStringLiteral("ShopPending");
+// More than a station serves while its server is away; a bound for a damaged file.
+constexpr int kMaxPending = 1000;
+}
+
+QStringList CustomerList::pendingNames(const IniDocument &doc)
+{
+    QStringList names;
+    for (int n = 1; n <= kMaxPending; ++n) {
+        const QString name = doc.value(kPendingSection, QString::number(n));
+        if (name.isEmpty())
+            break;
+        names << name;
+    }
+    return names;
+}
+
+void CustomerList::setPendingNames(IniDocument &doc, const QStringList &names)
+{
+    doc.removeSection(kPendingSection);
+    for (int n = 1; n <= qMin(kMaxPending, int(names.size())); ++n)
+        doc.setValue(kPendingSection, QString::number(n), names.at(n - 1));
+}
+
+// The names served while the server was away reach it once it answers, oldest first, so that
+// the shop's order of recent customers stays true.
+void CustomerList::deliverPending(const QString &path)
+{
+    IniDocument doc = IniDocument::load(path);
+    const QStringList pending = pendingNames(doc);
+    if (pending.isEmpty() || !saveShop(pending))
+        return;
+    setPendingNames(doc, {});
+    doc.save(path);
 }
 
 QString CustomerList::filePath(const QString &reportFolder)
@@ -26,8 +60,11 @@ void CustomerList::load(const QString &path, int maxCustomers)
     m_names.clear();
     m_removed = false;
     m_removedNames.clear();
-    if (m_shop.enabled && loadShop(maxCustomers))
-        return;
+    if (m_shop.enabled) {
+        deliverPending(path);
+        if (loadShop(maxCustomers))
+            return;
+    }
     const IniDocument doc = IniDocument::load(path);
     for (int n = 1; n <= maxCustomers; ++n) {
         const QString name = doc.value(kSection, QString::number(n));
@@ -50,19 +87,29 @@ bool CustomerList::save(const QString &path, const QString &confirmedName, int m
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString name = confirmedName.trimmed();
-    if (m_shop.enabled)
-        saveShop(name);
+    QStringList pending = pendingNames(IniDocument::load(path));
+    if (m_shop.enabled) {
+        QStringList served = pending;
+        if (!name.isEmpty())
+            served << name;
+        if (saveShop(served))
+            pending.clear();
+        else if (!name.isEmpty())
+            pending << name;
+    }
     if (m_removed)
         QFile::remove(path);
     if (!name.isEmpty()) {
         m_names.removeAll(name);
         m_names.prepend(name);
     }
-    if (name.isEmpty() && !m_removed)
+    IniDocument doc = m_removed ? IniDocument() : IniDocument::load(path);
+    const bool pendingChanged = pendingNames(doc) != pending;
+    if (name.isEmpty() && !m_removed && !pendingChanged)
         return true;
     // Written whole, so that stale keys beyond the list never survive a removal.
-    IniDocument doc = m_removed ? IniDocument() : IniDocument::load(path);
     doc.removeSection(kSection);
+    setPendingNames(doc, pending);
     const int count = qMin(maxCustomers, int(m_names.size()));
     for (int n = 1; n <= count; ++n)
         doc.setValue(kSection, QString::number(n), m_names.at(n - 1));
@@ -89,11 +136,11 @@ bool CustomerList::loadShop(int maxCustomers)
 
 // The station's file is written all the same: with the server away the station still offers
 // what it served itself (the status bar says the server is away).
-void CustomerList::saveShop(const QString &confirmedName)
+bool CustomerList::saveShop(const QStringList &served)
 {
     ShopDatabase db(m_shop);
     if (!db.open())
-        return;
+        return false;
     QSqlQuery q(db.database());
     bool ok = true;
     for (const QString &removed : std::as_const(m_removedNames)) {
@@ -101,18 +148,21 @@ void CustomerList::saveShop(const QString &confirmedName)
         q.addBindValue(removed);
         ok = ok && q.exec();
     }
-    if (ok && !confirmedName.isEmpty()) {
+    for (const QString &name : served) {
+        if (!ok)
+            break;
         q.prepare(QStringLiteral("INSERT INTO customers (name) VALUES (?)"
                                  " ON CONFLICT (name) DO UPDATE SET last_used = clock_timestamp()"));
-        q.addBindValue(confirmedName);
+        q.addBindValue(name);
         ok = q.exec();
     }
     if (!ok) {
         ShopStatus::instance().reportAway(q.lastError().text());
         db.drop();
-        return;
+        return false;
     }
     m_removedNames.clear();
+    return true;
 }
 
 QString CustomerList::shownCustomer(const QString &currentCustomer)

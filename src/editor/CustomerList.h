@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/shop_db/ShopDbSettings.h"
+#include "outside/utilities/IniFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,12 @@ public:
 
 private:
     bool loadShop(int maxCustomers);
-    void saveShop(const QString &confirmedName);
+    bool saveShop(const QStringList &served);
+    // Names served while the shop's server was away, oldest first, kept in the station's file
+    // (section "ShopPending") until the server takes them.
+    static QStringList pendingNames(const IniDocument &doc);
+    static void setPendingNames(IniDocument &doc, const QStringList &names);
+    void deliverPending(const QString &path);
 
     ShopDbSettings m_shop;
     QStringList m_removedNames;

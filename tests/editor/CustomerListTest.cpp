@@ -127,4 +127,14 @@ TEST(SharedCustomerList, AStationOffersTheCustomersOfTheOther)
         << "the station's own file, as it last wrote it";
     EXPECT_TRUE(offline.save(fileA, QStringLiteral("Verdi"), 10)) << "the station goes on with its file";
     EXPECT_EQ(IniFile::read(fileA, QStringLiteral("LastCustomers"), QStringLiteral("1")), QStringLiteral("Verdi"));
+    EXPECT_TRUE(offline.save(fileA, QStringLiteral("Neri"), 10));
+    b.load(fileB, 10);
+    EXPECT_FALSE(b.names().contains(QStringLiteral("Verdi")));
+
+    // The server answers again: what the station served meanwhile reaches it, in the order
+    // it was served, and only once.
+    a.load(fileA, 10);
+    b.load(fileB, 10);
+    EXPECT_EQ(b.names(), (QStringList{QStringLiteral("Neri"), QStringLiteral("Verdi"), QStringLiteral("Rossi")}));
+    EXPECT_TRUE(IniFile::read(fileA, QStringLiteral("ShopPending"), QStringLiteral("1")).isEmpty());
 }
