@@ -1,5 +1,6 @@
 #include "external/QueueIntake.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/shop_db/ShopDbSettings.h"
 #include "support/TestShopServer.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -153,6 +155,36 @@ TEST_F(ShopQueueTest, AStationThatDiesLetsGoOfItsEntry)
     b.dispensed(1);
     ASSERT_TRUE(a.reload());
     EXPECT_EQ(a.count(), 0);
+}
+
+TEST_F(ShopQueueTest, TheListShowsAnEntryAnotherStationHoldsGreyed)
+{
+    ZOR_DispenseQueue a, b;
+    ASSERT_TRUE(a.openShop(tmp.filePath(QStringLiteral("a")), station(QStringLiteral("a"))));
+    ASSERT_TRUE(b.openShop(tmp.filePath(QStringLiteral("b")), station(QStringLiteral("b"))));
+    fill(a, 2);
+    ASSERT_TRUE(a.take(1)) << a.lastError().toStdString();
+    ASSERT_TRUE(b.reload());
+    ZOR_QueueView view;
+    view.setQueue(&b);
+    QTableWidget *t = view.table();
+    ASSERT_EQ(t->rowCount(), 2);
+    const QString dose = t->horizontalHeaderItem(0)->text();
+    const QVariant plain = t->item(1, 2)->data(Qt::ForegroundRole);
+    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("Taken by another station"));
+    EXPECT_EQ(t->item(1, 0)->text(), dose);
+    EXPECT_FALSE(plain.isValid());
+    for (int c = 0; c < t->columnCount(); ++c)
+        EXPECT_EQ(t->item(0, c)->data(Qt::ForegroundRole).value<QColor>(),
+                  view.palette().color(QPalette::Disabled, QPalette::Text))
+            << "column " << c;
+
+    // Let go of, it shows as any other entry on the next refresh.
+    a.release();
+    ASSERT_TRUE(b.reload());
+    view.refresh();
+    EXPECT_EQ(t->item(0, 0)->text(), dose);
+    EXPECT_FALSE(t->item(0, 2)->data(Qt::ForegroundRole).isValid());
 }
 
 TEST_F(ShopQueueTest, WithTheServerAwayTakingSaysWhy)

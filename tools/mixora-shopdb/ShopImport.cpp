@@ -2,6 +2,7 @@
 
 #include "outside/report_store/ReportStore.h"
 #include "outside/shop_db/ShopDatabase.h"
+#include "outside/utilities/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -212,6 +213,45 @@ Result run(const QString &reportFolder, const ShopDbSettings &shop, Outcome *out
     }
     copyReferenceLists(file.db(), shop);
     return out->failed > 0 ? Result::Incomplete : Result::Done;
+}
+
+bool copyCustomers(const QString &reportFolder, const ShopDbSettings &shop, CustomerOutcome *out)
+{
+    *out = CustomerOutcome();
+    const QString path = QDir(reportFolder).absolutePath() + QStringLiteral("/LastCustomers.ini");
+    const IniDocument doc = IniDocument::load(path);
+    QStringList names;
+    // Keys "1".."n", the most recent first, as the station reads them.
+    for (int n = 1;; ++n) {
+        const QString name = doc.value(QStringLiteral("LastCustomers"), QString::number(n)).trimmed();
+        if (name.isEmpty())
+            break;
+        if (!names.contains(name))
+            names << name;
+    }
+    out->found = int(names.size());
+    if (names.isEmpty())
+        return true;
+    ShopDatabase server(shop);
+    if (!server.open()) {
+        out->error = server.lastError();
+        return false;
+    }
+    QSqlQuery write(server.database());
+    write.prepare(QStringLiteral("INSERT INTO customers (name) VALUES (?) ON CONFLICT (name) DO NOTHING"));
+    // The least recent first, so that the shop's order of use follows the station's.
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        write.addBindValue(*it);
+        if (!write.exec()) {
+            out->error = write.lastError().text();
+            return false;
+        }
+        if (write.numRowsAffected() > 0)
+            ++out->added;
+        else
+            ++out->present;
+    }
+    return true;
 }
 
 } // namespace ShopImport

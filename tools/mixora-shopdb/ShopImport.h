@@ -26,6 +26,17 @@ enum class Result { Done, FileUnreadable, ServerAway, Incomplete };
 
 Result run(const QString &reportFolder, const ShopDbSettings &shop, Outcome *outcome);
 
+// The station's recent customers (LastCustomers.ini of its report folder) join the shop's; a
+// name the shop knows already keeps its place in the shop's list.
+struct CustomerOutcome
+{
+    int found = 0;
+    int added = 0;
+    int present = 0;
+    QString error;
+};
+bool copyCustomers(const QString &reportFolder, const ShopDbSettings &shop, CustomerOutcome *outcome);
+
 // The uid of a dispense that was stored before dispenses had one.
 QString derivedUid(const QString &station, const QString &jobNumber, qint32 day, double time,
                    const QByteArray &formulaBytes);

@@ -21,6 +21,11 @@ QString StationShopSettings::reportFolder() const
     return dataFolder + QStringLiteral("Report/");
 }
 
+QString StationShopSettings::customFolder() const
+{
+    return dataFolder + QStringLiteral("MAIN/Custom/");
+}
+
 bool StationShopSettings::namesAServer() const
 {
     return !shop.service.isEmpty() || !shop.host.isEmpty() || !shop.dbName.isEmpty() || shop.port > 0;

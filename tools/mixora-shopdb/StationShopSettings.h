@@ -15,6 +15,7 @@ struct StationShopSettings
 
     QString iniPath() const;
     QString reportFolder() const;
+    QString customFolder() const; // one folder per standard database, holding its custom files
 
     struct Options
     {

@@ -2,7 +2,10 @@
 //
 //   mixora-shopdb [options] init                 creates the shop's schema, or migrates it
 //   mixora-shopdb [options] import DATA_FOLDER   copies that station's dispense history
-//                                                (Report/Report.db) into the shop database
+//                                                (Report/Report.db), its custom formulas and
+//                                                prices (MAIN/Custom/<database>/) and its
+//                                                customers (Report/LastCustomers.ini) into
+//                                                the shop database
 //   mixora-shopdb [options] check                says what the station would use
 //
 // The server is the one the station's settings name ([ShopDatabase] of
@@ -11,11 +14,12 @@
 //
 // Exit codes: 0 done; 1 the shop database does not answer, refuses, or was set up by a newer
 // program; 2 usage (unknown command, missing argument, no server named); 3 the station's
-// report file cannot be read; 4 import: some dispenses were not copied (run it again: what is
-// copied already is not copied twice).
+// report file cannot be read; 4 import: some dispenses or custom formulas were not copied (run
+// it again: what is copied already is not copied twice).
 
 #include "ShopCheck.h"
 #include "ShopImport.h"
+#include "outside/formula_db/FormulaDbShopImport.h"
 #include "StationShopSettings.h"
 
 #include "outside/shop_db/ShopDatabase.h"
@@ -93,8 +97,32 @@ int import(const StationShopSettings &s)
             .arg(out.failed));
     if (out.pendingLeft > 0)
         say(QStringLiteral("%1 dispenses wait in the station's Pending folder: the station stores them itself").arg(out.pendingLeft));
+
+    FormulaDbShopImport::Outcome custom;
+    const FormulaDbShopImport::Result customResult = FormulaDbShopImport::run(s.customFolder(), s.shop, &custom);
+    if (customResult == FormulaDbShopImport::Result::ServerAway)
+        return fail(ServerAway, QStringLiteral("the shop database does not answer: %1").arg(custom.error));
+    say(QStringLiteral("custom formulas: %1 found, %2 copied, %3 already there")
+            .arg(custom.formulasFound)
+            .arg(custom.formulasAdded)
+            .arg(custom.formulasPresent));
+    say(QStringLiteral("custom prices: %1 found, %2 copied, %3 already there")
+            .arg(custom.pricesFound)
+            .arg(custom.pricesAdded)
+            .arg(custom.pricesPresent));
+
+    ShopImport::CustomerOutcome customers;
+    if (!ShopImport::copyCustomers(s.reportFolder(), s.shop, &customers))
+        return fail(ServerAway, QStringLiteral("the shop database does not answer: %1").arg(customers.error));
+    say(QStringLiteral("customers: %1 found, %2 copied, %3 already there")
+            .arg(customers.found)
+            .arg(customers.added)
+            .arg(customers.present));
+
     if (result == ShopImport::Result::Incomplete)
         return fail(Incomplete, QStringLiteral("not every dispense was copied: %1").arg(out.error));
+    if (customResult == FormulaDbShopImport::Result::Incomplete)
+        return fail(Incomplete, QStringLiteral("not every custom file could be read: %1").arg(custom.error));
     return Done;
 }
 
@@ -125,7 +153,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Sets up the shop database and moves stations onto it.\n"
         "Exit codes: 0 done, 1 the shop database does not answer or refuses, 2 usage,\n"
-        "3 the station's report file cannot be read, 4 some dispenses were not copied."));
+        "3 the station's report file cannot be read, 4 some dispenses or custom files were not copied."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, import DATA_FOLDER or check"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The station's data folder (init, check)."),

@@ -437,8 +437,10 @@ void Frm_Main::mnuManQBX()
 
 void Frm_Main::mnuStatistics()
 {
-    // Our own window over the dispense history takes the place of an outside statistics program.
-    Frm_Statistics window(m_app.paths.reportFolder(), m_app.config->UseTouchScreen, this);
+    // Our own window over the dispense history takes the place of an outside statistics program;
+    // with the shop database on it counts the shop's history, as the report window lists it.
+    Frm_Statistics window([this](ReportStore &store) { return ShopDatabaseUse::openReportStore(store, m_app); },
+                          m_app.config->UseTouchScreen, this);
     ModalSeam::exec(window);
 }
 

@@ -30,6 +30,11 @@ QTableWidgetItem *number(const QString &text)
 } // namespace
 
 Frm_Statistics::Frm_Statistics(const QString &reportFolder, bool touchScreen, QWidget *parent)
+    : Frm_Statistics([reportFolder](ReportStore &store) { return store.open(reportFolder); }, touchScreen, parent)
+{
+}
+
+Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidget *parent)
     : QDialog(parent), m_store(new ReportStore)
 {
     setObjectName(QStringLiteral("Frm_Statistics"));
@@ -93,7 +98,7 @@ Frm_Statistics::Frm_Statistics(const QString &reportFolder, bool touchScreen, QW
     connect(Cbo_Period, &QComboBox::currentIndexChanged, this, &Frm_Statistics::refresh);
     connect(Cmd_Close, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_open = m_store->open(reportFolder);
+    m_open = open(*m_store);
     if (!m_open)
         Lbl_Total->setText(Translate(23071, QStringLiteral("The dispense history cannot be read: %1")).arg(m_store->lastError()));
     else

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -16,6 +18,9 @@ class Frm_Statistics : public QDialog
 {
     Q_OBJECT
 public:
+    // Opens the store the statistics are made of (a station's own file, or the shop's history).
+    using StoreOpener = std::function<bool(ReportStore &)>;
+    Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidget *parent = nullptr);
     Frm_Statistics(const QString &reportFolder, bool touchScreen, QWidget *parent = nullptr);
     ~Frm_Statistics() override;
 

@@ -96,6 +96,7 @@ const std::vector<Field> &fields()
         {Step::ShopDatabase, copy(&V::shopDbName, &C::ShopDatabaseDbName)},
         {Step::ShopDatabase, copy(&V::shopUser, &C::ShopDatabaseUser)},
         {Step::ShopDatabase, copy(&V::shopStation, &C::ShopDatabaseStation)},
+        {Step::ShopDatabase, copy(&V::shopSharedOperators, &C::ShopDatabaseSharedOperators)},
 
         // Written when chosen, not by Save.
         {Step::Pictures, copy(&V::mainImage, &C::MainImage), Mode::LoadOnly},

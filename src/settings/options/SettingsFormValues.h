@@ -116,4 +116,5 @@ struct SettingsFormValues
     QString shopDbName;
     QString shopUser;
     QString shopStation; // empty: the station's default name
+    bool shopSharedOperators = false; // operators and levels are the shop's, not the station's
 };

@@ -295,9 +295,11 @@ TEST_F(FrmSettingTest, TheShopDatabasePageShowsAndSavesItsSettings)
     c.ShopDatabaseHost = QStringLiteral("db.shop.lan");
     c.ShopDatabasePort = 5433;
     c.ShopDatabaseStation.clear();
+    c.ShopDatabaseSharedOperators = true;
     {
         auto d = dialog();
         EXPECT_FALSE(d->Check_ShopDatabase->isChecked());
+        EXPECT_TRUE(d->Check_ShopSharedOperators->isChecked());
         EXPECT_EQ(d->Text_ShopHost->Text(), QStringLiteral("db.shop.lan"));
         EXPECT_EQ(d->UT_ShopPort->value(), 5433);
         // An empty station name shows the name the station takes by itself.
@@ -314,6 +316,7 @@ TEST_F(FrmSettingTest, TheShopDatabasePageShowsAndSavesItsSettings)
         d.Text_ShopDbName->setText(QStringLiteral("mixora"));
         d.Text_ShopUser->setText(QStringLiteral("tinter"));
         d.Text_ShopStation->setText(QStringLiteral("Counter 2 "));
+        d.Check_ShopSharedOperators->setChecked(false);
         d.Cmd_Save->click();
     }));
     EXPECT_TRUE(c.ShopDatabaseEnabled);
@@ -323,6 +326,7 @@ TEST_F(FrmSettingTest, TheShopDatabasePageShowsAndSavesItsSettings)
     EXPECT_EQ(c.ShopDatabaseDbName, QStringLiteral("mixora"));
     EXPECT_EQ(c.ShopDatabaseUser, QStringLiteral("tinter"));
     EXPECT_EQ(c.ShopDatabaseStation, QStringLiteral("Counter 2"));
+    EXPECT_FALSE(c.ShopDatabaseSharedOperators);
 
     // A port no server can have is explained and nothing is saved.
     auto d = dialog();

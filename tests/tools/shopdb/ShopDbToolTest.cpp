@@ -1,6 +1,9 @@
 #include "support/TestShopServer.h"
 
 #include "ShopImport.h"
+#include "editor/CustomerList.h"
+#include "outside/formula_db/FormulaDbShop.h"
+#include "outside/formula_db/FormulaDbStore.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/shop_db/ShopDatabase.h"
 #include "outside/utilities/IniFile.h"
@@ -93,9 +96,50 @@ public:
         QSqlDatabase::removeDatabase(connection);
     }
 
+    // Custom formulas of database "DB1": two under the same keys (a station may keep both),
+    // one other; two prices of its own; and three recent customers.
+    void writeCustomAndCustomers()
+    {
+        const QString folder = this->folder() + QStringLiteral("MAIN/Custom/DB1/");
+        QDir().mkpath(folder);
+        const QString data = QStringLiteral("station-custom");
+        const QString prices = QStringLiteral("station-prices");
+        QString error;
+        ASSERT_TRUE(FormulaDbStore::open(data, folder + QStringLiteral("CustomData.db"), FormulaDbSchema::File::CustomData, &error))
+            << error.toStdString();
+        ASSERT_TRUE(FormulaDbStore::open(prices, folder + QStringLiteral("CustomPrices.db"), FormulaDbSchema::File::CustomPrices, &error))
+            << error.toStdString();
+        {
+            QSqlQuery q(QSqlDatabase::database(data));
+            for (const char *row : {"('Red Door', 'A|B', 1, 2, 'first')", "('Red Door', 'A|B', 1, 2, 'second')",
+                                    "('Blue', '', 1, 2, 'third')"})
+                ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO custom_formulas (key1, keys, base_id, can_id, data) VALUES ")
+                                   + QString::fromLatin1(row)));
+            QSqlQuery p(QSqlDatabase::database(prices));
+            ASSERT_TRUE(p.exec(QStringLiteral("INSERT INTO prices VALUES (0, 3, 1.5, 2.5, 1.0), (2, 7, 9.0, 9.5, 4.0)")));
+        }
+        FormulaDbStore::close(data);
+        FormulaDbStore::close(prices);
+        QDir().mkpath(reportFolder());
+        IniDocument customers;
+        for (int n = 1; n <= 3; ++n)
+            customers.setValue(QStringLiteral("LastCustomers"), QString::number(n), QStringLiteral("Customer %1").arg(n));
+        ASSERT_TRUE(customers.save(reportFolder() + QStringLiteral("LastCustomers.ini")));
+    }
+
 private:
     QTemporaryDir m_dir;
 };
+
+QStringList column(const QString &connection, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(connection));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
 
 } // namespace
 
@@ -159,6 +203,58 @@ TEST(ShopDbTool, ImportCopiesAStationsHistoryOnceEvenWithoutUids)
 
     r = tool({QStringLiteral("--data"), station.folder(), QStringLiteral("check")});
     EXPECT_TRUE(r.out.contains(QStringLiteral("records: 3 (of this station: 3)"))) << r.out.toStdString();
+}
+
+TEST(ShopDbTool, ImportCopiesCustomFormulasPricesAndCustomersOnce)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const QString line = freshShop();
+    Station station(line);
+    station.writeHistory();
+    station.writeCustomAndCustomers();
+    const ShopDbSettings shop = ShopDbSettings::fromConnectionLine(line);
+    {
+        // A price the shop set before the station moved over stays the shop's.
+        QString error;
+        ASSERT_TRUE(FormulaDbShop::open(shop, QStringLiteral("shop-prices"), FormulaDbShop::Store::CustomPrices,
+                                        QStringLiteral("DB1"), &error))
+            << error.toStdString();
+        ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(QStringLiteral("shop-prices")))
+                        .exec(QStringLiteral("INSERT INTO prices VALUES (0, 3, 5.0, 6.0, 2.0)")));
+    }
+
+    const struct
+    {
+        const char *formulas, *prices, *customers;
+    } runs[] = {{"custom formulas: 3 found, 3 copied, 0 already there", "custom prices: 2 found, 1 copied, 1 already there",
+                 "customers: 3 found, 3 copied, 0 already there"},
+                {"custom formulas: 3 found, 0 copied, 3 already there", "custom prices: 2 found, 0 copied, 2 already there",
+                 "customers: 3 found, 0 copied, 3 already there"}};
+    for (const auto &expected : runs) {
+        const ToolRun r = tool({QStringLiteral("import"), station.folder()});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+        for (const char *text : {expected.formulas, expected.prices, expected.customers})
+            EXPECT_TRUE(r.out.contains(QString::fromLatin1(text))) << text << "\n" << r.out.toStdString();
+    }
+
+    QString error;
+    ASSERT_TRUE(FormulaDbShop::open(shop, QStringLiteral("shop-custom"), FormulaDbShop::Store::CustomData,
+                                    QStringLiteral("DB1"), &error))
+        << error.toStdString();
+    EXPECT_EQ(column(QStringLiteral("shop-custom"), QStringLiteral("SELECT key1 || ':' || data FROM custom_formulas ORDER BY data")),
+              (QStringList{QStringLiteral("red door:first"), QStringLiteral("red door:second"), QStringLiteral("blue:third")}));
+    EXPECT_EQ(column(QStringLiteral("shop-prices"), QStringLiteral("SELECT kind || '/' || item_id || '=' || price1 FROM prices ORDER BY kind")),
+              (QStringList{QStringLiteral("0/3=5"), QStringLiteral("2/7=9")}));
+    QSqlDatabase::removeDatabase(QStringLiteral("shop-custom"));
+    QSqlDatabase::removeDatabase(QStringLiteral("shop-prices"));
+
+    CustomerList list;
+    ShopDbSettings on = shop;
+    on.enabled = true;
+    list.useShop(on);
+    list.load(QString(), 10);
+    EXPECT_EQ(list.names(), (QStringList{QStringLiteral("Customer 1"), QStringLiteral("Customer 2"), QStringLiteral("Customer 3")}))
+        << "the station's most recent customer stays the most recent";
 }
 
 TEST(ShopDbTool, DerivedUidsNameTheDispenseNotTheRun)

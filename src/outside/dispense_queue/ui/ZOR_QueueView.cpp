@@ -2,6 +2,7 @@
 
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/formula_db/FormulaDbTypes.h"
+#include "outside/messages/Translate.h"
 #include "outside/utilities/IniFile.h"
 
 #include <QHeaderView>
@@ -91,10 +92,14 @@ void ZOR_QueueView::refresh()
     const int count = m_queue ? m_queue->count() : 0;
     m_table->setRowCount(count);
     const QString dose = m_table->horizontalHeaderItem(0) ? m_table->horizontalHeaderItem(0)->text() : QString();
+    // An entry another station is dispensing stays in the list, greyed, so that the operator
+    // sees why the next one is offered instead.
+    const QString taken = Translate(29601, QStringLiteral("Taken by another station"));
+    const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
     int select = -1;
     for (int row = 0; row < count; ++row) {
         const QueueEntry e = m_queue->entry(row + 1);
-        const QString cells[ColumnCount] = {dose,
+        const QString cells[ColumnCount] = {e.takenElsewhere ? taken : dose,
                                             QString::number(e.priority),
                                             e.name,
                                             QString::number(e.cans),
@@ -110,6 +115,9 @@ void ZOR_QueueView::refresh()
                 m_table->setItem(row, c, item);
             }
             item->setText(cells[c]);
+            // Rows are reused: an entry let go of shows as any other again.
+            item->setData(Qt::ForegroundRole, e.takenElsewhere ? QVariant(greyed) : QVariant());
+            item->setToolTip(e.takenElsewhere ? taken : QString());
         }
         if (e.number == keep && keep != 0)
             select = row;

@@ -175,6 +175,7 @@ public:
     MyTextBox *Text_ShopDbName = nullptr;
     MyTextBox *Text_ShopUser = nullptr;
     MyTextBox *Text_ShopStation = nullptr;
+    QCheckBox *Check_ShopSharedOperators = nullptr;
     QLabel *Lbl_ShopPassword = nullptr;
     QPushButton *Cmd_TestConnection = nullptr;
 

@@ -47,6 +47,10 @@ QWidget *Frm_Setting::buildShopDatabasePage()
         line->setPlaceholderText(m_form.defaultStation());
     row(29007, QStringLiteral("Station name"), Text_ShopStation);
     column->addLayout(form);
+    // Read when the station starts, as the login store is opened there.
+    Check_ShopSharedOperators = check(page, "Check_ShopSharedOperators", 29600,
+                                      QStringLiteral("Share the operators and their levels too (from the next start)"));
+    column->addWidget(Check_ShopSharedOperators);
 
     Lbl_ShopPassword = label(page, 29008,
                              QStringLiteral("The password is never kept here: the connection takes it from "
@@ -71,6 +75,7 @@ void Frm_Setting::fillShopDatabase(const SettingsFormValues &v)
     Text_ShopDbName->setText(v.shopDbName);
     Text_ShopUser->setText(v.shopUser);
     Text_ShopStation->setText(v.shopStation);
+    Check_ShopSharedOperators->setChecked(v.shopSharedOperators);
 }
 
 void Frm_Setting::collectShopDatabase(SettingsFormValues &v) const
@@ -82,6 +87,7 @@ void Frm_Setting::collectShopDatabase(SettingsFormValues &v) const
     v.shopDbName = Text_ShopDbName->Text();
     v.shopUser = Text_ShopUser->Text();
     v.shopStation = Text_ShopStation->Text();
+    v.shopSharedOperators = Check_ShopSharedOperators->isChecked();
 }
 
 void Frm_Setting::testShopConnection()
