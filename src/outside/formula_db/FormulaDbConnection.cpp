@@ -1,5 +1,6 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaLab.h"
+#include "outside/formula_db/FormulaRanks.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -126,6 +127,8 @@ bool FormulaDbConnection::openStandard(const QString &folderName)
         QSqlDatabase db = QSqlDatabase::database(name);
         if (!FormulaLab::isCurrent(db))
             FormulaLab::rebuild(db, true, nullptr);
+        // The same for the places of the formulas; without them the grids count rows.
+        m_ranked = FormulaRanks::isCurrent(db) || FormulaRanks::rebuild(db, true, nullptr);
     }
     ctx->info.folder = folderName;
     ctx->settings = m_settings->data();
@@ -216,6 +219,7 @@ void FormulaDbConnection::closeAll()
         name->clear();
     }
     m_advAttached = false;
+    m_ranked = false;
     m_advOutdated = false;
     m_standardColours.reset();
     m_customColours.reset();

@@ -240,6 +240,9 @@ private:
     bool m_advOutdated = false;
     struct RowSource;
     bool rowSource(const SelectionPath &parent, int level, FormulaDb::SortBy sort, RowSource *source) const;
+    // formula_ranks' number of the first or last row of a ranked list (of its rows whose sort
+    // column starts with prefix, if one is given); -1 when there is none.
+    qint64 rankAtEnd(const RowSource &src, const QString &prefix, bool last) const;
 
     QString m_databaseFolder;
     FormulaDbSettings *m_settings = nullptr;
@@ -267,6 +270,8 @@ private:
     ShopDbSettings m_shop;
     bool m_pricesChangedDuringEdit = false;
     bool m_advAttached = false;
+    // Whether Main.db holds the formulas' places in their lists for the present stamp.
+    bool m_ranked = false;
     std::shared_ptr<FormulaDbContext> m_ctx;
     // The reference data as they were when the open edit began.
     std::unique_ptr<FormulaDbContext> m_editBackup;

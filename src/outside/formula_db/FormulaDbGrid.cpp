@@ -1,5 +1,6 @@
 // FormulaDbConnection: selection paths and the queries behind the selection grids. Every
-// query reads one page through an index, so a grid stays quick on lists of any length.
+// query reads one page through an index, so a grid stays quick on lists of any length; the
+// length of a formula list and a row's place in it come from the formulas' numbered places.
 
 #include "outside/formula_db/FormulaDbConnection.h"
 
@@ -21,6 +22,7 @@ struct FormulaDbConnection::RowSource
     QString descriptionColumn;
     QString colorColumn; // empty for selection entries
     QString sortColumn;
+    QString rankColumn; // formula_ranks' number in the sort order; empty when the list has none
 };
 
 namespace {
@@ -149,6 +151,8 @@ bool FormulaDbConnection::rowSource(const SelectionPath &parent, int level, Form
         source->descriptionColumn = QStringLiteral("description");
         source->colorColumn = QStringLiteral("color");
         source->sortColumn = byCode ? source->codeColumn : source->descriptionColumn;
+        if (m_ranked)
+            source->rankColumn = byCode ? QStringLiteral("by_code") : QStringLiteral("by_description");
         return true;
     }
     // Every formula under a shorter path: the advanced search keeps that list sorted by code.
@@ -165,11 +169,42 @@ bool FormulaDbConnection::rowSource(const SelectionPath &parent, int level, Form
     return true;
 }
 
+qint64 FormulaDbConnection::rankAtEnd(const RowSource &src, const QString &prefix, bool last) const
+{
+    // One seek down the list's index to its first or last row (of those starting with prefix),
+    // and one into formula_ranks.
+    const QString direction = last ? QStringLiteral(" DESC") : QString();
+    QString sql = QStringLiteral("SELECT (SELECT %1 FROM formula_ranks WHERE formula_id = %2) ")
+                      .arg(src.rankColumn, src.idColumn)
+                  + src.from;
+    QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
+    if (!prefix.isEmpty())
+        sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(src.sortColumn);
+    sql += QStringLiteral(" ORDER BY %1%3, %2%3 LIMIT 1").arg(src.sortColumn, src.idColumn, direction);
+    q.prepare(sql);
+    bindAll(q, src.binds);
+    if (!prefix.isEmpty()) {
+        q.addBindValue(prefix);
+        q.addBindValue(prefixEnd(prefix));
+    }
+    if (!q.exec()) {
+        noteError(q.lastError().text());
+        return -1;
+    }
+    return q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : -1;
+}
+
 int FormulaDbConnection::levelRowCount(const SelectionPath &parent, int level, const RowQuery &query) const
 {
     RowSource src;
     if (!rowSource(parent, level, query.sort, &src))
         return 0;
+    if (!src.rankColumn.isEmpty() && !query.contains) {
+        const QString text = query.filter.trimmed();
+        const qint64 first = rankAtEnd(src, text, false);
+        const qint64 last = first < 0 ? -1 : rankAtEnd(src, text, true);
+        return first < 0 || last < first ? 0 : int(last - first + 1);
+    }
     QVariantList binds = src.binds;
     const QString filter = filterClause(query, src.sortColumn, src.codeColumn, src.descriptionColumn, &binds);
     QSqlQuery q(QSqlDatabase::database(m_mainConnection, false));
@@ -222,6 +257,11 @@ int FormulaDbConnection::levelFirstMatch(const SelectionPath &parent, int level,
     const QString text = prefix.trimmed();
     if (text.isEmpty() || !rowSource(parent, level, sort, &src))
         return -1;
+    if (!src.rankColumn.isEmpty()) {
+        const qint64 match = rankAtEnd(src, text, false);
+        const qint64 first = match < 0 ? -1 : rankAtEnd(src, QString(), false);
+        return first < 0 ? -1 : int(match - first);
+    }
     QSqlDatabase db = QSqlDatabase::database(m_mainConnection, false);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 ") + src.from + QStringLiteral(" AND %1 >= ? AND %1 < ? LIMIT 1").arg(src.sortColumn));

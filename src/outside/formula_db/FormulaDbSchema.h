@@ -38,6 +38,11 @@
 //   formula_lab(formula_id, color, l, a, b)
 //                                 each formula's colour as CIELAB (D50) and the colour value it
 //                                 was computed from; current when info "lab_stamp" equals "stamp"
+//   formula_ranks(formula_id, by_code, by_description)
+//                                 each formula's running number in (parent_id, code, id) and in
+//                                 (parent_id, description, id) order; current when info
+//                                 "rank_stamp" equals "stamp". Made by FormulaRanks outside the
+//                                 schema steps, so that older programs still open the file.
 // CustomData.db (custom folder): settings(key, value), custom_formulas (with lab_l, lab_a, lab_b and
 //   version, counting its saves).
 // CustomPrices.db (custom folder): settings(key, value), prices(kind, item_id, price1, price2, cost)

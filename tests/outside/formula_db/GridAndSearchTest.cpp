@@ -79,6 +79,68 @@ TEST_F(FormulaDbFixture, LevelRowsAreSortedPagedAndFiltered)
     EXPECT_EQ(connection.levelRowCount(path({12}), 3), 0);
 }
 
+// Every formula list of the tiny database, each sort and every prefix of its codes and
+// descriptions: the place of the first match and the number of matches equal what the rows
+// read whole say.
+void expectPlacesMatchTheRows(FormulaDbConnection &connection, const QList<SelectionPath> &lists)
+{
+    for (const SelectionPath &leaf : lists) {
+        for (FormulaDb::SortBy sort : {FormulaDb::SortBy::Code, FormulaDb::SortBy::Description}) {
+            const QList<FormulaDb::LevelRow> rows = connection.levelRows(leaf, 3, 0, 1000, {sort, QString(), false});
+            ASSERT_EQ(connection.levelRowCount(leaf, 3, {sort, QString(), false}), rows.size());
+            QStringList prefixes{QStringLiteral("ZZZ"), QStringLiteral("0")};
+            for (const FormulaDb::LevelRow &r : rows) {
+                const QString text = sort == FormulaDb::SortBy::Code ? r.code : r.description;
+                for (int n = 1; n <= text.size(); ++n)
+                    prefixes << text.left(n).toLower();
+            }
+            for (const QString &prefix : prefixes) {
+                int first = -1;
+                int count = 0;
+                for (int i = 0; i < rows.size(); ++i) {
+                    const QString text = sort == FormulaDb::SortBy::Code ? rows.at(i).code : rows.at(i).description;
+                    if (text.startsWith(prefix, Qt::CaseInsensitive)) {
+                        first = first < 0 ? i : first;
+                        ++count;
+                    }
+                }
+                SCOPED_TRACE(prefix.toStdString() + (sort == FormulaDb::SortBy::Code ? " by code" : " by description"));
+                EXPECT_EQ(connection.levelFirstMatch(leaf, 3, prefix, sort), first);
+                EXPECT_EQ(connection.levelRowCount(leaf, 3, {sort, prefix, false}), count);
+            }
+        }
+    }
+}
+
+TEST_F(FormulaDbFixture, PlacesInAFormulaListFollowItsRowsAlsoAfterTheStandardDatabaseChanges)
+{
+    expectPlacesMatchTheRows(connection, {path({12, 40}), path({12, 41}), path({13, 50})});
+
+    // Another version of the database: formulas added before, inside and after the lists,
+    // one with a code its list already has, one renamed and one gone.
+    connection.connect(false);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ranks-test"));
+        db.setDatabaseName(dbFolder() + QStringLiteral("TINY/Main.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {
+                 "INSERT INTO formulas (id, parent_id, code, description, base_id, reference_cc, lines) VALUES"
+                 " (5, 40, 'OB-0500', 'Zinc', 1, 1000, '1:1'), (960, 40, 'ob-02', 'aqua', 1, 1000, '1:1'),"
+                 " (961, 41, 'AA', 'Amber', 1, 1000, '1:1'), (962, 50, 'OB-1', 'Blue', 2, 1000, '1:1'),"
+                 " (963, 13, 'X', 'Stray', 2, 1000, '1:1')",
+                 "UPDATE formulas SET code = 'OB-0000', description = 'Abyss' WHERE id = 917",
+                 "DELETE FROM formulas WHERE id = 930",
+                 "UPDATE info SET value = 'second' WHERE key = 'stamp'"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ranks-test"));
+    ASSERT_TRUE(connection.connect(true)) << connection.lastError().toStdString();
+    EXPECT_EQ(codes(connection.levelRows(path({12, 40}), 3, 0, 10)),
+              (texts({"AB-1", "OB-0000", "OB-0001", "ob-02", "OB-0500", "OB-0500"})));
+    expectPlacesMatchTheRows(connection, {path({12, 40}), path({12, 41}), path({13, 50})});
+}
+
 TEST_F(FormulaDbFixture, AdvancedSearchKeysLoadTheirFormula)
 {
     QList<int> progress;

@@ -1,5 +1,6 @@
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/formula_db/FormulaLab.h"
+#include "outside/formula_db/FormulaRanks.h"
 
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
@@ -535,6 +536,7 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
         insert.finish();
         price.finish();
         ok = ok && FormulaLab::rebuild(db, false, &failure);
+        ok = ok && FormulaRanks::rebuild(db, false, &failure);
         ok = ok && db.commit();
         if (!ok && failure.isEmpty())
             failure = w.error().isEmpty() ? db.lastError().text() : w.error();

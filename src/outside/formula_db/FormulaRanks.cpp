@@ -1,0 +1,52 @@
+#include "outside/formula_db/FormulaRanks.h"
+
+#include "outside/utilities/ErrorText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+bool FormulaRanks::isCurrent(QSqlDatabase &main)
+{
+    QSqlQuery q(main);
+    if (!q.exec(QStringLiteral("SELECT (SELECT value FROM info WHERE key = 'stamp'),"
+                               " (SELECT value FROM info WHERE key = 'rank_stamp')"))
+        || !q.next())
+        return false;
+    return !q.value(1).isNull() && q.value(0).toString() == q.value(1).toString();
+}
+
+bool FormulaRanks::rebuild(QSqlDatabase &main, bool ownTransaction, QString *error)
+{
+    QSqlQuery q(main);
+    QString failure;
+    auto exec = [&](const QString &sql) {
+        if (q.exec(sql))
+            return true;
+        failure = q.lastError().text();
+        return false;
+    };
+    if (ownTransaction && !main.transaction())
+        return failWith(error, main.lastError().text());
+    // The orders are those of the lists' indexes (the columns' own collation, ties by id).
+    bool ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS formula_ranks (formula_id INTEGER PRIMARY KEY,"
+                                  " by_code INTEGER NOT NULL, by_description INTEGER NOT NULL)"))
+              && exec(QStringLiteral("DELETE FROM formula_ranks"))
+              && exec(QStringLiteral("INSERT INTO formula_ranks (formula_id, by_code, by_description)"
+                                     " SELECT id, row_number() OVER (ORDER BY parent_id, code, id),"
+                                     " row_number() OVER (ORDER BY parent_id, description, id) FROM formulas"))
+              && exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value)"
+                                     " SELECT 'rank_stamp', coalesce((SELECT value FROM info WHERE key = 'stamp'), '')"));
+    q.finish();
+    if (ownTransaction) {
+        ok = ok && main.commit();
+        if (!ok) {
+            if (failure.isEmpty())
+                failure = main.lastError().text();
+            main.rollback();
+        }
+    }
+    if (!ok)
+        return failWith(error, QStringLiteral("The places of the formulas could not be stored: %1").arg(failure));
+    return true;
+}
