@@ -187,6 +187,26 @@ TEST_F(ShopQueueTest, TheListShowsAnEntryAnotherStationHoldsGreyed)
     EXPECT_FALSE(t->item(0, 2)->data(Qt::ForegroundRole).isValid());
 }
 
+// Two shops on one server: an entry one shop's station holds is not "taken" in the other
+// shop, whose entries are numbered the same.
+TEST_F(ShopQueueTest, AnotherShopOnTheSameServerDoesNotHoldThisShopsEntries)
+{
+    QString error;
+    const QString otherShop = TestShopServer::freshDatabase(&error);
+    ASSERT_FALSE(otherShop.isEmpty()) << error.toStdString();
+    ZOR_DispenseQueue here, there;
+    ASSERT_TRUE(here.openShop(tmp.filePath(QStringLiteral("here")), station(QStringLiteral("here"))));
+    ShopDbSettings elsewhere = ShopDbSettings::fromConnectionLine(otherShop);
+    elsewhere.station = QStringLiteral("there");
+    ASSERT_TRUE(there.openShop(tmp.filePath(QStringLiteral("there")), elsewhere));
+    fill(here, 1);
+    fill(there, 1);
+    ASSERT_TRUE(there.take(1)) << there.lastError().toStdString();
+    ASSERT_TRUE(here.reload());
+    EXPECT_FALSE(here.entry(1).takenElsewhere);
+    EXPECT_TRUE(here.take(1)) << here.lastError().toStdString();
+}
+
 TEST_F(ShopQueueTest, WithTheServerAwayTakingSaysWhy)
 {
     ShopDbSettings away = station(QStringLiteral("a"));

@@ -217,7 +217,11 @@ bool ZOR_DispenseQueue::reload()
         return fail(QStringLiteral("The queue is not open"));
     QSqlQuery q(db);
     // In the shop's queue, an entry another connection holds the lock of is being dispensed.
+    // pg_locks lists the locks of every database of the server: only this database's count
+    // (a server may keep several shops, and the locks' keys are only unique within one).
     const QString takenColumn = shared() ? QStringLiteral(", EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory'"
+                                                          " AND l.database = (SELECT oid FROM pg_database"
+                                                          " WHERE datname = current_database())"
                                                           " AND l.classid = %1 AND l.objid = e.number AND l.objsubid = 2"
                                                           " AND l.granted AND l.pid <> pg_backend_pid())")
                                                .arg(QueueLockClass)
