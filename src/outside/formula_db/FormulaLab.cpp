@@ -1,5 +1,6 @@
 #include "outside/formula_db/FormulaLab.h"
 
+#include "outside/formula_db/DerivedTable.h"
 #include "outside/colour/ColourScience.h"
 #include "outside/formula_db/FormulaDbStore.h"
 #include "outside/utilities/ErrorText.h"
@@ -12,12 +13,7 @@
 
 bool FormulaLab::isCurrent(QSqlDatabase &main)
 {
-    QSqlQuery q(main);
-    if (!q.exec(QStringLiteral("SELECT (SELECT value FROM info WHERE key = 'stamp'),"
-                               " (SELECT value FROM info WHERE key = 'lab_stamp')"))
-        || !q.next())
-        return false;
-    return !q.value(1).isNull() && q.value(0).toString() == q.value(1).toString();
+    return DerivedTable::isCurrent(main, QStringLiteral("lab_stamp"));
 }
 
 bool FormulaLab::rebuild(QSqlDatabase &main, bool ownTransaction, QString *error)
@@ -56,21 +52,11 @@ bool FormulaLab::rebuild(QSqlDatabase &main, bool ownTransaction, QString *error
          && exec(QStringLiteral("INSERT INTO formula_lab (formula_id, color, l, a, b)"
                                 " SELECT f.id, f.color, c.l, c.a, c.b FROM formulas f"
                                 " JOIN temp.colour_lab c ON c.color = f.color"))
-         && exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value)"
-                                " SELECT 'lab_stamp', coalesce((SELECT value FROM info WHERE key = 'stamp'), '')"));
+         && exec(DerivedTable::markCurrentSql(QStringLiteral("lab_stamp")));
     q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.colour_lab"));
     q.finish();
-    if (ownTransaction) {
-        ok = ok && main.commit();
-        if (!ok) {
-            if (failure.isEmpty())
-                failure = main.lastError().text();
-            main.rollback();
-        }
-    }
-    if (!ok)
-        return failWith(error, QStringLiteral("The colours of the formulas could not be stored: %1").arg(failure));
-    return true;
+    return DerivedTable::finishRebuild(main, ownTransaction, ok, failure,
+                                       QStringLiteral("The colours of the formulas could not be stored: %1"), error);
 }
 
 bool FormulaLab::fillCustom(QSqlDatabase &custom, QString *error)

@@ -1,5 +1,6 @@
 #include "outside/formula_db/FormulaRanks.h"
 
+#include "outside/formula_db/DerivedTable.h"
 #include "outside/utilities/ErrorText.h"
 
 #include <QSqlError>
@@ -8,12 +9,7 @@
 
 bool FormulaRanks::isCurrent(QSqlDatabase &main)
 {
-    QSqlQuery q(main);
-    if (!q.exec(QStringLiteral("SELECT (SELECT value FROM info WHERE key = 'stamp'),"
-                               " (SELECT value FROM info WHERE key = 'rank_stamp')"))
-        || !q.next())
-        return false;
-    return !q.value(1).isNull() && q.value(0).toString() == q.value(1).toString();
+    return DerivedTable::isCurrent(main, QStringLiteral("rank_stamp"));
 }
 
 bool FormulaRanks::rebuild(QSqlDatabase &main, bool ownTransaction, QString *error)
@@ -35,18 +31,8 @@ bool FormulaRanks::rebuild(QSqlDatabase &main, bool ownTransaction, QString *err
               && exec(QStringLiteral("INSERT INTO formula_ranks (formula_id, by_code, by_description)"
                                      " SELECT id, row_number() OVER (ORDER BY parent_id, code, id),"
                                      " row_number() OVER (ORDER BY parent_id, description, id) FROM formulas"))
-              && exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value)"
-                                     " SELECT 'rank_stamp', coalesce((SELECT value FROM info WHERE key = 'stamp'), '')"));
+              && exec(DerivedTable::markCurrentSql(QStringLiteral("rank_stamp")));
     q.finish();
-    if (ownTransaction) {
-        ok = ok && main.commit();
-        if (!ok) {
-            if (failure.isEmpty())
-                failure = main.lastError().text();
-            main.rollback();
-        }
-    }
-    if (!ok)
-        return failWith(error, QStringLiteral("The places of the formulas could not be stored: %1").arg(failure));
-    return true;
+    return DerivedTable::finishRebuild(main, ownTransaction, ok, failure,
+                                       QStringLiteral("The places of the formulas could not be stored: %1"), error);
 }
