@@ -24,17 +24,6 @@ namespace {
 
 using TextUtil::CrLf;
 
-bool anyDosed(const DriverReport &report)
-{
-    for (int can = 1; can <= report.Count(); ++can)
-        for (int line = 1; line <= report.Item(can).Count(); ++line) {
-            const DriverReportLine &l = report.Item(can).Item(line);
-            if (l.IsToDose && (l.TotalDosed || l.PartialDosed))
-                return true;
-        }
-    return false;
-}
-
 // The checks before the first drop; false (after telling the operator) refuses the dose.
 bool machineReady(Application &app, Driver &driver, const Formula &formula, const DriverFormula &driverFormula,
                   bool DatabaseFormula)
@@ -172,7 +161,7 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     record.stageDone = [&journal](DispenseJournal::Stage stage) { journal.noteStage(stage); };
     const bool saved = RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed, record);
     // A dose the store could not take stays in the journal for the next start.
-    if (saved || !anyDosed(driverFormula.cReport()))
+    if (saved || !driverFormula.cReport().anyDosed())
         journal.finish();
 
     if (!app.switches.verySilent) {

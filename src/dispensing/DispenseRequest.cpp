@@ -10,21 +10,6 @@
 
 namespace DispenseRequest {
 
-int completeCans(const DriverReport &report)
-{
-    int count = 0;
-    for (int can = 1; can <= report.Count(); ++can) {
-        const DriverReportCan &lines = report.Item(can);
-        bool complete = true;
-        for (int line = 1; line <= lines.Count(); ++line)
-            if (lines.Item(line).IsToDose && !lines.Item(line).TotalDosed)
-                complete = false;
-        if (complete)
-            ++count;
-    }
-    return count;
-}
-
 bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed)
 {
     // Without a machine nothing keeps a per-can report: the road's own count is the answer.
@@ -32,7 +17,7 @@ bool writeFormulaReply(Application &app, const DriverReport &report, bool dispen
         const int count = dispensed ? cansDispensed : 0;
         return WriteReplyFile(app, QStringLiteral("FORMULA"), dispensed && count > 0 ? 0 : 1, QString(), count);
     }
-    const int count = completeCans(report);
+    const int count = report.completeCans();
     // No can in the report means nothing was dosed: that is no success.
     const int result = report.Count() > 0 && count >= report.Count() ? 0 : 1;
     return WriteReplyFile(app, QStringLiteral("FORMULA"), result, QString(), count);

@@ -37,8 +37,6 @@ public:
 void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseRequestHost::Panel panel);
 
 namespace DispenseRequest {
-// Cans of the report in which every line to dose was dosed completely.
-int completeCans(const DriverReport &report);
 // Writes the "FORMULA" answer for a formula another program sent, from the road's result
 // and its cans dispensed completely, and the machine's per-can report where it keeps one.
 bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed);

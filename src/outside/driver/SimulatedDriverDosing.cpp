@@ -198,9 +198,7 @@ bool SimulatedDriver::finishDose(const DriverFormula &formula, int cans, const D
 {
     const DriverReport &report = formula.cReport();
     m_lastDose = report;
-    int complete = 0;
-    for (int can = 1; can <= report.Count(); ++can)
-        complete += report.Item(can).isComplete() ? 1 : 0;
+    const int complete = report.completeCans();
     noteDispensed(run.pouredByCircuit);
     for (int circuit = 1; circuit <= m_tanks.Count(); ++circuit)
         m_tanks.Item(circuit).IsMarked = false;

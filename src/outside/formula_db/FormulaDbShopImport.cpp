@@ -60,20 +60,35 @@ public:
             m_out->error = reason;
     }
 
-    // False when the server is away.
-    bool formulas(const QString &file, const QString &folder)
+    // Opens the station's file and its counterpart on the server. A file that cannot be read
+    // is counted and skipped (answer true, nothing opened); false when the server is away.
+    bool openBoth(const QString &file, const QString &folder, FormulaDbShop::Store store, Connection &station,
+                  Connection &server, bool *opened)
     {
-        Connection station(QStringLiteral("fdb-import-file"));
+        *opened = false;
         QString error;
         if (!openStationFile(station, file, &error)) {
             failed(QStringLiteral("%1: %2").arg(file, error));
             return true;
         }
-        Connection server(QStringLiteral("fdb-import-shop"));
-        if (!FormulaDbShop::open(m_shop, server.name(), FormulaDbShop::Store::CustomData, folder, &error)) {
+        if (!FormulaDbShop::open(m_shop, server.name(), store, folder, &error)) {
             m_out->error = error;
             return false;
         }
+        *opened = true;
+        return true;
+    }
+
+    // False when the server is away.
+    bool formulas(const QString &file, const QString &folder)
+    {
+        Connection station(QStringLiteral("fdb-import-file"));
+        Connection server(QStringLiteral("fdb-import-shop"));
+        bool opened = false;
+        if (!openBoth(file, folder, FormulaDbShop::Store::CustomData, station, server, &opened))
+            return false;
+        if (!opened)
+            return true;
         // A file from before the colour search has no Lab columns.
         const QSqlRecord columns = station.db().record(QStringLiteral("custom_formulas"));
         const bool hasLab = columns.contains(QStringLiteral("lab_l"));
@@ -139,16 +154,12 @@ public:
     bool prices(const QString &file, const QString &folder)
     {
         Connection station(QStringLiteral("fdb-import-file"));
-        QString error;
-        if (!openStationFile(station, file, &error)) {
-            failed(QStringLiteral("%1: %2").arg(file, error));
-            return true;
-        }
         Connection server(QStringLiteral("fdb-import-shop"));
-        if (!FormulaDbShop::open(m_shop, server.name(), FormulaDbShop::Store::CustomPrices, folder, &error)) {
-            m_out->error = error;
+        bool opened = false;
+        if (!openBoth(file, folder, FormulaDbShop::Store::CustomPrices, station, server, &opened))
             return false;
-        }
+        if (!opened)
+            return true;
         QSqlQuery read(station.db());
         read.setForwardOnly(true);
         if (!read.exec(QStringLiteral("SELECT kind, item_id, price1, price2, cost FROM prices"))) {
