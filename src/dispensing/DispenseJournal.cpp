@@ -76,6 +76,8 @@ std::optional<DispenseJournal::Entry> parse(const QByteArray &bytes, QString *le
     entry.customer = doc.value(kJournalSection, QStringLiteral("Customer"));
     entry.operatorName = doc.value(kJournalSection, QStringLiteral("Operator"));
     entry.levelName = doc.value(kJournalSection, QStringLiteral("Level"));
+    entry.silent = doc.boolValue(kJournalSection, QStringLiteral("Silent"), false);
+    entry.pouredWhole = doc.boolValue(kJournalSection, QStringLiteral("PouredWhole"), false);
     entry.stage = DispenseJournal::Stage(qBound(0, doc.intValue(kJournalSection, QStringLiteral("Stage"), 0), kMaxStage));
     entry.formulaBytes = QByteArray::fromBase64(doc.value(kJournalSection, QStringLiteral("Formula")).toLatin1());
     if (entry.doseId.isEmpty() || entry.formulaBytes.isEmpty())
@@ -117,6 +119,10 @@ bool DispenseJournal::write(const Entry &entry, bool sync, QString *error)
     doc.setValue(kJournalSection, QStringLiteral("Operator"), entry.operatorName);
     doc.setValue(kJournalSection, QStringLiteral("Level"), entry.levelName);
     doc.setValue(kJournalSection, QStringLiteral("Stage"), QString::number(int(entry.stage)));
+    if (entry.silent) {
+        doc.setBool(kJournalSection, QStringLiteral("Silent"), true);
+        doc.setBool(kJournalSection, QStringLiteral("PouredWhole"), entry.pouredWhole);
+    }
     doc.setValue(kJournalSection, QStringLiteral("Formula"), QString::fromLatin1(entry.formulaBytes.toBase64()));
     doc.setValue(kJournalSection, QStringLiteral("CansDone"), QString::number(entry.cansDone.Count()));
     for (int c = 1; c <= entry.cansDone.Count(); ++c) {
@@ -163,6 +169,14 @@ bool DispenseJournal::noteStage(Stage stage)
     if (!m_entry)
         return false;
     m_entry->stage = stage;
+    return write(*m_entry, false, nullptr);
+}
+
+bool DispenseJournal::notePouredWhole()
+{
+    if (!m_entry)
+        return false;
+    m_entry->pouredWhole = true;
     return write(*m_entry, false, nullptr);
 }
 

@@ -42,6 +42,10 @@ public:
         QString operatorName;
         QString levelName;
         Stage stage = Stage::Dosing;
+        // A dose of the silent dispenser (a command of another program): the machine keeps no
+        // report of it, so the journal says when the whole formula was poured.
+        bool silent = false;
+        bool pouredWhole = false;
         // The cans the station saw finished, as the machine reported them.
         DriverReport cansDone;
         // 1 for a journal of an older station (no digest, no dose facts).
@@ -67,6 +71,8 @@ public:
     // A can finished: the report as it stands now.
     bool noteCans(const DriverReport &report);
     bool noteStage(Stage stage);
+    // A silent dose poured the whole formula.
+    bool notePouredWhole();
     // The dose is recorded (or nothing reached the machine): forget it.
     bool finish();
     // Every journal left unfinished, oldest first.

@@ -68,6 +68,8 @@ public:
             formula.setJobNumber(entry.jobNumber);
         m_journal.resume(found);
         const bool stored = alreadyRecorded(m_app, entry);
+        if (entry.silent)
+            return recoverSilent(entry, formula, stored);
 
         DriverFormula standalone;
         DriverFormula &recovered = m_app.driver ? m_app.driver->cFormula() : standalone;
@@ -79,19 +81,9 @@ public:
         if (!m_app.driver || !m_app.driver->recallDose(entry.doseId, recovered.report()))
             recovered.report() = entry.cansDone;
 
-        RecordOptions options;
-        options.uid = entry.doseId;
-        options.factsKnown = entry.version >= 2;
-        options.whenOle = entry.startedOle;
-        options.customer = entry.customer;
-        options.operatorName = entry.operatorName;
-        options.levelName = entry.levelName;
-        options.alreadyStored = stored;
-        options.alreadyDone = entry.stage;
-        options.stageDone = [this](DispenseJournal::Stage stage) { m_journal.noteStage(stage); };
-        options.killPrefix = QStringLiteral("recovery");
         int cans = 0;
-        const bool saved = RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, options);
+        const bool saved =
+            RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, optionsFor(entry, stored));
         const bool dosed = recovered.cReport().anyDosed();
         if (saved || !dosed)
             m_journal.finish();
@@ -112,6 +104,42 @@ public:
     }
 
 private:
+    RecordOptions optionsFor(const DispenseJournal::Entry &entry, bool stored)
+    {
+        RecordOptions options;
+        options.uid = entry.doseId;
+        options.factsKnown = entry.version >= 2;
+        options.whenOle = entry.startedOle;
+        options.customer = entry.customer;
+        options.operatorName = entry.operatorName;
+        options.levelName = entry.levelName;
+        options.alreadyStored = stored;
+        options.alreadyDone = entry.stage;
+        options.stageDone = [this](DispenseJournal::Stage stage) { m_journal.noteStage(stage); };
+        options.killPrefix = QStringLiteral("recovery");
+        return options;
+    }
+
+    // A dose of the silent dispenser keeps no report on the machine: once the journal says the
+    // whole formula was poured, it is recorded as the command records it; a dose cut during the
+    // pour poured an unknown part, which the log says.
+    QString recoverSilent(const DispenseJournal::Entry &entry, const Formula &formula, bool stored)
+    {
+        if (!entry.pouredWhole) {
+            log(m_app, QStringLiteral("RecoveredUnknown"),
+                entry.jobNumber + QStringLiteral("; a silent dose was cut while it poured: what it poured is unknown"));
+            m_journal.finish();
+            return QString();
+        }
+        int cans = 0;
+        const bool saved = RecordDispense(m_app, formula, nullptr, true, cans, optionsFor(entry, stored));
+        if (saved)
+            m_journal.finish();
+        log(m_app, QStringLiteral("Recovered"),
+            entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
+        return QString();
+    }
+
     // The journal cannot be read: it is kept aside for whoever wants to look at it, and the
     // dose is taken from the machine's memory when the machine remembers one the store lacks.
     QString recoverDamaged(const DispenseJournal::Found &found)

@@ -2,6 +2,7 @@
 
 #include "station/InfoTexts.h"
 #include "station/Application.h"
+#include "dispensing/DispenseJournal.h"
 #include "dispensing/RecordDispense.h"
 #include "external/CommandFile.h"
 #include "external/CommandHost.h"
@@ -11,6 +12,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
+#include "outside/utilities/KillPoint.h"
 #include "outside/utilities/SystemUtil.h"
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -491,6 +494,24 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         out.logText = QStringLiteral("No tank holds: ") + withoutTank.join(QStringLiteral(", "));
         return out;
     }
+    // The dose is journalled before the machine starts, as on the operator's road, so that a
+    // station killed before its record is made records it at the next start, once.
+    formula.setNumberOfCans(1);
+    DispenseJournal journal(m_app.paths.reportFolder());
+    DispenseJournal::Entry entry;
+    entry.doseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    entry.jobNumber = formula.jobNumber();
+    entry.formulaBytes = formula.toBytes();
+    entry.startedOle = FormulaDb::toOleDate(Clock::instance().now());
+    entry.cans = 1;
+    entry.customer = m_app.config->CurrentCustomer;
+    entry.silent = true;
+    QString journalError;
+    if (!journal.begin(entry, &journalError)) {
+        out.result = NotAvailable;
+        out.logText = QStringLiteral("The dispense journal cannot be written: ") + journalError;
+        return out;
+    }
     const int outcome = silently([&] {
         const int result = driver.DoseFormula(lines.circuits, lines.quantities);
         if (driver.cParameters().DemoMode)
@@ -498,9 +519,17 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return result;
     });
     if (outcome == Driver::DoseDone) {
-        formula.setNumberOfCans(1);
+        journal.notePouredWhole();
+        KillPoint::reach("dose-poured");
+        RecordOptions record;
+        record.uid = entry.doseId;
+        record.stageDone = [&journal](DispenseJournal::Stage stage) { journal.noteStage(stage); };
         int cans = 0;
-        RecordDispense(m_app, formula, nullptr, true, cans);
+        if (RecordDispense(m_app, formula, nullptr, true, cans, record))
+            journal.finish();
+    } else {
+        // Not recorded, as before: the answer tells the other program what happened.
+        journal.finish();
     }
     out.result = resultOfDose(outcome);
     return out;

@@ -3,6 +3,8 @@
 #include "StationRun.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <sys/inotify.h>
@@ -182,6 +184,41 @@ TEST_F(UnattendedRun, GetFormulaDosesAWholeFormulaAndRefusesAPartialOneWithoutAB
     EXPECT_NEAR(send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble(), now, 0.01);
     settleLog();
     EXPECT_TRUE(logText().contains("ZZ9")) << "the reason is not in the log";
+}
+
+// The station itself killed after the store took the dose of a GETFORMULA and before the rest
+// of its record: the next start finishes that record, once, from the dose's journal.
+TEST_F(UnattendedRun, AStationKilledAfterTheStoreFinishesTheRecordAtItsNextStart)
+{
+    const QString code = send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_CODE"));
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_FALSE(send("QUIT\r\n").isEmpty());
+    ASSERT_TRUE(station.waitForFinished(20000));
+
+    startStation(QStringLiteral("record-stored"));
+    sendFormula("COLORANT=" + code.toUtf8() + ";5\r\n");
+    place("GETFORMULA\r\n");
+    ASSERT_TRUE(station.waitForFinished(30000)) << "the kill point was not reached";
+    EXPECT_EQ(station.exitStatus(), QProcess::CrashExit);
+    const QString journal = dataPath() + QStringLiteral("Report/Journal/");
+    EXPECT_EQ(QDir(journal).entryList({QStringLiteral("*.ini")}, QDir::Files).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dataPath() + QStringLiteral("Report/LastDispense.txt")));
+
+    startStation();
+    settleLog();
+    EXPECT_TRUE(QDir(journal).entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dataPath() + QStringLiteral("Report/LastDispense.txt")));
+    EXPECT_EQ(logText().count("\tDispenser\tEndFormula\t"), 1);
+    EXPECT_TRUE(logText().contains("\tDispenser\tRecovered\t"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed-station"));
+        db.setDatabaseName(dataPath() + QStringLiteral("Report/Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM dispenses")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1) << "the dose is recorded once";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed-station"));
 }
 
 TEST_F(DamagedUnattendedRun, DamagedStoresAreLoggedAndTheStationComesUp)

@@ -52,6 +52,14 @@ protected:
     {
         const QString program = TestFiles::binDir() + QStringLiteral("/mixora");
         ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+        prepareStation();
+        startStation();
+    }
+    // Starts the program on the station's folders; killAt names a step it kills itself at
+    // (MIXORA_KILL_AT), for a test of what the next start makes of it.
+    void startStation(const QString &killAt = QString())
+    {
+        const QString program = TestFiles::binDir() + QStringLiteral("/mixora");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
         const QString runtime = root.filePath(QStringLiteral("runtime"));
@@ -59,8 +67,10 @@ protected:
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("MIXORA_KILL_AT"));
+        if (!killAt.isEmpty())
+            env.insert(QStringLiteral("MIXORA_KILL_AT"), killAt);
         station.setProcessEnvironment(env);
-        prepareStation();
         // "/S" by default: very silent, the protocol on and no operator at the station.
         station.start(program, {mode, QStringLiteral("DATAPATH:") + dataPath()});
         ASSERT_TRUE(station.waitForStarted(10000));
