@@ -1,6 +1,7 @@
 #include "outside/report_store/ReportStore.h"
 
 #include "outside/report_store/ReportListFill.h"
+#include "outside/report_store/ReportListRows.h"
 
 #include "outside/shop_db/ShopDatabase.h"
 
@@ -710,6 +711,10 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
                   + listTable(filter) + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY day, time, id");
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+    if (!m_shop) {
+        ReportListRows::read(QSqlDatabase::database(m_connection, false), sql, values, &out, &m_error);
+        return out;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(sql);

@@ -199,6 +199,9 @@ TEST_F(ReportListTable, ANewStoreListsFromItsListTableAsTheDispenseTableWould)
     EXPECT_TRUE(store.listComplete()) << "a new store has no older dispenses to fill in";
     saveInto(store, 1, 40);
     EXPECT_EQ(listings(store), expected(40));
+    EXPECT_EQ(describe(store.listPage(filters().at(3), nullptr, -1)),
+              describe(store.queryByDates(45002, 45006, QString(), QStringLiteral("north"))))
+        << "the list reads the fields the full query reads";
     EXPECT_EQ(scalar(folder, QStringLiteral("PRAGMA user_version")), ReportStore::SchemaVersion)
         << "the previous program still opens the file";
 }
