@@ -262,6 +262,9 @@ bool ReportStore::open(const QString &folder)
             return false;
         }
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Room for a month of a chain's list rows, so that a list read again (the next page,
+        // a refresh) finds them in memory.
+        q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
         if (!prepareSchema()) {
             db.close();
             return false;
