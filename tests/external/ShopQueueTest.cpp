@@ -68,7 +68,8 @@ protected:
             admin.setUserName(s.user);
             ASSERT_TRUE(admin.open());
             QSqlQuery q(admin);
-            ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory'"
+            // With a timeout the call waits until the connection is gone, and its locks with it.
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_locks WHERE locktype = 'advisory'"
                                               " AND objsubid = 2 AND granted AND database = (SELECT oid FROM pg_database"
                                               " WHERE datname = current_database())")));
             ASSERT_TRUE(q.next());
