@@ -245,7 +245,7 @@ TEST_F(ShopQueueTest, AnEntryHeldThroughAServerRestartStaysItsStations)
 
     ASSERT_TRUE(server.halt());
     ASSERT_TRUE(server.resume());
-    b.reload(); // the connection the restart dropped tells on its first use
+    // The connection the restart dropped is opened again on the first use, which succeeds.
     ASSERT_TRUE(b.reload()) << b.lastError().toStdString();
     EXPECT_TRUE(b.entry(1).takenElsewhere);
     const int next = b.takeNext();
@@ -277,7 +277,6 @@ TEST_F(ShopQueueTest, AnEntryHeldThroughAServerRestartStaysItsStations)
     ASSERT_TRUE(server.halt());
     ASSERT_TRUE(server.resume());
     b.setRestartGrace(0);
-    b.reload();
     ASSERT_TRUE(b.reload()) << b.lastError().toStdString();
     EXPECT_FALSE(b.entry(1).takenElsewhere);
     EXPECT_TRUE(b.take(1)) << b.lastError().toStdString();

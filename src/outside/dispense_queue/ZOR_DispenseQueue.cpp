@@ -123,14 +123,21 @@ bool ZOR_DispenseQueue::ensureShop()
     if (!shared())
         return true;
     if (m_shop->database().isOpen()) {
-        if (m_heldNumber == 0 || holdsLock())
+        if (m_heldNumber != 0 ? holdsLock() : answers())
             return true;
-        // The lock went with the server's restart (or the connection): connect anew and take it again.
+        // The connection went with the server's restart (and the lock with it): connect anew
+        // and take the lock again, rather than tell the operator of an absence that is over.
         m_shop->database().close();
     }
     if (!m_shop->open())
         return fail(awayText(m_shop->lastError()));
     return m_heldNumber == 0 || retakeHeld();
+}
+
+bool ZOR_DispenseQueue::answers()
+{
+    QSqlQuery q(m_shop->database());
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
 }
 
 bool ZOR_DispenseQueue::holdsLock()

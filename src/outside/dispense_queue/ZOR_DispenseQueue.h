@@ -110,6 +110,8 @@ private:
     bool markTaken(QSqlQuery &q, qint64 number, bool *marked);
     void unlockEntry(qint64 number);
     bool ensureShop();
+    // Whether the open queue connection still reaches the server.
+    bool answers();
     bool holdsLock();
     bool retakeHeld();
     QString heldThroughRestart() const;
