@@ -13,6 +13,7 @@ const QDate OleEpoch(1899, 12, 30);
 constexpr double CcPerLitre = 1000.0;
 // A span longer than this would draw bars thinner than a pixel; months are the answer then.
 constexpr int MaxBuckets = 3660;
+constexpr int ProgressEvery = 500;
 } // namespace
 
 QDate periodStart(const QDate &day, Period period)
@@ -41,7 +42,8 @@ QDate nextPeriod(const QDate &start, Period period)
     return start.addDays(1);
 }
 
-Summary compute(const ReportStore &store, const QDate &first, const QDate &last, Period period)
+Summary compute(const ReportStore &store, const QDate &first, const QDate &last, Period period,
+                const Progress &progress)
 {
     Summary summary;
     if (!first.isValid() || !last.isValid() || last < first)
@@ -51,28 +53,56 @@ Summary compute(const ReportStore &store, const QDate &first, const QDate &last,
         index.insert(d, int(summary.buckets.size()));
         summary.buckets.append({d, 0, 0, 0.0});
     }
-    QHash<qint32, double> used;
-    const QList<ReportRecord> records =
-        store.queryByDates(qint32(OleEpoch.daysTo(first)), qint32(OleEpoch.daysTo(last)), QString());
-    for (const ReportRecord &record : records) {
-        const auto at = index.constFind(periodStart(OleEpoch.addDays(record.date), period));
-        if (at == index.constEnd())
-            continue;
-        Bucket &bucket = summary.buckets[*at];
-        const Formula formula = record.formula();
-        const FormulaInCan &in = formula.inCan();
-        const double litres = record.numberOfCans * (in.baseQuantityCc() + in.totalCc()) / CcPerLitre;
-        ++bucket.dispenses;
-        bucket.cans += record.numberOfCans;
-        bucket.litres += litres;
-        ++summary.dispenses;
-        summary.litres += litres;
-        for (const ReportCan &can : store.cans(record.id))
-            for (const ReportLine &line : can.lines)
-                used[line.colorantId] += line.dispensedCc;
+    const qint32 firstDay = qint32(OleEpoch.daysTo(first));
+    const qint32 lastDay = qint32(OleEpoch.daysTo(last));
+    qint64 total = 0;
+    if (progress) {
+        ReportStore::ListFilter span;
+        span.firstDay = firstDay;
+        span.lastDay = lastDay;
+        total = qMax(0, store.countListed(span));
     }
+    // A span cut short at the last bucket counts its colorants over the same days.
+    qint32 countedTo = lastDay;
+    if (!summary.buckets.isEmpty())
+        countedTo = qMin(lastDay, qint32(OleEpoch.daysTo(nextPeriod(summary.buckets.last().start, period))) - 1);
+    // Consecutive dispenses mostly share their day: its bucket is looked up once.
+    qint32 seenDay = 0;
+    int at = -1;
+    qint64 done = 0;
+    const bool walked = store.visitFormulas(firstDay, countedTo, [&](qint32 day, int cans, const QByteArray &bytes) {
+        if (day != seenDay || done == 0) {
+            seenDay = day;
+            at = index.value(periodStart(OleEpoch.addDays(day), period), -1);
+        }
+        if (at >= 0) {
+            Bucket &bucket = summary.buckets[at];
+            const Formula formula = Formula::fromBytes(bytes);
+            const FormulaInCan &in = formula.inCan();
+            const double litres = cans * (in.baseQuantityCc() + in.totalCc()) / CcPerLitre;
+            ++bucket.dispenses;
+            bucket.cans += cans;
+            bucket.litres += litres;
+            ++summary.dispenses;
+            summary.litres += litres;
+        }
+        ++done;
+        if (progress && done % ProgressEvery == 0 && !progress(done, qMax(total, done))) {
+            summary.cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (summary.cancelled)
+        return summary;
+    QHash<qint32, double> used;
+    if (!walked || !store.colorantUse(firstDay, countedTo, &used)) {
+        summary.error = store.lastError();
+        return summary;
+    }
+    const QHash<qint32, QString> codes = store.colorantCodes();
     for (auto it = used.cbegin(); it != used.cend(); ++it) {
-        const QString code = store.colorantCode(it.key());
+        const QString code = codes.value(it.key());
         summary.colorants.append({code.isEmpty() ? QString::number(it.key()) : code, it.value()});
     }
     std::sort(summary.colorants.begin(), summary.colorants.end(), [](const ColorantUse &a, const ColorantUse &b) {

@@ -874,3 +874,81 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     }
     return true;
 }
+
+qint64 ReportStore::countListedLines(const ListFilter &filter) const
+{
+    QVariantList values;
+    const QString where = listWhere(filter, &values);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter)
+              + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+bool ReportStore::visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVisitor &visit) const
+{
+    // Pages by the list's own key rather than one open cursor: the shop's driver would
+    // otherwise fetch the whole answer before the first row.
+    constexpr int Page = 1000;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString select = QStringLiteral("SELECT day, time, id, cans, formula FROM dispenses WHERE day BETWEEN ? AND ?");
+    const QString order = QStringLiteral(" ORDER BY day, time, id LIMIT %1").arg(Page);
+    bool first = true;
+    qint32 day = 0;
+    double time = 0.0;
+    qint64 id = 0;
+    for (;;) {
+        if (first) {
+            q.prepare(select + order);
+            q.addBindValue(firstDay);
+            q.addBindValue(lastDay);
+        } else {
+            q.prepare(select + QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)") + order);
+            for (const QVariant &v : QVariantList{firstDay, lastDay, day, day, time, id})
+                q.addBindValue(v);
+        }
+        if (!q.exec())
+            return fail(q.lastError().text());
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            day = q.value(0).toInt();
+            time = q.value(1).toDouble();
+            id = q.value(2).toLongLong();
+            if (!visit(day, q.value(3).toInt(), q.value(4).toByteArray()))
+                return false;
+        }
+        if (q.lastError().isValid())
+            return fail(q.lastError().text());
+        if (rows < Page)
+            return true;
+        first = false;
+    }
+}
+
+bool ReportStore::colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const
+{
+    used->clear();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT l.colorant_id, SUM(l.dispensed_cc) FROM ") + datesTable()
+              + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE d.day BETWEEN ? AND ?"
+                               " GROUP BY l.colorant_id"));
+    q.addBindValue(firstDay);
+    q.addBindValue(lastDay);
+    if (!q.exec())
+        return fail(q.lastError().text());
+    while (q.next())
+        used->insert(q.value(0).toInt(), q.value(1).toDouble());
+    if (q.lastError().isValid())
+        return fail(q.lastError().text());
+    return true;
+}

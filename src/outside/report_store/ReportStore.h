@@ -111,6 +111,18 @@ public:
     using LineVisitor = std::function<bool(const ReportRecord &dispense, const ReportLine &line)>;
     bool visitLines(qint32 firstDay, qint32 lastDay, const QString &customer, const LineVisitor &visit) const;
     int countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const;
+    // How many line records the dispenses of the filter hold; -1 (with lastError) on failure.
+    qint64 countListedLines(const ListFilter &filter) const;
+
+    // Visits the dispenses from the first to the last day in the order of queryByDates, each
+    // with its formula, a short page at a time: a year of a chain never sits in memory whole.
+    // A visitor answering false stops the walk; the answer is false then or when the store
+    // failed (lastError).
+    using FormulaVisitor = std::function<bool(qint32 day, int cans, const QByteArray &formula)>;
+    bool visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVisitor &visit) const;
+    // The colorant the dispenses of those days received: dispensed cc by colorant id, summed
+    // by the store itself.
+    bool colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const;
     // Every colorant code of the stored reference list by id.
     QHash<qint32, QString> colorantCodes() const;
 

@@ -1,7 +1,11 @@
+#include "support/TestShopServer.h"
+
 #include "outside/report_store/ReportStore.h"
 #include "reports/DispenseStatistics.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -75,3 +79,114 @@ TEST(DispenseStatistics, CountsDispensesLitresAndColorantsPerPeriod)
 
     EXPECT_TRUE(DispenseStatistics::compute(store, QDate(2024, 6, 17), QDate(2024, 6, 10), Period::Day).buckets.isEmpty());
 }
+
+namespace {
+
+enum class Engine { File, Shop };
+
+// The figures as a plain reading of every listed dispense with its formula and cans gives them.
+DispenseStatistics::Summary plainFigures(const ReportStore &store, const QDate &first, const QDate &last,
+                                         DispenseStatistics::Period period)
+{
+    DispenseStatistics::Summary s;
+    for (QDate d = DispenseStatistics::periodStart(first, period); d <= last; d = DispenseStatistics::nextPeriod(d, period))
+        s.buckets.append({d, 0, 0, 0.0});
+    QHash<qint32, double> used;
+    for (const ReportRecord &r : store.queryByDates(qint32(Epoch.daysTo(first)), qint32(Epoch.daysTo(last)), QString())) {
+        const QDate start = DispenseStatistics::periodStart(Epoch.addDays(r.date), period);
+        auto bucket = std::find_if(s.buckets.begin(), s.buckets.end(), [&](const auto &b) { return b.start == start; });
+        const Formula f = r.formula();
+        const double litres = r.numberOfCans * (f.inCan().baseQuantityCc() + f.inCan().totalCc()) / 1000.0;
+        ++bucket->dispenses;
+        bucket->cans += r.numberOfCans;
+        bucket->litres += litres;
+        ++s.dispenses;
+        s.litres += litres;
+        for (const ReportCan &can : store.cans(r.id))
+            for (const ReportLine &line : can.lines)
+                used[line.colorantId] += line.dispensedCc;
+    }
+    for (auto it = used.cbegin(); it != used.cend(); ++it)
+        s.colorants.append({QString::number(it.key()), it.value()});
+    return s;
+}
+
+class DispenseStatisticsEngines : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        const QString folder = m_dir.path() + QStringLiteral("/Report/");
+        if (GetParam() == Engine::Shop) {
+            SKIP_WITHOUT_TEST_SERVER();
+            QString error;
+            const QString line = TestShopServer::freshDatabase(&error);
+            ASSERT_FALSE(line.isEmpty()) << error.toStdString();
+            ShopDbSettings shop = ShopDbSettings::fromConnectionLine(line);
+            shop.station = QStringLiteral("test-station");
+            ASSERT_TRUE(m_store.openShop(folder, shop)) << m_store.lastError().toStdString();
+        } else {
+            ASSERT_TRUE(m_store.open(folder));
+        }
+    }
+
+    QTemporaryDir m_dir;
+    ReportStore m_store;
+};
+
+} // namespace
+
+// Many dispenses over three months, a custom formula of two colorants among them, several on
+// the same day and some outside the span: the figures read a page at a time equal a plain
+// reading of every dispense, on the station's file and on the shop database alike.
+TEST_P(DispenseStatisticsEngines, FiguresEqualAPlainReadingOfEveryDispense)
+{
+    const QDate first(2024, 3, 28);
+    for (int i = 0; i < 1300; ++i) {
+        const QDate day = first.addDays(i % 97 - 3);
+        ReportHeader h = dispense(day, 1 + i % 3, 3 + i % 4, 0.5 + i % 7);
+        h.time = double((i * 37) % 1000) / 1000.0;
+        if (i % 11 == 0) {
+            h.formula.setCustom(true);
+            h.formula.editInCan().addLine({9, QStringLiteral("X9"), 12.25, 12.0});
+            h.cans.first().lines.append(ReportLine{1, 2, 9, 12.25, 12.0, 12.5});
+        }
+        ASSERT_TRUE(m_store.save(h)) << m_store.lastError().toStdString();
+    }
+    using DispenseStatistics::Period;
+    const QDate last(2024, 6, 20);
+    for (const Period period : {Period::Day, Period::Week, Period::Month}) {
+        qint64 reported = 0;
+        const DispenseStatistics::Summary streamed =
+            DispenseStatistics::compute(m_store, first, last, period, [&](qint64 done, qint64 total) {
+                EXPECT_LE(done, total);
+                reported = done;
+                return true;
+            });
+        const DispenseStatistics::Summary plain = plainFigures(m_store, first, last, period);
+        EXPECT_GT(reported, 0) << "a long span tells its progress";
+        EXPECT_FALSE(streamed.cancelled);
+        EXPECT_TRUE(streamed.error.isEmpty());
+        ASSERT_EQ(streamed.buckets.size(), plain.buckets.size());
+        for (int b = 0; b < plain.buckets.size(); ++b) {
+            EXPECT_EQ(streamed.buckets[b].start, plain.buckets[b].start);
+            EXPECT_EQ(streamed.buckets[b].dispenses, plain.buckets[b].dispenses) << b;
+            EXPECT_EQ(streamed.buckets[b].cans, plain.buckets[b].cans) << b;
+            EXPECT_DOUBLE_EQ(streamed.buckets[b].litres, plain.buckets[b].litres) << b;
+        }
+        EXPECT_EQ(streamed.dispenses, plain.dispenses);
+        EXPECT_DOUBLE_EQ(streamed.litres, plain.litres);
+        ASSERT_EQ(streamed.colorants.size(), plain.colorants.size());
+        for (const DispenseStatistics::ColorantUse &use : plain.colorants) {
+            const auto found = std::find_if(streamed.colorants.cbegin(), streamed.colorants.cend(),
+                                            [&](const auto &c) { return c.code == use.code; });
+            ASSERT_NE(found, streamed.colorants.cend()) << use.code.toStdString();
+            EXPECT_NEAR(found->cc, use.cc, 1e-9 * use.cc);
+        }
+    }
+    // Stopped by its progress: the figures say they are short.
+    EXPECT_TRUE(DispenseStatistics::compute(m_store, first, last, Period::Day, [](qint64, qint64) { return false; }).cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, DispenseStatisticsEngines, ::testing::Values(Engine::File, Engine::Shop),
+                         [](const auto &info) { return info.param == Engine::File ? "File" : "Shop"; });
