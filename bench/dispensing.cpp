@@ -20,6 +20,7 @@
 #include "outside/report_store/ReportListFill.h"
 #include "outside/report_store/ReportStore.h"
 #include "reports/Class_ReportArgs.h"
+#include "reports/DispenseStatistics.h"
 #include "reports/ui/Frm_Report.h"
 #include "settings/Class_Config.h"
 
@@ -330,6 +331,40 @@ void report_export_month(benchmark::State &state)
     }
 }
 BENCHMARK(report_export_month)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The statistics window's figures of a span of the big store (the month the other report
+// figures use, or the year around it), as the window adds them up.
+void statisticsOf(benchmark::State &state, int days)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    ReportStore store;
+    store.open(storeFolder());
+    const int first = FirstDay + Days / 2;
+    const QDate from = FormulaDb::fromOleDate(first).date();
+    const QDate to = FormulaDb::fromOleDate(first + days).date();
+    for (auto _ : state) {
+        const DispenseStatistics::Summary s = DispenseStatistics::compute(store, from, to, DispenseStatistics::Period::Day);
+        if (s.dispenses < 5000 || s.colorants.isEmpty()) {
+            state.SkipWithError("span not found");
+            return;
+        }
+    }
+}
+
+void report_statistics_month(benchmark::State &state)
+{
+    statisticsOf(state, 30);
+}
+BENCHMARK(report_statistics_month)->Unit(benchmark::kMillisecond);
+
+void report_statistics_year(benchmark::State &state)
+{
+    statisticsOf(state, 364);
+}
+BENCHMARK(report_statistics_year)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -7,15 +7,19 @@
 #include "reports/ui/StatisticsChart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int StatisticsTouchHeight = 48;
@@ -115,7 +119,38 @@ void Frm_Statistics::refresh()
     if (!m_open)
         return;
     const auto period = static_cast<DispenseStatistics::Period>(qMax(0, Cbo_Period->currentIndex()));
-    const DispenseStatistics::Summary s = DispenseStatistics::compute(*m_store, Dt_From->date(), Dt_To->date(), period);
+    if (m_busy)
+        return;
+    m_busy = true;
+    // Years of a chain's history take seconds: the window says so and can be stopped. The
+    // progress window appears only when the sum lasts, so a month shows no flash of it.
+    std::unique_ptr<QProgressDialog> progress;
+    const DispenseStatistics::Summary s = DispenseStatistics::compute(
+        *m_store, Dt_From->date(), Dt_To->date(), period, [&](qint64 done, qint64 total) {
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(
+                    Translate(29900, QStringLiteral("Adding up the dispenses...")),
+                    Translate(22004, QStringLiteral("Cancel")), 0, 100, this);
+                progress->setObjectName(QStringLiteral("StatisticsProgress"));
+                progress->setWindowTitle(windowTitle());
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(400);
+            }
+            progress->setMaximum(int(qMax<qint64>(1, total)));
+            progress->setValue(int(qMin(done, total)));
+            QCoreApplication::processEvents();
+            return !progress->wasCanceled();
+        });
+    progress.reset();
+    m_busy = false;
+    showSummary(s, period);
+}
+
+void Frm_Statistics::showSummary(const DispenseStatistics::Summary &found, DispenseStatistics::Period period)
+{
+    // Figures stopped short would pass for the period's: none are shown instead.
+    const bool whole = !found.cancelled && found.error.isEmpty();
+    const DispenseStatistics::Summary s = whole ? found : DispenseStatistics::Summary{};
     const QLocale locale;
     Chart->setData(s.buckets, period);
     Grd_Periods->setRowCount(int(s.buckets.size()));
@@ -133,7 +168,12 @@ void Frm_Statistics::refresh()
         Grd_Colorants->setItem(i, 0, new QTableWidgetItem(s.colorants.at(i).code));
         Grd_Colorants->setItem(i, 1, number(locale.toString(s.colorants.at(i).cc, 'f', 2)));
     }
-    Lbl_Total->setText(Translate(23072, QStringLiteral("%1 dispenses, %2 litres"))
-                           .arg(s.dispenses)
-                           .arg(locale.toString(s.litres, 'f', 2)));
+    if (!found.error.isEmpty())
+        Lbl_Total->setText(Translate(23071, QStringLiteral("The dispense history cannot be read: %1")).arg(found.error));
+    else if (found.cancelled)
+        Lbl_Total->setText(Translate(29901, QStringLiteral("Statistics stopped: choose a shorter period or let them finish.")));
+    else
+        Lbl_Total->setText(Translate(23072, QStringLiteral("%1 dispenses, %2 litres"))
+                               .arg(s.dispenses)
+                               .arg(locale.toString(s.litres, 'f', 2)));
 }

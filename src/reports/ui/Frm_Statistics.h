@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/DispenseStatistics.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -36,6 +38,10 @@ public:
     void refresh();
 
 private:
+    void showSummary(const DispenseStatistics::Summary &found, DispenseStatistics::Period period);
+
     ReportStore *m_store = nullptr;
     bool m_open = false;
+    // The progress window lets events through: a refresh they would start inside another is left out.
+    bool m_busy = false;
 };
