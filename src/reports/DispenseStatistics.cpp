@@ -77,9 +77,8 @@ Summary compute(const ReportStore &store, const QDate &first, const QDate &last,
         }
         if (at >= 0) {
             Bucket &bucket = summary.buckets[at];
-            const Formula formula = Formula::fromBytes(bytes);
-            const FormulaInCan &in = formula.inCan();
-            const double litres = cans * (in.baseQuantityCc() + in.totalCc()) / CcPerLitre;
+            const Formula::CanQuantities in = Formula::canQuantitiesFromBytes(bytes);
+            const double litres = cans * (in.baseQuantityCc + in.colorantCc) / CcPerLitre;
             ++bucket.dispenses;
             bucket.cans += cans;
             bucket.litres += litres;

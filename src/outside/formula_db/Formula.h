@@ -147,6 +147,15 @@ public:
     // A self-contained copy for other stores (report store, dispense queue).
     QByteArray toBytes() const;
     static Formula fromBytes(const QByteArray &bytes, bool *ok = nullptr);
+    // What fromBytes(bytes).inCan() would tell of the paint in one can (its base quantity and
+    // the cc of its colorant lines), without building the formula: the statistics read it of
+    // every dispense of a year. Both are 0 for bytes that are not a formula.
+    struct CanQuantities
+    {
+        double baseQuantityCc = 0.0;
+        double colorantCc = 0.0;
+    };
+    static CanQuantities canQuantitiesFromBytes(const QByteArray &bytes);
     QJsonObject toJson() const;
     static Formula fromJson(const QJsonObject &json, bool *ok = nullptr);
 

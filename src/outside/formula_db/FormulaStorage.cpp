@@ -528,6 +528,21 @@ QByteArray Formula::toBytes() const
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
 }
 
+Formula::CanQuantities Formula::canQuantitiesFromBytes(const QByteArray &bytes)
+{
+    CanQuantities out;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonObject o = doc.object();
+    const int format = o.value(QStringLiteral("format")).toInt();
+    if (format < 1 || format > JsonFormat)
+        return out;
+    out.baseQuantityCc = o.value(QStringLiteral("baseQuantityCc")).toDouble();
+    // Summed in the order of FormulaInCan::totalCc, so that the figure is the same to the bit.
+    for (const QJsonValue &v : o.value(QStringLiteral("lines")).toArray())
+        out.colorantCc += v.toObject().value(QStringLiteral("cc")).toDouble();
+    return out;
+}
+
 Formula Formula::fromBytes(const QByteArray &bytes, bool *ok)
 {
     QJsonParseError error;

@@ -218,3 +218,32 @@ TEST_F(FormulaDbFixture, TheSelfContainedFormRoundTrips)
         EXPECT_FALSE(ok) << bad.constData();
     }
 }
+
+// The quantities read straight from the stored form are those of the formula read back
+// whole, to the bit: in every can, adjusted, with a line added by hand, and of bad bytes.
+TEST_F(FormulaDbFixture, CanQuantitiesOfTheStoredFormAreThoseOfTheFormulaReadBack)
+{
+    QList<Formula> formulas;
+    for (int can = 0; can <= 2; ++can) {
+        Formula f = standard(950, {13, 50});
+        if (can > 0)
+            f.selectCan(can);
+        f.setAdjustment(can * 3.3);
+        formulas << f;
+    }
+    formulas.last().editInCan().addLine({7, QStringLiteral("X7"), 0.1, 0.2});
+    formulas << Formula();
+    for (const Formula &f : formulas) {
+        const QByteArray bytes = f.toBytes();
+        const Formula whole = Formula::fromBytes(bytes);
+        const FormulaInCan &back = whole.inCan();
+        const Formula::CanQuantities read = Formula::canQuantitiesFromBytes(bytes);
+        EXPECT_EQ(read.baseQuantityCc, back.baseQuantityCc());
+        EXPECT_EQ(read.colorantCc, back.totalCc());
+    }
+    EXPECT_GT(Formula::canQuantitiesFromBytes(formulas[1].toBytes()).baseQuantityCc, 0.0);
+    for (const QByteArray &bad : {QByteArray("{"), QByteArray("[]"), QByteArray("{\"format\": 99, \"baseQuantityCc\": 5}")}) {
+        EXPECT_EQ(Formula::canQuantitiesFromBytes(bad).baseQuantityCc, 0.0) << bad.constData();
+        EXPECT_EQ(Formula::canQuantitiesFromBytes(bad).colorantCc, 0.0) << bad.constData();
+    }
+}
