@@ -43,8 +43,12 @@ public:
     // rows that follow (the list is unchanged), then their joining.
     QList<ReportRecord> readMore(int count = PageSize);
     void append(const QList<ReportRecord> &page);
-    // Every listed dispense (headers only), read on the spot: the export writes them all.
+    // Every listed dispense (headers only), read on the spot.
     QList<ReportRecord> allRecords() const;
+    // What the last query lists and the store it lists from (null before a query): the
+    // export walks the same rows a page at a time.
+    const ReportStore::ListFilter &filter() const { return m_filter; }
+    const ReportStore *store() const { return m_store; }
     const QList<ReportRecord> &records() const { return m_records; }
     const QList<Row> &rows() const { return m_rows; }
     // The record of a row's item (1-based); null when out of range.

@@ -121,21 +121,34 @@ ReportListExport::Result ReportAdvExporter::exportRows(int format, const QList<R
     return run(format, request, progress);
 }
 
+ReportListExport::Result ReportAdvExporter::exportListed(int format, const ReportStore &store,
+                                                         const ReportStore::ListFilter &filter,
+                                                         const QString &storeNumber, const QString &target,
+                                                         const ReportListExport::Progress &progress)
+{
+    ReportListExport::Request request;
+    request.storeNumber = storeNumber;
+    request.path = target;
+    request.listed = filter;
+    return run(format, request, progress, &store);
+}
+
 ReportListExport::Result ReportAdvExporter::run(int format, const ReportListExport::Request &request,
-                                                const ReportListExport::Progress &progress)
+                                                const ReportListExport::Progress &progress,
+                                                const ReportStore *listedFrom)
 {
     m_error.clear();
     if (format != 0) {
         m_error = QStringLiteral("Unknown export format %1").arg(format);
         return ReportListExport::Result::Failed;
     }
-    ReportStore store;
-    if (!store.open(m_folder)) {
-        m_error = store.lastError();
+    ReportStore own;
+    if (!listedFrom && !own.open(m_folder)) {
+        m_error = own.lastError();
         return ReportListExport::Result::Failed;
     }
     ReportListExport writer;
-    const ReportListExport::Result result = writer.write(store, request, progress);
+    const ReportListExport::Result result = writer.write(listedFrom ? *listedFrom : own, request, progress);
     m_error = writer.lastError();
     return result;
 }

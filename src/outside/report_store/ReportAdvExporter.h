@@ -53,6 +53,11 @@ public:
     // Exports exactly these dispenses (the rows a report list shows) with the given format.
     ReportListExport::Result exportRows(int format, const QList<ReportRecord> &dispenses, const QString &storeNumber,
                                         const QString &target, const ReportListExport::Progress &progress = {});
+    // Exports the dispenses a report list shows as it lists them, from the store it lists
+    // them from (the station's file or the shop's history), a page at a time.
+    ReportListExport::Result exportListed(int format, const ReportStore &store, const ReportStore::ListFilter &filter,
+                                          const QString &storeNumber, const QString &target,
+                                          const ReportListExport::Progress &progress = {});
     QString outboxFolder() const;
     // Writes the document into the outbox; false (with lastError) when it could not.
     bool send(const SaleDocument &document);
@@ -62,8 +67,9 @@ public:
     static QString settingsFileName() { return QStringLiteral("AdvExporter.ini"); }
 
 private:
+    // From the given store, or from the report folder's own file when none is given.
     ReportListExport::Result run(int format, const ReportListExport::Request &request,
-                                 const ReportListExport::Progress &progress);
+                                 const ReportListExport::Progress &progress, const ReportStore *listedFrom = nullptr);
 
     QString m_folder;
     QString m_lastFile;

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int ProgressEvery = 500;
+constexpr int ListedPage = 500;
 
 struct Row
 {
@@ -222,6 +223,30 @@ private:
     bool m_committed = false;
 };
 
+// The lines of the dispenses a filter lists, in the list's order, a page of dispenses at a time.
+bool visitListed(const ReportStore &store, const ReportStore::ListFilter &filter, const ReportStore::LineVisitor &visit)
+{
+    ReportRecord last;
+    for (bool first = true;; first = false) {
+        bool read = false;
+        const QList<ReportRecord> page = store.listPage(filter, first ? nullptr : &last, ListedPage, &read);
+        if (!read)
+            return false;
+        for (const ReportRecord &d : page) {
+            const QList<ReportCan> cans = store.cans(d.id, &read);
+            if (!read)
+                return false;
+            for (const ReportCan &c : cans)
+                for (const ReportLine &l : c.lines)
+                    if (!visit(d, l))
+                        return false;
+        }
+        if (page.size() < ListedPage)
+            return true;
+        last = page.last();
+    }
+}
+
 template<typename Sink>
 ReportListExport::Result run(Sink &sink, const ReportStore &store, const ReportListExport::Request &request,
                              const ReportListExport::Progress &progress, qint64 *rows, QString *error)
@@ -244,6 +269,12 @@ ReportListExport::Result run(Sink &sink, const ReportStore &store, const ReportL
             for (const ReportCan &c : cans)
                 total += c.lines.size();
             listed.append({&d, cans});
+        }
+    } else if (request.listed) {
+        total = store.countListedLines(*request.listed);
+        if (total < 0) {
+            *error = store.lastError();
+            return ReportListExport::Result::Failed;
         }
     } else {
         total = store.countLines(request.firstDay, request.lastDay, request.customer);
@@ -283,6 +314,8 @@ ReportListExport::Result run(Sink &sink, const ReportStore &store, const ReportL
                 for (const ReportLine &l : c.lines)
                     if (walked)
                         walked = visit(*d, l);
+    } else if (request.listed) {
+        walked = visitListed(store, *request.listed, visit);
     } else {
         walked = store.visitLines(request.firstDay, request.lastDay, request.customer, visit);
     }

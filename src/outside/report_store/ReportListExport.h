@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/report_store/ReportRecords.h"
+#include "outside/report_store/ReportStore.h"
 
 #include <QList>
 #include <QString>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <optional>
-
-class ReportStore;
 
 // Writes the dispenses of a date range (and customer) as a table, one row per colorant line
 // with the fields of its dispense: as an XLSX workbook when the file name ends in ".xlsx",
@@ -31,6 +30,9 @@ public:
         // When set, exactly these dispenses (as a report list shows them) instead of the
         // dates and customer above.
         std::optional<QList<ReportRecord>> dispenses;
+        // When set (and no dispenses are), the dispenses this filter lists, read a page at a
+        // time as they are written: a list of a year of a chain never sits in memory whole.
+        std::optional<ReportStore::ListFilter> listed;
     };
 
     enum class Result { Written, Cancelled, Failed };

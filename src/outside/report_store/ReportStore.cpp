@@ -698,9 +698,14 @@ int ReportStore::countListed(const ListFilter &filter) const
     return q.value(0).toInt();
 }
 
-QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit) const
+QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit,
+                                          bool *ok) const
 {
     QList<ReportRecord> out;
+    bool read = false;
+    if (!ok)
+        ok = &read;
+    *ok = false;
     QVariantList values;
     QString where = listWhere(filter, &values);
     // The next page starts after the last row shown, by the list's own order; the plain
@@ -715,7 +720,7 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (!m_shop) {
-        ReportListRows::read(QSqlDatabase::database(m_connection, false), sql, values, &out, &m_error);
+        *ok = ReportListRows::read(QSqlDatabase::database(m_connection, false), sql, values, &out, &m_error);
         return out;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -734,6 +739,8 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
     }
     if (q.lastError().isValid())
         m_error = q.lastError().text();
+    else
+        *ok = true;
     return out;
 }
 

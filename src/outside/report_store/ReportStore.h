@@ -98,7 +98,9 @@ public:
     // Up to limit (all when negative) of the listed dispenses that follow the one given (from
     // the first when null), without their formula: a list shows headers only, and a month of
     // a busy chain is too much to read whole with every formula.
-    QList<ReportRecord> listPage(const ListFilter &filter, const ReportRecord *after, int limit) const;
+    // *ok tells a page that failed (lastError) from the end of the list.
+    QList<ReportRecord> listPage(const ListFilter &filter, const ReportRecord *after, int limit,
+                                 bool *ok = nullptr) const;
     // One dispense by its store id; id 0 when there is none.
     ReportRecord queryById(qint64 id) const;
     // The cans and lines of a dispense; *ok is false (with lastError) when they could not

@@ -373,7 +373,7 @@ void Frm_Report::btn_ExportReport_Click()
                         MsgStyle::Exclamation, warningTitle());
             return;
         }
-        ReportExportRun::run(this, *exporter, m_list.allRecords(), m_app.config ? m_app.config->StoreNumber : QString());
+        ReportExportRun::run(this, *exporter, m_list, m_app.config ? m_app.config->StoreNumber : QString());
     });
 }
 

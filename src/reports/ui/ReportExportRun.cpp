@@ -4,6 +4,7 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "outside/report_store/ReportAdvExporter.h"
+#include "reports/ReportList.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,7 +38,7 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner)
     return progress;
 }
 
-bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> &listed, const QString &storeNumber)
+bool run(QWidget *owner, ReportAdvExporter &exporter, const ReportList &listed, const QString &storeNumber)
 {
     const QString caption = Translate(648, QStringLiteral("Excel/Csv report exportation"));
     const QString xlsxFilter = Translate(22043, QStringLiteral("Excel workbook")) + QStringLiteral(" (*.xlsx)");
@@ -58,8 +59,14 @@ bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> 
 
     const std::unique_ptr<QProgressDialog> shown = makeProgress(owner);
     QProgressDialog &progress = *shown;
-    const ReportListExport::Result result = exporter.exportRows(
-        0, listed, storeNumber, target, [&progress](qint64 done, qint64 total) {
+    if (!listed.store()) {
+        ShowMessage(Translate(22047, QStringLiteral("The report could not be exported:")) + QStringLiteral("\r\n")
+                        + listed.error(),
+                    MsgStyle::Exclamation, caption);
+        return false;
+    }
+    const ReportListExport::Result result = exporter.exportListed(
+        0, *listed.store(), listed.filter(), storeNumber, target, [&progress](qint64 done, qint64 total) {
             progress.setMaximum(int(qMax<qint64>(1, total)));
             progress.setValue(int(qMin(done, total)));
             QCoreApplication::processEvents();
@@ -71,7 +78,7 @@ bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> 
         ShowMessage(Translate(22045, QStringLiteral("The report was exported to")) + QStringLiteral("\r\n") + target
                         + QStringLiteral("\r\n")
                         + Translate(28301, QStringLiteral("Dispenses exported (the ones listed):")) + QLatin1Char(' ')
-                        + QString::number(listed.size()),
+                        + QString::number(listed.total()),
                     MsgStyle::Information, caption);
         return true;
     case ReportListExport::Result::Cancelled:

@@ -11,13 +11,15 @@
 class QProgressDialog;
 class QWidget;
 class ReportAdvExporter;
+class ReportList;
 
 // The export as the operator runs it: the target file is chosen, the rows are written
 // behind a progress window that can cancel, and the outcome is told.
 namespace ReportExportRun {
 
-// Writes exactly the dispenses the report list shows; answers whether a file was written.
-bool run(QWidget *owner, ReportAdvExporter &exporter, const QList<ReportRecord> &listed, const QString &storeNumber);
+// Writes exactly the dispenses the report list shows, from the store it lists them from;
+// answers whether a file was written.
+bool run(QWidget *owner, ReportAdvExporter &exporter, const ReportList &listed, const QString &storeNumber);
 
 // The window the rows are written behind, with its Cancel.
 std::unique_ptr<QProgressDialog> makeProgress(QWidget *owner);

@@ -82,7 +82,7 @@ TEST(DispenseStatistics, CountsDispensesLitresAndColorantsPerPeriod)
 
 namespace {
 
-enum class Engine { File, Shop };
+enum class StatisticsEngine { File, Shop };
 
 // The figures as a plain reading of every listed dispense with its formula and cans gives them.
 DispenseStatistics::Summary plainFigures(const ReportStore &store, const QDate &first, const QDate &last,
@@ -111,13 +111,13 @@ DispenseStatistics::Summary plainFigures(const ReportStore &store, const QDate &
     return s;
 }
 
-class DispenseStatisticsEngines : public ::testing::TestWithParam<Engine>
+class DispenseStatisticsEngines : public ::testing::TestWithParam<StatisticsEngine>
 {
 protected:
     void SetUp() override
     {
         const QString folder = m_dir.path() + QStringLiteral("/Report/");
-        if (GetParam() == Engine::Shop) {
+        if (GetParam() == StatisticsEngine::Shop) {
             SKIP_WITHOUT_TEST_SERVER();
             QString error;
             const QString line = TestShopServer::freshDatabase(&error);
@@ -188,5 +188,5 @@ TEST_P(DispenseStatisticsEngines, FiguresEqualAPlainReadingOfEveryDispense)
     EXPECT_TRUE(DispenseStatistics::compute(m_store, first, last, Period::Day, [](qint64, qint64) { return false; }).cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, DispenseStatisticsEngines, ::testing::Values(Engine::File, Engine::Shop),
-                         [](const auto &info) { return info.param == Engine::File ? "File" : "Shop"; });
+INSTANTIATE_TEST_SUITE_P(BothEngines, DispenseStatisticsEngines, ::testing::Values(StatisticsEngine::File, StatisticsEngine::Shop),
+                         [](const auto &info) { return info.param == StatisticsEngine::File ? "File" : "Shop"; });
