@@ -43,7 +43,7 @@ constexpr int Days = 3650;
 
 QString storeFolder()
 {
-    return benchDataDir() + QStringLiteral("/report%1m_formulas/").arg(Dispenses / 1000000);
+    return benchReportFolder();
 }
 
 // The first formula of the first collection of a small demo database, in its first can.
