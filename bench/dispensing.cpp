@@ -44,7 +44,7 @@ constexpr int Days = 3650;
 
 QString storeFolder()
 {
-    return benchDataDir() + QStringLiteral("/report%1m_formulas/").arg(Dispenses / 1000000);
+    return benchReportFolder();
 }
 
 // The first formula of the first collection of a small demo database, in its first can.
@@ -311,6 +311,27 @@ void report_window_month(benchmark::State &state)
     }
 }
 BENCHMARK(report_window_month)->Unit(benchmark::kMillisecond);
+
+// Opening the report window on the big history: the store, the station box, the first list.
+void report_window_open(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    QTemporaryDir tmp;
+    Application app;
+    if (!reportDataFolder(tmp, app)) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    for (auto _ : state) {
+        Class_ReportArgs args;
+        Frm_Report window(app, args);
+        benchmark::DoNotOptimize(window.list().total());
+    }
+}
+BENCHMARK(report_window_open)->Unit(benchmark::kMillisecond);
 
 void report_export_month(benchmark::State &state)
 {

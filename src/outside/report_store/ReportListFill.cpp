@@ -30,6 +30,8 @@ const char *const kStatements[] = {
     " title TEXT NOT NULL, job_number TEXT NOT NULL COLLATE NOCASE, customer TEXT NOT NULL COLLATE NOCASE,"
     " operator TEXT NOT NULL, level TEXT NOT NULL, is_custom INTEGER NOT NULL, manual INTEGER NOT NULL,"
     " cans INTEGER NOT NULL, station TEXT NOT NULL, PRIMARY KEY (day, time, id)) WITHOUT ROWID",
+    // The report window's station box asks for the stations of a history of millions.
+    "CREATE INDEX IF NOT EXISTS dispense_list_by_station ON dispense_list (station)",
     "CREATE TABLE IF NOT EXISTS dispense_list_fill (id INTEGER PRIMARY KEY CHECK (id = 1), below INTEGER NOT NULL)",
     // The dispenses from the next id on are listed by the triggers; an empty store has
     // nothing older to fill.

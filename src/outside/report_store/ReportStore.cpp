@@ -335,9 +335,11 @@ bool ReportStore::prepareSchema()
     const int version = q.value(0).toInt();
     // The list table came without a new version: the previous program still opens the file,
     // and the triggers keep the table right for its saves.
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'dispense_list_fill'")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"
+                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station')"))
+        || !q.next())
         return failSql(q.lastError());
-    const bool listed = q.value(0).toInt() > 0;
+    const bool listed = q.value(0).toInt() == 2;
     q.finish();
     if (version == SchemaVersion && listed)
         return true;
@@ -772,7 +774,15 @@ QStringList ReportStore::stations() const
 {
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT DISTINCT station FROM dispenses WHERE station <> '' ORDER BY station"))) {
+    // Station by station through an index (the next name after the one before), not a scan
+    // of every dispense: a chain's history is millions of rows and a handful of stations. A
+    // station file whose list is still being filled names the stations of what is listed.
+    const QString table = m_shop ? QStringLiteral("dispenses") : QStringLiteral("dispense_list");
+    if (!q.exec(QStringLiteral("WITH RECURSIVE s(station) AS (SELECT MIN(station) FROM %1 WHERE station > ''"
+                               " UNION ALL SELECT (SELECT MIN(station) FROM %1 WHERE station > s.station)"
+                               " FROM s WHERE s.station IS NOT NULL)"
+                               " SELECT station FROM s WHERE station IS NOT NULL")
+                    .arg(table))) {
         m_error = q.lastError().text();
         return out;
     }
