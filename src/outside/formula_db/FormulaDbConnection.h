@@ -218,7 +218,8 @@ Q_SIGNALS:
     // error: the text lastError had then, empty after a success.
     void advancedSearchFinished(bool ok, const QString &error);
     void preparationProgress(int percent);
-    // error: what kept the tables from being stored (they are built again at the next connect).
+    // error: what kept the tables from being stored; false with no error: the build was
+    // stopped by closing. Either way it goes on at the next connect.
     void preparationFinished(bool ok, const QString &error);
 
 private:

@@ -68,4 +68,6 @@ void FormulaDbConnection::stopPreparation()
     QObject::disconnect(build->thread, nullptr, this, nullptr);
     build->thread->wait();
     delete build->thread;
+    // It goes on at the next connect; whoever shows its progress stops showing it.
+    Q_EMIT preparationFinished(false, QString());
 }
