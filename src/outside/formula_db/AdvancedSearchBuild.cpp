@@ -114,6 +114,16 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
     // A fast fill: the file is thrown away whole when anything goes wrong.
     exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
     exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+    // The index is written once and then only read: while it fills nothing is merged (each
+    // slice's words wait in memory and land as one segment), and the end merges all of them
+    // in one go, into pages of nearly the file's own page size. Speed only: a library that
+    // refuses a setting builds the same index more slowly.
+    auto tune = [&](std::initializer_list<const char *> settings) {
+        for (const char *setting : settings)
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO adv (adv, rank) VALUES %1").arg(QLatin1String(setting)));
+    };
+    exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+    tune({"('hashsize', 33554432)", "('automerge', 0)", "('crisismerge', 64)", "('pgsz', 4050)"});
 
     // Each leaf entry (level N-1) with its key and selection text, then each formula under it.
     bool ok = exec(QStringLiteral("CREATE TEMP TABLE adv_leaf (id INTEGER PRIMARY KEY, key TEXT, selection TEXT)"));
@@ -170,8 +180,11 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(job.levels - 1))
              && step(95);
     }
-    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"))
-         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
+    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"));
+    // Back to the usual merging for whoever writes to it later.
+    if (ok)
+        tune({"('hashsize', 1048576)", "('automerge', 4)", "('crisismerge', 16)"});
+    ok = ok         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
          && exec(QStringLiteral("INSERT INTO adv_terms (term) SELECT term FROM temp.adv_words"));
     if (ok) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
