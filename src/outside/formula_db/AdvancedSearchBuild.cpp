@@ -10,10 +10,10 @@
 
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
+#include "outside/formula_db/StepHook.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,23 +22,7 @@ namespace {
 
 constexpr int Slices = 100;
 
-QMutex hookMutex;
-std::function<void(int)> &stepHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-void callHook(int percent)
-{
-    std::function<void(int)> hook;
-    {
-        QMutexLocker lock(&hookMutex);
-        hook = stepHook();
-    }
-    if (hook)
-        hook(percent);
-}
+StepHook advStepHook;
 
 // Plain enough for every store the custom formulas live in (a file or the shop's server).
 const QString CustomSelect = QStringLiteral("SELECT id, keys, base_code, color FROM custom_formulas");
@@ -92,7 +76,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
 {
     QSqlQuery q(db);
     auto step = [&](int percent) {
-        callHook(percent);
+        advStepHook(percent);
         if (progress && !progress(percent))
             *cancelled = true;
         return !*cancelled;
@@ -204,8 +188,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
 
 void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 {
-    QMutexLocker lock(&hookMutex);
-    stepHook() = std::move(hook);
+    advStepHook.set(std::move(hook));
 }
 
 bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,

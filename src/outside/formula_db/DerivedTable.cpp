@@ -88,11 +88,18 @@ bool notePoint(QSqlDatabase &main, const QString &progressKey, const QString &st
     return run(q, failure);
 }
 
-bool beginSlice(QSqlDatabase &main, QString *failure)
+bool runSlice(QSqlDatabase &main, const QString &what, const std::function<bool(QString *failure)> &body,
+              QString *error)
 {
-    QSqlQuery q(main);
-    q.prepare(QStringLiteral("BEGIN IMMEDIATE"));
-    return run(q, failure);
+    QString failure;
+    {
+        QSqlQuery q(main);
+        q.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!run(q, &failure))
+            return failWith(error, what.arg(failure));
+    }
+    const bool ok = body(&failure);
+    return finishRebuild(main, true, ok, failure, what, error);
 }
 
 bool markCurrent(QSqlDatabase &main, const QString &stampKey, const QString &progressKey, QString *failure)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Tables of Main.db that are worked out from its formulas (their Lab, their places in the
@@ -29,9 +30,12 @@ QString stampOf(QSqlDatabase &main);
 QStringList resumePoint(QSqlDatabase &main, const QString &progressKey, const QString &stamp);
 bool notePoint(QSqlDatabase &main, const QString &progressKey, const QString &stamp, const QStringList &fields,
                QString *failure);
-// Begins a slice's transaction, taking the write lock at once: two builds of one file (two
-// stations opening it) then take turns, each slice going on from the other's note.
-bool beginSlice(QSqlDatabase &main, QString *failure);
+// Runs body as one slice, in a transaction of its own that takes the write lock at once (two
+// builds of one file, two stations opening it, then take turns, each going on from the
+// other's note): committed when body succeeds, rolled back otherwise. what: the sentence
+// the failure goes into.
+bool runSlice(QSqlDatabase &main, const QString &what, const std::function<bool(QString *failure)> &body,
+              QString *error);
 // The last step of the last slice: the table is marked current and the note goes.
 bool markCurrent(QSqlDatabase &main, const QString &stampKey, const QString &progressKey, QString *failure);
 

@@ -2,10 +2,10 @@
 
 #include "outside/formula_db/DerivedTable.h"
 #include "outside/formula_db/FormulaDbStore.h"
+#include "outside/formula_db/StepHook.h"
 #include "outside/formula_db/FormulaLab.h"
 #include "outside/formula_db/FormulaRanks.h"
 
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,23 +15,7 @@
 
 namespace {
 
-QMutex sliceHookMutex;
-std::function<void(int)> &sliceHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-void callSliceHook(int percent)
-{
-    std::function<void(int)> hook;
-    {
-        QMutexLocker lock(&sliceHookMutex);
-        hook = sliceHook();
-    }
-    if (hook)
-        hook(percent);
-}
+StepHook sliceHook;
 
 // Runs body on a connection of its own to the file.
 template <typename Body>
@@ -62,8 +46,7 @@ bool onOwnConnection(const QString &mainPath, QString *error, Body body)
 
 void DerivedTablesBuild::setStepHook(std::function<void(int percent)> hook)
 {
-    QMutexLocker lock(&sliceHookMutex);
-    sliceHook() = std::move(hook);
+    sliceHook.set(std::move(hook));
 }
 
 bool DerivedTablesBuild::wanted(const QString &mainPath)
@@ -89,7 +72,7 @@ bool DerivedTablesBuild::run(const QString &mainPath, const std::function<bool(i
             DerivedTable::SlicedRebuild &build = *builds.at(size_t(i));
             while (!build.done()) {
                 const int percent = (i * 100 + build.percent()) / count;
-                callSliceHook(percent);
+                sliceHook(percent);
                 if (progress && !progress(percent))
                     return false;
                 QString reason;

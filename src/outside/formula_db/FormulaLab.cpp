@@ -28,14 +28,10 @@ public:
     {
         if (m_done)
             return true;
-        QString failure;
-        if (!DerivedTable::beginSlice(m_db, &failure))
-            return failWith(error, QStringLiteral("The colours of the formulas could not be stored: %1").arg(failure));
         qint64 from = m_from;
         bool finished = false;
-        const bool ok = slice(from, finished, &failure);
-        if (!DerivedTable::finishRebuild(m_db, true, ok, failure,
-                                         QStringLiteral("The colours of the formulas could not be stored: %1"), error))
+        if (!DerivedTable::runSlice(m_db, QStringLiteral("The colours of the formulas could not be stored: %1"),
+                                    [&](QString *failure) { return slice(from, finished, failure); }, error))
             return false;
         m_from = from;
         m_done = finished;

@@ -28,13 +28,9 @@ public:
     {
         if (m_done)
             return true;
-        QString failure;
-        if (!DerivedTable::beginSlice(m_db, &failure))
-            return failWith(error, QStringLiteral("The places of the formulas could not be stored: %1").arg(failure));
         State state;
-        const bool ok = slice(state, &failure);
-        if (!DerivedTable::finishRebuild(m_db, true, ok, failure,
-                                         QStringLiteral("The places of the formulas could not be stored: %1"), error))
+        if (!DerivedTable::runSlice(m_db, QStringLiteral("The places of the formulas could not be stored: %1"),
+                                    [&](QString *failure) { return slice(state, failure); }, error))
             return false;
         m_state = state;
         m_done = state.finished;
