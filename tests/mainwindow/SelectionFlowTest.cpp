@@ -72,6 +72,30 @@ protected:
         MainWindowFixture::TearDown();
     }
 
+    // A standard formula dosed from its panel, then the last code of its grid typed: the row
+    // it names becomes the grid's current one. Each step lands in events as it ends.
+    void doseThenType(Frm_Main &w, QStringList &events, QString *code)
+    {
+        ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+        w.selectTab(1);
+        const double before = totalLevel(*app.driver);
+        w.standardPanel()->doseButton()->click();
+        EXPECT_LT(totalLevel(*app.driver), before);
+        events << QStringLiteral("dosed");
+
+        ZOR_FormulaSel *sel = w.standardSelection();
+        SelectionGrid *grid = sel->grid();
+        const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
+        ASSERT_NE(last, nullptr);
+        *code = last->code;
+        grid->view()->setFocus();
+        QTest::keyClicks(grid->view(), *code);
+        const FormulaDb::LevelRow *found = sel->model()->rowAt(grid->currentRow());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->code, *code);
+        events << QStringLiteral("typed");
+    }
+
     // Closes the window as the program ends and starts the station's components again, as the
     // next run of the program would.
     void closeAndRestart(Frm_Main &w)
@@ -191,22 +215,10 @@ TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheAdvancedSearchBuild
     EXPECT_FALSE(w.statusText(QStringLiteral("kAdvSearch")).isEmpty());
     EXPECT_FALSE(w.isTabVisible(4));
 
-    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
-    w.selectTab(1);
-    const double before = totalLevel(*app.driver);
-    w.standardPanel()->doseButton()->click();
-    EXPECT_LT(totalLevel(*app.driver), before);
-    events << QStringLiteral("dosed");
-
-    ZOR_FormulaSel *sel = w.standardSelection();
-    SelectionGrid *grid = sel->grid();
-    const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
-    ASSERT_NE(last, nullptr);
-    const QString code = last->code;
-    grid->view()->setFocus();
-    QTest::keyClicks(grid->view(), code);
-    EXPECT_EQ(sel->model()->rowAt(grid->currentRow())->code, code);
-    events << QStringLiteral("typed");
+    QString code;
+    doseThenType(w, events, &code);
+    if (HasFatalFailure())
+        return;
 
     release.release();
     ASSERT_TRUE(built.wait(60000));
@@ -257,25 +269,12 @@ TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheDatabaseIsPrepared)
     held.acquire();
     EXPECT_TRUE(w.statusText(QStringLiteral("kPrepare")).startsWith(QStringLiteral("Preparing the formula database:")));
 
-    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
-    w.selectTab(1);
-    const double before = totalLevel(*app.driver);
-    w.standardPanel()->doseButton()->click();
-    EXPECT_LT(totalLevel(*app.driver), before);
-    events << QStringLiteral("dosed");
-
+    QString code;
+    doseThenType(w, events, &code);
+    if (HasFatalFailure())
+        return;
     ZOR_FormulaSel *sel = w.standardSelection();
-    SelectionGrid *grid = sel->grid();
-    const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
-    ASSERT_NE(last, nullptr);
-    const QString code = last->code;
     const int rows = sel->model()->rowCount();
-    grid->view()->setFocus();
-    QTest::keyClicks(grid->view(), code);
-    const FormulaDb::LevelRow *found = sel->model()->rowAt(grid->currentRow());
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->code, code);
-    events << QStringLiteral("typed");
 
     release.release();
     ASSERT_TRUE(prepared.wait(60000));
