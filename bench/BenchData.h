@@ -48,6 +48,12 @@ inline QString benchFormulaFolder()
 }
 
 // Generates the standard database of this scale once; later runs reuse it.
+// The report store of the bench scale's dispenses (made by the dispensing benchmarks).
+inline QString benchReportFolder()
+{
+    return benchDataDir() + QStringLiteral("/report%1m_formulas/").arg(benchScale().dispenses() / 1000000);
+}
+
 inline bool ensureBenchFormulaDb()
 {
     static const bool ready = [] {

@@ -17,6 +17,7 @@
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/report_store/ReportAdvExporter.h"
+#include "outside/report_store/ReportListFill.h"
 #include "outside/report_store/ReportStore.h"
 #include "reports/Class_ReportArgs.h"
 #include "reports/ui/Frm_Report.h"
@@ -42,7 +43,7 @@ constexpr int Days = 3650;
 
 QString storeFolder()
 {
-    return benchDataDir() + QStringLiteral("/report%1m_formulas/").arg(Dispenses / 1000000);
+    return benchReportFolder();
 }
 
 // The first formula of the first collection of a small demo database, in its first can.
@@ -144,17 +145,37 @@ bool fillStore()
     return ok;
 }
 
+// A store generated before the list table existed gets it as a station's would, filled here
+// whole before anything is measured (a station fills it in the background).
+bool ensureList()
+{
+    ReportListFill::setBackgroundEnabled(false);
+    ReportStore store;
+    if (!store.open(storeFolder()))
+        return false;
+    if (store.listComplete())
+        return true;
+    std::fprintf(stderr, "Filling the list table of %d dispenses...\n", Dispenses);
+    QElapsedTimer timer;
+    timer.start();
+    for (bool complete = false; !complete;)
+        if (!store.fillListChunk(20000, &complete))
+            return false;
+    std::fprintf(stderr, "Filled the list table in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    return true;
+}
+
 bool ensureStore()
 {
     static const bool ready = [] {
         if (storeComplete())
-            return true;
+            return ensureList();
         std::fprintf(stderr, "Generating %d dispenses...\n", Dispenses);
         QElapsedTimer timer;
         timer.start();
         const bool ok = fillStore() && storeComplete();
         std::fprintf(stderr, "Generated %d dispenses in %.1f s\n", Dispenses, double(timer.elapsed()) / 1000.0);
-        return ok;
+        return ok && ensureList();
     }();
     return ready;
 }
@@ -289,6 +310,27 @@ void report_window_month(benchmark::State &state)
     }
 }
 BENCHMARK(report_window_month)->Unit(benchmark::kMillisecond);
+
+// Opening the report window on the big history: the store, the station box, the first list.
+void report_window_open(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    QTemporaryDir tmp;
+    Application app;
+    if (!reportDataFolder(tmp, app)) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    for (auto _ : state) {
+        Class_ReportArgs args;
+        Frm_Report window(app, args);
+        benchmark::DoNotOptimize(window.list().total());
+    }
+}
+BENCHMARK(report_window_open)->Unit(benchmark::kMillisecond);
 
 void report_export_month(benchmark::State &state)
 {

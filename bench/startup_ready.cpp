@@ -1,7 +1,9 @@
 // The time from starting the program to its ready main window (the busy marker gone), on a
-// station whose standard database holds the generated formulas of the bench scale. The station is the one a
-// shop restarts every morning: it has run before, and the operator left a formula in the
-// middle of the database selected, so the start brings that collection and formula back.
+// station whose standard database holds the generated formulas of the bench scale and whose
+// report store holds the bench scale's dispenses (when the dispensing benchmarks have made
+// them). The station is the one a shop restarts every morning: it has run before, and the
+// operator left a formula in the middle of the database selected, so the start brings that
+// collection and formula back.
 
 #include "BenchData.h"
 
@@ -116,6 +118,9 @@ public:
         m_dataPath = m_root.filePath(QStringLiteral("station")) + QLatin1Char('/');
         QDir().mkpath(m_dataPath + QStringLiteral("DB"));
         QFile::link(benchDatabaseFolder(), m_dataPath + QStringLiteral("DB/BENCH"));
+        // Its years of dispenses, when the dispensing benchmarks have made them.
+        if (QFileInfo::exists(benchReportFolder() + QStringLiteral("Report.db")))
+            QFile::link(QDir(benchReportFolder()).absolutePath(), m_dataPath + QStringLiteral("Report"));
         const QString runtime = m_root.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -8,16 +8,11 @@
 // printing "job <job number>" after each dose; or it takes the next queue entry and finishes
 // it, printing "take <microseconds the take took>".
 
+#include "HeadlessStation.h"
 #include "dispensing/DispenseFormula.h"
-#include "dispensing/Sub_UpdateDriver.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/driver/Driver.h"
-#include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/Formula.h"
-#include "outside/formula_db/FormulaDbConnection.h"
-#include "outside/formula_db/FormulaDbSettings.h"
-#include "outside/formula_db/SelectionPath.h"
-#include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/shop_db/ShopDbSettings.h"
 #include "settings/Class_Config.h"
 #include "station/Application.h"
@@ -48,64 +43,31 @@ bool waitForGo()
 int dispense(const QString &station, const QString &root, const ShopDbSettings &shop, int count)
 {
     Application app;
-    app.paths.SharedDataPath = root + QStringLiteral("/shared/");
-    app.paths.DataPath = root + QStringLiteral("/data/");
-    app.paths.ProgramPath = root + QStringLiteral("/bin/");
-    app.paths.derive();
-    app.switches.verySilent = true;
-    app.config = std::make_unique<Class_Config>();
+    HeadlessStation::prepare(app, root);
     Class_Config &config = *app.config;
-    config.StoreNumber = QStringLiteral("12");
     config.ShopDatabaseEnabled = true;
     config.ShopDatabaseHost = shop.host;
     config.ShopDatabasePort = shop.port;
     config.ShopDatabaseDbName = shop.dbName;
     config.ShopDatabaseUser = shop.user;
     config.ShopDatabaseStation = station;
-
-    const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
     QString error;
-    if (!DemoDatabase::generate(dbFolder + QStringLiteral("DEMO/Main.db"), {40, 1}, &error))
+    if (!HeadlessStation::open(app, {}, &error))
         return fail(error);
-    app.dbSettings = std::make_unique<FormulaDbSettings>();
-    app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
-    app.db = std::make_unique<FormulaDbConnection>();
-    app.db->setDatabaseFolder(dbFolder);
-    app.db->attachSettings(app.dbSettings.get());
-    if (!app.db->connect(true))
-        return fail(app.db->lastError());
-    app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
-    if (!app.driver || !app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")))
-        return fail(QStringLiteral("no machine: ") + error);
-    Driver &driver = *app.driver;
-    driver.cParameters().MsPerCC = 0;
-    driver.cParameters().MsPerCan = 0;
-    driver.cParameters().MsPerWeighing = 0;
-    driver.cParameters().MsPerAgitationSecond = 0;
-    Sub_UpdateDriver(driver, *app.db);
-    const QList<FormulaDb::Colorant> colorants = app.db->colorants();
-    DriverTanks &tanks = driver.cTanks();
-    for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
-        DriverTank &tank = tanks.Item(circuit);
-        tank.setComponentCode(circuit <= colorants.size() ? colorants.at(circuit - 1).code : QString());
-        tank.setCurrentLevel(tank.Capacity);
-    }
-
-    SelectionPath path;
+    DriverParameters &parameters = app.driver->cParameters();
+    parameters.MsPerCC = 0;
+    parameters.MsPerCan = 0;
+    parameters.MsPerAgitationSecond = 0;
+    HeadlessStation::fillTanks(app);
     Formula formula;
-    if (!app.db->chooseLevel(path, 1, app.db->levelRows(path, 1, 0, 1).value(0).id)
-        || !app.db->chooseLevel(path, 2, app.db->levelRows(path, 2, 0, 1).value(0).id)
-        || !formula.loadStandard(*app.db, path, app.db->levelRows(path, 3, 0, 1).value(0).id) || !formula.selectCan(1))
+    if (!HeadlessStation::firstFormula(*app.db, 1, &formula))
         return fail(QStringLiteral("no formula"));
-    formula.setNumberOfCans(1);
 
     if (!waitForGo())
         return fail(QStringLiteral("no go"));
     for (int i = 0; i < count; ++i) {
-        if (i % 50 == 0) {
-            for (int circuit = 1; circuit <= tanks.Count(); ++circuit)
-                tanks.Item(circuit).setCurrentLevel(tanks.Item(circuit).Capacity);
-        }
+        if (i % 50 == 0)
+            HeadlessStation::refillTanks(app);
         Formula copy = formula;
         int cans = 0;
         if (!DispenseFormula(app, copy, true, cans, false) || cans != 1)

@@ -15,38 +15,46 @@
 namespace {
 const QString kSection = QStringLiteral("LastCustomers");
 const QString kPendingSection = QStringLiteral("ShopPending");
+const QString kPendingRemovedSection = QStringLiteral("ShopPendingRemoved");
 // More than a station serves while its server is away; a bound for a damaged file.
 constexpr int kMaxPending = 1000;
 }
 
-QStringList CustomerList::pendingNames(const IniDocument &doc)
+CustomerList::Changes CustomerList::pendingChanges(const IniDocument &doc)
 {
-    QStringList names;
+    Changes changes;
     for (int n = 1; n <= kMaxPending; ++n) {
         const QString name = doc.value(kPendingSection, QString::number(n));
         if (name.isEmpty())
             break;
-        names << name;
+        changes << Change {name, doc.value(kPendingRemovedSection, QString::number(n)) == QLatin1String("1")};
     }
-    return names;
+    return changes;
 }
 
-void CustomerList::setPendingNames(IniDocument &doc, const QStringList &names)
+void CustomerList::setPendingChanges(IniDocument &doc, const Changes &changes)
 {
     doc.removeSection(kPendingSection);
-    for (int n = 1; n <= qMin(kMaxPending, int(names.size())); ++n)
-        doc.setValue(kPendingSection, QString::number(n), names.at(n - 1));
+    doc.removeSection(kPendingRemovedSection);
+    // The newest are kept when a damaged file holds more than the bound.
+    const qsizetype first = qMax<qsizetype>(0, changes.size() - kMaxPending);
+    for (qsizetype i = first; i < changes.size(); ++i) {
+        const QString key = QString::number(i - first + 1);
+        doc.setValue(kPendingSection, key, changes.at(i).name);
+        if (changes.at(i).removed)
+            doc.setValue(kPendingRemovedSection, key, QStringLiteral("1"));
+    }
 }
 
-// The names served while the server was away reach it once it answers, oldest first, so that
-// the shop's order of recent customers stays true.
+// What the station did while the server was away reaches it once it answers, oldest first, so
+// that the shop's order of recent customers stays true and a removal undoes only what came before it.
 void CustomerList::deliverPending(const QString &path)
 {
     IniDocument doc = IniDocument::load(path);
-    const QStringList pending = pendingNames(doc);
+    const Changes pending = pendingChanges(doc);
     if (pending.isEmpty() || !saveShop(pending))
         return;
-    setPendingNames(doc, {});
+    setPendingChanges(doc, {});
     doc.save(path);
 }
 
@@ -87,15 +95,17 @@ bool CustomerList::save(const QString &path, const QString &confirmedName, int m
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString name = confirmedName.trimmed();
-    QStringList pending = pendingNames(IniDocument::load(path));
+    Changes pending = pendingChanges(IniDocument::load(path));
     if (m_shop.enabled) {
-        QStringList served = pending;
+        // The removals made since the list was read came after what is pending, and before
+        // the name confirmed now.
+        Changes changes = pending;
+        for (const QString &removed : std::as_const(m_removedNames))
+            changes << Change {removed, true};
         if (!name.isEmpty())
-            served << name;
-        if (saveShop(served))
-            pending.clear();
-        else if (!name.isEmpty())
-            pending << name;
+            changes << Change {name, false};
+        pending = saveShop(changes) ? Changes() : changes;
+        m_removedNames.clear();
     }
     if (m_removed)
         QFile::remove(path);
@@ -104,12 +114,12 @@ bool CustomerList::save(const QString &path, const QString &confirmedName, int m
         m_names.prepend(name);
     }
     IniDocument doc = m_removed ? IniDocument() : IniDocument::load(path);
-    const bool pendingChanged = pendingNames(doc) != pending;
+    const bool pendingChanged = pendingChanges(doc) != pending;
     if (name.isEmpty() && !m_removed && !pendingChanged)
         return true;
     // Written whole, so that stale keys beyond the list never survive a removal.
     doc.removeSection(kSection);
-    setPendingNames(doc, pending);
+    setPendingChanges(doc, pending);
     const int count = qMin(maxCustomers, int(m_names.size()));
     for (int n = 1; n <= count; ++n)
         doc.setValue(kSection, QString::number(n), m_names.at(n - 1));
@@ -136,32 +146,31 @@ bool CustomerList::loadShop(int maxCustomers)
 
 // The station's file is written all the same: with the server away the station still offers
 // what it served itself (the status bar says the server is away).
-bool CustomerList::saveShop(const QStringList &served)
+bool CustomerList::saveShop(const Changes &changes)
 {
     ShopDatabase db(m_shop);
     if (!db.open())
         return false;
-    QSqlQuery q(db.database());
-    bool ok = true;
-    for (const QString &removed : std::as_const(m_removedNames)) {
-        q.prepare(QStringLiteral("DELETE FROM customers WHERE name = ?"));
-        q.addBindValue(removed);
-        ok = ok && q.exec();
-    }
-    for (const QString &name : served) {
+    QSqlDatabase connection = db.database();
+    QSqlQuery q(connection);
+    // All or nothing: what fails stays pending and is sent whole again.
+    bool ok = connection.transaction();
+    for (const Change &change : changes) {
         if (!ok)
             break;
-        q.prepare(QStringLiteral("INSERT INTO customers (name) VALUES (?)"
-                                 " ON CONFLICT (name) DO UPDATE SET last_used = clock_timestamp()"));
-        q.addBindValue(name);
+        q.prepare(change.removed ? QStringLiteral("DELETE FROM customers WHERE name = ?")
+                                 : QStringLiteral("INSERT INTO customers (name) VALUES (?)"
+                                                  " ON CONFLICT (name) DO UPDATE SET last_used = clock_timestamp()"));
+        q.addBindValue(change.name);
         ok = q.exec();
     }
-    if (!ok) {
-        ShopStatus::instance().reportAway(q.lastError().text());
+    if (!ok || !connection.commit()) {
+        const QString reason = q.lastError().isValid() ? q.lastError().text() : connection.lastError().text();
+        connection.rollback();
+        ShopStatus::instance().reportAway(reason);
         db.drop();
         return false;
     }
-    m_removedNames.clear();
     return true;
 }
 

@@ -32,12 +32,22 @@ public:
     static QString shownCustomer(const QString &currentCustomer);
 
 private:
+    // A change for the shop's list: a name served, or one removed.
+    struct Change
+    {
+        QString name;
+        bool removed = false;
+        bool operator==(const Change &) const = default;
+    };
+    using Changes = QList<Change>;
+
     bool loadShop(int maxCustomers);
-    bool saveShop(const QStringList &served);
-    // Names served while the shop's server was away, oldest first, kept in the station's file
-    // (section "ShopPending") until the server takes them.
-    static QStringList pendingNames(const IniDocument &doc);
-    static void setPendingNames(IniDocument &doc, const QStringList &names);
+    bool saveShop(const Changes &changes);
+    // Changes made while the shop's server was away, oldest first, kept in the station's file
+    // (section "ShopPending" the names, "ShopPendingRemoved" marking the removals) until the
+    // server takes them.
+    static Changes pendingChanges(const IniDocument &doc);
+    static void setPendingChanges(IniDocument &doc, const Changes &changes);
     void deliverPending(const QString &path);
 
     ShopDbSettings m_shop;

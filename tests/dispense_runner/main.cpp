@@ -7,19 +7,13 @@
 // report store holds the asked number of dispenses. It prints "ready" once it is about to
 // dose and "dispensed <job>" after each dispense.
 
-#include "station/Application.h"
+#include "HeadlessStation.h"
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseRecovery.h"
-#include "dispensing/Sub_UpdateDriver.h"
 #include "outside/driver/Driver.h"
-#include "outside/driver/DriverFactory.h"
 #include "outside/formula_db/Formula.h"
-#include "outside/formula_db/FormulaDbConnection.h"
-#include "outside/formula_db/FormulaDbSettings.h"
-#include "outside/formula_db/SelectionPath.h"
-#include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/report_store/ReportStore.h"
-#include "settings/Class_Config.h"
+#include "station/Application.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,18 +28,6 @@ int fail(const QString &why)
 {
     std::fprintf(stderr, "dispense_runner: %s\n", qPrintable(why));
     return 1;
-}
-
-Formula firstFormula(const FormulaDbConnection &db, int cans)
-{
-    SelectionPath path;
-    db.chooseLevel(path, 1, db.levelRows(path, 1, 0, 1).value(0).id);
-    db.chooseLevel(path, 2, db.levelRows(path, 2, 0, 1).value(0).id);
-    Formula formula;
-    formula.loadStandard(db, path, db.levelRows(path, 3, 0, 1).value(0).id);
-    formula.selectCan(1);
-    formula.setNumberOfCans(cans);
-    return formula;
 }
 
 int storedDispenses(const QString &reportFolder)
@@ -68,53 +50,20 @@ int main(int argc, char *argv[])
     const int target = args.at(2).toInt();
 
     Application app;
-    app.paths.SharedDataPath = root + QStringLiteral("/shared/");
-    app.paths.DataPath = root + QStringLiteral("/data/");
-    app.paths.ProgramPath = root + QStringLiteral("/bin/");
-    app.paths.derive();
-    app.switches.verySilent = true;
-    app.config = std::make_unique<Class_Config>();
-    app.config->StoreNumber = QStringLiteral("12");
-
-    const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
-    const QString mainDb = dbFolder + QStringLiteral("DEMO/Main.db");
+    HeadlessStation::prepare(app, root);
     const QString setUpMarker = root + QStringLiteral("/set-up");
     const bool firstStart = !QFileInfo::exists(setUpMarker);
-    if (firstStart) {
-        DemoDatabase::Options options;
-        options.formulas = 40;
-        QString error;
-        if (!DemoDatabase::generate(mainDb, options, &error))
-            return fail(error);
-    }
-    app.dbSettings = std::make_unique<FormulaDbSettings>();
-    app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
-    app.db = std::make_unique<FormulaDbConnection>();
-    app.db->setDatabaseFolder(dbFolder);
-    app.db->attachSettings(app.dbSettings.get());
-    if (!app.db->connect(true))
-        return fail(app.db->lastError());
-
     QString error;
-    app.driver = createDriver(DriverFamily::Tessaro, app.paths.ProgramPath, &error);
-    if (!app.driver || !app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")))
-        return fail(QStringLiteral("no machine: ") + error);
+    if (!HeadlessStation::open(app, {firstStart}, &error))
+        return fail(error);
     Driver &driver = *app.driver;
     driver.cParameters().MsPerCC = args.at(3).toDouble();
     driver.cParameters().MsPerCan = 5;
-    driver.cParameters().MsPerWeighing = 0;
 
     if (firstStart) {
-        // The station's colorants, one full tank each; the marker comes last, so a run
-        // killed during this set-up simply sets up again.
-        Sub_UpdateDriver(driver, *app.db);
-        const QList<FormulaDb::Colorant> colorants = app.db->colorants();
+        // The marker comes last, so a run killed during this set-up simply sets up again.
+        HeadlessStation::fillTanks(app);
         DriverTanks &tanks = driver.cTanks();
-        for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
-            DriverTank &tank = tanks.Item(circuit);
-            tank.setComponentCode(circuit <= colorants.size() ? colorants.at(circuit - 1).code : QString());
-            tank.setCurrentLevel(tank.Capacity);
-        }
         if (!tanks.saveData(&error))
             return fail(error);
         // The levels before any dose, for the test to compare with.
@@ -143,7 +92,9 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("report store"));
         if (stored >= target)
             return 0;
-        Formula formula = firstFormula(*app.db, 1 + (stored + round) % 3);
+        Formula formula;
+        if (!HeadlessStation::firstFormula(*app.db, 1 + (stored + round) % 3, &formula))
+            return fail(QStringLiteral("no formula"));
         int cans = 0;
         DispenseFormula(app, formula, true, cans, false);
         std::printf("dispensed %s\n", qPrintable(formula.jobNumber()));

@@ -138,3 +138,55 @@ TEST(SharedCustomerList, AStationOffersTheCustomersOfTheOther)
     EXPECT_EQ(b.names(), (QStringList{QStringLiteral("Neri"), QStringLiteral("Verdi"), QStringLiteral("Rossi")}));
     EXPECT_TRUE(IniFile::read(fileA, QStringLiteral("ShopPending"), QStringLiteral("1")).isEmpty());
 }
+
+// What a station did with its customers while the server was away is kept in its file, not
+// only in the running program: started again, the station sends it when the server answers,
+// in the order it was done.
+TEST(SharedCustomerList, ARemovalWhileTheServerIsAwayOutlivesARestartOfTheStation)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ShopDbSettings shop = ShopDbSettings::fromConnectionLine(server.connectionLine());
+    shop.station = QStringLiteral("a");
+    QTemporaryDir dir;
+    const QString file = CustomerList::filePath(dir.path() + QStringLiteral("/A/"));
+    const auto removeName = [&](CustomerList &list, const QString &name) {
+        list.load(file, 10);
+        const int index = int(list.names().indexOf(name));
+        ASSERT_GE(index, 0) << name.toStdString();
+        list.removeAt(index);
+        ASSERT_TRUE(list.save(file, QString(), 10));
+    };
+    {
+        CustomerList before;
+        before.useShop(shop);
+        before.load(file, 10);
+        ASSERT_TRUE(before.save(file, QStringLiteral("Rossi"), 10));
+        before.load(file, 10);
+        ASSERT_TRUE(before.save(file, QStringLiteral("Verdi"), 10));
+
+        ASSERT_TRUE(server.halt());
+        removeName(before, QStringLiteral("Rossi"));
+        before.load(file, 10);
+        ASSERT_TRUE(before.save(file, QStringLiteral("Bianchi"), 10));
+        removeName(before, QStringLiteral("Bianchi"));
+        before.load(file, 10);
+        ASSERT_TRUE(before.save(file, QStringLiteral("Bianchi"), 10));
+        before.load(file, 10);
+        EXPECT_EQ(before.names(), (QStringList{QStringLiteral("Bianchi"), QStringLiteral("Verdi")}));
+    }
+
+    ASSERT_TRUE(server.resume());
+    CustomerList after;
+    after.useShop(shop);
+    after.load(file, 10);
+    EXPECT_EQ(after.names(), (QStringList{QStringLiteral("Bianchi"), QStringLiteral("Verdi")}))
+        << "served, removed and served again it is there; removed while away it is gone";
+    CustomerList other;
+    other.useShop(shop);
+    other.load(CustomerList::filePath(dir.path() + QStringLiteral("/B/")), 10);
+    EXPECT_EQ(other.names(), after.names());
+    EXPECT_TRUE(IniFile::read(file, QStringLiteral("ShopPending"), QStringLiteral("1")).isEmpty());
+}

@@ -364,6 +364,31 @@ TEST_F(PackageTest, AStationAtWorkIsNotRestoredOverUnlessForced)
     ::close(fd);
 }
 
+// A package's own description and the number of station files that follow it.
+std::pair<QByteArray, int> describe(const QString &package)
+{
+    const QByteArray marker = "__MIXORA_PACKAGE_ARCHIVE__\n";
+    const QByteArray bytes = TestFiles::read(package);
+    const QByteArray archiveBytes = bytes.mid(bytes.indexOf(marker) + marker.size());
+    archive *a = archive_read_new();
+    archive_read_support_filter_gzip(a);
+    archive_read_support_format_tar(a);
+    archive_read_open_memory(a, archiveBytes.constData(), size_t(archiveBytes.size()));
+    QByteArray description;
+    int files = 0;
+    archive_entry *entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        if (QByteArray(archive_entry_pathname(entry)) == "MIXORA-PACKAGE.INI") {
+            description.resize(qsizetype(archive_entry_size(entry)));
+            archive_read_data(a, description.data(), size_t(description.size()));
+        } else {
+            ++files;
+        }
+    }
+    archive_read_free(a);
+    return {description, files};
+}
+
 // The report store of a running station: WAL mode, the newest record still in the -wal file.
 TEST_F(PackageTest, AStoreInUseIsPackedWholeAndRestoredWithoutTheOldJournal)
 {
@@ -386,6 +411,11 @@ TEST_F(PackageTest, AStoreInUseIsPackedWholeAndRestoredWithoutTheOldJournal)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("running-station"));
+
+    // The description counts the files the package holds, not the journal left out.
+    const auto [description, files] = describe(out() + QStringLiteral("/Backup.exe"));
+    const QByteArray count = "\r\nFiles=" + QByteArray::number(files) + "\r\n";
+    EXPECT_TRUE(description.contains(count)) << description.toStdString();
 
     // The station restored over still has the journal of its own, older store.
     const QString restored = tmp.path() + QStringLiteral("/restored");

@@ -56,6 +56,29 @@ protected:
         ASSERT_EQ(r.imported, files) << r.error.toStdString();
     }
 
+    // Ends the connections that hold queue entries, as the station's end would.
+    void killHolders()
+    {
+        {
+            const ShopDbSettings s = station(QStringLiteral("admin"));
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("queue-admin"));
+            admin.setHostName(s.host);
+            admin.setPort(s.port);
+            admin.setDatabaseName(s.dbName);
+            admin.setUserName(s.user);
+            ASSERT_TRUE(admin.open());
+            QSqlQuery q(admin);
+            // With a timeout the call waits until the connection is gone, and its locks with it.
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_locks WHERE locktype = 'advisory'"
+                                              " AND objsubid = 2 AND granted AND database = (SELECT oid FROM pg_database"
+                                              " WHERE datname = current_database())")));
+            ASSERT_TRUE(q.next());
+            EXPECT_TRUE(q.value(0).toBool());
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("queue-admin"));
+    }
+
     QTemporaryDir tmp;
     QString line;
 };
@@ -128,23 +151,7 @@ TEST_F(ShopQueueTest, AStationThatDiesLetsGoOfItsEntry)
     EXPECT_FALSE(b.remove(1)) << "an entry is not removed from under the station dispensing it";
 
     // The station's connection ends as it would when the station is killed.
-    {
-        const ShopDbSettings s = station(QStringLiteral("admin"));
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("queue-admin"));
-        admin.setHostName(s.host);
-        admin.setPort(s.port);
-        admin.setDatabaseName(s.dbName);
-        admin.setUserName(s.user);
-        ASSERT_TRUE(admin.open());
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory'"
-                                          " AND objsubid = 2 AND granted AND database = (SELECT oid FROM pg_database"
-                                          " WHERE datname = current_database())")));
-        ASSERT_TRUE(q.next());
-        EXPECT_TRUE(q.value(0).toBool());
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("queue-admin"));
+    killHolders();
 
     ASSERT_TRUE(b.reload());
     EXPECT_FALSE(b.entry(1).takenElsewhere);
@@ -218,4 +225,61 @@ TEST_F(ShopQueueTest, WithTheServerAwayTakingSaysWhy)
         QStringLiteral("The dispense queue is kept in the shop database, which does not answer: ")))
         << queue.lastError().toStdString();
     EXPECT_TRUE(queue.lastError().contains(tmp.path())) << "the server's own reason is told";
+}
+
+// A restart of the server drops every session lock while the station holding an entry may
+// still be dosing it: the others keep off it until that station is back, or dead, or late.
+TEST_F(ShopQueueTest, AnEntryHeldThroughAServerRestartStaysItsStations)
+{
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    line = server.connectionLine();
+    ZOR_DispenseQueue a, b;
+    ASSERT_TRUE(a.openShop(tmp.filePath(QStringLiteral("a")), station(QStringLiteral("a"))));
+    ASSERT_TRUE(b.openShop(tmp.filePath(QStringLiteral("b")), station(QStringLiteral("b"))));
+    fill(a, 2);
+    ASSERT_EQ(a.takeNext(), 1) << a.lastError().toStdString();
+    const qint64 held = a.entry(1).number;
+    const qint64 other = a.entry(2).number;
+
+    ASSERT_TRUE(server.halt());
+    ASSERT_TRUE(server.resume());
+    // The connection the restart dropped is opened again on the first use, which succeeds.
+    ASSERT_TRUE(b.reload()) << b.lastError().toStdString();
+    EXPECT_TRUE(b.entry(1).takenElsewhere);
+    const int next = b.takeNext();
+    ASSERT_NE(next, 0) << b.lastError().toStdString();
+    EXPECT_EQ(b.entry(next).number, other) << "the entry dosed through the restart is taken twice";
+    EXPECT_FALSE(b.take(1));
+    EXPECT_EQ(b.lastError(), QStringLiteral("Another station is dispensing this queue entry."));
+
+    // The holder's next call takes its lock again: its death now frees the entry at once.
+    ASSERT_TRUE(a.reload()) << a.lastError().toStdString();
+    EXPECT_FALSE(a.takeLostHold());
+    EXPECT_EQ(a.entry(a.currentPosition()).number, held);
+    b.release();
+    killHolders();
+    ASSERT_TRUE(b.reload());
+    ASSERT_TRUE(b.take(1)) << b.lastError().toStdString();
+    a.reload();
+    EXPECT_TRUE(a.takeLostHold());
+    EXPECT_TRUE(a.lastError().contains(QStringLiteral("another station took the queue entry")))
+        << a.lastError().toStdString();
+    EXPECT_EQ(a.currentPosition(), 0);
+    a.dispensed(1);
+    ASSERT_TRUE(b.reload());
+    EXPECT_EQ(b.count(), 2) << "the cans of an entry lost to another station are not counted";
+
+    // A holder that does not come back within the grace loses the entry after it.
+    b.release();
+    ASSERT_TRUE(a.take(1)) << a.lastError().toStdString();
+    ASSERT_TRUE(server.halt());
+    ASSERT_TRUE(server.resume());
+    b.setRestartGrace(0);
+    ASSERT_TRUE(b.reload()) << b.lastError().toStdString();
+    EXPECT_FALSE(b.entry(1).takenElsewhere);
+    EXPECT_TRUE(b.take(1)) << b.lastError().toStdString();
+    a.reload();
+    EXPECT_TRUE(a.takeLostHold());
 }

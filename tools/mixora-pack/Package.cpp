@@ -170,27 +170,31 @@ bool write(const QString &file, const Header &header, const QVector<PackedFile> 
     if (archive_write_open(a.get(), &out, nullptr, writeToFile, nullptr) != ARCHIVE_OK)
         return fail(archiveError(a.get()));
 
-    const QByteArray headerBytes = "[Package]\r\nAppName=" + oneLine(header.appName) + "\r\nAppVerName="
-                                   + oneLine(header.appVerName) + "\r\nFiles=" + QByteArray::number(files.size())
-                                   + "\r\n";
-    if (!addEntry(a.get(), HeaderName, headerBytes.size(), QDateTime::currentDateTime())
-        || archive_write_data(a.get(), headerBytes.constData(), size_t(headerBytes.size())) < 0)
-        return fail(archiveError(a.get()));
-
+    // A store travels as its one consistent copy; its journal files would only be stale beside
+    // it, so they are left out, and the description counts what the package really holds.
     QSet<QString> names;
     for (const PackedFile &f : files)
         names.insert(f.name);
-    QTemporaryDir snapshots;
-    int snapshotCount = 0;
-    QByteArray buffer;
+    QVector<PackedFile> packed;
     for (const PackedFile &f : files) {
-        // A store travels as its one consistent copy; its journal files would only be stale
-        // beside it.
         const QString database = StoreSnapshot::databaseOfJournal(f.name);
         if (!database.isEmpty() && names.contains(database)
             && StoreSnapshot::isSqliteFile(QFileInfo(f.sourcePath).path() + QLatin1Char('/')
                                            + QFileInfo(database).fileName()))
             continue;
+        packed.append(f);
+    }
+    const QByteArray headerBytes = "[Package]\r\nAppName=" + oneLine(header.appName) + "\r\nAppVerName="
+                                   + oneLine(header.appVerName) + "\r\nFiles=" + QByteArray::number(packed.size())
+                                   + "\r\n";
+    if (!addEntry(a.get(), HeaderName, headerBytes.size(), QDateTime::currentDateTime())
+        || archive_write_data(a.get(), headerBytes.constData(), size_t(headerBytes.size())) < 0)
+        return fail(archiveError(a.get()));
+
+    QTemporaryDir snapshots;
+    int snapshotCount = 0;
+    QByteArray buffer;
+    for (const PackedFile &f : packed) {
         QString readFrom = f.sourcePath;
         if (StoreSnapshot::isSqliteFile(f.sourcePath)) {
             if (!snapshots.isValid())

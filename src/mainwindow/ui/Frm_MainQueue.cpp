@@ -103,6 +103,10 @@ void Frm_Main::RefreshDispenseQueue()
             m_queue->reload();
             m_queueReloadTick = now;
         }
+        // The entry being dosed went to another station while the server was away: the
+        // operator must know that this can is no longer the queue's.
+        if (m_queue->takeLostHold())
+            ShowMessage(m_queue->lastError(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
         if (c.ExtInQueue && c.ExtEntireFolder) {
             if (m_queue->externalFolder() != cExt->watchedFolder())
                 m_queue->setExternalFolder(cExt->watchedFolder());

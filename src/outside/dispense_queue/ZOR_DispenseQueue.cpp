@@ -58,6 +58,12 @@ QString takenElsewhereText()
     return Translate(29201, QStringLiteral("Another station is dispensing this queue entry."));
 }
 
+QString lostText()
+{
+    return Translate(29800, QStringLiteral("While the shop database was away, another station took the queue entry this"
+                                           " station was dispensing: it is no longer this station's."));
+}
+
 QString goneText()
 {
     return Translate(29202, QStringLiteral("This queue entry was dispensed or removed by another station."));
@@ -106,19 +112,105 @@ bool ZOR_DispenseQueue::shopFailed(const QString &error)
 {
     // The connection may be the one that broke, and its locks went with it; closed, the next
     // use connects anew.
+    // The entry held stays this station's to take again when the server answers.
     QSqlDatabase::database(m_connection, false).close();
-    m_heldNumber = 0;
     ShopStatus::instance().reportAway(error);
     return fail(awayText(error));
 }
 
 bool ZOR_DispenseQueue::ensureShop()
 {
-    if (!shared() || m_shop->database().isOpen())
+    if (!shared())
         return true;
-    m_heldNumber = 0;
+    if (m_shop->database().isOpen()) {
+        if (m_heldNumber != 0 ? holdsLock() : answers())
+            return true;
+        // The connection went with the server's restart (and the lock with it): connect anew
+        // and take the lock again, rather than tell the operator of an absence that is over.
+        m_shop->database().close();
+    }
     if (!m_shop->open())
         return fail(awayText(m_shop->lastError()));
+    return m_heldNumber == 0 || retakeHeld();
+}
+
+bool ZOR_DispenseQueue::answers()
+{
+    QSqlQuery q(m_shop->database());
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+bool ZOR_DispenseQueue::holdsLock()
+{
+    QSqlQuery q(m_shop->database());
+    return q.exec(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"
+                                 " AND classid = %1 AND objid = %2 AND objsubid = 2 AND granted")
+                      .arg(QueueLockClass)
+                      .arg(m_heldNumber))
+           && q.next();
+}
+
+QString ZOR_DispenseQueue::heldThroughRestart() const
+{
+    // Taken by another station before the server last started, and that station's time to come
+    // back has not run out: its lock is free only because the restart dropped it.
+    return QStringLiteral("(taken_by <> '' AND taken_by <> ? AND taken_at < pg_postmaster_start_time()"
+                          " AND clock_timestamp() < pg_postmaster_start_time() + make_interval(secs => %1))")
+        .arg(m_restartGrace);
+}
+
+bool ZOR_DispenseQueue::retakeHeld()
+{
+    const qint64 number = m_heldNumber;
+    QSqlQuery q(m_shop->database());
+    if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(QueueLockClass).arg(number)) || !q.next())
+        return shopFailed(q.lastError().text());
+    bool ours = q.value(0).toBool();
+    if (ours) {
+        // Still marked as this station's: no one took it meanwhile.
+        q.prepare(QStringLiteral("UPDATE queue_entries SET taken_at = clock_timestamp() WHERE number = ? AND taken_by = ?"
+                                 " RETURNING 1"));
+        q.addBindValue(number);
+        q.addBindValue(notNull(m_shop->settings().station));
+        if (!q.exec())
+            return shopFailed(q.lastError().text());
+        ours = q.next();
+        if (!ours)
+            q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(QueueLockClass).arg(number));
+    }
+    if (ours)
+        return true;
+    m_heldNumber = 0;
+    if (m_currentNumber == number)
+        m_currentNumber = 0;
+    for (QueueEntry &e : m_entries)
+        if (e.number == number)
+            e.takenElsewhere = true;
+    m_lostHold = true;
+    m_error = lostText();
+    return true;
+}
+
+bool ZOR_DispenseQueue::takeLostHold()
+{
+    const bool lost = m_lostHold;
+    m_lostHold = false;
+    if (lost)
+        m_error = lostText();
+    return lost;
+}
+
+bool ZOR_DispenseQueue::markTaken(QSqlQuery &q, qint64 number, bool *marked)
+{
+    q.prepare(QStringLiteral("UPDATE queue_entries SET taken_by = ?, taken_at = clock_timestamp()"
+                             " WHERE number = ? AND NOT %1 RETURNING 1")
+                  .arg(heldThroughRestart()));
+    q.addBindValue(notNull(m_shop->settings().station));
+    q.addBindValue(number);
+    q.addBindValue(notNull(m_shop->settings().station));
+    if (!q.exec())
+        return shopFailed(q.lastError().text());
+    *marked = q.next();
     return true;
 }
 
@@ -134,6 +226,7 @@ bool ZOR_DispenseQueue::openShop(const QString &folder, const ShopDbSettings &sh
     m_shop = std::make_unique<ShopDatabase>(shop, QStringLiteral("queue"));
     m_connection = m_shop->connectionName();
     m_heldNumber = 0;
+    m_lostHold = false;
     return reload();
 }
 
@@ -223,12 +316,16 @@ bool ZOR_DispenseQueue::reload()
                                                           " AND l.database = (SELECT oid FROM pg_database"
                                                           " WHERE datname = current_database())"
                                                           " AND l.classid = %1 AND l.objid = e.number AND l.objsubid = 2"
-                                                          " AND l.granted AND l.pid <> pg_backend_pid())")
+                                                          " AND l.granted AND l.pid <> pg_backend_pid()) OR %2")
                                                .arg(QueueLockClass)
+                                               .arg(heldThroughRestart())
                                          : QString();
-    if (!q.exec(QStringLiteral("SELECT number, kind, name, priority, cans, dosed_cans, comment, created, expiry,"
-                               " formula_id, can_id, selections, file_name, id_value%1 FROM %2 e")
-                    .arg(takenColumn, table("entries"))))
+    q.prepare(QStringLiteral("SELECT number, kind, name, priority, cans, dosed_cans, comment, created, expiry,"
+                             " formula_id, can_id, selections, file_name, id_value%1 FROM %2 e")
+                  .arg(takenColumn, table("entries")));
+    if (shared())
+        q.addBindValue(notNull(m_shop->settings().station));
+    if (!q.exec())
         return shared() ? shopFailed(q.lastError().text()) : fail(q.lastError().text());
     QList<QueueEntry> entries;
     while (q.next()) {
@@ -255,7 +352,10 @@ bool ZOR_DispenseQueue::reload()
     }
     m_entries = entries;
     sortEntries();
-    m_error.clear();
+    if (m_lostHold)
+        m_error = lostText();
+    else
+        m_error.clear();
     return true;
 }
 
@@ -311,18 +411,27 @@ bool ZOR_DispenseQueue::lockEntry(qint64 number)
                 e.takenElsewhere = true;
         return fail(takenElsewhereText());
     }
-    // The station that held it may have finished it just before letting go: only a look
-    // after the lock is granted tells.
+    // The station that held it may have finished it just before letting go, or may still be
+    // dosing it through a restart of the server: only a look after the lock is granted tells.
+    bool marked = false;
+    if (!markTaken(q, number, &marked))
+        return false;
+    if (marked)
+        return true;
     q.prepare(QStringLiteral("SELECT 1 FROM queue_entries WHERE number = ?"));
     q.addBindValue(number);
     if (!q.exec())
         return shopFailed(q.lastError().text());
-    if (!q.next()) {
-        unlockEntry(number);
-        m_entries.removeIf([number](const QueueEntry &e) { return e.number == number; });
-        return fail(goneText());
+    const bool there = q.next();
+    unlockEntry(number);
+    if (there) {
+        for (QueueEntry &e : m_entries)
+            if (e.number == number)
+                e.takenElsewhere = true;
+        return fail(takenElsewhereText());
     }
-    return true;
+    m_entries.removeIf([number](const QueueEntry &e) { return e.number == number; });
+    return fail(goneText());
 }
 
 void ZOR_DispenseQueue::unlockEntry(qint64 number)
@@ -331,6 +440,10 @@ void ZOR_DispenseQueue::unlockEntry(qint64 number)
         return;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // A failure here means the connection is gone, and the lock with it.
+    q.prepare(QStringLiteral("UPDATE queue_entries SET taken_by = '' WHERE number = ? AND taken_by = ?"));
+    q.addBindValue(number);
+    q.addBindValue(notNull(m_shop->settings().station));
+    q.exec();
     q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(QueueLockClass).arg(number));
     if (number == m_heldNumber)
         m_heldNumber = 0;
@@ -365,12 +478,14 @@ int ZOR_DispenseQueue::takeNext()
     // The lock is tried row by row in the order shown and the first one granted ends the scan,
     // so that no entry is locked without being taken.
     const QString next = QStringLiteral("WITH c AS MATERIALIZED (SELECT number FROM queue_entries WHERE number <> ?"
-                                        " ORDER BY priority DESC, number)"
+                                        " AND NOT %2 ORDER BY priority DESC, number)"
                                         " SELECT number FROM c WHERE pg_try_advisory_lock(%1, number) LIMIT 1")
-                             .arg(QueueLockClass);
+                             .arg(QueueLockClass)
+                             .arg(heldThroughRestart());
     for (;;) {
         q.prepare(next);
         q.addBindValue(m_heldNumber);
+        q.addBindValue(notNull(m_shop->settings().station));
         if (!q.exec()) {
             shopFailed(q.lastError().text());
             return 0;
@@ -380,13 +495,10 @@ int ZOR_DispenseQueue::takeNext()
             return 0;
         }
         const qint64 number = q.value(0).toLongLong();
-        q.prepare(QStringLiteral("SELECT 1 FROM queue_entries WHERE number = ?"));
-        q.addBindValue(number);
-        if (!q.exec()) {
-            shopFailed(q.lastError().text());
+        bool marked = false;
+        if (!markTaken(q, number, &marked))
             return 0;
-        }
-        if (!q.next()) {
+        if (!marked) {
             // Finished by its station between the scan and the lock.
             unlockEntry(number);
             continue;
@@ -620,6 +732,11 @@ void ZOR_DispenseQueue::dispensedInShop(int position, int cans)
     const qint64 number = m_entries.at(position - 1).number;
     if (!ensureShop())
         return;
+    // Another station took it while this one's lock was lost: its cans are that station's to count.
+    if (number != m_heldNumber) {
+        fail(lostText());
+        return;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // Counted on the server: the row is the truth, whatever this station read before.
     q.prepare(QStringLiteral("UPDATE queue_entries SET dosed_cans = dosed_cans + ? WHERE number = ?"

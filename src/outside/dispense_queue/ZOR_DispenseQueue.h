@@ -9,6 +9,7 @@
 #include <memory>
 
 class Formula;
+class QSqlQuery;
 class ShopDatabase;
 struct ShopDbSettings;
 
@@ -17,7 +18,10 @@ struct ShopDbSettings;
 // Positions are 1-based in the order shown: higher priority first, then oldest first.
 // With the shop database on, the entries live on the server and every station of the shop
 // sees them; an entry is taken by one station at a time (take), held by a session lock of the
-// station's queue connection: a station that dies lets go of it with its connection.
+// station's queue connection: a station that dies lets go of it with its connection. The entry
+// also carries the station's name and the server's time of the take: a server restart drops
+// every lock, and an entry taken before it stays its station's for restartGrace() seconds, in
+// which the station, back on its next call, takes its lock again.
 class ZOR_DispenseQueue
 {
 public:
@@ -60,6 +64,13 @@ public:
     int takeNext();
     // Lets go of the current entry without dispensing it.
     void release();
+    // How long after a server restart an entry taken before it is kept for its station.
+    int restartGrace() const { return m_restartGrace; }
+    void setRestartGrace(int seconds) { m_restartGrace = qMax(0, seconds); }
+    static constexpr int DefaultRestartGrace = 120;
+    // The entry this station held was taken by another station (or finished) while its lock
+    // was lost: true once, with lastError() saying so; the station no longer holds it.
+    bool takeLostHold();
     // The kept text of an external entry.
     QByteArray fileData(qint64 number) const;
 
@@ -96,8 +107,14 @@ private:
     QString table(const char *name) const;
     bool shopFailed(const QString &error);
     bool lockEntry(qint64 number);
+    bool markTaken(QSqlQuery &q, qint64 number, bool *marked);
     void unlockEntry(qint64 number);
     bool ensureShop();
+    // Whether the open queue connection still reaches the server.
+    bool answers();
+    bool holdsLock();
+    bool retakeHeld();
+    QString heldThroughRestart() const;
     void dispensedInShop(int position, int cans);
     static QString fileIdentity(const QString &fullName, const QByteArray &bytes);
     bool insert(QueueEntry &entry, const QByteArray &fileData);
@@ -116,4 +133,6 @@ private:
     std::unique_ptr<ShopDatabase> m_shop;
     // The shop entry whose lock this station's connection holds (0: none).
     qint64 m_heldNumber = 0;
+    int m_restartGrace = DefaultRestartGrace;
+    bool m_lostHold = false;
 };

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlDatabase>
 
 namespace {
@@ -194,7 +195,16 @@ void FormulaDbConnection::openCustom()
     QSqlDatabase custom = m_customConnection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_customConnection);
     QSqlDatabase prices = m_pricesConnection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_pricesConnection);
     FormulaDbStore::loadSettings(s, main.isValid() ? &main : nullptr, custom, prices);
+    s.commitShared = nullptr;
     if (m_shop.enabled) {
+        QPointer<FormulaDbConnection> self(this);
+        s.commitShared = [self](const FormulaDbSettingsData &settings, QString *error) {
+            if (self)
+                return self->commitSharedSettings(settings, error);
+            if (error)
+                *error = QStringLiteral("The custom formula database is not open.");
+            return false;
+        };
         // The station's files gave the settings; the formulas and prices are the shop's.
         custom = QSqlDatabase();
         prices = QSqlDatabase();
@@ -219,6 +229,8 @@ void FormulaDbConnection::closeAll()
         FormulaDbStore::close(*name);
         name->clear();
     }
+    if (m_settings)
+        m_settings->data()->commitShared = nullptr;
     m_advAttached = false;
     m_ranked = false;
     m_advOutdated = false;

@@ -18,6 +18,7 @@ class Formula;
 class FormulaDbSettings;
 class SelectionPath;
 struct FormulaDbContext;
+struct FormulaDbSettingsData;
 
 // The connection to the formula databases: the standard database selected in the database
 // folder ("<DataPath>/DB/<folder>/Main.db"), the custom formulas and the shop's own prices in
@@ -38,14 +39,15 @@ public:
     void attachSettings(FormulaDbSettings *settings);
     FormulaDbSettings &settings() const;
     // A shop whose stations share their custom formulas and prices keeps them on the shop
-    // database (the settings of the custom files stay the station's). Takes effect at the next
-    // connect or refreshCustomDatabase.
+    // database, with the settings of the custom files (key names, price settings); a shop that
+    // holds no settings yet uses the station's. Takes effect at the next connect or
+    // refreshCustomDatabase.
     void setShopDatabase(const ShopDbSettings &shop) { m_shop = shop; }
     bool customOnShop() const { return m_shop.enabled; }
     // Whether custom formulas can be written now: the custom file is open, or the shop
     // database answers (a dropped connection is opened anew). False with lastError saying why.
     bool customStoreReady() const;
-    // Reads the shared prices again (another station changed them).
+    // Reads the shared prices and settings again (another station changed them).
     void reloadSharedPrices();
 
     // true: opens the selected standard database and the custom files (the custom files open
@@ -226,6 +228,8 @@ private:
     bool openStandard(const QString &folderName);
     void openCustom();
     void openShopCustom() const;
+    void loadSharedSettings();
+    bool commitSharedSettings(const FormulaDbSettingsData &settings, QString *error);
     bool shopStoreReady(QString *name, int store) const;
     void listenToSharedPrices() const;
     // A filter on the custom formulas as the store compares it (folded on the shop database).

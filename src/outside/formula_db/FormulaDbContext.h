@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct FormulaDbContext;
@@ -20,6 +21,8 @@ struct FormulaDbSettingsData
     // Set by the connection: where commit() writes.
     QString customDataPath;
     QString customPricesPath;
+    // Set by the connection while the custom stores are the shop's: commit() writes there.
+    std::function<bool(const FormulaDbSettingsData &, QString *)> commitShared;
 
     double vat = 0.0;
     double gainBase = 0.0;

@@ -127,6 +127,8 @@ void FormulaDbSettings::setMatchStandardKeys(bool on) { m_d->matchStandardKeys =
 
 bool FormulaDbSettings::commit(QString *error)
 {
+    if (m_d->commitShared)
+        return m_d->commitShared(*m_d, error);
     return FormulaDbStore::saveSettings(*m_d, error);
 }
 

@@ -15,7 +15,8 @@ struct FormulaDbSettingsData;
 // the units and cans of the connected database.
 //
 // Price settings live in the custom folder's "CustomPrices.db" and the key fields in its
-// "CustomData.db"; commit() writes them. The values the program pushes are kept in memory only:
+// "CustomData.db"; commit() writes them. With the custom formulas on the shop database they
+// live there beside them, for every station of the shop. The values the program pushes are kept in memory only:
 // the program pushes them again each time it applies its settings.
 class FormulaDbSettings
 {

@@ -9,11 +9,13 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 namespace {
 
 // Texts of the component's own messages (ids of the shared program dictionary).
 constexpr qint32 TextServerAway = 29100;
+constexpr qint32 TextSettingsAway = 29801;
 
 } // namespace
 
@@ -69,6 +71,60 @@ void FormulaDbConnection::reloadSharedPrices()
     m_pricesChangedDuringEdit = false;
     QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
     FormulaDbStore::loadPriceOverrides(prices, *m_ctx);
+    loadSharedSettings();
+}
+
+void FormulaDbConnection::loadSharedSettings()
+{
+    FormulaDbSettingsData &s = *m_settings->data();
+    QSqlDatabase main = m_mainConnection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_mainConnection);
+    // A half the shop holds nothing of yet (a shop before any station set it) stays the station's.
+    if (!m_pricesConnection.isEmpty()) {
+        QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
+        const QHash<QString, QString> rows = FormulaDbStore::readSettings(prices);
+        if (!rows.isEmpty())
+            FormulaDbStore::loadPriceSettings(s, main.isValid() ? &main : nullptr, rows);
+    }
+    if (!m_customConnection.isEmpty()) {
+        QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
+        const QHash<QString, QString> rows = FormulaDbStore::readSettings(custom);
+        if (!rows.isEmpty())
+            FormulaDbStore::loadKeySettings(s, rows);
+    }
+}
+
+bool FormulaDbConnection::commitSharedSettings(const FormulaDbSettingsData &settings, QString *error)
+{
+    const auto away = [&](const QString &reason) {
+        if (error)
+            *error = m_dictionary.translate(TextSettingsAway,
+                                            QStringLiteral("The shop database does not answer, so the settings of the"
+                                                           " custom formulas and prices cannot be saved now."))
+                     + QStringLiteral("\r\n") + reason;
+        return false;
+    };
+    if (!shopStoreReady(&m_customConnection, int(FormulaDbShop::Store::CustomData))
+        || !shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices)))
+        return away(m_lastError);
+    const std::pair<QString, FormulaDbStore::SettingRows> halves[] = {
+        {m_pricesConnection, FormulaDbStore::priceSettingRows(settings)},
+        {m_customConnection, FormulaDbStore::keySettingRows(settings)},
+    };
+    for (const auto &[name, rows] : halves) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QString reason;
+        // Inside an open edit the rows go with it; otherwise all of a half or nothing.
+        const bool own = !editOpen() && db.transaction();
+        if (!FormulaDbStore::writeSettings(db, rows, &reason) || (own && !db.commit())) {
+            if (own)
+                db.rollback();
+            return away(reason.isEmpty() ? db.lastError().text() : reason);
+        }
+    }
+    // The other stations read them again, as they do the prices.
+    QSqlQuery(QSqlDatabase::database(m_pricesConnection, false))
+        .exec(QStringLiteral("SELECT pg_notify('%1', '')").arg(FormulaDbShop::pricesChannel()));
+    return true;
 }
 
 bool FormulaDbConnection::customStoreReady() const

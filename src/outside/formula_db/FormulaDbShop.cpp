@@ -21,14 +21,16 @@ QString schemaName(Store store, const QString &folder)
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// The tables of CustomData.db and CustomPrices.db as they stand today. The settings stay in
-// the station's files: they say how this station shows and prices, not what the shop holds.
+// The tables of CustomData.db and CustomPrices.db as they stand today, their settings with
+// them: the key names and the price settings belong with the formulas and prices they describe.
 QStringList tables(Store store)
 {
+    const QString settings = QStringLiteral("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     if (store == Store::CustomPrices)
         return {QStringLiteral("CREATE TABLE IF NOT EXISTS prices (kind INTEGER NOT NULL, item_id INTEGER NOT NULL,"
                                " price1 DOUBLE PRECISION NOT NULL, price2 DOUBLE PRECISION NOT NULL,"
-                               " cost DOUBLE PRECISION NOT NULL, PRIMARY KEY (kind, item_id))")};
+                               " cost DOUBLE PRECISION NOT NULL, PRIMARY KEY (kind, item_id))"),
+                settings};
     // key1 is kept folded to lower case here, for the order and the prefix search that the
     // file gets from its case-blind column.
     return {QStringLiteral("CREATE TABLE IF NOT EXISTS custom_formulas (id BIGSERIAL PRIMARY KEY,"
@@ -38,7 +40,7 @@ QStringList tables(Store store)
                            " color BIGINT NOT NULL DEFAULT 0, created DOUBLE PRECISION NOT NULL DEFAULT 0,"
                            " data TEXT NOT NULL, lab_l DOUBLE PRECISION, lab_a DOUBLE PRECISION,"
                            " lab_b DOUBLE PRECISION, version INTEGER NOT NULL DEFAULT 1)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS custom_by_key1 ON custom_formulas (key1, id)")};
+            QStringLiteral("CREATE INDEX IF NOT EXISTS custom_by_key1 ON custom_formulas (key1, id)"), settings};
 }
 
 QString sqlText(const QSqlError &error)

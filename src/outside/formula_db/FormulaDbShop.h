@@ -13,7 +13,7 @@ namespace FormulaDbShop {
 
 enum class Store { CustomData, CustomPrices };
 
-// The notification a station sends after changing the shared prices.
+// The notification a station sends after changing the shared prices or settings.
 inline QString pricesChannel()
 {
     return QStringLiteral("mixora_custom_prices");

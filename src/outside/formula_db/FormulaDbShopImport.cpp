@@ -76,6 +76,41 @@ public:
             return false;
         }
         *opened = true;
+        return settings(station, server);
+    }
+
+    // The settings of the station's file become the shop's only when the shop has none: the
+    // shop's, set by any of its stations since, are never overwritten. False when the server is away.
+    bool settings(Connection &station, Connection &server)
+    {
+        QSqlDatabase shop = server.db();
+        if (!shop.transaction())
+            return serverFailed(QSqlQuery(shop));
+        QSqlQuery q(shop);
+        // Two stations moving over at once: one copies, the other finds the shop's.
+        if (!q.exec(QStringLiteral("LOCK TABLE settings IN EXCLUSIVE MODE"))
+            || !q.exec(QStringLiteral("SELECT 1 FROM settings LIMIT 1"))) {
+            shop.rollback();
+            return serverFailed(q);
+        }
+        if (q.next()) {
+            shop.rollback();
+            return true;
+        }
+        QSqlDatabase file = station.db();
+        const QHash<QString, QString> rows = FormulaDbStore::readSettings(file);
+        FormulaDbStore::SettingRows copy;
+        for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+            copy.append({it.key(), it.value()});
+        QString error;
+        if (!FormulaDbStore::writeSettings(shop, copy, &error) || !shop.commit()) {
+            m_out->error = error.isEmpty() ? shop.lastError().text() : error;
+            shop.rollback();
+            return false;
+        }
+        // The stations running on the shop read them as they read the prices.
+        if (!copy.isEmpty())
+            QSqlQuery(shop).exec(QStringLiteral("SELECT pg_notify('%1', '')").arg(FormulaDbShop::pricesChannel()));
         return true;
     }
 

@@ -41,7 +41,9 @@ double toNumber(const QString &text, double defaultValue)
     return ok ? v : defaultValue;
 }
 
-QHash<QString, QString> readSettingsTable(QSqlDatabase &db)
+} // namespace
+
+QHash<QString, QString> FormulaDbStore::readSettings(QSqlDatabase &db)
 {
     QHash<QString, QString> out;
     if (!db.isOpen())
@@ -53,7 +55,27 @@ QHash<QString, QString> readSettingsTable(QSqlDatabase &db)
     return out;
 }
 
-bool writeSettings(const QString &path, FormulaDbSchema::File file, const QList<QPair<QString, QString>> &values,
+bool FormulaDbStore::writeSettings(QSqlDatabase &db, const SettingRows &values, QString *error)
+{
+    QSqlQuery q(db);
+    // The same statement for a custom file and the shop's server.
+    q.prepare(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?)"
+                             " ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    for (const auto &kv : values) {
+        q.addBindValue(kv.first);
+        q.addBindValue(FormulaDbStore::text(kv.second));
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool writeSettingsFile(const QString &path, FormulaDbSchema::File file, const FormulaDbStore::SettingRows &values,
                    QString *error)
 {
     if (path.isEmpty())
@@ -65,22 +87,11 @@ bool writeSettings(const QString &path, FormulaDbSchema::File file, const QList<
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::database(name);
-        ok = db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)"));
-        for (const auto &kv : values) {
-            if (!ok)
-                break;
-            q.addBindValue(kv.first);
-            q.addBindValue(FormulaDbStore::text(kv.second));
-            ok = q.exec();
-        }
-        if (ok)
-            ok = db.commit();
+        QString reason;
+        ok = db.transaction() && FormulaDbStore::writeSettings(db, values, &reason) && db.commit();
         if (!ok) {
             failWith(error, QStringLiteral("The settings could not be written to %1: %2")
-                            .arg(fileLabel(path), q.lastError().isValid() ? q.lastError().text() : db.lastError().text()));
-            q.finish();
+                                .arg(fileLabel(path), reason.isEmpty() ? db.lastError().text() : reason));
             db.rollback();
         }
     }
@@ -371,6 +382,13 @@ QStringList FormulaDbStore::defaultCustomKeyNames()
 void FormulaDbStore::loadSettings(FormulaDbSettingsData &s, QSqlDatabase *main, QSqlDatabase &customData,
                                   QSqlDatabase &customPrices)
 {
+    loadPriceSettings(s, main, readSettings(customPrices));
+    loadKeySettings(s, readSettings(customData));
+}
+
+void FormulaDbStore::loadPriceSettings(FormulaDbSettingsData &s, QSqlDatabase *main,
+                                       const QHash<QString, QString> &shop)
+{
     QHash<QString, QString> values;
     if (main && main->isOpen()) {
         QSqlQuery q(*main);
@@ -380,7 +398,6 @@ void FormulaDbStore::loadSettings(FormulaDbSettingsData &s, QSqlDatabase *main, 
     }
     s.secondListBases = toBool(values.value(QStringLiteral("second_list_bases")));
     s.secondListColorants = toBool(values.value(QStringLiteral("second_list_colorants")));
-    const QHash<QString, QString> shop = readSettingsTable(customPrices);
     for (auto it = shop.constBegin(); it != shop.constEnd(); ++it)
         values.insert(it.key(), it.value());
 
@@ -394,8 +411,10 @@ void FormulaDbStore::loadSettings(FormulaDbSettingsData &s, QSqlDatabase *main, 
     s.listName2 = values.value(QStringLiteral("price_list2"), QStringLiteral("Price 2"));
     s.priceSheetKind = values.value(QStringLiteral("price_sheet_kind"), QStringLiteral("0")).toInt();
     s.rulesNumber = values.value(QStringLiteral("rules_number"), QStringLiteral("0")).toInt();
+}
 
-    const QHash<QString, QString> keys = readSettingsTable(customData);
+void FormulaDbStore::loadKeySettings(FormulaDbSettingsData &s, const QHash<QString, QString> &keys)
+{
     const int count = qBound(1, keys.value(QStringLiteral("key_count"), QStringLiteral("-1")).toInt(), 8);
     const QStringList defaults = defaultCustomKeyNames();
     if (!keys.contains(QStringLiteral("key_count"))) {
@@ -409,10 +428,10 @@ void FormulaDbStore::loadSettings(FormulaDbSettingsData &s, QSqlDatabase *main, 
     s.matchStandardKeys = toBool(keys.value(QStringLiteral("match_keys"), QStringLiteral("1")));
 }
 
-bool FormulaDbStore::saveSettings(const FormulaDbSettingsData &s, QString *error)
+FormulaDbStore::SettingRows FormulaDbStore::priceSettingRows(const FormulaDbSettingsData &s)
 {
     using TextUtil::formatNormalized;
-    const QList<QPair<QString, QString>> prices = {
+    return {
         {QStringLiteral("vat"), formatNormalized(s.vat)},
         {QStringLiteral("gain_base"), formatNormalized(s.gainBase)},
         {QStringLiteral("gain_colorants"), formatNormalized(s.gainColorants)},
@@ -423,14 +442,25 @@ bool FormulaDbStore::saveSettings(const FormulaDbSettingsData &s, QString *error
         {QStringLiteral("price_list2"), s.listName2},
         {QStringLiteral("price_sheet_kind"), QString::number(s.priceSheetKind)},
     };
-    QList<QPair<QString, QString>> keys = {
+}
+
+FormulaDbStore::SettingRows FormulaDbStore::keySettingRows(const FormulaDbSettingsData &s)
+{
+    SettingRows keys = {
         {QStringLiteral("key_count"), QString::number(s.keyNames.size())},
         {QStringLiteral("match_keys"), s.matchStandardKeys ? QStringLiteral("1") : QStringLiteral("0")},
     };
     for (int i = 0; i < s.keyNames.size(); ++i)
         keys.append({QStringLiteral("key%1").arg(i + 1), s.keyNames.at(i)});
-    const bool pricesSaved = writeSettings(s.customPricesPath, FormulaDbSchema::File::CustomPrices, prices, error);
-    return writeSettings(s.customDataPath, FormulaDbSchema::File::CustomData, keys, pricesSaved ? error : nullptr)
+    return keys;
+}
+
+bool FormulaDbStore::saveSettings(const FormulaDbSettingsData &s, QString *error)
+{
+    const bool pricesSaved
+        = writeSettingsFile(s.customPricesPath, FormulaDbSchema::File::CustomPrices, priceSettingRows(s), error);
+    return writeSettingsFile(s.customDataPath, FormulaDbSchema::File::CustomData, keySettingRows(s),
+                             pricesSaved ? error : nullptr)
            && pricesSaved;
 }
 

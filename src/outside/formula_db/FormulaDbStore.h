@@ -6,6 +6,7 @@
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSchema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,19 @@ bool savePrice(QSqlDatabase &prices, int kind, qint32 itemId, const FormulaDbPri
 // Fills the settings: defaults from Main.db's info, then what the custom files hold.
 void loadSettings(FormulaDbSettingsData &settings, QSqlDatabase *main, QSqlDatabase &customData,
                   QSqlDatabase &customPrices);
+// The two halves: the price settings (Main.db's info, then the rows of CustomPrices.db's
+// settings table) and the custom keys (the rows of CustomData.db's).
+void loadPriceSettings(FormulaDbSettingsData &settings, QSqlDatabase *main, const QHash<QString, QString> &rows);
+void loadKeySettings(FormulaDbSettingsData &settings, const QHash<QString, QString> &rows);
 bool saveSettings(const FormulaDbSettingsData &settings, QString *error);
+
+// The settings table of a custom store, a file or the shop's server (empty when it cannot be read).
+QHash<QString, QString> readSettings(QSqlDatabase &db);
+using SettingRows = QList<QPair<QString, QString>>;
+SettingRows priceSettingRows(const FormulaDbSettingsData &settings);
+SettingRows keySettingRows(const FormulaDbSettingsData &settings);
+// Writes the rows into the store's settings table (in the caller's transaction, if any).
+bool writeSettings(QSqlDatabase &db, const SettingRows &rows, QString *error);
 
 QStringList defaultCustomKeyNames();
 

@@ -75,3 +75,5 @@ struct ReportRecord
     // The operator column: the name, with the level in brackets when both are known.
     QString operatorText() const;
 };
+// Its members move by their bytes: a month's list grows without copying each record.
+Q_DECLARE_TYPEINFO(ReportRecord, Q_RELOCATABLE_TYPE);

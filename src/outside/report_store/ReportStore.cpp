@@ -1,5 +1,8 @@
 #include "outside/report_store/ReportStore.h"
 
+#include "outside/report_store/ReportListFill.h"
+#include "outside/report_store/ReportListRows.h"
+
 #include "outside/shop_db/ShopDatabase.h"
 
 #include "outside/utilities/AtomicFile.h"
@@ -219,6 +222,7 @@ bool ReportStore::isOpen() const
 
 void ReportStore::close()
 {
+    m_listComplete = false;
     if (m_shop) {
         // The shop connection belongs to the thread and serves the next open.
         m_shop = false;
@@ -258,12 +262,18 @@ bool ReportStore::open(const QString &folder)
             return false;
         }
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Room for a month of a chain's list rows, so that a list read again (the next page,
+        // a refresh) finds them in memory.
+        q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
         if (!prepareSchema()) {
             db.close();
             return false;
         }
+        m_listComplete = ReportListFill::isComplete(db);
     }
     storePending();
+    if (!m_listComplete)
+        ReportListFill::startInBackground(m_folder + kFileName);
     m_error.clear();
     return true;
 }
@@ -323,7 +333,15 @@ bool ReportStore::prepareSchema()
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         return failSql(q.lastError());
     const int version = q.value(0).toInt();
-    if (version == SchemaVersion)
+    // The list table came without a new version: the previous program still opens the file,
+    // and the triggers keep the table right for its saves.
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"
+                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station')"))
+        || !q.next())
+        return failSql(q.lastError());
+    const bool listed = q.value(0).toInt() == 2;
+    q.finish();
+    if (version == SchemaVersion && listed)
         return true;
     if (version > SchemaVersion) {
         m_openFailure = OpenFailure::Newer;
@@ -337,12 +355,17 @@ bool ReportStore::prepareSchema()
                 return false;
         return true;
     };
-    const bool migrated = version == 0 ? run(kSchema)
-                                       : (version >= 2 || run(kToVersion2)) && run(kToVersion3);
+    const bool migrated = version == SchemaVersion
+                          || (version == 0 ? run(kSchema) : (version >= 2 || run(kToVersion2)) && run(kToVersion3));
     if (!migrated) {
         const QSqlError error = q.lastError();
         db.rollback();
         return failSql(error);
+    }
+    QString error;
+    if (!listed && !ReportListFill::prepare(db, &error)) {
+        db.rollback();
+        return fail(error);
     }
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !db.commit()) {
         const QString error = db.lastError().text();
@@ -667,7 +690,7 @@ int ReportStore::countListed(const ListFilter &filter) const
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM dispenses WHERE ") + where);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter) + QStringLiteral(" WHERE ") + where);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec() || !q.next()) {
@@ -689,10 +712,14 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
         values << after->date << after->date << after->time << after->id;
     }
     QString sql = QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom,"
-                                 " manual, cans, station FROM dispenses WHERE ")
-                  + where + QStringLiteral(" ORDER BY day, time, id");
+                                 " manual, cans, station FROM ")
+                  + listTable(filter) + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY day, time, id");
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+    if (!m_shop) {
+        ReportListRows::read(QSqlDatabase::database(m_connection, false), sql, values, &out, &m_error);
+        return out;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(sql);
@@ -712,11 +739,43 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
     return out;
 }
 
+bool ReportStore::listComplete() const
+{
+    if (!m_listComplete && !m_shop && isOpen())
+        m_listComplete = ReportListFill::isComplete(QSqlDatabase::database(m_connection, false));
+    return m_listComplete;
+}
+
+bool ReportStore::fillListChunk(int rows, bool *complete)
+{
+    *complete = false;
+    if (m_shop || !isOpen())
+        return fail(QStringLiteral("The report store is not open"));
+    QString error;
+    if (!ReportListFill::fillChunk(QSqlDatabase::database(m_connection, false), rows, complete, &error))
+        return fail(error);
+    return true;
+}
+
+QString ReportStore::listTable(const ListFilter &filter) const
+{
+    // A job number is found through the dispense table's own index.
+    return !filter.byJobNumber && listComplete() ? QStringLiteral("dispense_list") : QStringLiteral("dispenses");
+}
+
 QStringList ReportStore::stations() const
 {
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT DISTINCT station FROM dispenses WHERE station <> '' ORDER BY station"))) {
+    // Station by station through an index (the next name after the one before), not a scan
+    // of every dispense: a chain's history is millions of rows and a handful of stations. A
+    // station file whose list is still being filled names the stations of what is listed.
+    const QString table = m_shop ? QStringLiteral("dispenses") : QStringLiteral("dispense_list");
+    if (!q.exec(QStringLiteral("WITH RECURSIVE s(station) AS (SELECT MIN(station) FROM %1 WHERE station > ''"
+                               " UNION ALL SELECT (SELECT MIN(station) FROM %1 WHERE station > s.station)"
+                               " FROM s WHERE s.station IS NOT NULL)"
+                               " SELECT station FROM s WHERE station IS NOT NULL")
+                    .arg(table))) {
         m_error = q.lastError().text();
         return out;
     }
@@ -777,12 +836,17 @@ QString datesWhere(const QString &customer, QVariantList *values, bool shop)
 
 } // namespace
 
+QString ReportStore::datesTable() const
+{
+    return listComplete() ? QStringLiteral("dispense_list") : QStringLiteral("dispenses");
+}
+
 int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
 {
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM dispenses d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec() || !q.next()) {
@@ -802,8 +866,8 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
                              " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
                              " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
                              " l.by_scale, l.to_dose, l.left_undosed"
-                             " FROM dispenses d JOIN lines l ON l.dispense_id = d.id WHERE ")
-              + where + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"));
+                             " FROM ")
+              + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"));
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())

@@ -114,6 +114,13 @@ public:
     // Every colorant code of the stored reference list by id.
     QHash<qint32, QString> colorantCodes() const;
 
+    // Whether the date listings read the list table: a store that had dispenses before it
+    // existed lists through the dispense table until its older dispenses are in it too.
+    bool listComplete() const;
+    // Copies up to rows more of the older dispenses into the list table (open does so in the
+    // background on its own); *complete tells whether none is left.
+    bool fillListChunk(int rows, bool *complete);
+
 private:
     bool prepareSchema();
     bool insert(ReportHeader &header);
@@ -121,6 +128,8 @@ private:
     void storePending();
     QList<ReportRecord> records(const QString &where, const QVariantList &values) const;
     QString listWhere(const ListFilter &filter, QVariantList *values) const;
+    QString listTable(const ListFilter &filter) const;
+    QString datesTable() const;
     bool fail(const QString &text) const;
     bool failSql(const class QSqlError &error) const;
     bool migrate(int from);
@@ -134,4 +143,5 @@ private:
     mutable OpenFailure m_openFailure = OpenFailure::None;
     bool m_keptPending = false;
     bool m_shop = false;
+    mutable bool m_listComplete = false;
 };

@@ -70,6 +70,13 @@ const QList<QStringList> &steps()
                            " last_used TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp())"),
             QStringLiteral("CREATE INDEX customers_by_use ON customers (last_used DESC)"),
         },
+        {
+            // Which station took a queue entry and when (the server's time), beside its session
+            // lock: a server restart drops the lock while the station may still be dosing, and
+            // only this mark tells the others to keep off it until the station is back.
+            QStringLiteral("ALTER TABLE queue_entries ADD COLUMN taken_by TEXT NOT NULL DEFAULT '',"
+                           " ADD COLUMN taken_at TIMESTAMPTZ"),
+        },
     };
     return all;
 }

@@ -4,8 +4,11 @@
 #include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/PageCache.h"
 #include "outside/formula_db/ui/SearchHitModel.h"
+#include "outside/formula_db/ui/SwatchDelegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QTableWidget>
 
 namespace {
 
@@ -38,6 +41,29 @@ TEST(PageCacheTest, FetchesOnlyThePagesAskedForAndForgetsTheOldest)
 class GridModelsTest : public ControlsFixture
 {
 };
+
+// The chosen row's colour is what the operator compares with the one searched for: the
+// selection must frame it, not paint over it.
+TEST_F(GridModelsTest, ASelectedRowKeepsItsColourVisible)
+{
+    QTableWidget table(1, 2);
+    table.setItemDelegateForColumn(0, new SwatchDelegate(&table));
+    const QColor colour(200, 30, 40);
+    for (int c = 0; c < 2; ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setBackground(colour);
+        table.setItem(0, c, item);
+    }
+    table.resize(400, 200);
+    table.setRowHeight(0, 60);
+    table.selectRow(0);
+    const QImage image = table.viewport()->grab().toImage();
+    const auto centre = [&](int column) {
+        return image.pixelColor(table.visualRect(table.model()->index(0, column)).center());
+    };
+    EXPECT_EQ(centre(0), colour);
+    EXPECT_NE(centre(1), colour); // the plain delegate: the highlight covers it
+}
 
 TEST_F(GridModelsTest, LevelModelPassesTheModelTesterOnEveryLevelAndFilter)
 {

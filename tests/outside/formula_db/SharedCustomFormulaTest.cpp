@@ -67,6 +67,7 @@ protected:
             QString error;
             shopLine = TestShopServer::freshDatabase(&error);
             ASSERT_FALSE(shopLine.isEmpty()) << error.toStdString();
+            m_shopLine = shopLine;
         }
         const QString shared = GetParam() == Engine::File ? m_shared.path() : QString();
         ASSERT_TRUE(a.start(shared, shopLine)) << a.connection.lastError().toStdString();
@@ -81,6 +82,7 @@ protected:
     }
 
     QTemporaryDir m_shared;
+    QString m_shopLine;
     Station a;
     Station b;
     ScriptedMessageBox box;
@@ -163,8 +165,29 @@ TEST_P(SharedCustomFormulas, AChangeIsSeenWithoutARestart)
     ASSERT_TRUE(a.connection.setPrices(0, 1, 12.5, 10.0, 4.0)) << a.connection.lastError().toStdString();
     ASSERT_TRUE(a.connection.commitEdit());
     // The server tells the other station; it reads the prices again as the notice arrives.
-    QTRY_COMPARE_WITH_TIMEOUT(b.connection.prices(0, 1).price1, 12.5, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.connection.prices(0, 1).price1 == 12.5; }, 10000));
     EXPECT_EQ(b.connection.prices(0, 1).cost, 4.0);
+}
+
+// The settings the custom stores carry are the store's: a VAT and a key name set on one station
+// price and name the other's formulas without a restart, and a station started later reads them.
+TEST_P(SharedCustomFormulas, TheStoresSettingsAreSharedWithoutARestart)
+{
+    if (GetParam() != Engine::Shop)
+        return; // a station's custom files are read at its start
+    a.settings.setVatPercent(22.0);
+    a.settings.setCustomKeyName(1, QStringLiteral("Cliente"));
+    QString error;
+    ASSERT_TRUE(a.settings.commit(&error)) << error.toStdString();
+    // (A QTRY macro would fail into QTest's log, unseen by this runner.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.settings.vatPercent() == 22.0; }, 10000));
+    EXPECT_EQ(b.settings.customKeyName(1), QStringLiteral("Cliente"));
+    EXPECT_EQ(b.settings.customKeyCount(), a.settings.customKeyCount());
+
+    Station later;
+    ASSERT_TRUE(later.start(QString(), m_shopLine)) << later.connection.lastError().toStdString();
+    EXPECT_EQ(later.settings.vatPercent(), 22.0);
+    EXPECT_EQ(later.settings.customKeyName(1), QStringLiteral("Cliente"));
 }
 
 // The advanced search files the store's custom formulas, wherever they live: a station's save

@@ -180,7 +180,11 @@ TEST(ReportStore, VersionTwoFileGainsTheStationColumnAndKeepsItsDispenses)
         db.setDatabaseName(folder + QStringLiteral("Report.db"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        // The shape a version-2 store had.
+        // The shape a version-2 store had: no station, no list table.
+        for (const char *drop : {"DROP TRIGGER dispense_list_insert", "DROP TRIGGER dispense_list_update",
+                                 "DROP TRIGGER dispense_list_delete", "DROP TABLE dispense_list",
+                                 "DROP TABLE dispense_list_fill"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(drop))) << drop;
         ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE dispenses DROP COLUMN station")));
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 2")));
         db.close();

@@ -117,6 +117,8 @@ public:
                                    + QString::fromLatin1(row)));
             QSqlQuery p(QSqlDatabase::database(prices));
             ASSERT_TRUE(p.exec(QStringLiteral("INSERT INTO prices VALUES (0, 3, 1.5, 2.5, 1.0), (2, 7, 9.0, 9.5, 4.0)")));
+            ASSERT_TRUE(p.exec(QStringLiteral("INSERT INTO settings VALUES ('vat', '21'), ('price_list1', 'Retail')")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO settings VALUES ('key_count', '1'), ('key1', 'Cliente')")));
         }
         FormulaDbStore::close(data);
         FormulaDbStore::close(prices);
@@ -245,6 +247,19 @@ TEST(ShopDbTool, ImportCopiesCustomFormulasPricesAndCustomersOnce)
               (QStringList{QStringLiteral("red door:first"), QStringLiteral("red door:second"), QStringLiteral("blue:third")}));
     EXPECT_EQ(column(QStringLiteral("shop-prices"), QStringLiteral("SELECT kind || '/' || item_id || '=' || price1 FROM prices ORDER BY kind")),
               (QStringList{QStringLiteral("0/3=5"), QStringLiteral("2/7=9")}));
+    // The station's settings became the shop's, which had none; once the shop has its own, an
+    // import leaves them.
+    const QString settingsQuery = QStringLiteral("SELECT key || '=' || value FROM settings ORDER BY key");
+    EXPECT_EQ(column(QStringLiteral("shop-prices"), settingsQuery),
+              (QStringList{QStringLiteral("price_list1=Retail"), QStringLiteral("vat=21")}));
+    EXPECT_EQ(column(QStringLiteral("shop-custom"), settingsQuery),
+              (QStringList{QStringLiteral("key1=Cliente"), QStringLiteral("key_count=1")}));
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(QStringLiteral("shop-prices")))
+                    .exec(QStringLiteral("UPDATE settings SET value = '10' WHERE key = 'vat'")));
+    const ToolRun again = tool({QStringLiteral("import"), station.folder()});
+    ASSERT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(column(QStringLiteral("shop-prices"), settingsQuery),
+              (QStringList{QStringLiteral("price_list1=Retail"), QStringLiteral("vat=10")}));
     QSqlDatabase::removeDatabase(QStringLiteral("shop-custom"));
     QSqlDatabase::removeDatabase(QStringLiteral("shop-prices"));
 

@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/ui/GridRoles.h"
+#include "outside/formula_db/ui/SwatchDelegate.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     m_searchBox = new QLineEdit(this);
     m_searchBox->setClearButtonEnabled(true);
     m_view = new QTableView(this);
+    m_swatch = new SwatchDelegate(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -82,11 +84,14 @@ void SelectionGrid::shareWidth()
     for (int c = 0; c < model->columnCount(); ++c) {
         if (model->headerData(c, Qt::Horizontal, GridRoles::SwatchColumn).toBool()) {
             header->setSectionResizeMode(c, QHeaderView::Fixed);
+            m_view->setItemDelegateForColumn(c, m_swatch);
             m_view->setColumnWidth(c, m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 4);
         } else if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
             name = c;
+            m_view->setItemDelegateForColumn(c, nullptr);
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else {
+            m_view->setItemDelegateForColumn(c, nullptr);
             header->setSectionResizeMode(c, QHeaderView::Interactive);
         }
     }

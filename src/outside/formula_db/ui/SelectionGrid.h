@@ -9,6 +9,7 @@ class FormulaDbConnection;
 class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
+class QStyledItemDelegate;
 class QTableView;
 
 // A selection grid: a search line over a table. What the operator types (in the line or
@@ -74,6 +75,7 @@ private:
     QLabel *m_caption = nullptr;
     QLineEdit *m_searchBox = nullptr;
     QTableView *m_view = nullptr;
+    QStyledItemDelegate *m_swatch = nullptr;
     const FormulaDbConnection *m_connection = nullptr;
     Search m_search;
     bool m_filtered = false;

@@ -2,6 +2,7 @@
 
 #include "outside/colour/ColourScience.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/SwatchDelegate.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Translate.h"
 
@@ -89,6 +90,9 @@ ZOR_ColourSel::ZOR_ColourSel(FormulaDbConnection &connection, bool touchScreen, 
     Grd_Hits->verticalHeader()->hide();
     Grd_Hits->horizontalHeader()->setStretchLastSection(true);
     Grd_Hits->setProperty("dataText", true);
+    auto *swatches = new SwatchDelegate(Grd_Hits);
+    Grd_Hits->setItemDelegateForColumn(Searched, swatches);
+    Grd_Hits->setItemDelegateForColumn(Found, swatches);
 
     Cmd_OK = new QPushButton(Translate(125, QStringLiteral("OK")), this);
     Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));

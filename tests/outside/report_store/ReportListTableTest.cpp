@@ -1,0 +1,272 @@
+#include "outside/report_store/ReportListFill.h"
+#include "outside/report_store/ReportStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Dispenses spread so that several share a day and some a day and a time (the id decides).
+ReportHeader dispense(int n)
+{
+    ReportHeader h;
+    h.formula.setCode(QStringLiteral("F-%1").arg(n));
+    h.jobNumber = QStringLiteral("J-%1").arg(n % 7);
+    h.customer = n % 3 == 0 ? QStringLiteral("Rossi") : QStringLiteral("Bianchi");
+    h.station = n % 2 == 0 ? QStringLiteral("north") : QString();
+    h.date = 45000 + (n * 5) % 11;
+    h.time = double((n * 7) % 4) / 8.0;
+    h.operatorName = QStringLiteral("Anna");
+    h.levelName = n % 4 == 0 ? QStringLiteral("Admin") : QString();
+    h.manualFormula = n % 5 == 0;
+    return h;
+}
+
+QString describe(const ReportRecord &r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12")
+        .arg(r.id)
+        .arg(r.title, r.jobNumber, r.customer, r.operatorName, r.levelName)
+        .arg(r.date)
+        .arg(r.time)
+        .arg(int(r.isCustom))
+        .arg(int(r.manualFormula))
+        .arg(r.numberOfCans)
+        .arg(r.station);
+}
+
+QStringList describe(const QList<ReportRecord> &records)
+{
+    QStringList out;
+    for (const ReportRecord &r : records)
+        out << describe(r);
+    return out;
+}
+
+QList<ReportStore::ListFilter> filters()
+{
+    ReportStore::ListFilter all;
+    all.firstDay = 44000;
+    all.lastDay = 46000;
+    ReportStore::ListFilter days = all;
+    days.firstDay = 45002;
+    days.lastDay = 45006;
+    ReportStore::ListFilter customer = all;
+    customer.customer = QStringLiteral("rossi");
+    ReportStore::ListFilter station = days;
+    station.station = QStringLiteral("north");
+    ReportStore::ListFilter job;
+    job.byJobNumber = true;
+    job.jobNumber = QStringLiteral("j-3");
+    return {all, days, customer, station, job};
+}
+
+// Every filter's listing, read whole and again in pages of three that follow one another.
+QList<QStringList> listings(const ReportStore &store)
+{
+    QList<QStringList> out;
+    for (const ReportStore::ListFilter &filter : filters()) {
+        const QStringList whole = describe(store.listPage(filter, nullptr, -1));
+        EXPECT_EQ(store.countListed(filter), whole.size());
+        QList<ReportRecord> paged;
+        for (;;) {
+            const QList<ReportRecord> page = store.listPage(filter, paged.isEmpty() ? nullptr : &paged.last(), 3);
+            paged += page;
+            if (page.size() < 3)
+                break;
+        }
+        EXPECT_EQ(describe(paged), whole) << "pages neither repeat nor skip a dispense";
+        out << whole;
+    }
+    return out;
+}
+
+// The store as the previous program left it: the same version, no list table.
+void makePrevious(const QString &folder)
+{
+    const QString name = QStringLiteral("previous");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *drop : {"DROP TRIGGER dispense_list_insert", "DROP TRIGGER dispense_list_update",
+                                 "DROP TRIGGER dispense_list_delete", "DROP TABLE dispense_list",
+                                 "DROP TABLE dispense_list_fill"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(drop))) << drop;
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A save as the previous program makes it: a plain row of the dispense table.
+void previousProgramSaves(const QString &folder, int n)
+{
+    const ReportHeader h = dispense(n);
+    const QString name = QStringLiteral("previous_save");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, formula, station)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v : QVariantList{h.date, h.time, h.jobNumber, h.customer, h.operatorName,
+                                              h.formula.toBytes(), QStringLiteral("south")})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+int scalar(const QString &folder, const QString &sql)
+{
+    const QString name = QStringLiteral("look");
+    int value = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+class ReportListTable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ReportListFill::setBackgroundEnabled(false);
+        folder = dir.path() + QStringLiteral("/Report/");
+    }
+    void TearDown() override
+    {
+        ReportListFill::stopWorkers();
+        ReportListFill::setBackgroundEnabled(true);
+    }
+    void saveInto(ReportStore &store, int first, int last)
+    {
+        for (int n = first; n <= last; ++n) {
+            ReportHeader h = dispense(n);
+            ASSERT_TRUE(store.save(h)) << store.lastError().toStdString();
+        }
+    }
+    // A store of the previous program holding dispenses 1..count, opened by this one.
+    void openPrevious(ReportStore &store, int count)
+    {
+        {
+            ReportStore first;
+            ASSERT_TRUE(first.open(folder));
+            saveInto(first, 1, count);
+        }
+        makePrevious(folder);
+        ASSERT_TRUE(store.open(folder)) << store.lastError().toStdString();
+    }
+    // The listings the dispense table answers, by a store that keeps no list table.
+    QList<QStringList> expected(int count)
+    {
+        QTemporaryDir other;
+        const QString otherFolder = other.path() + QStringLiteral("/Report/");
+        {
+            ReportStore store;
+            EXPECT_TRUE(store.open(otherFolder));
+            saveInto(store, 1, count);
+        }
+        makePrevious(otherFolder);
+        ReportStore store;
+        EXPECT_TRUE(store.open(otherFolder));
+        EXPECT_FALSE(store.listComplete());
+        return listings(store);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(ReportListTable, ANewStoreListsFromItsListTableAsTheDispenseTableWould)
+{
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_TRUE(store.listComplete()) << "a new store has no older dispenses to fill in";
+    saveInto(store, 1, 40);
+    EXPECT_EQ(listings(store), expected(40));
+    EXPECT_EQ(describe(store.listPage(filters().at(3), nullptr, -1)),
+              describe(store.queryByDates(45002, 45006, QString(), QStringLiteral("north"))))
+        << "the list reads the fields the full query reads";
+    EXPECT_EQ(scalar(folder, QStringLiteral("PRAGMA user_version")), ReportStore::SchemaVersion)
+        << "the previous program still opens the file";
+}
+
+TEST_F(ReportListTable, AnOlderStoreFillsInChunksWhileDosesAreSaved)
+{
+    ReportStore store;
+    openPrevious(store, 30);
+    EXPECT_FALSE(store.listComplete());
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list")), 0) << "the open only prepares";
+    int next = 31;
+    for (bool complete = false; !complete; ++next) {
+        ASSERT_TRUE(store.fillListChunk(7, &complete)) << store.lastError().toStdString();
+        saveInto(store, next, next);
+        EXPECT_EQ(listings(store), expected(next)) << "listed alike before and after the fill completes";
+    }
+    EXPECT_TRUE(store.listComplete());
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list")), next - 1) << "each dose once";
+}
+
+TEST_F(ReportListTable, AnInterruptedFillGoesOnWhereItStoppedAtTheNextOpen)
+{
+    {
+        ReportStore store;
+        openPrevious(store, 25);
+        bool complete = false;
+        ASSERT_TRUE(store.fillListChunk(10, &complete));
+        ASSERT_FALSE(complete);
+    }
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT below FROM dispense_list_fill")), 16);
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_FALSE(store.listComplete());
+    saveInto(store, 26, 26);
+    bool complete = false;
+    while (!complete)
+        ASSERT_TRUE(store.fillListChunk(10, &complete));
+    EXPECT_TRUE(store.listComplete());
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list")), 26);
+    EXPECT_EQ(listings(store), expected(26));
+}
+
+TEST_F(ReportListTable, TheBackgroundFillCompletesAndThePreviousProgramsSavesAreListed)
+{
+    ReportStore store;
+    openPrevious(store, 20);
+    ReportListFill::setBackgroundEnabled(true);
+    ASSERT_TRUE(store.open(folder));
+    ReportListFill::waitForWorkers();
+    EXPECT_TRUE(store.listComplete());
+    EXPECT_EQ(listings(store), expected(20));
+
+    previousProgramSaves(folder, 21);
+    ReportStore::ListFilter all = filters().first();
+    const QList<ReportRecord> listed = store.listPage(all, nullptr, -1);
+    ASSERT_EQ(listed.size(), 21);
+    EXPECT_EQ(store.countListed(all), 21);
+
+    // A change or a removal by another program follows as well.
+    scalar(folder, QStringLiteral("UPDATE dispenses SET customer = 'Verdi', day = 45020 WHERE id = 5"));
+    scalar(folder, QStringLiteral("DELETE FROM dispenses WHERE id = 6"));
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list WHERE id = 5")), 1);
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list WHERE id = 5 AND day = 45020"
+                                            " AND customer = 'verdi'")),
+              1);
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list WHERE id = 6")), 0);
+    EXPECT_EQ(store.countListed(all), 20);
+}
