@@ -107,7 +107,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
             QSqlQuery(db).exec(QStringLiteral("INSERT INTO adv (adv, rank) VALUES %1").arg(QLatin1String(setting)));
     };
     exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
-    tune({"('hashsize', 33554432)", "('automerge', 0)", "('crisismerge', 64)", "('pgsz', 4050)"});
+    tune({"('hashsize', 33554432)", "('automerge', 0)", "('crisismerge', 64)", "('pgsz', 16300)"});
 
     // Each leaf entry (level N-1) with its key and selection text, then each formula under it.
     bool ok = exec(QStringLiteral("CREATE TEMP TABLE adv_leaf (id INTEGER PRIMARY KEY, key TEXT, selection TEXT)"));
@@ -255,10 +255,14 @@ bool AdvancedSearchBuild::run(const Job &job, const std::function<bool(int perce
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(job.targetPath);
-        if (!db.open())
+        if (!db.open()) {
             reason = db.lastError().text();
-        else if (FormulaDbSchema::prepare(db, FormulaDbSchema::File::AdvSearch, true, &reason))
-            ok = fill(db, job, progress, &reason, &cancelled);
+        } else {
+            // Larger pages, fewer of them, for the index's long lists (before anything is written).
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA page_size = 16384"));
+            if (FormulaDbSchema::prepare(db, FormulaDbSchema::File::AdvSearch, true, &reason))
+                ok = fill(db, job, progress, &reason, &cancelled);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
