@@ -14,6 +14,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/AdvancedSearchBuild.h"
+#include "outside/formula_db/DerivedTablesBuild.h"
 #include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/CustomRowModel.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSpinBox>
 
 #include <atomic>
@@ -67,6 +70,30 @@ protected:
     {
         DispenseRulesCheck::resetEngine();
         MainWindowFixture::TearDown();
+    }
+
+    // A standard formula dosed from its panel, then the last code of its grid typed: the row
+    // it names becomes the grid's current one. Each step lands in events as it ends.
+    void doseThenType(Frm_Main &w, QStringList &events, QString *code)
+    {
+        ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
+        w.selectTab(1);
+        const double before = totalLevel(*app.driver);
+        w.standardPanel()->doseButton()->click();
+        EXPECT_LT(totalLevel(*app.driver), before);
+        events << QStringLiteral("dosed");
+
+        ZOR_FormulaSel *sel = w.standardSelection();
+        SelectionGrid *grid = sel->grid();
+        const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
+        ASSERT_NE(last, nullptr);
+        *code = last->code;
+        grid->view()->setFocus();
+        QTest::keyClicks(grid->view(), *code);
+        const FormulaDb::LevelRow *found = sel->model()->rowAt(grid->currentRow());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->code, *code);
+        events << QStringLiteral("typed");
     }
 
     // Closes the window as the program ends and starts the station's components again, as the
@@ -188,22 +215,10 @@ TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheAdvancedSearchBuild
     EXPECT_FALSE(w.statusText(QStringLiteral("kAdvSearch")).isEmpty());
     EXPECT_FALSE(w.isTabVisible(4));
 
-    ASSERT_TRUE(chooseFirstStandardFormula(w.standardSelection()));
-    w.selectTab(1);
-    const double before = totalLevel(*app.driver);
-    w.standardPanel()->doseButton()->click();
-    EXPECT_LT(totalLevel(*app.driver), before);
-    events << QStringLiteral("dosed");
-
-    ZOR_FormulaSel *sel = w.standardSelection();
-    SelectionGrid *grid = sel->grid();
-    const FormulaDb::LevelRow *last = sel->model()->rowAt(sel->model()->rowCount() - 1);
-    ASSERT_NE(last, nullptr);
-    const QString code = last->code;
-    grid->view()->setFocus();
-    QTest::keyClicks(grid->view(), code);
-    EXPECT_EQ(sel->model()->rowAt(grid->currentRow())->code, code);
-    events << QStringLiteral("typed");
+    QString code;
+    doseThenType(w, events, &code);
+    if (HasFatalFailure())
+        return;
 
     release.release();
     ASSERT_TRUE(built.wait(60000));
@@ -213,6 +228,63 @@ TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheAdvancedSearchBuild
     EXPECT_TRUE(w.advancedSelection()->isLoaded());
     EXPECT_TRUE(w.isTabVisible(4));
     EXPECT_EQ(w.standardSelection()->selectionLevel(), 1);
+    w.requestQuit();
+}
+
+// A station upgraded onto an older database opens it at once and goes on working while the
+// formulas' list places and colours are built (held here at one of its slices): a keystroke in
+// the grid finds its row and a dose ends; the status bar shows the build until it ends.
+TEST_F(SelectionFlowTest, TheStationTypesAndDispensesWhileTheDatabaseIsPrepared)
+{
+    ConfirmingDispenseDialogs dialogs(app);
+    app.db->connect(false);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-file"));
+        db.setDatabaseName(dbFolder() + QStringLiteral("DEMO/Main.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {"DROP TABLE formula_ranks", "DELETE FROM formula_lab",
+                                "DELETE FROM info WHERE key IN ('lab_stamp', 'rank_stamp')"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older-file"));
+    QSemaphore held, release;
+    QStringList events;
+    std::atomic<int> slices{0};
+    DerivedTablesBuild::setStepHook([&](int) {
+        if (++slices == 3) {
+            held.release();
+            release.acquire();
+        }
+    });
+    const std::shared_ptr<void> letGo(nullptr, [&](void *) {
+        release.release();
+        DerivedTablesBuild::setStepHook({});
+    });
+    QSignalSpy prepared(app.db.get(), &FormulaDbConnection::preparationFinished);
+    QObject::connect(app.db.get(), &FormulaDbConnection::preparationFinished, [&] { events << QStringLiteral("prepared"); });
+    ASSERT_TRUE(app.db->connect(true));
+    ASSERT_TRUE(app.db->preparingDatabase());
+    Frm_Main w(app);
+    held.acquire();
+    EXPECT_TRUE(w.statusText(QStringLiteral("kPrepare")).startsWith(QStringLiteral("Preparing the formula database:")));
+
+    QString code;
+    doseThenType(w, events, &code);
+    if (HasFatalFailure())
+        return;
+    ZOR_FormulaSel *sel = w.standardSelection();
+    const int rows = sel->model()->rowCount();
+
+    release.release();
+    ASSERT_TRUE(prepared.wait(60000));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("dosed"), QStringLiteral("typed"), QStringLiteral("prepared")}));
+    EXPECT_TRUE(prepared.at(0).at(0).toBool()) << prepared.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(w.statusText(QStringLiteral("kPrepare")).isEmpty());
+    // The grid's list answers from the places now, as it did by counting.
+    const SelectionPath &listed = sel->model()->parentPath();
+    EXPECT_EQ(app.db->levelRowCount(listed, sel->model()->level()), rows);
+    EXPECT_EQ(app.db->levelFirstMatch(listed, sel->model()->level(), code), rows - 1);
     w.requestQuit();
 }
 

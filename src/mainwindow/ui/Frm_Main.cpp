@@ -206,6 +206,15 @@ void Frm_Main::buildStatusBar()
     connect(m_app.db.get(), &FormulaDbConnection::advancedSearchProgress, this,
             &Frm_Main::showAdvancedSearchProgress);
     connect(m_app.db.get(), &FormulaDbConnection::advancedSearchFinished, this, &Frm_Main::advancedSearchReady);
+    // Shown while the formula database builds the tables it derives from its formulas.
+    m_statusPrepare = new QLabel(this);
+    m_statusPrepare->setObjectName(QStringLiteral("kPrepare"));
+    m_statusPrepare->hide();
+    statusBar()->addWidget(m_statusPrepare);
+    connect(m_app.db.get(), &FormulaDbConnection::preparationProgress, this, &Frm_Main::showPreparationProgress);
+    connect(m_app.db.get(), &FormulaDbConnection::preparationFinished, m_statusPrepare, &QLabel::hide);
+    if (m_app.db->preparingDatabase())
+        showPreparationProgress(0);
     buildShopStatus();
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
@@ -226,8 +235,9 @@ void Frm_Main::buildStatusBar()
 
 QString Frm_Main::statusText(const QString &key) const
 {
-    if (key == QLatin1String("kAdvSearch"))
-        return m_statusAdvSearch->isVisibleTo(this) ? m_statusAdvSearch->text() : QString();
+    for (const QLabel *shown : {m_statusAdvSearch, m_statusPrepare})
+        if (key == shown->objectName())
+            return shown->isVisibleTo(this) ? shown->text() : QString();
     const QLabel *panel = m_status.value(key);
     return panel ? panel->text() : QString();
 }

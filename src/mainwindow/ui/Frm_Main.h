@@ -170,6 +170,7 @@ private:
     void buildStatusBar();
     void showAdvancedSearchProgress(int percent);
     void advancedSearchReady(bool ok, const QString &error);
+    void showPreparationProgress(int percent);
     // The shop database's panel: shown while the server is away; a timer delivers the
     // dispenses that waited meanwhile.
     void buildShopStatus();
@@ -307,6 +308,7 @@ private:
     QHash<QString, QLabel *> m_status;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusAdvSearch = nullptr;
+    QLabel *m_statusPrepare = nullptr;
     QLabel *m_statusTime = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, bool> m_rightsEnabled;

@@ -407,6 +407,13 @@ void Frm_Main::showAdvancedSearchProgress(int percent)
     m_statusAdvSearch->show();
 }
 
+void Frm_Main::showPreparationProgress(int percent)
+{
+    m_statusPrepare->setText(Translate(29750, QStringLiteral("Preparing the formula database:")) + QLatin1Char(' ')
+                             + QString::number(percent) + QLatin1Char('%'));
+    m_statusPrepare->show();
+}
+
 void Frm_Main::advancedSearchReady(bool ok, const QString &error)
 {
     m_statusAdvSearch->hide();

@@ -10,10 +10,10 @@
 
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
+#include "outside/formula_db/StepHook.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,23 +22,7 @@ namespace {
 
 constexpr int Slices = 100;
 
-QMutex hookMutex;
-std::function<void(int)> &stepHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-void callHook(int percent)
-{
-    std::function<void(int)> hook;
-    {
-        QMutexLocker lock(&hookMutex);
-        hook = stepHook();
-    }
-    if (hook)
-        hook(percent);
-}
+StepHook advStepHook;
 
 // Plain enough for every store the custom formulas live in (a file or the shop's server).
 const QString CustomSelect = QStringLiteral("SELECT id, keys, base_code, color FROM custom_formulas");
@@ -92,7 +76,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
 {
     QSqlQuery q(db);
     auto step = [&](int percent) {
-        callHook(percent);
+        advStepHook(percent);
         if (progress && !progress(percent))
             *cancelled = true;
         return !*cancelled;
@@ -114,6 +98,16 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
     // A fast fill: the file is thrown away whole when anything goes wrong.
     exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
     exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+    // The index is written once and then only read: while it fills nothing is merged (each
+    // slice's words wait in memory and land as one segment), and the end merges all of them
+    // in one go, into pages of nearly the file's own page size. Speed only: a library that
+    // refuses a setting builds the same index more slowly.
+    auto tune = [&](std::initializer_list<const char *> settings) {
+        for (const char *setting : settings)
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO adv (adv, rank) VALUES %1").arg(QLatin1String(setting)));
+    };
+    exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+    tune({"('hashsize', 33554432)", "('automerge', 0)", "('crisismerge', 64)", "('pgsz', 16300)"});
 
     // Each leaf entry (level N-1) with its key and selection text, then each formula under it.
     bool ok = exec(QStringLiteral("CREATE TEMP TABLE adv_leaf (id INTEGER PRIMARY KEY, key TEXT, selection TEXT)"));
@@ -170,8 +164,11 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
                  " WHERE a.level < %1 ORDER BY a.level, a.entry, f.code, f.id").arg(job.levels - 1))
              && step(95);
     }
-    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"))
-         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
+    ok = ok && exec(QStringLiteral("INSERT INTO adv (adv) VALUES ('optimize')"));
+    // Back to the usual merging for whoever writes to it later.
+    if (ok)
+        tune({"('hashsize', 1048576)", "('automerge', 4)", "('crisismerge', 16)"});
+    ok = ok         && exec(QStringLiteral("CREATE VIRTUAL TABLE temp.adv_words USING fts5vocab(main, 'adv', 'row')"))
          && exec(QStringLiteral("INSERT INTO adv_terms (term) SELECT term FROM temp.adv_words"));
     if (ok) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('stamp', ?), ('complete', '1')"));
@@ -191,8 +188,7 @@ bool fill(QSqlDatabase &db, const AdvancedSearchBuild::Job &job, const std::func
 
 void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 {
-    QMutexLocker lock(&hookMutex);
-    stepHook() = std::move(hook);
+    advStepHook.set(std::move(hook));
 }
 
 bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
@@ -259,10 +255,14 @@ bool AdvancedSearchBuild::run(const Job &job, const std::function<bool(int perce
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(job.targetPath);
-        if (!db.open())
+        if (!db.open()) {
             reason = db.lastError().text();
-        else if (FormulaDbSchema::prepare(db, FormulaDbSchema::File::AdvSearch, true, &reason))
-            ok = fill(db, job, progress, &reason, &cancelled);
+        } else {
+            // Larger pages, fewer of them, for the index's long lists (before anything is written).
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA page_size = 16384"));
+            if (FormulaDbSchema::prepare(db, FormulaDbSchema::File::AdvSearch, true, &reason))
+                ok = fill(db, job, progress, &reason, &cancelled);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -1,5 +1,6 @@
 // FormulaDbConnection: finding formulas by colour. Every standard formula's Lab comes from
-// Main.db (formula_lab, kept current by FormulaLab when the database opens) into a grid index
+// Main.db (formula_lab, built in the background for a file that lacks it: a formula it does
+// not hold yet is converted from its colour here, so the answers are the same) into a grid index
 // in memory, one over all products and, when first asked for, one per product; the custom
 // formulas are few and change, so they are read again after each save or delete and scanned.
 

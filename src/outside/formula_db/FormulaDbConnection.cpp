@@ -1,5 +1,4 @@
 #include "outside/formula_db/FormulaDbConnection.h"
-#include "outside/formula_db/FormulaLab.h"
 #include "outside/formula_db/FormulaRanks.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
@@ -122,14 +121,13 @@ bool FormulaDbConnection::openStandard(const QString &folderName)
             return setError(error);
         }
     }
+    bool prepared = false;
     {
-        // A file from before the colour search, or one whose formulas changed, gets its Lab
-        // table here. Should the file refuse the write, the search converts in memory.
+        // A file from before these tables, or one whose formulas changed, gets them in the
+        // background; should it refuse the writes, the station goes on without them.
         QSqlDatabase db = QSqlDatabase::database(name);
-        if (!FormulaLab::isCurrent(db))
-            FormulaLab::rebuild(db, true, nullptr);
-        // The same for the places of the formulas; without them the grids count rows.
-        m_ranked = FormulaRanks::isCurrent(db) || FormulaRanks::rebuild(db, true, nullptr);
+        m_ranked = FormulaRanks::isCurrent(db);
+        prepared = m_ranked && FormulaLab::isCurrent(db);
     }
     ctx->info.folder = folderName;
     ctx->settings = m_settings->data();
@@ -138,6 +136,8 @@ bool FormulaDbConnection::openStandard(const QString &folderName)
     m_ctx = ctx;
     m_settings->data()->context = m_ctx;
     attachAdvancedSearch();
+    if (!prepared)
+        startPreparation();
     return true;
 }
 
@@ -220,6 +220,7 @@ void FormulaDbConnection::openCustom()
 
 void FormulaDbConnection::closeAll()
 {
+    stopPreparation();
     // Closing drops an edit still open: nothing of it was committed.
     if (m_editBackup && m_ctx)
         *m_ctx = *m_editBackup;

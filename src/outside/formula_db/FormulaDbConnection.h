@@ -125,6 +125,13 @@ public:
     QList<FormulaDb::CustomRow> customRows(int offset, int limit, const RowQuery &query = {}) const;
     int customFirstMatch(const QString &prefix) const;
 
+    // The tables Main.db derives from its formulas (their colours, their places in the lists),
+    // when an older or another file lacks them, are built in the background once it is
+    // connected: until then the grids count their rows and the colour search converts the
+    // formulas' colours, with the same answers. Progress and the end come as signals in this
+    // object's thread; a build cut short goes on at the next connect.
+    bool preparingDatabase() const { return m_preparation != nullptr; }
+
     // Advanced search over codes, names and selection texts of every standard formula and the
     // keys and bases of the custom formulas, kept
     // in "AdvSearch.db" beside Main.db. progress gets 0..100 and may answer false to cancel.
@@ -212,6 +219,10 @@ Q_SIGNALS:
     void advancedSearchProgress(int percent);
     // error: the text lastError had then, empty after a success.
     void advancedSearchFinished(bool ok, const QString &error);
+    void preparationProgress(int percent);
+    // error: what kept the tables from being stored; false with no error: the build was
+    // stopped by closing. Either way it goes on at the next connect.
+    void preparationFinished(bool ok, const QString &error);
 
 private:
     bool openStandard(const QString &folderName);
@@ -242,6 +253,10 @@ private:
     struct AdvancedSearchThread;
     std::shared_ptr<AdvancedSearchThread> m_advBuild;
     bool m_advOutdated = false;
+    void startPreparation();
+    void stopPreparation();
+    struct PreparationThread;
+    std::shared_ptr<PreparationThread> m_preparation;
     struct RowSource;
     bool rowSource(const SelectionPath &parent, int level, FormulaDb::SortBy sort, RowSource *source) const;
     // formula_ranks' number of the first or last row of a ranked list (of its rows whose sort

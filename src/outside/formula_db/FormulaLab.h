@@ -3,6 +3,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+namespace DerivedTable {
+class SlicedRebuild;
+}
+
 // The formulas' colours as CIELAB (D50) in Main.db (table formula_lab). The stored colour is
 // an sRGB value, so Lab is a pure function of it: the table is derived data, built whole from
 // the formulas and marked with the database's stamp. A Main.db whose mark is missing or stale
@@ -15,6 +21,11 @@ bool isCurrent(QSqlDatabase &main);
 // Builds the table anew from the formulas' colours. Inside an open transaction of the caller
 // it joins it; otherwise it runs in a transaction of its own, all or nothing.
 bool rebuild(QSqlDatabase &main, bool ownTransaction, QString *error);
+
+// The same table, a slice of sliceRows formulas (in the order of their ids) at a time. Until
+// the last slice marks it, rows of the formulas not reached yet are missing: the colour search
+// converts those from the formulas' colours.
+std::unique_ptr<DerivedTable::SlicedRebuild> slicedRebuild(QSqlDatabase main, int sliceRows = 50000);
 
 // Fills the Lab of the custom formulas that have a colour but no Lab yet.
 bool fillCustom(QSqlDatabase &custom, QString *error);

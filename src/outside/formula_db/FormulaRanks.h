@@ -3,6 +3,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+namespace DerivedTable {
+class SlicedRebuild;
+}
+
 // Each formula's place in Main.db's formula lists (table formula_ranks): one running number
 // over all formulas in the order of (parent, code, id) and one in the order of (parent,
 // description, id). A list of one parent is then a run of consecutive numbers, so the place
@@ -21,5 +27,9 @@ bool isCurrent(QSqlDatabase &main);
 // Numbers every formula anew. Inside an open transaction of the caller it joins it; otherwise
 // it runs in a transaction of its own, all or nothing.
 bool rebuild(QSqlDatabase &main, bool ownTransaction, QString *error);
+
+// The same numbers, a slice of sliceRows formulas at a time: first the order by code, then the
+// order by description. The table counts only once the last slice marks it.
+std::unique_ptr<DerivedTable::SlicedRebuild> slicedRebuild(QSqlDatabase main, int sliceRows = 50000);
 
 } // namespace FormulaRanks

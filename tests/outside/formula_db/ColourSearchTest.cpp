@@ -10,6 +10,7 @@
 #include "outside/formula_db/demo/DemoDatabase.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -145,8 +146,14 @@ TEST_F(ColourSearchTest, AnOlderFileGainsItsLabWhenOpened)
 {
     onFile({QStringLiteral("DROP TABLE formula_lab"), QStringLiteral("DELETE FROM info WHERE key = 'lab_stamp'"),
             QStringLiteral("PRAGMA user_version = 2")});
+    QSignalSpy prepared(&connection, &FormulaDbConnection::preparationFinished);
     connect();
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    // The colours are found meanwhile, from the formulas' own.
+    const FormulaDb::ColourHit any = connection.colourSearch({60, 20, 20}, 1).at(0);
+    EXPECT_EQ(connection.colourSearch(Colour::labFromOle(any.color), 1).at(0).deltaE, 0.0);
+    ASSERT_TRUE(prepared.wait(60000));
+    EXPECT_TRUE(prepared.at(0).at(0).toBool());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM formula_lab")).toInt(), 4000);
     EXPECT_EQ(scalar(QStringLiteral("SELECT value FROM info WHERE key = 'lab_stamp'")),
               scalar(QStringLiteral("SELECT value FROM info WHERE key = 'stamp'")));
