@@ -91,13 +91,6 @@ void ReportList::append(const QList<ReportRecord> &page)
     }
 }
 
-QList<ReportRecord> ReportList::allRecords() const
-{
-    if (!m_store || m_records.size() >= m_total)
-        return m_records;
-    return m_records + m_store->listPage(m_filter, &m_records.last(), -1);
-}
-
 const ReportRecord *ReportList::record(int item) const
 {
     return item >= 1 && item <= m_records.size() ? &m_records.at(item - 1) : nullptr;

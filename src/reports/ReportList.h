@@ -43,8 +43,6 @@ public:
     // rows that follow (the list is unchanged), then their joining.
     QList<ReportRecord> readMore(int count = PageSize);
     void append(const QList<ReportRecord> &page);
-    // Every listed dispense (headers only), read on the spot.
-    QList<ReportRecord> allRecords() const;
     // What the last query lists and the store it lists from (null before a query): the
     // export walks the same rows a page at a time.
     const ReportStore::ListFilter &filter() const { return m_filter; }

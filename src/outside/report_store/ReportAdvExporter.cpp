@@ -110,17 +110,6 @@ ReportListExport::Result ReportAdvExporter::exportReport(int format, qint32 firs
     return run(format, {firstDay, lastDay, customer, storeNumber, target, std::nullopt}, progress);
 }
 
-ReportListExport::Result ReportAdvExporter::exportRows(int format, const QList<ReportRecord> &dispenses,
-                                                       const QString &storeNumber, const QString &target,
-                                                       const ReportListExport::Progress &progress)
-{
-    ReportListExport::Request request;
-    request.storeNumber = storeNumber;
-    request.path = target;
-    request.dispenses = dispenses;
-    return run(format, request, progress);
-}
-
 ReportListExport::Result ReportAdvExporter::exportListed(int format, const ReportStore &store,
                                                          const ReportStore::ListFilter &filter,
                                                          const QString &storeNumber, const QString &target,

@@ -50,9 +50,6 @@ public:
     ReportListExport::Result exportReport(int format, qint32 firstDay, qint32 lastDay, const QString &storeNumber,
                                           const QString &customer, int flags, const QString &target,
                                           const ReportListExport::Progress &progress = {});
-    // Exports exactly these dispenses (the rows a report list shows) with the given format.
-    ReportListExport::Result exportRows(int format, const QList<ReportRecord> &dispenses, const QString &storeNumber,
-                                        const QString &target, const ReportListExport::Progress &progress = {});
     // Exports the dispenses a report list shows as it lists them, from the store it lists
     // them from (the station's file or the shop's history), a page at a time.
     ReportListExport::Result exportListed(int format, const ReportStore &store, const ReportStore::ListFilter &filter,
