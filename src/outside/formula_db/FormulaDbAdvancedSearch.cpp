@@ -6,6 +6,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 
 #include "outside/formula_db/AdvancedSearchBuild.h"
+#include "outside/formula_db/BuildThread.h"
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
@@ -13,13 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <atomic>
 
 namespace {
 
@@ -262,10 +260,7 @@ bool FormulaDbConnection::createAdvancedSearch(const std::function<bool(int)> &p
 struct FormulaDbConnection::AdvancedSearchThread
 {
     AdvancedSearchJob job;
-    QThread *thread = nullptr;
-    std::atomic<bool> cancel{false};
-    bool ok = false;
-    QString error;
+    std::shared_ptr<BuildThread> build;
     // Custom formulas changed while it ran: the build may have read them before the change.
     QSet<qint64> customChanged;
 };
@@ -275,43 +270,35 @@ bool FormulaDbConnection::startAdvancedSearchBuild()
     const AdvancedSearchJob job = advancedSearchJob();
     if (job.finalPath.isEmpty())
         return false;
-    auto build = std::make_shared<AdvancedSearchThread>();
-    build->job = job;
-    AdvancedSearchThread *b = build.get();
-    // Progress is handed to this object's thread; what is still queued when it goes is dropped.
-    QPointer<FormulaDbConnection> self(this);
-    b->thread = QThread::create([b, self] {
-        int reported = -1;
-        b->ok = AdvancedSearchBuild::run(b->job.build, [&](int percent) {
-            if (percent != reported) {
-                reported = percent;
-                QMetaObject::invokeMethod(self, [self, percent] {
-                    if (self)
-                        Q_EMIT self->advancedSearchProgress(percent);
-                }, Qt::QueuedConnection);
-            }
-            return !b->cancel.load();
-        }, &b->error);
-    });
-    QObject::connect(b->thread, &QThread::finished, this, [this, build] {
-        build->thread->deleteLater();
-        if (m_advBuild == build)
-            m_advBuild.reset();
-        QString error = build->error;
-        bool ok = build->ok && swapInAdvancedSearch(build->job, &error);
-        for (const qint64 id : std::as_const(build->customChanged)) {
-            if (ok)
-                writeCustomEntry(id);
-        }
-        if (!ok && error.isEmpty())
-            error = QStringLiteral("cancelled.");
-        if (!ok)
-            noteError(QStringLiteral("The advanced search could not be created: %1").arg(error));
-        Q_EMIT advancedSearchFinished(ok, ok ? QString() : m_lastError);
-    });
-    m_advBuild = build;
+    if (m_advBuild)
+        return true; // one build at a time; the one running ends with the same file
+    auto adv = std::make_shared<AdvancedSearchThread>();
+    adv->job = job;
+    m_advBuild = adv;
     m_lastError.clear();
-    b->thread->start(QThread::LowPriority);
+    adv->build = BuildThread::start(
+        this,
+        [spec = job.build](const BuildThread::Step &step, QString *error) {
+            return AdvancedSearchBuild::run(spec, step, error);
+        },
+        [this](int percent) { Q_EMIT advancedSearchProgress(percent); },
+        [this, weak = std::weak_ptr<AdvancedSearchThread>(adv)](bool built, const QString &buildError) {
+            const std::shared_ptr<AdvancedSearchThread> adv = weak.lock();
+            if (!adv || adv != m_advBuild)
+                return;
+            m_advBuild.reset();
+            QString error = buildError;
+            const bool ok = built && swapInAdvancedSearch(adv->job, &error);
+            for (const qint64 id : std::as_const(adv->customChanged)) {
+                if (ok)
+                    writeCustomEntry(id);
+            }
+            if (!ok && error.isEmpty())
+                error = QStringLiteral("cancelled.");
+            if (!ok)
+                noteError(QStringLiteral("The advanced search could not be created: %1").arg(error));
+            Q_EMIT advancedSearchFinished(ok, ok ? QString() : m_lastError);
+        });
     return true;
 }
 
@@ -324,13 +311,9 @@ void FormulaDbConnection::stopAdvancedSearchBuild()
 {
     if (!m_advBuild)
         return;
-    const std::shared_ptr<AdvancedSearchThread> build = m_advBuild;
-    m_advBuild.reset();
-    build->cancel = true;
-    QObject::disconnect(build->thread, nullptr, this, nullptr);
-    build->thread->wait();
-    delete build->thread;
-    QFile::remove(build->job.build.targetPath);
+    const std::shared_ptr<AdvancedSearchThread> adv = std::move(m_advBuild);
+    adv->build->stop();
+    QFile::remove(adv->job.build.targetPath);
 }
 
 void FormulaDbConnection::customFormulaChanged(qint64 customId)

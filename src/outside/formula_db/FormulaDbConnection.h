@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class BuildThread;
 class Formula;
 class FormulaDbSettings;
 class SelectionPath;
@@ -255,8 +256,7 @@ private:
     bool m_advOutdated = false;
     void startPreparation();
     void stopPreparation();
-    struct PreparationThread;
-    std::shared_ptr<PreparationThread> m_preparation;
+    std::shared_ptr<BuildThread> m_preparation;
     struct RowSource;
     bool rowSource(const SelectionPath &parent, int level, FormulaDb::SortBy sort, RowSource *source) const;
     // formula_ranks' number of the first or last row of a ranked list (of its rows whose sort

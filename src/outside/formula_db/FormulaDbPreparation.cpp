@@ -3,71 +3,37 @@
 
 #include "outside/formula_db/FormulaDbConnection.h"
 
+#include "outside/formula_db/BuildThread.h"
 #include "outside/formula_db/DerivedTablesBuild.h"
 #include "outside/formula_db/FormulaRanks.h"
 
-#include <QPointer>
 #include <QSqlDatabase>
-#include <QThread>
 
-#include <atomic>
-
-struct FormulaDbConnection::PreparationThread
-{
-    QString mainPath;
-    QThread *thread = nullptr;
-    std::atomic<bool> cancel{false};
-    bool ok = false;
-    QString error;
-};
 
 void FormulaDbConnection::startPreparation()
 {
-    auto build = std::make_shared<PreparationThread>();
-    build->mainPath = mainDatabasePath();
-    PreparationThread *b = build.get();
-    // Progress is handed to this object's thread; what is still queued when it goes is dropped.
-    QPointer<FormulaDbConnection> self(this);
-    b->thread = QThread::create([b, self] {
-        int reported = -1;
-        b->ok = DerivedTablesBuild::run(b->mainPath, [&](int percent) {
-            if (percent != reported) {
-                reported = percent;
-                QMetaObject::invokeMethod(self, [self, percent] {
-                    if (self)
-                        Q_EMIT self->preparationProgress(percent);
-                }, Qt::QueuedConnection);
-            }
-            return !b->cancel.load();
-        }, &b->error);
-    });
-    QObject::connect(b->thread, &QThread::finished, this, [this, build] {
-        // A build stopped meanwhile is gone with its thread, its end possibly still queued.
-        if (m_preparation != build)
-            return;
-        m_preparation.reset();
-        build->thread->deleteLater();
-        // The grids take the places from the table from their next question on.
-        QSqlDatabase db = QSqlDatabase::database(m_mainConnection, false);
-        m_ranked = FormulaRanks::isCurrent(db);
-        if (!build->ok)
-            noteError(QStringLiteral("The formula database could not be prepared: %1").arg(build->error));
-        Q_EMIT preparationFinished(build->ok, build->ok ? QString() : m_lastError);
-    });
-    m_preparation = build;
-    b->thread->start(QThread::LowPriority);
+    const QString mainPath = mainDatabasePath();
+    m_preparation = BuildThread::start(
+        this,
+        [mainPath](const BuildThread::Step &step, QString *error) { return DerivedTablesBuild::run(mainPath, step, error); },
+        [this](int percent) { Q_EMIT preparationProgress(percent); },
+        [this](bool ok, const QString &error) {
+            m_preparation.reset();
+            // The grids take the places from the table from their next question on.
+            QSqlDatabase db = QSqlDatabase::database(m_mainConnection, false);
+            m_ranked = FormulaRanks::isCurrent(db);
+            if (!ok)
+                noteError(QStringLiteral("The formula database could not be prepared: %1").arg(error));
+            Q_EMIT preparationFinished(ok, ok ? QString() : m_lastError);
+        });
 }
 
 void FormulaDbConnection::stopPreparation()
 {
     if (!m_preparation)
         return;
-    const std::shared_ptr<PreparationThread> build = m_preparation;
-    m_preparation.reset();
-    build->cancel = true;
-    QObject::disconnect(build->thread, nullptr, this, nullptr);
-    build->thread->wait();
-    delete build->thread;
+    const std::shared_ptr<BuildThread> build = std::move(m_preparation);
+    build->stop();
     // It goes on at the next connect; whoever shows its progress stops showing it.
     Q_EMIT preparationFinished(false, QString());
 }
