@@ -21,6 +21,7 @@
 #include "outside/report_store/ReportStore.h"
 #include "reports/Class_ReportArgs.h"
 #include "reports/DispenseStatistics.h"
+#include "reports/ReportList.h"
 #include "reports/ui/Frm_Report.h"
 #include "settings/Class_Config.h"
 
@@ -194,12 +195,34 @@ void report_query_dates(benchmark::State &state)
     month.firstDay = first;
     month.lastDay = first + 30;
     for (auto _ : state) {
-        // The month whole, as the report list reads it (headers, no formulas).
+        // The month as the report list asks for it: how many, and the first page of headers.
+        const int total = store.countListed(month);
+        const QList<ReportRecord> records = store.listPage(month, nullptr, ReportList::PageSize);
+        benchmark::DoNotOptimize(total + records.size());
+    }
+}
+BENCHMARK(report_query_dates)->Unit(benchmark::kMillisecond);
+
+// Every header of the month at once, which no window asks for any more (the list reads pages,
+// the export and the statistics walk the month): kept to follow the cost per listed row.
+void report_month_headers(benchmark::State &state)
+{
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    ReportStore store;
+    store.open(storeFolder());
+    const int first = FirstDay + Days / 2;
+    ReportStore::ListFilter month;
+    month.firstDay = first;
+    month.lastDay = first + 30;
+    for (auto _ : state) {
         const QList<ReportRecord> records = store.listPage(month, nullptr, -1);
         benchmark::DoNotOptimize(records.size());
     }
 }
-BENCHMARK(report_query_dates)->Unit(benchmark::kMillisecond);
+BENCHMARK(report_month_headers)->Unit(benchmark::kMillisecond);
 
 void report_query_job(benchmark::State &state)
 {
