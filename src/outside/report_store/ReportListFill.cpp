@@ -37,6 +37,22 @@ const char *const kStatements[] = {
     // nothing older to fill.
     "INSERT OR IGNORE INTO dispense_list_fill (id, below)"
     " SELECT 1, CASE WHEN MAX(id) IS NULL THEN 0 ELSE MAX(id) + 1 END FROM dispenses",
+    // How many dispenses the list holds on each day: a month's count is the sum of a few rows
+    // instead of a count of tens of thousands. Counted from the list table itself (set from it
+    // here, then kept by its own triggers), so the fill and every writer keep it right.
+    "CREATE TABLE IF NOT EXISTS dispense_days (day INTEGER PRIMARY KEY, dispenses INTEGER NOT NULL)",
+    "DELETE FROM dispense_days",
+    "INSERT INTO dispense_days (day, dispenses) SELECT day, COUNT(*) FROM dispense_list WHERE 1 GROUP BY day",
+    "CREATE TRIGGER IF NOT EXISTS dispense_days_insert AFTER INSERT ON dispense_list BEGIN"
+    " INSERT INTO dispense_days (day, dispenses) VALUES (NEW.day, 1)"
+    " ON CONFLICT (day) DO UPDATE SET dispenses = dispenses + 1; END",
+    "CREATE TRIGGER IF NOT EXISTS dispense_days_delete AFTER DELETE ON dispense_list BEGIN"
+    " UPDATE dispense_days SET dispenses = dispenses - 1 WHERE day = OLD.day; END",
+    "CREATE TRIGGER IF NOT EXISTS dispense_days_update AFTER UPDATE OF day ON dispense_list"
+    " WHEN OLD.day <> NEW.day BEGIN"
+    " UPDATE dispense_days SET dispenses = dispenses - 1 WHERE day = OLD.day;"
+    " INSERT INTO dispense_days (day, dispenses) VALUES (NEW.day, 1)"
+    " ON CONFLICT (day) DO UPDATE SET dispenses = dispenses + 1; END",
     // OR REPLACE: a row the fill copied a moment before is the same row.
     "CREATE TRIGGER IF NOT EXISTS dispense_list_insert AFTER INSERT ON dispenses BEGIN"
     " INSERT OR REPLACE INTO dispense_list (" LIST_COLUMNS ") VALUES (" NEW_ROW "); END",

@@ -336,10 +336,10 @@ bool ReportStore::prepareSchema()
     // The list table came without a new version: the previous program still opens the file,
     // and the triggers keep the table right for its saves.
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"
-                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station')"))
+                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station', 'dispense_days_insert')"))
         || !q.next())
         return failSql(q.lastError());
-    const bool listed = q.value(0).toInt() == 2;
+    const bool listed = q.value(0).toInt() == 3;
     q.finish();
     if (version == SchemaVersion && listed)
         return true;
@@ -690,7 +690,15 @@ int ReportStore::countListed(const ListFilter &filter) const
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter) + QStringLiteral(" WHERE ") + where);
+    // Dates alone, the list's usual question, are answered by the day counts of the list.
+    const bool byDay = !filter.byJobNumber && filter.customer.trimmed().isEmpty() && filter.station.isEmpty()
+                       && !m_shop && listComplete();
+    if (byDay) {
+        values = {filter.firstDay, filter.lastDay};
+        q.prepare(QStringLiteral("SELECT COALESCE(SUM(dispenses), 0) FROM dispense_days WHERE day >= ? AND day <= ?"));
+    } else {
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter) + QStringLiteral(" WHERE ") + where);
+    }
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec() || !q.next()) {

@@ -95,7 +95,7 @@ void makePrevious(const QString &folder)
         QSqlQuery q(db);
         for (const char *drop : {"DROP TRIGGER dispense_list_insert", "DROP TRIGGER dispense_list_update",
                                  "DROP TRIGGER dispense_list_delete", "DROP TABLE dispense_list",
-                                 "DROP TABLE dispense_list_fill"})
+                                 "DROP TABLE dispense_list_fill", "DROP TABLE dispense_days"})
             ASSERT_TRUE(q.exec(QString::fromLatin1(drop))) << drop;
     }
     QSqlDatabase::removeDatabase(name);
@@ -269,4 +269,10 @@ TEST_F(ReportListTable, TheBackgroundFillCompletesAndThePreviousProgramsSavesAre
               1);
     EXPECT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispense_list WHERE id = 6")), 0);
     EXPECT_EQ(store.countListed(all), 20);
+    // The day counts the dates-only count reads moved with the dispense and lost the removed one.
+    for (const ReportStore::ListFilter &filter : filters())
+        EXPECT_EQ(store.countListed(filter), store.listPage(filter, nullptr, -1).size())
+            << filter.firstDay << "-" << filter.lastDay;
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT SUM(dispenses) FROM dispense_days")),
+              scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispenses")));
 }
