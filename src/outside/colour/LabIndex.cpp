@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <queue>
 
 // Why the bound holds (kL = kC = kH = 1). CIEDE2000 is
@@ -62,14 +63,18 @@ struct Best
     {
         return int(heap.size()) < k ? std::numeric_limits<double>::infinity() : heap.top().deltaE;
     }
-    void offer(const LabIndex::Hit &hit)
+    // False when the hit is not among the best, nor would a later ref of the same difference be.
+    bool offer(const LabIndex::Hit &hit)
     {
         if (int(heap.size()) < k) {
             heap.push(hit);
         } else if (before(hit, heap.top())) {
             heap.pop();
             heap.push(hit);
+        } else {
+            return false;
         }
+        return true;
     }
     QList<LabIndex::Hit> sorted()
     {
@@ -112,38 +117,60 @@ LabIndex::LabIndex(const QList<Entry> &entries)
     for (size_t c = 1; c < counts.size(); ++c)
         counts[c] += counts[c - 1];
     const size_t n = size_t(entries.size());
-    m_L.resize(n);
-    m_a.resize(n);
-    m_b.resize(n);
-    m_chroma.resize(n);
-    m_ref.resize(n);
-    std::vector<quint32> next(counts.begin(), counts.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const Entry &e = entries.at(qsizetype(i));
-        const quint32 at = next[size_t(cellOfEntry[i])]++;
-        m_L[at] = e.lab.L;
-        m_a[at] = e.lab.a;
-        m_b[at] = e.lab.b;
-        m_chroma[at] = chromaOf(e.lab);
-        m_ref[at] = e.ref;
+    m_L.reserve(n);
+    m_a.reserve(n);
+    m_b.reserve(n);
+    m_chroma.reserve(n);
+    m_firstRef.reserve(n + 1);
+    // Each cell's colours side by side, equal colours next to each other in ascending ref: a
+    // database holds the same colour in many formulas (one per product or base), and its
+    // difference is computed once for all of them.
+    std::vector<quint32> order(n);
+    {
+        std::vector<quint32> next(counts.begin(), counts.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            order[next[size_t(cellOfEntry[i])]++] = quint32(i);
     }
+    const auto key = [&](quint32 i) {
+        const Entry &e = entries.at(qsizetype(i));
+        return std::make_tuple(e.lab.L, e.lab.a, e.lab.b, e.ref);
+    };
+    m_ref.resize(n);
     for (size_t c = 0; c + 1 < counts.size(); ++c) {
         if (counts[c + 1] == counts[c])
             continue;
-        Cell cell {counts[c], counts[c + 1] - counts[c], 0, 0, 0, 0, 0, 0, 0};
+        std::sort(order.begin() + counts[c], order.begin() + counts[c + 1],
+                  [&](quint32 x, quint32 y) { return key(x) < key(y); });
+        Cell cell {quint32(m_L.size()), 0, 0, 0, 0, 0, 0, 0, 0};
         cell.minL = cell.minA = cell.minB = std::numeric_limits<double>::infinity();
         cell.maxL = cell.maxA = cell.maxB = -std::numeric_limits<double>::infinity();
-        for (quint32 i = cell.first; i < cell.first + cell.count; ++i) {
-            cell.minL = std::min(cell.minL, m_L[i]);
-            cell.maxL = std::max(cell.maxL, m_L[i]);
-            cell.minA = std::min(cell.minA, m_a[i]);
-            cell.maxA = std::max(cell.maxA, m_a[i]);
-            cell.minB = std::min(cell.minB, m_b[i]);
-            cell.maxB = std::max(cell.maxB, m_b[i]);
-            cell.maxChroma = std::max(cell.maxChroma, m_chroma[i]);
+        for (quint32 at = counts[c]; at < counts[c + 1]; ++at) {
+            const Entry &e = entries.at(qsizetype(order[at]));
+            m_ref[at] = e.ref;
+            if (at > counts[c] && e.lab.L == m_L.back() && e.lab.a == m_a.back() && e.lab.b == m_b.back())
+                continue;
+            m_L.push_back(e.lab.L);
+            m_a.push_back(e.lab.a);
+            m_b.push_back(e.lab.b);
+            m_chroma.push_back(chromaOf(e.lab));
+            m_firstRef.push_back(at);
+            cell.minL = std::min(cell.minL, e.lab.L);
+            cell.maxL = std::max(cell.maxL, e.lab.L);
+            cell.minA = std::min(cell.minA, e.lab.a);
+            cell.maxA = std::max(cell.maxA, e.lab.a);
+            cell.minB = std::min(cell.minB, e.lab.b);
+            cell.maxB = std::max(cell.maxB, e.lab.b);
+            cell.maxChroma = std::max(cell.maxChroma, m_chroma.back());
         }
+        cell.count = quint32(m_L.size()) - cell.first;
         m_cells.push_back(cell);
     }
+    m_firstRef.push_back(quint32(n));
+    m_L.shrink_to_fit();
+    m_a.shrink_to_fit();
+    m_b.shrink_to_fit();
+    m_chroma.shrink_to_fit();
+    m_firstRef.shrink_to_fit();
 }
 
 double LabIndex::cellBound(const Colour::Lab &target, double targetChroma, const Cell &cell) const
@@ -181,7 +208,9 @@ QList<LabIndex::Hit> LabIndex::nearest(const Colour::Lab &target, int k, int *ev
                 if (lowerBound(target, targetChroma, lab, m_chroma[i]) > best.worst())
                     continue;
                 ++exact;
-                best.offer({m_ref[i], Colour::deltaE00(target, lab)});
+                const double deltaE = Colour::deltaE00(target, lab);
+                for (quint32 r = m_firstRef[i]; r < m_firstRef[i + 1] && best.offer({m_ref[r], deltaE}); ++r) {
+                }
             }
         }
     }

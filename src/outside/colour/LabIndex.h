@@ -33,6 +33,8 @@ public:
     explicit LabIndex(const QList<Entry> &entries);
 
     qsizetype size() const { return qsizetype(m_ref.size()); }
+    // The number of different colours among them.
+    qsizetype distinctColours() const { return qsizetype(m_L.size()); }
     // The k nearest, nearest first; equal differences by ascending ref. evaluated, when given,
     // gets the number of exact differences computed.
     QList<Hit> nearest(const Colour::Lab &target, int k, int *evaluated = nullptr) const;
@@ -47,14 +49,17 @@ public:
 private:
     struct Cell
     {
-        quint32 first = 0; // into the point arrays
-        quint32 count = 0;
+        quint32 first = 0; // into the colour arrays
+        quint32 count = 0; // different colours
         // The box of the colours actually in the cell, and their greatest chroma.
         double minL, maxL, minA, maxA, minB, maxB, maxChroma;
     };
     double cellBound(const Colour::Lab &target, double targetChroma, const Cell &cell) const;
 
+    // One entry per different colour; the refs of colour i are m_ref[m_firstRef[i]] up to
+    // m_ref[m_firstRef[i + 1]], in ascending order.
     std::vector<double> m_L, m_a, m_b, m_chroma;
+    std::vector<quint32> m_firstRef;
     std::vector<qint64> m_ref;
     std::vector<Cell> m_cells; // the cells that hold colours
 };

@@ -60,6 +60,30 @@ TEST(LabIndex, FewExactDifferencesForTwentyNearest)
     EXPECT_LT(total / 50, 2500);
 }
 
+// A database holds one colour in many formulas (a product or base each): the difference is
+// computed once per colour, and the formulas of a colour still come out by ascending ref,
+// also where k cuts through them.
+TEST(LabIndex, AColourOfManyFormulasIsComparedOnce)
+{
+    const QList<LabIndex::Entry> colours = collection(2000, 13);
+    QList<LabIndex::Entry> entries;
+    for (int copy = 0; copy < 25; ++copy)
+        for (const LabIndex::Entry &c : colours)
+            entries.append({c.lab, qint64(entries.size() + 1)});
+    const LabIndex index(entries);
+    EXPECT_EQ(index.size(), entries.size());
+    QRandomGenerator rng(23);
+    long total = 0;
+    for (int round = 0; round < 40; ++round) {
+        const Colour::Lab target = round % 2 ? colours.at(int(rng.bounded(int(colours.size())))).lab : randomTarget(rng);
+        const int k = round % 4 == 0 ? 30 : 20;
+        int evaluated = 0;
+        ASSERT_EQ(index.nearest(target, k, &evaluated), LabIndex::nearestByScan(entries, target, k)) << round;
+        total += evaluated;
+    }
+    EXPECT_LT(total / 40, 400) << "each formula's copy of a colour compared again";
+}
+
 TEST(LabIndex, SmallAndEmptySets)
 {
     EXPECT_TRUE(LabIndex().nearest({50, 0, 0}, 20).isEmpty());
