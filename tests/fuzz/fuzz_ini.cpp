@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &key : doc.keys(section)) {
             (void)doc.value(section, key);
             // The typed reads every settings and machine file goes through: a damaged value
-            // gives the default, and a boolean is what an integer read says.
+            // gives the default, and a boolean is what an integer read says (both whole 32-bit
+            // numbers; a larger one is damage to both).
             bool isInteger = false;
-            (void)doc.value(section, key).toLongLong(&isInteger);
+            (void)doc.value(section, key).toInt(&isInteger, 10);
             if (isInteger && doc.boolValue(section, key, false) != doc.boolValue(section, key, true))
                 FuzzSupport::fail("the boolean read of an integer depends on the default");
             (void)doc.intValue(section, key, -1);
