@@ -182,18 +182,34 @@ bool ensureStore()
     return ready;
 }
 
+// The month the report figures ask for: the middle of the ten years.
+constexpr int MonthFirst = FirstDay + Days / 2;
+constexpr int MonthLast = MonthFirst + 30;
+
+ReportStore::ListFilter monthFilter()
+{
+    ReportStore::ListFilter month;
+    month.firstDay = MonthFirst;
+    month.lastDay = MonthLast;
+    return month;
+}
+
+// The big store, made once, open in store; false (the figure skipped) when it cannot be.
+bool openBigStore(benchmark::State &state, ReportStore &store)
+{
+    if (!ensureStore() || !store.open(storeFolder())) {
+        state.SkipWithError("no store");
+        return false;
+    }
+    return true;
+}
+
 void report_query_dates(benchmark::State &state)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     ReportStore store;
-    store.open(storeFolder());
-    const int first = FirstDay + Days / 2;
-    ReportStore::ListFilter month;
-    month.firstDay = first;
-    month.lastDay = first + 30;
+    if (!openBigStore(state, store))
+        return;
+    const ReportStore::ListFilter month = monthFilter();
     for (auto _ : state) {
         // The month as the report list asks for it: how many, and the first page of headers.
         const int total = store.countListed(month);
@@ -207,16 +223,10 @@ BENCHMARK(report_query_dates)->Unit(benchmark::kMillisecond);
 // the export and the statistics walk the month): kept to follow the cost per listed row.
 void report_month_headers(benchmark::State &state)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     ReportStore store;
-    store.open(storeFolder());
-    const int first = FirstDay + Days / 2;
-    ReportStore::ListFilter month;
-    month.firstDay = first;
-    month.lastDay = first + 30;
+    if (!openBigStore(state, store))
+        return;
+    const ReportStore::ListFilter month = monthFilter();
     for (auto _ : state) {
         const QList<ReportRecord> records = store.listPage(month, nullptr, -1);
         benchmark::DoNotOptimize(records.size());
@@ -226,12 +236,9 @@ BENCHMARK(report_month_headers)->Unit(benchmark::kMillisecond);
 
 void report_query_job(benchmark::State &state)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     ReportStore store;
-    store.open(storeFolder());
+    if (!openBigStore(state, store))
+        return;
     int i = 1;
     for (auto _ : state) {
         const QList<ReportRecord> records = store.queryByJobNumber(jobOf(i));
@@ -322,9 +329,8 @@ void report_window_month(benchmark::State &state)
     }
     Class_ReportArgs args;
     Frm_Report window(app, args);
-    const int first = FirstDay + Days / 2;
-    window.DT_From->setDate(FormulaDb::fromOleDate(first).date());
-    window.DT_To->setDate(FormulaDb::fromOleDate(first + 30).date());
+    window.DT_From->setDate(FormulaDb::fromOleDate(MonthFirst).date());
+    window.DT_To->setDate(FormulaDb::fromOleDate(MonthLast).date());
     for (auto _ : state) {
         window.Btn_Calculate_Click();
         if (window.list().total() < 5000) {
@@ -364,10 +370,9 @@ void report_export_month(benchmark::State &state)
     }
     QTemporaryDir tmp;
     ReportAdvExporter exporter(storeFolder());
-    const int first = FirstDay + Days / 2;
     for (auto _ : state) {
         const ReportListExport::Result result = exporter.exportReport(
-            0, first, first + 30, QStringLiteral("S-1"), QString(), 0, tmp.filePath(QStringLiteral("month.xlsx")));
+            0, MonthFirst, MonthLast, QStringLiteral("S-1"), QString(), 0, tmp.filePath(QStringLiteral("month.xlsx")));
         if (result != ReportListExport::Result::Written) {
             state.SkipWithError("export failed");
             return;
@@ -380,15 +385,11 @@ BENCHMARK(report_export_month)->Unit(benchmark::kSecond)->Iterations(3);
 // figures use, or the year around it), as the window adds them up.
 void statisticsOf(benchmark::State &state, int days)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     ReportStore store;
-    store.open(storeFolder());
-    const int first = FirstDay + Days / 2;
-    const QDate from = FormulaDb::fromOleDate(first).date();
-    const QDate to = FormulaDb::fromOleDate(first + days).date();
+    if (!openBigStore(state, store))
+        return;
+    const QDate from = FormulaDb::fromOleDate(MonthFirst).date();
+    const QDate to = FormulaDb::fromOleDate(MonthFirst + days).date();
     for (auto _ : state) {
         const DispenseStatistics::Summary s = DispenseStatistics::compute(store, from, to, DispenseStatistics::Period::Day);
         if (s.dispenses < 5000 || s.colorants.isEmpty()) {
