@@ -1,3 +1,4 @@
+#include "support/TestReportStore.h"
 #include "support/TestShopServer.h"
 
 #include "outside/report_store/ReportStore.h"
@@ -116,18 +117,10 @@ class DispenseStatisticsEngines : public ::testing::TestWithParam<StatisticsEngi
 protected:
     void SetUp() override
     {
-        const QString folder = m_dir.path() + QStringLiteral("/Report/");
-        if (GetParam() == StatisticsEngine::Shop) {
+        const bool shop = GetParam() == StatisticsEngine::Shop;
+        if (shop)
             SKIP_WITHOUT_TEST_SERVER();
-            QString error;
-            const QString line = TestShopServer::freshDatabase(&error);
-            ASSERT_FALSE(line.isEmpty()) << error.toStdString();
-            ShopDbSettings shop = ShopDbSettings::fromConnectionLine(line);
-            shop.station = QStringLiteral("test-station");
-            ASSERT_TRUE(m_store.openShop(folder, shop)) << m_store.lastError().toStdString();
-        } else {
-            ASSERT_TRUE(m_store.open(folder));
-        }
+        ASSERT_TRUE(TestReportStore::open(m_store, m_dir.path() + QStringLiteral("/Report/"), shop));
     }
 
     QTemporaryDir m_dir;

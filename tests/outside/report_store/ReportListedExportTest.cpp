@@ -1,3 +1,4 @@
+#include "support/TestReportStore.h"
 #include "support/TestShopServer.h"
 
 #include "outside/report_store/ReportAdvExporter.h"
@@ -25,17 +26,10 @@ protected:
     void SetUp() override
     {
         m_folder = m_dir.path() + QStringLiteral("/Report/");
-        if (GetParam() == ExportEngine::Shop) {
+        const bool shop = GetParam() == ExportEngine::Shop;
+        if (shop)
             SKIP_WITHOUT_TEST_SERVER();
-            QString error;
-            const QString line = TestShopServer::freshDatabase(&error);
-            ASSERT_FALSE(line.isEmpty()) << error.toStdString();
-            ShopDbSettings shop = ShopDbSettings::fromConnectionLine(line);
-            shop.station = QStringLiteral("test-station");
-            ASSERT_TRUE(m_store.openShop(m_folder, shop)) << m_store.lastError().toStdString();
-        } else {
-            ASSERT_TRUE(m_store.open(m_folder));
-        }
+        ASSERT_TRUE(TestReportStore::open(m_store, m_folder, shop));
         m_store.storeReferenceLists(QStringLiteral("DEMO"), {{3, QStringLiteral("KX")}, {4, QStringLiteral("RN")}}, {});
         // Several pages of one customer's dispenses, others' between them, some without cans.
         for (int i = 0; i < 1400; ++i) {
