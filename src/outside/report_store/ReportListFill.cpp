@@ -230,11 +230,13 @@ void ReportListFill::startInBackground(const QString &file)
     auto worker = std::make_shared<Worker>();
     worker->thread = std::thread([file, worker] {
         fillInBackground(file);
-        // The entry goes with the worker; the thread object is left to whoever joins it.
+        // A worker still listed takes itself out and lets its thread go; one that waitForWorkers
+        // took out already is being joined there, and must not be let go under it.
         QMutexLocker end(&g_mutex);
-        if (g_workers.value(file) == worker)
+        if (g_workers.value(file) == worker) {
             g_workers.remove(file);
-        worker->thread.detach();
+            worker->thread.detach();
+        }
     });
     g_workers.insert(file, worker);
 }
