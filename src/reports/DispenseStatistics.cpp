@@ -70,15 +70,14 @@ Summary compute(const ReportStore &store, const QDate &first, const QDate &last,
     qint32 seenDay = 0;
     int at = -1;
     qint64 done = 0;
-    const bool walked = store.visitFormulas(firstDay, countedTo, [&](qint32 day, int cans, const QByteArray &bytes) {
+    const bool walked = store.visitQuantities(firstDay, countedTo, [&](qint32 day, int cans, double canCc) {
         if (day != seenDay || done == 0) {
             seenDay = day;
             at = index.value(periodStart(OleEpoch.addDays(day), period), -1);
         }
         if (at >= 0) {
             Bucket &bucket = summary.buckets[at];
-            const Formula::CanQuantities in = Formula::canQuantitiesFromBytes(bytes);
-            const double litres = cans * (in.baseQuantityCc + in.colorantCc) / CcPerLitre;
+            const double litres = cans * canCc / CcPerLitre;
             ++bucket.dispenses;
             bucket.cans += cans;
             bucket.litres += litres;

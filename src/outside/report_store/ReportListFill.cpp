@@ -23,13 +23,29 @@ namespace {
     "NEW.day, NEW.time, NEW.id, NEW.title, NEW.job_number, NEW.customer, NEW.operator, NEW.level, NEW.is_custom,"   \
     " NEW.manual, NEW.cans, NEW.station"
 #define OLD_KEY "day = OLD.day AND time = OLD.time AND id = OLD.id"
+// The cc one can of a dispense holds (base and colorants), read from its stored formula as
+// the statistics read it (Formula::canQuantitiesFromBytes): the lines added in their order, 0
+// for what is not a formula of a known form. Written so that no bytes can make it fail: it
+// runs in the triggers of every save.
+#define TEXT_OF(x) "CAST(" x " AS TEXT)"
+#define NUMBER_AT(json, path)                                                                                      \
+    "(CASE json_type(" json ", '" path "') WHEN 'integer' THEN json_extract(" json ", '" path "')"                 \
+    " WHEN 'real' THEN json_extract(" json ", '" path "') ELSE 0 END)"
+#define CAN_CC(x)                                                                                                  \
+    "(CASE WHEN json_valid(" TEXT_OF(x) ") THEN (CASE WHEN json_type(" TEXT_OF(x) ") = 'object'"                  \
+    " AND json_type(" TEXT_OF(x) ", '$.format') IN ('integer', 'real')"                                            \
+    " AND json_extract(" TEXT_OF(x) ", '$.format') = 1"                                                             \
+    " THEN " NUMBER_AT(TEXT_OF(x), "$.baseQuantityCc") " + (SELECT total(CASE WHEN type = 'object' THEN "           \
+    NUMBER_AT("value", "$.cc") " ELSE 0 END) FROM json_each(" TEXT_OF(x) ", '$.lines')"                            \
+    " WHERE json_type(" TEXT_OF(x) ", '$.lines') = 'array') ELSE 0 END) ELSE 0 END)"
 
 // IF NOT EXISTS throughout: two programs opening the same older store at once both prepare it.
 const char *const kStatements[] = {
     "CREATE TABLE IF NOT EXISTS dispense_list (day INTEGER NOT NULL, time REAL NOT NULL, id INTEGER NOT NULL,"
     " title TEXT NOT NULL, job_number TEXT NOT NULL COLLATE NOCASE, customer TEXT NOT NULL COLLATE NOCASE,"
     " operator TEXT NOT NULL, level TEXT NOT NULL, is_custom INTEGER NOT NULL, manual INTEGER NOT NULL,"
-    " cans INTEGER NOT NULL, station TEXT NOT NULL, PRIMARY KEY (day, time, id)) WITHOUT ROWID",
+    " cans INTEGER NOT NULL, station TEXT NOT NULL, can_cc REAL NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (day, time, id)) WITHOUT ROWID",
     // The report window's station box asks for the stations of a history of millions.
     "CREATE INDEX IF NOT EXISTS dispense_list_by_station ON dispense_list (station)",
     "CREATE TABLE IF NOT EXISTS dispense_list_fill (id INTEGER PRIMARY KEY CHECK (id = 1), below INTEGER NOT NULL)",
@@ -55,10 +71,10 @@ const char *const kStatements[] = {
     " ON CONFLICT (day) DO UPDATE SET dispenses = dispenses + 1; END",
     // OR REPLACE: a row the fill copied a moment before is the same row.
     "CREATE TRIGGER IF NOT EXISTS dispense_list_insert AFTER INSERT ON dispenses BEGIN"
-    " INSERT OR REPLACE INTO dispense_list (" LIST_COLUMNS ") VALUES (" NEW_ROW "); END",
+    " INSERT OR REPLACE INTO dispense_list (" LIST_COLUMNS ", can_cc) VALUES (" NEW_ROW ", " CAN_CC("NEW.formula") "); END",
     "CREATE TRIGGER IF NOT EXISTS dispense_list_update AFTER UPDATE ON dispenses BEGIN"
     " DELETE FROM dispense_list WHERE " OLD_KEY ";"
-    " INSERT OR REPLACE INTO dispense_list (" LIST_COLUMNS ") VALUES (" NEW_ROW "); END",
+    " INSERT OR REPLACE INTO dispense_list (" LIST_COLUMNS ", can_cc) VALUES (" NEW_ROW ", " CAN_CC("NEW.formula") "); END",
     "CREATE TRIGGER IF NOT EXISTS dispense_list_delete AFTER DELETE ON dispenses BEGIN"
     " DELETE FROM dispense_list WHERE " OLD_KEY "; END",
 };
@@ -140,6 +156,20 @@ struct WorkersAtExit
 bool ReportListFill::prepare(const QSqlDatabase &db, QString *error)
 {
     QSqlQuery q(db);
+    // A list table of the earlier shape (before each can's cc) is made again and filled anew.
+    if (!q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name = 'dispense_list'),"
+                               " (SELECT COUNT(*) FROM pragma_table_info('dispense_list') WHERE name = 'can_cc')"))
+        || !q.next())
+        return failed(q, error);
+    if (q.value(0).toInt() > 0 && q.value(1).toInt() == 0) {
+        q.finish();
+        for (const char *statement : {"DROP TRIGGER IF EXISTS dispense_list_insert", "DROP TRIGGER IF EXISTS dispense_list_update",
+                                      "DROP TRIGGER IF EXISTS dispense_list_delete", "DROP TABLE dispense_list",
+                                      "DROP TABLE IF EXISTS dispense_list_fill"})
+            if (!q.exec(QString::fromLatin1(statement)))
+                return failed(q, error);
+    }
+    q.finish();
     for (const char *statement : kStatements)
         if (!q.exec(QString::fromLatin1(statement)))
             return failed(q, error);
@@ -196,7 +226,8 @@ bool ReportListFill::fillChunk(const QSqlDatabase &db, int rows, bool *complete,
         return true;
     }
     // OR IGNORE: a dispense changed meanwhile is listed by its trigger already.
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO dispense_list (" LIST_COLUMNS ") SELECT " LIST_COLUMNS
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO dispense_list (" LIST_COLUMNS ", can_cc) SELECT " LIST_COLUMNS
+                             ", " CAN_CC("formula")
                              " FROM dispenses WHERE id >= ? AND id < ?"));
     q.addBindValue(last ? std::numeric_limits<qint64>::min() : low);
     q.addBindValue(from);

@@ -335,11 +335,12 @@ bool ReportStore::prepareSchema()
     const int version = q.value(0).toInt();
     // The list table came without a new version: the previous program still opens the file,
     // and the triggers keep the table right for its saves.
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"
-                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station', 'dispense_days_insert')"))
+    if (!q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master"
+                               " WHERE name IN ('dispense_list_fill', 'dispense_list_by_station', 'dispense_days_insert'))"
+                               " + (SELECT COUNT(*) FROM pragma_table_info('dispense_list') WHERE name = 'can_cc')"))
         || !q.next())
         return failSql(q.lastError());
-    const bool listed = q.value(0).toInt() == 3;
+    const bool listed = q.value(0).toInt() == 4;
     q.finish();
     if (version == SchemaVersion && listed)
         return true;
@@ -957,6 +958,31 @@ bool ReportStore::visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVi
             return true;
         first = false;
     }
+}
+
+bool ReportStore::visitQuantities(qint32 firstDay, qint32 lastDay, const QuantityVisitor &visit) const
+{
+    if (m_shop || !listComplete()) {
+        return visitFormulas(firstDay, lastDay, [&visit](qint32 day, int cans, const QByteArray &formula) {
+            const Formula::CanQuantities in = Formula::canQuantitiesFromBytes(formula);
+            return visit(day, cans, in.baseQuantityCc + in.colorantCc);
+        });
+    }
+    // Narrow rows read as they come: a year of a chain in one pass with flat memory.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT day, cans, can_cc FROM dispense_list WHERE day BETWEEN ? AND ?"
+                             " ORDER BY day, time, id"));
+    q.addBindValue(firstDay);
+    q.addBindValue(lastDay);
+    if (!q.exec())
+        return fail(q.lastError().text());
+    while (q.next())
+        if (!visit(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()))
+            return false;
+    if (q.lastError().isValid())
+        return fail(q.lastError().text());
+    return true;
 }
 
 bool ReportStore::colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const

@@ -122,6 +122,11 @@ public:
     // failed (lastError).
     using FormulaVisitor = std::function<bool(qint32 day, int cans, const QByteArray &formula)>;
     bool visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVisitor &visit) const;
+    // The same walk with what one can of each dispense holds (base and colorants, cc) instead
+    // of its formula: from the list table where it is complete (no formula is read), else
+    // from each formula.
+    using QuantityVisitor = std::function<bool(qint32 day, int cans, double canCc)>;
+    bool visitQuantities(qint32 firstDay, qint32 lastDay, const QuantityVisitor &visit) const;
     // The colorant the dispenses of those days received: dispensed cc by colorant id, summed
     // by the store itself.
     bool colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const;

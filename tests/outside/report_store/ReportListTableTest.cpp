@@ -1,3 +1,4 @@
+#include "outside/formula_db/Formula.h"
 #include "outside/report_store/ReportListFill.h"
 #include "outside/report_store/ReportStore.h"
 
@@ -276,3 +277,62 @@ TEST_F(ReportListTable, TheBackgroundFillCompletesAndThePreviousProgramsSavesAre
     EXPECT_EQ(scalar(folder, QStringLiteral("SELECT SUM(dispenses) FROM dispense_days")),
               scalar(folder, QStringLiteral("SELECT COUNT(*) FROM dispenses")));
 }
+
+// The cc of a can the statistics read from the list is the one they read from the formula, and
+// no stored bytes, however damaged, can make the list refuse a save.
+TEST_F(ReportListTable, EachCansQuantityIsTheFormulasAndDamagedFormulasAreSavedAsNothing)
+{
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    saveInto(store, 1, 3);
+    const QList<QByteArray> damaged = {
+        QByteArray::fromHex("00ff10"), "not json", "[1, 2]", "{\"format\": 2, \"baseQuantityCc\": 5}",
+        "{\"format\": 1, \"baseQuantityCc\": \"12\", \"lines\": [\"a\", 5, {\"cc\": \"x\"}, {\"cc\": 2.5}]}",
+        "{\"format\": 1.0, \"baseQuantityCc\": 900, \"lines\": {\"cc\": 3}}"};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damaged"));
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QByteArray &bytes : damaged) {
+            q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, formula)"
+                                     " VALUES (45010, 0.5, 'D', '', '', ?)"));
+            q.addBindValue(bytes);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damaged"));
+    QList<double> fromList;
+    QList<double> fromFormulas;
+    ASSERT_TRUE(store.visitQuantities(44000, 46000, [&](qint32, int, double cc) { return fromList << cc, true; }));
+    ASSERT_TRUE(store.visitFormulas(44000, 46000, [&](qint32, int, const QByteArray &bytes) {
+        const Formula::CanQuantities in = Formula::canQuantitiesFromBytes(bytes);
+        return fromFormulas << in.baseQuantityCc + in.colorantCc, true;
+    }));
+    ASSERT_EQ(fromList.size(), 3 + damaged.size());
+    EXPECT_EQ(fromList, fromFormulas);
+    EXPECT_TRUE(fromList.contains(2.5)) << "a line's cc counts, a text where a number belongs does not";
+    EXPECT_TRUE(fromList.contains(900.0)) << "format 1.0 is format 1; lines that are no list add nothing";
+}
+
+// A list table of the earlier shape (no cc per can) is made again and filled anew.
+TEST_F(ReportListTable, AListTableOfTheEarlierShapeIsFilledAgain)
+{
+    {
+        ReportStore first;
+        ASSERT_TRUE(first.open(folder));
+        saveInto(first, 1, 12);
+    }
+    for (const char *statement : {"DROP TRIGGER dispense_list_insert", "DROP TRIGGER dispense_list_update",
+                                  "DROP TRIGGER dispense_list_delete", "ALTER TABLE dispense_list DROP COLUMN can_cc"})
+        scalar(folder, QString::fromLatin1(statement));
+    ASSERT_EQ(scalar(folder, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('dispense_list') WHERE name = 'can_cc'")), 0);
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_FALSE(store.listComplete());
+    for (bool complete = false; !complete;)
+        ASSERT_TRUE(store.fillListChunk(5, &complete)) << store.lastError().toStdString();
+    EXPECT_EQ(listings(store), expected(12));
+    EXPECT_EQ(scalar(folder, QStringLiteral("SELECT SUM(dispenses) FROM dispense_days")), 12);
+}
+
