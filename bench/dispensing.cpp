@@ -307,26 +307,29 @@ void dispense_overhead(benchmark::State &state)
 }
 BENCHMARK(dispense_overhead)->Unit(benchmark::kMillisecond);
 
-// The report window sees the big store through a data folder whose "Report" is that store.
-bool reportDataFolder(const QTemporaryDir &tmp, Application &app)
+// The report window sees the big store through a data folder whose "Report" is that store;
+// false (the figure skipped) when there is none.
+bool reportDataFolder(benchmark::State &state, const QTemporaryDir &tmp, Application &app)
 {
+    if (!ensureStore()) {
+        state.SkipWithError("no store");
+        return false;
+    }
     app.paths.DataPath = tmp.path() + QStringLiteral("/");
     app.config = std::make_unique<Class_Config>();
-    return QFile::link(QDir(storeFolder()).absolutePath(), tmp.path() + QStringLiteral("/Report"));
+    if (!QFile::link(QDir(storeFolder()).absolutePath(), tmp.path() + QStringLiteral("/Report"))) {
+        state.SkipWithError("no data folder");
+        return false;
+    }
+    return true;
 }
 
 void report_window_month(benchmark::State &state)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     QTemporaryDir tmp;
     Application app;
-    if (!reportDataFolder(tmp, app)) {
-        state.SkipWithError("no data folder");
+    if (!reportDataFolder(state, tmp, app))
         return;
-    }
     Class_ReportArgs args;
     Frm_Report window(app, args);
     window.DT_From->setDate(FormulaDb::fromOleDate(MonthFirst).date());
@@ -344,16 +347,10 @@ BENCHMARK(report_window_month)->Unit(benchmark::kMillisecond);
 // Opening the report window on the big history: the store, the station box, the first list.
 void report_window_open(benchmark::State &state)
 {
-    if (!ensureStore()) {
-        state.SkipWithError("no store");
-        return;
-    }
     QTemporaryDir tmp;
     Application app;
-    if (!reportDataFolder(tmp, app)) {
-        state.SkipWithError("no data folder");
+    if (!reportDataFolder(state, tmp, app))
         return;
-    }
     for (auto _ : state) {
         Class_ReportArgs args;
         Frm_Report window(app, args);

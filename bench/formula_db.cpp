@@ -174,17 +174,26 @@ void advsearch_build(benchmark::State &state)
 }
 BENCHMARK(advsearch_build)->Unit(benchmark::kSecond)->Iterations(1);
 
-void advsearch_query(benchmark::State &state)
+// The station with its advanced search built; null (the figure skipped) when it cannot be.
+Station *stationWithAdvancedSearch(benchmark::State &state)
 {
     Station *s = station();
     if (!s) {
         state.SkipWithError("no database");
-        return;
+        return nullptr;
     }
     if (!s->connection.databaseInfo().advancedSearchBuilt && !s->connection.createAdvancedSearch()) {
         state.SkipWithError(qPrintable(s->connection.lastError()));
-        return;
+        return nullptr;
     }
+    return s;
+}
+
+void advsearch_query(benchmark::State &state)
+{
+    Station *s = stationWithAdvancedSearch(state);
+    if (!s)
+        return;
     const QStringList queries = {QStringLiteral("light blue"), QStringLiteral("ob-01"), QStringLiteral("velvet"),
                                  QStringLiteral("exterior green meadow"), QStringLiteral("sc 2"),
                                  QStringLiteral("deep red")};
@@ -202,15 +211,9 @@ BENCHMARK(advsearch_query)->Unit(benchmark::kMillisecond);
 // One custom formula changed and saved: its file and its entry in the advanced search.
 void advsearch_update(benchmark::State &state)
 {
-    Station *s = station();
-    if (!s) {
-        state.SkipWithError("no database");
+    Station *s = stationWithAdvancedSearch(state);
+    if (!s)
         return;
-    }
-    if (!s->connection.databaseInfo().advancedSearchBuilt && !s->connection.createAdvancedSearch()) {
-        state.SkipWithError(qPrintable(s->connection.lastError()));
-        return;
-    }
     const QList<Target> list = targets(s->connection, 1);
     Formula f;
     if (list.isEmpty() || !f.loadStandard(s->connection, list.at(0).path, list.at(0).formulaId)) {

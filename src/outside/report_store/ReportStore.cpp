@@ -172,6 +172,15 @@ bool headerFromJson(const QJsonObject &o, ReportHeader *h)
     return true;
 }
 
+// Prepares, binds in order and runs: the shape of every query of the listings.
+bool runQuery(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
 } // namespace
 
 QString ReportRecord::operatorText() const
@@ -622,12 +631,11 @@ QList<ReportRecord> ReportStore::records(const QString &where, const QVariantLis
     QList<ReportRecord> out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom, manual,"
-                             " cans, formula, station FROM dispenses WHERE ")
-              + where);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!runQuery(q,
+                  QStringLiteral("SELECT id, title, job_number, customer, operator, level, day, time, is_custom, manual,"
+                                 " cans, formula, station FROM dispenses WHERE ")
+                      + where,
+                  values)) {
         m_error = q.lastError().text();
         return out;
     }
@@ -694,15 +702,13 @@ int ReportStore::countListed(const ListFilter &filter) const
     // Dates alone, the list's usual question, are answered by the day counts of the list.
     const bool byDay = !filter.byJobNumber && filter.customer.trimmed().isEmpty() && filter.station.isEmpty()
                        && !m_shop && listComplete();
-    if (byDay) {
-        values = {filter.firstDay, filter.lastDay};
-        q.prepare(QStringLiteral("SELECT COALESCE(SUM(dispenses), 0) FROM dispense_days WHERE day >= ? AND day <= ?"));
-    } else {
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter) + QStringLiteral(" WHERE ") + where);
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next()) {
+    const bool ran = byDay ? runQuery(q, QStringLiteral("SELECT COALESCE(SUM(dispenses), 0) FROM dispense_days"
+                                                        " WHERE day >= ? AND day <= ?"),
+                                      {filter.firstDay, filter.lastDay})
+                           : runQuery(q, QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter)
+                                             + QStringLiteral(" WHERE ") + where,
+                                      values);
+    if (!ran || !q.next()) {
         m_error = q.lastError().text();
         return -1;
     }
@@ -736,10 +742,7 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!runQuery(q, sql, values)) {
         m_error = q.lastError().text();
         return out;
     }
@@ -862,10 +865,10 @@ int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &cust
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next()) {
+    if (!runQuery(q, QStringLiteral("SELECT COUNT(*) FROM ") + datesTable()
+                         + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where,
+                  values)
+        || !q.next()) {
         m_error = q.lastError().text();
         return 0;
     }
@@ -878,15 +881,14 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
-                             " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
-                             " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
-                             " l.by_scale, l.to_dose, l.left_undosed"
-                             " FROM ")
-              + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    if (!runQuery(q,
+                  QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
+                                 " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
+                                 " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
+                                 " l.by_scale, l.to_dose, l.left_undosed FROM ")
+                      + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where
+                      + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"),
+                  values))
         return fail(q.lastError().text());
     ReportRecord r;
     while (q.next()) {
@@ -906,11 +908,10 @@ qint64 ReportStore::countListedLines(const ListFilter &filter) const
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter)
-              + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next()) {
+    if (!runQuery(q, QStringLiteral("SELECT COUNT(*) FROM ") + listTable(filter)
+                         + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where,
+                  values)
+        || !q.next()) {
         m_error = q.lastError().text();
         return -1;
     }
@@ -932,16 +933,10 @@ bool ReportStore::visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVi
     double time = 0.0;
     qint64 id = 0;
     for (;;) {
-        if (first) {
-            q.prepare(select + order);
-            q.addBindValue(firstDay);
-            q.addBindValue(lastDay);
-        } else {
-            q.prepare(select + QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)") + order);
-            for (const QVariant &v : QVariantList{firstDay, lastDay, day, day, time, id})
-                q.addBindValue(v);
-        }
-        if (!q.exec())
+        const bool ran = first ? runQuery(q, select + order, {firstDay, lastDay})
+                               : runQuery(q, select + QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)") + order,
+                                          {firstDay, lastDay, day, day, time, id});
+        if (!ran)
             return fail(q.lastError().text());
         int rows = 0;
         while (q.next()) {
