@@ -29,13 +29,6 @@ protected:
         ModalSeam::setHandler({});
         MainWindowFixture::TearDown();
     }
-    void loginAsAdministrator(Frm_Main &w)
-    {
-        dialogs.level(3);
-        dialogs.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
-        w.leftButtonClicked(3);
-        ASSERT_EQ(app.login->levelNumber(), 3);
-    }
     // Searches for text and takes the first answer with OK; records what the window offered.
     void answerWith(const QString &text, int kind = ZOR_ColourSel::KindHex)
     {

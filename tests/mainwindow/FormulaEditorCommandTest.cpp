@@ -25,13 +25,6 @@ protected:
         ModalSeam::setHandler({});
         MainWindowFixture::TearDown();
     }
-    void loginAsAdministrator(Frm_Main &w)
-    {
-        dialogs.level(3);
-        dialogs.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
-        w.leftButtonClicked(3);
-        ASSERT_EQ(app.login->levelNumber(), 3);
-    }
     // Answers the editor as an operator would: one colorant line, a key, Save.
     void writeAndSaveInEditor(const QString &keyText, bool chooseBase)
     {

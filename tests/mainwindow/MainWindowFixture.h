@@ -83,6 +83,16 @@ protected:
 
     void TearDown() override { Application::setCurrent(nullptr); }
 
+    // Logs the main window in at the Administrator level (the first start sets its password).
+    template<typename MainWindow>
+    void loginAsAdministrator(MainWindow &w)
+    {
+        dialogs.level(3);
+        dialogs.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
+        w.leftButtonClicked(3);
+        ASSERT_EQ(app.login->levelNumber(), 3);
+    }
+
     // This test's own database folder (holding "DEMO/").
     QString dbFolder() const { return tmp.path() + QStringLiteral("/db/DB/"); }
     QString tmpFile(const QString &name) const { return QDir(app.paths.TmpPath).filePath(name); }

@@ -247,7 +247,7 @@ void ReportStore::close()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool ReportStore::open(const QString &folder)
+bool ReportStore::startOpening(const QString &folder)
 {
     close();
     m_openFailure = OpenFailure::None;
@@ -256,6 +256,13 @@ bool ReportStore::open(const QString &folder)
         m_openFailure = OpenFailure::Folder;
         return fail(QStringLiteral("Cannot create the report folder ") + m_folder);
     }
+    return true;
+}
+
+bool ReportStore::open(const QString &folder)
+{
+    if (!startOpening(folder))
+        return false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_folder + kFileName);
@@ -289,13 +296,8 @@ bool ReportStore::open(const QString &folder)
 
 bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
 {
-    close();
-    m_openFailure = OpenFailure::None;
-    m_folder = SystemUtil::normalizeFolder(folder);
-    if (!QDir().mkpath(m_folder)) {
-        m_openFailure = OpenFailure::Folder;
-        return fail(QStringLiteral("Cannot create the report folder ") + m_folder);
-    }
+    if (!startOpening(folder))
+        return false;
     ShopDatabase db(shop);
     if (!db.open()) {
         m_openFailure = OpenFailure::Other;

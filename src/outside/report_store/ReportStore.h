@@ -147,6 +147,8 @@ private:
     void storePending();
     QList<ReportRecord> records(const QString &where, const QVariantList &values) const;
     QString listWhere(const ListFilter &filter, QVariantList *values) const;
+    // Closes what was open and makes the folder; false (with the reason) when it cannot be made.
+    bool startOpening(const QString &folder);
     QString listTable(const ListFilter &filter) const;
     QString datesTable() const;
     bool fail(const QString &text) const;
