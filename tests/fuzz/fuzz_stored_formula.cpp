@@ -1,20 +1,23 @@
 // A dispense record keeps its formula in stored form, and the report store, the dispense
-// journal and a shop's server may hand back any bytes for it: reading must never crash, and
-// the statistics' quick read of a formula's quantities must agree with the full read whenever
-// the full read accepts the bytes.
+// journal and a shop's server may hand back any bytes for it. Reading must never crash; the
+// statistics' quick read of a formula's quantities must agree with the full read whenever the
+// full read accepts the bytes; and the report list's triggers, which work the same quantity out
+// in SQL in every writer's save (an older program's included), must never refuse a save and
+// must agree with the quick read on whatever is JSON.
 #include "FuzzSupport.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaInCan.h"
+#include "outside/report_store/ReportStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    FuzzSupport::startApplication();
-    return 0;
-}
-
 namespace {
+
+const QString kConnection = QStringLiteral("fuzz_writer");
 
 bool same(double x, double y)
 {
@@ -22,6 +25,25 @@ bool same(double x, double y)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::startApplication();
+    // A store made by the program (its tables and triggers), then written as another program
+    // writes it: a plain row of the dispense table.
+    const QString folder = FuzzSupport::scratch().filePath(QStringLiteral("Report/"));
+    {
+        ReportStore store;
+        if (!store.open(folder))
+            FuzzSupport::fail("the report store does not open");
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(folder + QStringLiteral("Report.db"));
+    if (!db.open())
+        FuzzSupport::fail("the report store does not open for writing");
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -34,5 +56,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!same(quick.baseQuantityCc, in.baseQuantityCc()) || !same(quick.colorantCc, in.totalCc()))
             FuzzSupport::fail("the quick read of a formula's quantities differs from the full read");
     }
+
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    q.prepare(QStringLiteral("INSERT INTO dispenses (day, time, job_number, customer, operator, formula)"
+                             " VALUES (45010, 0.5, 'F', '', '', ?)"));
+    q.addBindValue(bytes);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        FuzzSupport::fail("a save with these formula bytes was refused");
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.prepare(QStringLiteral("SELECT can_cc FROM dispense_list WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        FuzzSupport::fail("a saved dispense is not listed");
+    const double listed = q.value(0).toDouble();
+    // Qt's reader lets some text pass that is no JSON (".5" for 0.5); the program never writes
+    // such text, and the list counts it as nothing. Text that is JSON must agree.
+    q.prepare(QStringLiteral("SELECT json_valid(CAST(? AS TEXT))"));
+    q.addBindValue(bytes);
+    if (!q.exec() || !q.next())
+        FuzzSupport::fail("the store cannot tell JSON");
+    const double expected = q.value(0).toBool() ? quick.baseQuantityCc + quick.colorantCc : 0.0;
+    if (!same(listed, expected)) {
+        std::fprintf(stderr, "listed %.17g, read %.17g\n", listed, expected);
+        FuzzSupport::fail("the list's cc of a can differs from the formula's");
+    }
+    q.prepare(QStringLiteral("DELETE FROM dispenses WHERE id = ?"));
+    q.addBindValue(id);
+    q.exec();
     return 0;
 }
