@@ -107,7 +107,7 @@ ReportListExport::Result ReportAdvExporter::exportReport(int format, qint32 firs
                                                          int /*flags*/, const QString &target,
                                                          const ReportListExport::Progress &progress)
 {
-    return run(format, {firstDay, lastDay, customer, storeNumber, target, std::nullopt}, progress);
+    return run(format, {firstDay, lastDay, customer, storeNumber, target, std::nullopt, std::nullopt}, progress);
 }
 
 ReportListExport::Result ReportAdvExporter::exportListed(int format, const ReportStore &store,

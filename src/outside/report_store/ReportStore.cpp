@@ -172,6 +172,25 @@ bool headerFromJson(const QJsonObject &o, ReportHeader *h)
     return true;
 }
 
+// A write transaction that holds the write lock from its start. On the station's file another
+// connection (the list's background fill, another program) may commit between a transaction's
+// first read and its first write, and SQLite then refuses the write at once instead of waiting
+// for the lock; taken first, the lock is waited for (the busy timeout) and the write goes in.
+bool beginWrite(QSqlDatabase &db, QString *error)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        if (db.transaction())
+            return true;
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
 // Prepares, binds in order and runs: the shape of every query of the listings.
 bool runQuery(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
@@ -359,8 +378,9 @@ bool ReportStore::prepareSchema()
         m_openFailure = OpenFailure::Newer;
         return fail(QStringLiteral("The report store was written by a newer program (version %1)").arg(version));
     }
-    if (!db.transaction())
-        return failSql(db.lastError());
+    QString why;
+    if (!beginWrite(db, &why))
+        return fail(why);
     const auto run = [&](const auto &statements) {
         for (const char *statement : statements)
             if (!q.exec(QString::fromLatin1(statement)))
@@ -393,8 +413,9 @@ bool ReportStore::insert(ReportHeader &header)
     // Not open: the reason the open failed is the one to tell.
     if (!db.isOpen())
         return fail(m_error.isEmpty() ? QStringLiteral("The report store is not open") : m_error);
-    if (!db.transaction())
-        return fail(db.lastError().text());
+    QString why;
+    if (!beginWrite(db, &why))
+        return fail(why);
     auto rollback = [&](const QSqlQuery &q) {
         const QString error = q.lastError().text();
         db.rollback();
@@ -553,8 +574,9 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
         {QStringLiteral("colorants"), QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact))},
         {QStringLiteral("bases"), QString::fromUtf8(QJsonDocument(b).toJson(QJsonDocument::Compact))},
     };
-    if (!db.transaction())
-        return fail(db.lastError().text());
+    QString why;
+    if (!beginWrite(db, &why))
+        return fail(why);
     for (const auto &row : rows) {
         q.addBindValue(row.first);
         q.addBindValue(row.second);
@@ -574,8 +596,9 @@ bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaD
         list.append(QJsonArray{can.id, can.code, can.description, can.capacityCc});
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    if (!db.transaction())
-        return fail(db.lastError().text());
+    QString why;
+    if (!beginWrite(db, &why))
+        return fail(why);
     q.prepare(QStringLiteral("INSERT INTO reference (key, value) VALUES (?, ?)"
                              " ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     for (const auto &[key, value] : {std::pair{QStringLiteral("database"), databaseName},

@@ -336,3 +336,27 @@ TEST_F(ReportListTable, AListTableOfTheEarlierShapeIsFilledAgain)
     EXPECT_EQ(scalar(folder, QStringLiteral("SELECT SUM(dispenses) FROM dispense_days")), 12);
 }
 
+// A dose saved while the background fill commits its chunks is stored: the save takes the
+// write lock before it reads, so a chunk committed between its look and its write cannot
+// refuse it (the store answered "database is locked" and the dose went to the pending copy).
+TEST_F(ReportListTable, ADoseSavedWhileTheFillWorksIsStored)
+{
+    ReportListFill::setBackgroundEnabled(true);
+    int next = 1;
+    for (int round = 0; round < 150; ++round) {
+        {
+            ReportStore first;
+            ASSERT_TRUE(first.open(folder));
+            saveInto(first, next, next + 40);
+            next += 41;
+        }
+        ReportListFill::waitForWorkers();
+        makePrevious(folder);
+        ReportStore store;
+        ASSERT_TRUE(store.open(folder)); // its fill starts in the background
+        saveInto(store, next, next + 2);
+        next += 3;
+        ReportListFill::waitForWorkers();
+    }
+}
+
