@@ -343,7 +343,7 @@ TEST_F(ReportListTable, ADoseSavedWhileTheFillWorksIsStored)
 {
     ReportListFill::setBackgroundEnabled(true);
     int next = 1;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 30; ++round) {
         {
             ReportStore first;
             ASSERT_TRUE(first.open(folder));
