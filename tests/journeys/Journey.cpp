@@ -261,9 +261,13 @@ int Journey::answerDialog(QDialog &dialog)
     shoot(&dialog, dialog.objectName().isEmpty() ? QStringLiteral("dialog") : dialog.objectName());
     std::optional<int> result;
     if (!m_dialogAnswers.empty()) {
-        result = m_dialogAnswers.front()(dialog);
-        if (result)
-            m_dialogAnswers.pop_front();
+        // Taken out while it answers: a window it opens (a preview over the price sheet, say)
+        // is answered by the next handler.
+        auto answer = std::move(m_dialogAnswers.front());
+        m_dialogAnswers.pop_front();
+        result = answer(dialog);
+        if (!result)
+            m_dialogAnswers.push_front(std::move(answer));
     }
     if (!result) {
         ADD_FAILURE() << "a window nobody expected opened: " << dialog.metaObject()->className() << " "

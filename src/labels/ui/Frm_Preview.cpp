@@ -6,7 +6,9 @@
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -100,13 +102,18 @@ void Frm_Preview::redraw()
 
 bool Frm_Preview::savePdf()
 {
-    QFileDialog picker(this, Translate(27010, QStringLiteral("Save as PDF")),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // A folder that does not exist would be offered as the file's name.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog picker(this, Translate(27010, QStringLiteral("Save as PDF")), folder);
     picker.setObjectName(QStringLiteral("PdfFilePicker"));
     picker.setAcceptMode(QFileDialog::AcceptSave);
     picker.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     picker.setDefaultSuffix(QStringLiteral("pdf"));
     picker.setOption(QFileDialog::DontUseNativeDialog);
+    if (!m_fileName.isEmpty())
+        picker.selectFile(QDir(folder).filePath(m_fileName));
     if (ModalSeam::exec(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return false;
     QString target = picker.selectedFiles().first();
@@ -129,9 +136,11 @@ bool Frm_Preview::print()
 }
 
 bool PrintPageWithDialog(QWidget *parent, const LabelPrintBackend::PageDraw &draw, const QString &noPrinterText,
-                         const QString &failedText, const QString &title)
+                         const QString &failedText, const QString &title, const QString &documentName)
 {
     ChosenPrintTarget target;
+    if (!documentName.isEmpty())
+        LabelPrinter::instance().printer().setDocName(documentName);
     if (!target.choose(parent)) {
         if (!LabelPrinter::hasPrinters())
             ShowMessage(noPrinterText, MsgStyle::Exclamation, title);

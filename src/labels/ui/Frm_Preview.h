@@ -25,6 +25,8 @@ public:
     const QImage &picture() const { return m_picture; }
     // Draws the page anew on the picture.
     void redraw();
+    // The name "Save as PDF" offers (no folder); empty offers none.
+    void setFileName(const QString &name) { m_fileName = name; }
     // Asks for a file and writes the page there as PDF; false when cancelled or failed.
     bool savePdf();
     // Prints through the system's print dialog (a printer or a PDF file).
@@ -43,11 +45,13 @@ private:
     PageDraw m_draw;
     QPageLayout m_page;
     QImage m_picture;
+    QString m_fileName;
     bool m_drawn = false;
 };
 
 // Prints a page through the system's print dialog. When the operator chooses neither a
 // printer nor a file and the system has no printer, says that nothing could print
-// (noPrinterText). False when nothing printed.
+// (noPrinterText). documentName names the print job (and the file a print to PDF offers).
+// False when nothing printed.
 bool PrintPageWithDialog(QWidget *parent, const LabelPrintBackend::PageDraw &draw, const QString &noPrinterText,
-                         const QString &failedText, const QString &title);
+                         const QString &failedText, const QString &title, const QString &documentName = QString());

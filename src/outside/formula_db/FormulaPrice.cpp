@@ -106,5 +106,9 @@ QString FormulaPrice::format(double amount) const
     const QLocale locale;
     if (m_customCurrency)
         return locale.toCurrencyString(amount, m_symbol, m_decimals);
+    // A system locale without a currency (C, POSIX) would print bare numbers: the symbol the
+    // shop gave in the settings stands in.
+    if (locale.currencySymbol().isEmpty() && !m_symbol.isEmpty())
+        return locale.toCurrencyString(amount, m_symbol);
     return locale.toCurrencyString(amount);
 }

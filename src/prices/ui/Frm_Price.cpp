@@ -10,11 +10,14 @@
 #include "outside/keypad/ui/Frm_Keypad.h"
 #include "outside/login/LoginComponent.h"
 #include "prices/PriceSheet.h"
+#include "prices/PriceSheetPage.h"
+#include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
 #include "outside/message_box/ui/ModalSeam.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +27,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The sheet pads its labels to a number of characters and puts a tab before each amount:
+// only a fixed-pitch font with tab stops every few characters lines the amounts up on screen.
+void setSheetFont(QPlainTextEdit *box, const QFont &font)
+{
+    box->setFont(font);
+    box->setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+}
+
 Frm_Price::PriceEditor &priceEditor()
 {
     static Frm_Price::PriceEditor editor;
@@ -52,6 +64,7 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Text_Price->setReadOnly(true);
     Text_Price->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text_Price->setMinimumSize(420, 240);
+    setSheetFont(Text_Price, QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Fra_Discount = new QGroupBox(this);
     Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
     Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
@@ -180,7 +193,7 @@ void Frm_Price::load()
             QFont font = Text_Price->font();
             font.setPointSize(18);
             font.setBold(false);
-            Text_Price->setFont(font);
+            setSheetFont(Text_Price, font);
         }
     });
     m_loading = false;
@@ -266,7 +279,7 @@ void Frm_Price::BuildPriceSheet()
         QFont font = Text_Price->font();
         font.setPointSize(10);
         font.setBold(true);
-        Text_Price->setFont(font);
+        setSheetFont(Text_Price, font);
         QPalette palette = Text_Price->palette();
         palette.setColor(QPalette::Text, Qt::black);
         Text_Price->setPalette(palette);
@@ -275,19 +288,20 @@ void Frm_Price::BuildPriceSheet()
 
 LabelPrintBackend::PageDraw Frm_Price::sheetDraw() const
 {
-    const QString text = Text_Price->toPlainText();
-    QFont font = Text_Price->font();
-    font.setBold(false);
-    return [text, font](QPainter &painter, double, double, double width) {
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, painter.device());
-        double y = 0;
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            painter.drawText(QRectF(0, y, width, metrics.lineSpacing()), Qt::TextExpandTabs, line);
-            y += metrics.lineSpacing();
-        }
+    PriceSheetPage page;
+    page.header = PriceSheetPage::headerFor(m_formula, m_app.config ? m_app.config->StoreName : QString(),
+                                            Clock::instance().today());
+    page.sheet = Text_Price->toPlainText();
+    page.font = Text_Price->font();
+    return [page](QPainter &painter, double, double, double width) {
+        page.paint(painter, width, painter.device()->height());
         return true;
     };
+}
+
+QString Frm_Price::fileName() const
+{
+    return PriceSheetPage::fileNameFor(m_formula);
 }
 
 // The operator picks the printer, or a PDF file, in the system's print dialog.
@@ -296,12 +310,13 @@ bool Frm_Price::printSheet()
     return PrintPageWithDialog(this, sheetDraw(),
                                Translate(9615, QStringLiteral("No printer is installed: the price sheet cannot be printed.")),
                                Translate(9614, QStringLiteral("The price sheet could not be printed.")),
-                               Translate(105, QStringLiteral("Prices")));
+                               Translate(105, QStringLiteral("Prices")), fileName());
 }
 
 void Frm_Price::previewSheet()
 {
     Frm_Preview preview(Translate(105, QStringLiteral("Prices")), sheetDraw(), this);
+    preview.setFileName(fileName());
     ModalSeam::exec(preview);
 }
 

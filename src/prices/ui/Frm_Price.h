@@ -45,6 +45,8 @@ public:
     void previewSheet();
     // Draws the sheet as printed, on any device.
     LabelPrintBackend::PageDraw sheetDraw() const;
+    // The name a PDF of the sheet is offered under.
+    QString fileName() const;
 
     // The formula database's own price maintenance, opened by "Change".
     using PriceEditor = std::function<void(Formula &, QWidget *)>;

@@ -131,6 +131,13 @@ TEST_F(FormulaDbFixture, AmountsAreShownInTheCurrencyOfTheSettings)
     const FormulaPrice system = standard(917, {12, 40}).price(0);
     EXPECT_NEAR(system.totalPrice(), 13.188f, 1e-4);
     EXPECT_EQ(system.format(1234.5), QStringLiteral("$1,234.50"));
+
+    // A system that names no currency (the C locale of many a Linux machine): the shop's
+    // symbol from the settings, not a bare number.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(standard(917, {12, 40}).price(0).format(3.72), QStringLiteral("3.72RM"));
+    settings.setCurrencySymbol(QString());
+    EXPECT_EQ(standard(917, {12, 40}).price(0).format(3.72), QStringLiteral("3.72"));
     QLocale::setDefault(previous);
 }
 
