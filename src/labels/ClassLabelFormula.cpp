@@ -42,6 +42,16 @@ QString formulaLines(const LabelContext &ctx, const Formula &formula, const QStr
     return lines.join(joint);
 }
 
+// The colour as the shop names it: its code and its name.
+QString colourText(const Formula &formula)
+{
+    QStringList parts;
+    for (const QString &part : {formula.code().trimmed(), formula.description().trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char(' '));
+}
+
 bool databaseReady(const LabelContext &ctx)
 {
     return ctx.db && ctx.db->isConnected() && ctx.db->databaseInfo().levelCount >= 1;
@@ -109,13 +119,28 @@ std::optional<QString> formulaText(const LabelContext &ctx, const LabelInfo &ite
 {
     const int n = item.Value.trimmed().toInt();
     switch (item.eInfo) {
-    case LabelKind::DatabaseField:
-        if (n >= 1 && n <= formula.selectionCount())
-            return formula.selection(n).text();
+    case LabelKind::DatabaseField: {
+        // Field n is selection level n + 1, as the layout editor names them; the formula's own
+        // level, the last, is its colour.
+        const int levels = ctx.db && ctx.db->databaseInfo().levelCount > 0 ? ctx.db->databaseInfo().levelCount
+                                                                           : formula.selectionCount() + 1;
+        if (n >= 1 && n + 1 <= formula.selectionCount() && n + 1 < levels)
+            return formula.selection(n + 1).text();
+        if (n >= 1 && n + 1 == levels)
+            return colourText(formula);
         break;
+    }
     case LabelKind::CustomKey:
         if (n >= 1 && n <= formula.keyCount())
             return formula.key(n);
+        // A standard formula's keys are the database's standard fields, the ones the layout
+        // editor lists for standard layouts.
+        if (!formula.isCustom() && formula.keyCount() == 0 && n >= 1 && n <= formula.textFieldCount())
+            return formula.textField(n);
+        break;
+    case LabelKind::CanSize:
+        if (formula.inCan().hasCan())
+            return formula.inCan().can().description;
         break;
     case LabelKind::FormulaNotes: {
         if (n > 0)
@@ -185,6 +210,8 @@ std::optional<QString> stationText(const LabelContext &ctx, const LabelInfo &ite
         break;
     case LabelKind::JobNumber:
         return ctx.jobNumberText();
+    case LabelKind::Customer:
+        return ctx.config ? ctx.config->CurrentCustomer.trimmed() : QString();
     case LabelKind::SensitiveColorantGroup:
         return SensitiveColorantGroup(formula, ctx.db);
     case LabelKind::StoreNumber:

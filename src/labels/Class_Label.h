@@ -103,8 +103,10 @@ public:
     QString RtfModelFullPath;
     QString RtfDataFullPath;
 
-private:
+    // Computes every item's text from the formula, as LoadFormula does after loading.
     void fillTexts(const Formula &formula);
+
+private:
     // Every logo picture of the layout, by file name; false when one does not load.
     bool loadLogos(QHash<QString, QImage> *pictures) const;
 

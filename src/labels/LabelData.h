@@ -43,7 +43,9 @@ enum : qint32 {
     JobNumber = 18, StoreNumber = 19, SensitiveColorantGroup = 20, FormulaPercentage = 21,
     FormulaOneLine = 22, StoreName = 23, StoreLocation = 24, StoreAdditionalInfo1 = 25,
     StoreAdditionalInfo2 = 26, StoreAdditionalInfo3 = 27, StoreAdditionalInfo4 = 28,
-    StoreAdditionalInfo5 = 29, FormulaReport = 30, FormulaReportOneLine = 31
+    StoreAdditionalInfo5 = 29, FormulaReport = 30, FormulaReportOneLine = 31,
+    // Ours: the can's size as the shop sells it ("1 L") and the customer of the dispense.
+    CanSize = 32, Customer = 33
 };
 }
 

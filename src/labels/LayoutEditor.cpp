@@ -222,6 +222,14 @@ void LayoutEditor::applySlots(LabelRow &row, const std::array<Slot, Slots> &slot
     row.infos = items;
 }
 
+void LayoutEditor::fillTexts(Class_Label &layout) const
+{
+    if (m_formula)
+        layout.fillTexts(*m_formula);
+    else
+        fillSamples(layout);
+}
+
 void LayoutEditor::fillSamples(Class_Label &layout) const
 {
     const Class_Config *c = m_ctx.config;
@@ -247,8 +255,17 @@ void LayoutEditor::fillSamples(Class_Label &layout) const
             case LabelKind::FormulaNotes:
                 item.PrintText = QStringLiteral("[Formula notes]");
                 break;
+            // In brackets like the other samples: a real-looking can ("1 Lt") was taken for
+            // what the label prints, which is the can's code.
             case LabelKind::PailCode:
-                item.PrintText = QStringLiteral("1 Lt");
+                item.PrintText = QStringLiteral("[Pail Code]");
+                break;
+            case LabelKind::CanSize:
+                item.PrintText = QStringLiteral("[Can size]");
+                break;
+            case LabelKind::Customer:
+                item.PrintText = c && !c->CurrentCustomer.trimmed().isEmpty() ? c->CurrentCustomer.trimmed()
+                                                                               : QStringLiteral("[Customer]");
                 break;
             case LabelKind::FormulaLines:
             case LabelKind::FormulaReport:

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "outside/formula_db/Formula.h"
+
+#include <optional>
+
 #include "labels/Class_Label.h"
 #include "labels/LayoutEntries.h"
 
@@ -77,6 +81,10 @@ public:
 
     // The sample texts that preview and test print show in place of a formula's.
     void fillSamples(Class_Label &layout) const;
+    // The formula the operator has chosen, whose label preview and test print then show, so
+    // that they read as the label of a dispense will; without one, the samples.
+    void setFormula(const std::optional<Formula> &formula) { m_formula = formula; }
+    void fillTexts(Class_Label &layout) const;
 
     // Writes every listed layout with that automatic print mode, deletes removed files and
     // stores the chosen file as this mode's layout, only when that file was written. False
@@ -91,6 +99,7 @@ private:
     int m_mode = 0;
     Class_Config *m_config = nullptr;
     LayoutEntries m_entries;
+    std::optional<Formula> m_formula;
     std::vector<Class_Label> m_layouts;
     QStringList m_removed;
     QStringList m_damaged;

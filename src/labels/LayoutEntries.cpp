@@ -14,7 +14,7 @@ struct Fixed
 };
 
 // In the order the item box lists them.
-constexpr std::array<Fixed, 29> FixedEntries{{
+constexpr std::array<Fixed, 31> FixedEntries{{
     {LabelKind::Price, 27100, "Price"},
     {LabelKind::PailCode, 27101, "Pail Code"},
     {LabelKind::CustomInformation, 27102, "Custom information"},
@@ -44,6 +44,8 @@ constexpr std::array<Fixed, 29> FixedEntries{{
     {LabelKind::StoreAdditionalInfo5, 27126, "Store additional info 5"},
     {LabelKind::FormulaReport, 27127, "Formula Report"},
     {LabelKind::FormulaReportOneLine, 27128, "Formula Report (One line)"},
+    {LabelKind::CanSize, 9651, "Can size"},
+    {LabelKind::Customer, 514, "Customer"},
 }};
 
 QString bracketed(const QString &name)

@@ -40,8 +40,10 @@ TEST_F(LabelTexts, EachKindTakesItsTextFromFormulaDatabaseAndSettings)
                                           {10, ""}, {11, ""}, {12, ""}, {14, ""}, {18, ""}, {19, ""}, {23, ""},
                                           {24, ""}, {25, ""}, {29, ""}, {5, ""}, {15, ""}, {16, ""}, {30, ""}, {0, "plain"}});
     ASSERT_EQ(t.size(), 22);
-    EXPECT_EQ(t[0], formula.selection(1).text());
-    EXPECT_EQ(t[1], formula.selection(2).text());
+    // Fields are the levels below the first, as the layout editor lists them: the
+    // collection, then the colour itself (it printed the collection).
+    EXPECT_EQ(t[0], formula.selection(2).text());
+    EXPECT_EQ(t[1], formula.code() + QLatin1Char(' ') + formula.description());
     EXPECT_EQ(t[2], QString()); // no such field
     EXPECT_EQ(t[3], QStringLiteral("  "));
     EXPECT_EQ(t[4], QStringLiteral("firstthird")); // blank notes left out, nothing between
@@ -62,6 +64,33 @@ TEST_F(LabelTexts, EachKindTakesItsTextFromFormulaDatabaseAndSettings)
     EXPECT_EQ(t[19], price.format(price.basePrice()));
     EXPECT_EQ(t[20], QString()); // filled from a dispense report only
     EXPECT_EQ(t[21], QString()); // plain text is taken when drawn
+}
+
+// What a label needs to say whose paint it is: the colour by the database's own fields (a
+// standard formula has no custom keys, and printed nothing), the can as sold, the customer.
+TEST_F(LabelTexts, StandardFieldsCanSizeAndCustomerPrint)
+{
+    const Formula formula = firstFormula();
+    ASSERT_EQ(formula.keyCount(), 0);
+    ASSERT_GE(formula.textFieldCount(), 4);
+    app.config->CurrentCustomer = QStringLiteral("  Rossi Decorators ");
+    const QStringList t = texts(formula, {{3, "1"}, {3, "4"}, {3, "9"}, {32, ""}, {33, ""}, {8, ""}});
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_EQ(t[0], formula.code());        // "Colour code" of the demo database
+    EXPECT_EQ(t[1], formula.description()); // "Colour name"
+    EXPECT_EQ(t[2], QString());
+    EXPECT_EQ(t[3], formula.inCan().can().description);
+    EXPECT_EQ(t[4], QStringLiteral("Rossi Decorators"));
+    EXPECT_EQ(t[5], formula.inCan().can().code) << "the pail code stays the can's code";
+
+    Formula custom = formula;
+    custom.setCustom(true);
+    custom.addKey(QStringLiteral("Bianchi Srl"));
+    writeLayout({{"DejaVu Sans", 10, {{3, "1"}, {3, "2"}}}}, 10, 20, QStringLiteral("CustomLabel.INI"));
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(custom, false));
+    EXPECT_EQ(label.Item(1).Info(1).PrintText, QStringLiteral("Bianchi Srl"));
+    EXPECT_EQ(label.Item(1).Info(2).PrintText, QString()) << "a custom formula prints its own keys only";
 }
 
 TEST_F(LabelTexts, FormulaLinesInTheColorantUnit)

@@ -57,9 +57,9 @@ TEST(LayoutEntriesTable, EveryEntryMapsToTheKindTheTablesGive)
 {
     const LayoutEntries entries({QStringLiteral("Brand"), QStringLiteral("Colour")}, {QStringLiteral("Code")});
     const QStringList list = entries.entries();
-    ASSERT_EQ(list.size(), 2 + 1 + 29);
-    const int kinds[29] = {5, 8, 4, 1, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                           19, 21, 20, 6, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    ASSERT_EQ(list.size(), 2 + 1 + 31);
+    const int kinds[31] = {5, 8, 4, 1, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                           19, 21, 20, 6, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
     struct Case
     {
         QString box;
@@ -72,7 +72,7 @@ TEST(LayoutEntriesTable, EveryEntryMapsToTheKindTheTablesGive)
                          {QStringLiteral("Thank you"), 0, QStringLiteral("Thank you")},
                          {QStringLiteral("[Custom information]"), 4, QStringLiteral("Customer?")},
                          {QStringLiteral("[Tab]"), 7, QStringLiteral("20")}};
-    for (int q = 0; q < 29; ++q)
+    for (int q = 0; q < 31; ++q)
         cases.append({list.at(3 + q), kinds[q], QString()});
     EXPECT_EQ(list.at(3 + 16), QStringLiteral("[Formula percentage]"));
     for (const Case &c : cases) {

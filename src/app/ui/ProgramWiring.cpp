@@ -18,6 +18,7 @@
 #include "outside/driver/ui/WidgetDriverWindows.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/CanEditor.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ComponentEditor.h"
 #include "outside/formula_db/ui/DatabaseManager.h"
 #include "outside/formula_db/ui/PriceEditor.h"
@@ -54,7 +55,12 @@ void connectMainWindow(Frm_Main &window, Application &app)
 {
     MainWindowHooks &hooks = window.hooks();
     hooks.printLabels = [&app](QWidget *owner, Formula &formula) { RunPrintLabelCommand(app, formula, owner); };
-    hooks.labelLayout = [&app](QWidget *owner, int kind) { RunLayoutEditor(app, kind, owner); };
+    // The layout editor previews the label of the formula the panel of its kind shows.
+    hooks.labelLayout = [&app, &window](QWidget *owner, int kind) {
+        const ZOR_CanFormula *panel = kind == 0 ? window.standardPanel() : window.customPanel();
+        RunLayoutEditor(app, kind, owner,
+                        panel && panel->hasFormula() ? std::optional<Formula>(panel->currentFormula()) : std::nullopt);
+    };
     hooks.priceSheet = [&app](QWidget *owner, Formula &formula) { RunPriceCommand(app, formula, owner); };
     hooks.askCustomer = [](QWidget *) { AskCustomer(true); };
     hooks.formulaEditor = [&app, &window](QWidget *owner, Formula *formula) {

@@ -373,12 +373,13 @@ void Frm_Layout::deleteFile()
     chooseFile(m_editor.count() > 0 ? 0 : -1);
 }
 
-void RunLayoutEditor(Application &app, int kind, QWidget *parent)
+void RunLayoutEditor(Application &app, int kind, QWidget *parent, const std::optional<Formula> &formula)
 {
     trapFailure(ErrorTitle::RunTime, [&] {
         Class_ParForm par;
         par.Lng_Par = kind;
         Frm_Layout editor(app, par, parent);
+        editor.editor().setFormula(formula);
         ModalSeam::exec(editor);
     });
 }

@@ -100,4 +100,6 @@ private:
 };
 
 // Data > Customize > Labels: opens the editor modally; kind 0 standard, 1 custom.
-void RunLayoutEditor(Application &app, int kind, QWidget *parent);
+// formula: the one the operator has chosen for that kind (standard or custom), shown by the
+// preview and the test print; none: sample texts.
+void RunLayoutEditor(Application &app, int kind, QWidget *parent, const std::optional<Formula> &formula = std::nullopt);

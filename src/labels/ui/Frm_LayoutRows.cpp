@@ -191,7 +191,7 @@ void Frm_Layout::preview()
     Class_Label *layout = current();
     if (!layout)
         return;
-    m_editor.fillSamples(*layout);
+    m_editor.fillTexts(*layout);
     // A missing picture fails the whole label; say which before showing the empty page.
     QStringList missing;
     for (int r = 1; r <= layout->Count(); ++r) {
@@ -214,7 +214,7 @@ void Frm_Layout::testPrint()
     Class_Label *layout = current();
     if (!layout)
         return;
-    m_editor.fillSamples(*layout);
+    m_editor.fillTexts(*layout);
     layout->UseRTF = false;
     if (!layout->PrintLabel()) {
         const QString text = LabelPrinter::hasPrinters()
