@@ -26,14 +26,34 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The sheet pads its labels to a number of characters and puts a tab before each amount:
 // only a fixed-pitch font with tab stops every few characters lines the amounts up on screen.
+constexpr int TabColumns = 4;
+
 void setSheetFont(QPlainTextEdit *box, const QFont &font)
 {
     box->setFont(font);
-    box->setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+    box->setTabStopDistance(TabColumns * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+}
+
+// Wide enough for the sheet's longest line, so that no amount hides behind the scroll bar
+// (touch mode's large font needs more room than the window's default).
+void fitSheetWidth(QPlainTextEdit *box)
+{
+    int columns = 0;
+    for (const QString &line : box->toPlainText().split(QLatin1Char('\n'))) {
+        int column = 0;
+        for (const QChar c : line)
+            column = c == QLatin1Char('\t') ? (column / TabColumns + 1) * TabColumns : column + 1;
+        columns = std::max(columns, column);
+    }
+    const int text = int(std::ceil((columns + 2) * QFontMetricsF(box->font()).horizontalAdvance(QLatin1Char(' '))));
+    box->setMinimumWidth(std::max(420, text + 2 * box->frameWidth() + int(box->document()->documentMargin() * 2)));
 }
 
 Frm_Price::PriceEditor &priceEditor()
@@ -194,6 +214,7 @@ void Frm_Price::load()
             font.setPointSize(18);
             font.setBold(false);
             setSheetFont(Text_Price, font);
+            fitSheetWidth(Text_Price);
         }
     });
     m_loading = false;
@@ -275,11 +296,13 @@ void Frm_Price::BuildPriceSheet()
                                                     PriceSheetHeader::from(m_formula), discounts);
     const bool showPrice = Opt_Type[0]->isChecked() || !Opt_Type[0]->isVisibleTo(this);
     Text_Price->setPlainText(showPrice ? texts.price : texts.cost);
+    fitSheetWidth(Text_Price);
     if (kind == 1) {
         QFont font = Text_Price->font();
         font.setPointSize(10);
         font.setBold(true);
         setSheetFont(Text_Price, font);
+        fitSheetWidth(Text_Price);
         QPalette palette = Text_Price->palette();
         palette.setColor(QPalette::Text, Qt::black);
         Text_Price->setPalette(palette);
