@@ -4,6 +4,7 @@
 #include "outside/messages/Translate.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 
@@ -65,6 +66,17 @@ QList<Line> parse(QString sheet)
     // The sheet's text ends with a line break: no empty lines at the foot of the page.
     while (!lines.isEmpty() && lines.last().cells.isEmpty() && lines.last().span.isEmpty())
         lines.removeLast();
+    // A column of amounts stands right-aligned; a size ("1 L") among names does not.
+    QHash<int, int> amounts;
+    QHash<int, int> cells;
+    for (const Line &line : std::as_const(lines))
+        for (const Cell &cell : line.cells) {
+            ++cells[cell.column];
+            amounts[cell.column] += cell.right;
+        }
+    for (Line &line : lines)
+        for (Cell &cell : line.cells)
+            cell.right = cell.right && 2 * amounts.value(cell.column) > cells.value(cell.column);
     return lines;
 }
 

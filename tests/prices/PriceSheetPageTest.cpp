@@ -110,6 +110,42 @@ TEST_F(PriceSheetPrint, ASheetTooLargeForThePageIsMadeSmaller)
     expectAmountsBesideTheirLabels(PdfReadBack::read(pdf).pages.first());
 }
 
+// The GST sheet's own header and its separator lines: the lines become rules, each amount
+// stands beside its label and currency.
+TEST_F(PriceSheetPrint, GstSheetKeepsItsLinesAndAmounts)
+{
+    QLocale::setDefault(QLocale::c());
+    PriceAmounts a;
+    a.basePrice = 12.5f;
+    a.colorantPrice = 3.25f;
+    a.subTotalPrice = 15.75f;
+    a.vatPercent = 6;
+    a.gstPrice = 0.95f;
+    a.totalPrice = 16.7f;
+    a.roundedTotalPrice = 16.7f;
+    PriceSheetHeader h;
+    h.product = QStringLiteral("Interior Matt");
+    h.canSize = QStringLiteral("1 L");
+    PriceSheetPage page;
+    page.sheet = BuildPriceSheet(1, a, h, {}).price;
+    page.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    page.font.setPointSize(10);
+    const QString pdf = tmp.filePath(QStringLiteral("gst.pdf"));
+    ASSERT_TRUE(PdfPage::write(pdf, QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8)),
+                               [&page](QPainter &painter, double, double, double width) {
+                                   page.paint(painter, width, painter.device()->height());
+                                   return true;
+                               }));
+    const PdfReadBack::Page read = PdfReadBack::read(pdf).pages.first();
+    const QStringList lines = read.lineTexts();
+    for (const char *expected : {"Kestrel Coatings", "Product: Interior Matt", "Base PRICE: RM 12.5", "Colorants PRICE: RM 3.25",
+                                 "GST Amount: RM 0.95 GST 6%", "Rounded total: RM 16.7"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << " not in " << lines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(read.text.contains(QStringLiteral("---"))) << "separators are drawn as rules";
+    EXPECT_TRUE(read.outside().isEmpty());
+    PdfReadBack::savePng(pdf, 0, QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../printouts/price-sheet-gst.png")), 100);
+}
+
 TEST_F(PriceSheetPrint, FileNameComesFromTheFormula)
 {
     Formula formula = firstFormula();
