@@ -2,6 +2,8 @@
 
 #include "editor/ui/Frm_Customer.h"
 #include "labels/ui/Frm_Labels.h"
+#include "labels/ui/Frm_Layout.h"
+#include "labels/ui/Frm_Preview.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
@@ -11,7 +13,10 @@
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -30,7 +35,8 @@ protected:
 };
 
 // The operator doses a colour for a customer and prints its label to a PDF file: the label
-// says which colour (code and name), for whom, and in which can.
+// says which colour (code and name), for whom, and in which can; the layout editor's preview
+// says the same.
 TEST_F(Label, DosedColoursLabelNamesColourCustomerAndCan)
 {
     app.config->ManageCustomer = true;
@@ -85,6 +91,38 @@ TEST_F(Label, DosedColoursLabelNamesColourCustomerAndCan)
         << can.toStdString() << " in " << all.toStdString();
     EXPECT_TRUE(page.outside().isEmpty()) << page.outside().first().text.toStdString() << " runs off the page";
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QStringLiteral(" | ")).toStdString();
+
+    // The layout editor, opened from the menu, previews this colour's label: saved from the
+    // preview as PDF it reads as the printed one (the clock's line aside, a second later).
+    const QString previewed = out.filePath(QStringLiteral("previewed.pdf"));
+    whenOpened<Frm_Layout>([&](Frm_Layout &editor) {
+        editor.Cbo_File->setCurrentIndex(editor.Cbo_File->findText(QStringLiteral("StandardLabel.INI")));
+        click(editor.Cmd_Preview);
+        editor.Cmd_Undo->click();
+        return int(QDialog::Rejected);
+    });
+    whenOpened<Frm_Preview>([&](Frm_Preview &preview) {
+        click(preview.Cmd_Pdf);
+        return int(QDialog::Accepted);
+    });
+    whenOpened<QFileDialog>([&](QFileDialog &picker) {
+        auto *name = picker.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        EXPECT_TRUE(name);
+        if (!name)
+            return int(QDialog::Rejected);
+        name->clear();
+        type(name, previewed);
+        return int(QDialog::Accepted);
+    });
+    w.menuAction(QStringLiteral("MnuStdLabel"))->trigger();
+    step(QStringLiteral("layout-previewed"));
+    const PdfReadBack::Document preview = PdfReadBack::read(previewed);
+    ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
+    const auto withoutClock = [](QStringList lines) {
+        lines.removeIf([](const QString &line) { return line.contains(QStringLiteral("Job:")); });
+        return lines;
+    };
+    EXPECT_EQ(withoutClock(preview.pages.first().lineTexts()), withoutClock(lines));
 
     const QString shown = QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../journeys/printouts"));
     QDir().mkpath(shown);
