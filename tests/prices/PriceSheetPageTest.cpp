@@ -114,6 +114,7 @@ TEST_F(PriceSheetPrint, ASheetTooLargeForThePageIsMadeSmaller)
 // stands beside its label and currency.
 TEST_F(PriceSheetPrint, GstSheetKeepsItsLinesAndAmounts)
 {
+    const QLocale previous;
     QLocale::setDefault(QLocale::c());
     PriceAmounts a;
     a.basePrice = 12.5f;
@@ -143,6 +144,7 @@ TEST_F(PriceSheetPrint, GstSheetKeepsItsLinesAndAmounts)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << " not in " << lines.join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(read.text.contains(QStringLiteral("---"))) << "separators are drawn as rules";
     EXPECT_TRUE(read.outside().isEmpty());
+    QLocale::setDefault(previous);
     PdfReadBack::savePng(pdf, 0, QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../printouts/price-sheet-gst.png")), 100);
 }
 
