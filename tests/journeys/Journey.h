@@ -2,6 +2,7 @@
 
 #include "station/Application.h"
 #include "outside/login/ScriptedLoginDialogs.h"
+#include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/report_store/ReportRecords.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -50,6 +51,12 @@ protected:
     void pick(SelectionGrid *grid, int row);
     // The row whose text (in any column) is that text; -1 when none.
     static int rowWithText(SelectionGrid *grid, const QString &text);
+    // Down the standard levels by clicks: the first product line, then that collection.
+    void openCollection(const QString &collection);
+    // The row the standard grid highlights; null when none.
+    const FormulaDb::LevelRow *highlightedStandard();
+    // The customer question of the next dose, answered with that name (as it stands when empty).
+    void answerCustomer(const QString &name = QString());
 
     // The next modal window of that kind is answered by the handler, after its screenshot;
     // a modal window nobody expects fails the journey and is cancelled.
@@ -78,9 +85,11 @@ protected:
 
     Application app;
 
+    // A screenshot of that window as the next step.
+    void shoot(QWidget *widget, const QString &name);
+
 private:
     class ShootingMessageBox;
-    void shoot(QWidget *widget, const QString &name);
     int answerDialog(QDialog &dialog);
 
     QTemporaryDir m_tmp;
