@@ -294,10 +294,10 @@ int Journey::answerDialog(QDialog &dialog)
     settle();
     shoot(&dialog, dialog.objectName().isEmpty() ? QStringLiteral("dialog") : dialog.objectName());
     std::optional<int> result;
-    if (!m_dialogAnswers.empty()) {
-        result = m_dialogAnswers.front()(dialog);
-        if (result)
-            m_dialogAnswers.pop_front();
+    if (!m_dialogAnswers.empty() && m_dialogAnswers.front().matches(dialog)) {
+        const DialogAnswer next = m_dialogAnswers.front();
+        m_dialogAnswers.pop_front();
+        result = next.answer(dialog);
     }
     if (!result) {
         ADD_FAILURE() << "a window nobody expected opened: " << dialog.metaObject()->className() << " "
