@@ -48,6 +48,10 @@ TEST_F(ChooseAndDose, ColourChosenByLevelsIsDosed)
     step(QStringLiteral("dosed"));
     expectDosed(chosen);
     EXPECT_LT(tankLevels(), before);
+    // The status line says what went into the can, under which job.
+    const ReportRecord record = todaysRecords().last();
+    EXPECT_EQ(w.statusText(QStringLiteral("kLastDose")),
+              QStringLiteral("Dosed: %1, 1 cans, job number %2").arg(record.title, record.jobNumber));
 }
 
 // The operator chooses a colour, then types part of another one's name: the grid moves to it,

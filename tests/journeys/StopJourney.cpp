@@ -71,6 +71,8 @@ TEST_F(Stop, StoppedDispenseCountsWhatWasPoured)
     const QList<ReportRecord> records = todaysRecords();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.first().numberOfCans, 3);
+    EXPECT_EQ(w.statusText(QStringLiteral("kLastDose")),
+              QStringLiteral("Not completed: %1, 0 of 3 cans, job number %2").arg(records.first().title, records.first().jobNumber));
 
     // The report list marks it, and its detail says so.
     whenOpened<Frm_Report>([this](Frm_Report &report) {
