@@ -4,6 +4,7 @@
 #include "outside/login/ScriptedLoginDialogs.h"
 #include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/report_store/ReportRecords.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDialog>
