@@ -100,6 +100,31 @@ QString belowAdviseWarning(const DriverTanks &tanks, const QSet<int> &before)
     return lines.join(CrLf);
 }
 
+QString partialCanText(const DriverFormula &formula)
+{
+    const DriverReport &report = formula.cReport();
+    for (int c = 1; c <= report.Count(); ++c) {
+        const DriverReportCan &can = report.Item(c);
+        bool poured = false;
+        for (int j = 1; j <= can.Count(); ++j)
+            poured = poured || can.Item(j).QuantityCC > 0;
+        if (can.isComplete() || !poured)
+            continue;
+        QStringList lines{Translate(34000, QStringLiteral("Can %1 holds so far:")).arg(c)};
+        for (int j = 1; j <= can.Count(); ++j) {
+            const DriverReportLine &line = can.Item(j);
+            const QString code = line.cComponent.Code.isEmpty() && j <= formula.Count()
+                                     ? formula.Item(j).cComponent.Code
+                                     : line.cComponent.Code;
+            // To the hundredth: what is left to add by hand may be a few drops.
+            const auto exact = [](double v) { return TextUtil::formatNormalized(NumberUtil::roundTo(v, 2)); };
+            lines << Translate(34001, QStringLiteral("%1: %2 of %3 cc")).arg(code, exact(line.QuantityCC), exact(line.RequiredCC));
+        }
+        return lines.join(CrLf);
+    }
+    return QString();
+}
+
 QString notReadyText(int readyCode)
 {
     if (readyCode == ReadyCode::Ready)

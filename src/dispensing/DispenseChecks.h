@@ -31,6 +31,10 @@ QSet<int> circuitsBelowAdvise(const DriverTanks &tanks);
 // The warning for tanks that went below their warning level (translated); empty for none.
 QString belowAdviseWarning(const DriverTanks &tanks, const QSet<int> &before);
 
+// What the can a stopped dose left part-filled holds: each colorant poured and asked for
+// (translated), so that the operator can finish it by hand; empty when no can is part-filled.
+QString partialCanText(const DriverFormula &formula);
+
 // Why the machine cannot take a dose, from its ready code (translated); empty when ready.
 QString notReadyText(int readyCode);
 

@@ -170,6 +170,9 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
                            + Translate(9613, QStringLiteral("Cans dispensed completely: %1 of %2"))
                                  .arg(cansDispensed)
                                  .arg(driverFormula.cReport().Count());
+            const QString partial = DispenseChecks::partialCanText(driverFormula);
+            if (!partial.isEmpty())
+                text += CrLf + partial;
             ShowMessage(text, MsgStyle::Exclamation, warningTitle());
         }
         const QString low = DispenseChecks::belowAdviseWarning(driver.cTanks(), belowAdvise);

@@ -256,16 +256,20 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         driver->cFormula().report().clear();
     // Each "return" below ends the road early; the clean-up after it always runs.
     const auto road = [&] {
-        if (refusedBeforeDose(app, formula) || !confirmedByOperator(app, formula))
+        if (refusedBeforeDose(app, formula))
             return;
 
         // The machine, the base can and the levels are checked before the dose leaves any
-        // trace: a refused dose prints no label, writes no formula file, logs no start.
+        // trace: a refused dose prints no label, writes no formula file, logs no start. And
+        // before the note and the customer: an operator who has named the customer should not
+        // learn only then that a colorant is short.
         const bool onMachine = app.state.MachineType != MachineFamily::NoMachine && driver;
         if (onMachine && !DispenseRoad::readyToDose(app, *driver, formula, DatabaseFormula)) {
             cansDispensed = 0;
             return;
         }
+        if (!confirmedByOperator(app, formula))
+            return;
 
         // 6: job number.
         formula.setJobNumber(DispenseRoad::NextJobNumber(app));

@@ -5,6 +5,7 @@
 #include "station/ReplyFile.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/Formula.h"
+#include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
 #include "settings/MachineFamily.h"
 
@@ -23,6 +24,22 @@ bool writeFormulaReply(Application &app, const DriverReport &report, bool dispen
     return WriteReplyFile(app, QStringLiteral("FORMULA"), result, QString(), count);
 }
 
+QString outcomeText(const Formula &formula, bool dispensed, int cansDispensed)
+{
+    if (formula.jobNumber().isEmpty())
+        return QString();
+    if (dispensed)
+        return Translate(34004, QStringLiteral("Dosed: %1, %2 cans, job number %3"))
+            .arg(formula.title())
+            .arg(formula.numberOfCans())
+            .arg(formula.jobNumber());
+    return Translate(34005, QStringLiteral("Not completed: %1, %2 of %3 cans, job number %4"))
+        .arg(formula.title())
+        .arg(cansDispensed)
+        .arg(formula.numberOfCans())
+        .arg(formula.jobNumber());
+}
+
 } // namespace DispenseRequest
 
 void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseRequestHost::Panel panel)
@@ -35,6 +52,7 @@ void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseReq
         int cans = 0;
         Formula &formula = host.currentFormula();
         const bool dispensed = DispenseFormula(app, formula, true, cans, true);
+        host.dispenseEnded(DispenseRequest::outcomeText(formula, dispensed, cans));
         const DispenseRequestHost::Source source = host.dispenseSource(panel);
         if (source == DispenseRequestHost::FromQueue) {
             host.queueDispensed(cans);

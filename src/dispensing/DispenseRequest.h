@@ -31,6 +31,9 @@ public:
     virtual bool holdsExternalFormula() const = 0;
     virtual void forgetExternalFormula() = 0;
     virtual void minimiseWindow() = 0;
+    // The road ended with that outcome text (DispenseRequest::outcomeText); empty when it
+    // stopped before the formula got its job number.
+    virtual void dispenseEnded(const QString &outcome) = 0;
 };
 
 // The dispense request of the standard (FW_Std) or custom (FW_Custom) panel.
@@ -40,4 +43,7 @@ namespace DispenseRequest {
 // Writes the "FORMULA" answer for a formula another program sent, from the road's result
 // and its cans dispensed completely, and the machine's per-can report where it keeps one.
 bool writeFormulaReply(Application &app, const DriverReport &report, bool dispensed, int cansDispensed);
+// What the operator is told once the road is over (translated): the formula, the cans and
+// the job number; empty when the road ended before the formula had its job number.
+QString outcomeText(const Formula &formula, bool dispensed, int cansDispensed);
 } // namespace DispenseRequest

@@ -10,7 +10,6 @@ namespace DispenseStatistics {
 
 namespace {
 const QDate OleEpoch(1899, 12, 30);
-constexpr double CcPerLitre = 1000.0;
 // A span longer than this would draw bars thinner than a pixel; months are the answer then.
 constexpr int MaxBuckets = 3660;
 constexpr int ProgressEvery = 500;
@@ -70,19 +69,19 @@ Summary compute(const ReportStore &store, const QDate &first, const QDate &last,
     qint32 seenDay = 0;
     int at = -1;
     qint64 done = 0;
-    const bool walked = store.visitQuantities(firstDay, countedTo, [&](qint32 day, int cans, double canCc) {
-        if (day != seenDay || done == 0) {
-            seenDay = day;
-            at = index.value(periodStart(OleEpoch.addDays(day), period), -1);
+    // What was poured, not what was ordered: a stopped dose counts its complete cans only.
+    const bool walked = store.visitPoured(firstDay, countedTo, [&](const ReportStore::Poured &dispense) {
+        if (dispense.day != seenDay || done == 0) {
+            seenDay = dispense.day;
+            at = index.value(periodStart(OleEpoch.addDays(dispense.day), period), -1);
         }
         if (at >= 0) {
             Bucket &bucket = summary.buckets[at];
-            const double litres = cans * canCc / CcPerLitre;
             ++bucket.dispenses;
-            bucket.cans += cans;
-            bucket.litres += litres;
+            bucket.cans += dispense.completeCans;
+            bucket.litres += dispense.litres;
             ++summary.dispenses;
-            summary.litres += litres;
+            summary.litres += dispense.litres;
         }
         ++done;
         if (progress && done % ProgressEvery == 0 && !progress(done, qMax(total, done))) {

@@ -77,12 +77,18 @@ void ReportList::append(const QList<ReportRecord> &page)
     const QString standard = Translate(85, QStringLiteral("Standard"));
     m_records.reserve(m_records.size() + page.size());
     m_rows.reserve(m_rows.size() + page.size());
+    QList<qint64> ids;
+    ids.reserve(page.size());
+    for (const ReportRecord &r : page)
+        ids << r.id;
+    // A dose stopped short filled fewer cans than its formula asks for: the list says so.
+    const QHash<qint64, int> complete = m_store ? m_store->completeCans(ids) : QHash<qint64, int>();
     for (const ReportRecord &r : page) {
         m_records.append(r);
         Row row;
         row.text = ReportTexts::rowText(r.title);
         row.item = m_records.size();
-        row.cans = QString::number(r.numberOfCans);
+        row.cans = ReportTexts::cansText(r.numberOfCans, complete.value(r.id, r.numberOfCans));
         row.operatorText = r.operatorText();
         row.customer = r.customer;
         row.type = r.isCustom ? custom : standard;

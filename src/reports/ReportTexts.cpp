@@ -1,5 +1,7 @@
 #include "reports/ReportTexts.h"
 
+#include "outside/report_store/ReportStore.h"
+
 #include "dispensing/DispenseTexts.h"
 #include "outside/formula_db/QuantityFormat.h"
 #include "outside/messages/Translate.h"
@@ -44,6 +46,13 @@ QString dateTimeText(qint32 date, double time)
            + locale.toString(when.time(), QStringLiteral("HH:mm:ss"));
 }
 
+QString cansText(int ordered, int complete)
+{
+    if (complete >= ordered)
+        return QString::number(ordered);
+    return Translate(34002, QStringLiteral("%1 of %2, stopped")).arg(complete).arg(ordered);
+}
+
 QString BuildReportDetail(const ReportRecord &record, const QList<ReportCan> &cans, const DetailContext &context)
 {
     const Formula formula = record.formula();
@@ -56,6 +65,12 @@ QString BuildReportDetail(const ReportRecord &record, const QList<ReportCan> &ca
     if (context.manageCustomer && !record.customer.isEmpty())
         text += record.customer + CrLf;
     text += dateTimeText(record.date, record.time) + CrLf;
+    // A dispense recorded without cans (no colorant lines) has nothing to compare.
+    if (const int complete = ReportStore::completeCans(cans); !cans.isEmpty() && complete < record.numberOfCans)
+        text += Translate(34003, QStringLiteral("Stopped: %1 of %2 cans dispensed completely"))
+                    .arg(complete)
+                    .arg(record.numberOfCans)
+                + CrLf;
     if (!record.operatorText().isEmpty() || context.operatorLogin)
         text += Translate(188, QStringLiteral("Operators")) + QStringLiteral(": ") + record.operatorText() + CrLf;
     if (context.tessaroDriver) {

@@ -16,6 +16,10 @@ QString rowText(const QString &title);
 // The date and time of a dispense as the system writes them elsewhere (the last-dispense file).
 QString dateTimeText(qint32 date, double time);
 
+// The list's cans cell: the cans ordered, or, for a dose stopped short, how many of them were
+// dispensed completely, marked as stopped.
+QString cansText(int ordered, int complete);
+
 struct DetailContext
 {
     bool manageCustomer = false;

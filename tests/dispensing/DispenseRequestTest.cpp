@@ -33,8 +33,10 @@ public:
         external = false;
     }
     void minimiseWindow() override { calls << QStringLiteral("minimise"); }
+    void dispenseEnded(const QString &text) override { outcome = text; }
 
     Formula formula;
+    QString outcome;
     bool hasFormula = true;
     bool loginSucceeds = true;
     bool external = false;

@@ -9,7 +9,10 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
+#include "editor/ui/Frm_Customer.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/message_box/ui/QtMessageBox.h"
@@ -21,6 +24,8 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -254,20 +259,45 @@ int Journey::rowWithText(SelectionGrid *grid, const QString &text)
     return -1;
 }
 
+void Journey::openCollection(const QString &collection)
+{
+    SelectionGrid *grid = m_window->standardSelection()->grid();
+    pick(grid, 0);
+    step(QStringLiteral("product-line-opened"));
+    const int row = rowWithText(grid, collection);
+    ASSERT_GE(row, 0) << collection.toStdString();
+    pick(grid, row);
+    step(QStringLiteral("collection-opened"));
+}
+
+const FormulaDb::LevelRow *Journey::highlightedStandard()
+{
+    const ZOR_FormulaSel *selection = m_window->standardSelection();
+    return selection->model()->rowAt(selection->grid()->currentRow());
+}
+
+void Journey::answerCustomer(const QString &name)
+{
+    whenOpened<Frm_Customer>([name](Frm_Customer &dialog) {
+        if (!name.isEmpty()) {
+            dialog.Txt_Customer->clear();
+            QTest::keyClicks(dialog.Txt_Customer, name);
+        }
+        dialog.Cmd_Ok->click();
+        return dialog.result();
+    });
+}
+
 int Journey::answerDialog(QDialog &dialog)
 {
     dialog.show();
     settle();
     shoot(&dialog, dialog.objectName().isEmpty() ? QStringLiteral("dialog") : dialog.objectName());
     std::optional<int> result;
-    if (!m_dialogAnswers.empty()) {
-        // Taken out while it answers: a window it opens (a preview over the price sheet, say)
-        // is answered by the next handler.
-        auto answer = std::move(m_dialogAnswers.front());
+    if (!m_dialogAnswers.empty() && m_dialogAnswers.front().matches(dialog)) {
+        const DialogAnswer next = m_dialogAnswers.front();
         m_dialogAnswers.pop_front();
-        result = answer(dialog);
-        if (!result)
-            m_dialogAnswers.push_front(std::move(answer));
+        result = next.answer(dialog);
     }
     if (!result) {
         ADD_FAILURE() << "a window nobody expected opened: " << dialog.metaObject()->className() << " "

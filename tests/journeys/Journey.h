@@ -2,7 +2,9 @@
 
 #include "station/Application.h"
 #include "outside/login/ScriptedLoginDialogs.h"
+#include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/report_store/ReportRecords.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDialog>
@@ -50,17 +52,20 @@ protected:
     void pick(SelectionGrid *grid, int row);
     // The row whose text (in any column) is that text; -1 when none.
     static int rowWithText(SelectionGrid *grid, const QString &text);
+    // Down the standard levels by clicks: the first product line, then that collection.
+    void openCollection(const QString &collection);
+    // The row the standard grid highlights; null when none.
+    const FormulaDb::LevelRow *highlightedStandard();
+    // The customer question of the next dose, answered with that name (as it stands when empty).
+    void answerCustomer(const QString &name = QString());
 
     // The next modal window of that kind is answered by the handler, after its screenshot;
     // a modal window nobody expects fails the journey and is cancelled.
     template <typename Dialog>
     void whenOpened(std::function<int(Dialog &)> answer)
     {
-        m_dialogAnswers.push_back([answer](QDialog &dialog) -> std::optional<int> {
-            if (auto *d = qobject_cast<Dialog *>(&dialog))
-                return answer(*d);
-            return std::nullopt;
-        });
+        m_dialogAnswers.push_back({[](QDialog &dialog) { return qobject_cast<Dialog *>(&dialog) != nullptr; },
+                                   [answer](QDialog &dialog) { return answer(*qobject_cast<Dialog *>(&dialog)); }});
     }
     bool allDialogsAnswered() const { return m_dialogAnswers.empty(); }
 
@@ -78,9 +83,11 @@ protected:
 
     Application app;
 
+    // A screenshot of that window as the next step.
+    void shoot(QWidget *widget, const QString &name);
+
 private:
     class ShootingMessageBox;
-    void shoot(QWidget *widget, const QString &name);
     int answerDialog(QDialog &dialog);
 
     QTemporaryDir m_tmp;
@@ -88,6 +95,12 @@ private:
     int m_step = 0;
     std::unique_ptr<ShootingMessageBox> m_messages;
     ScriptedLoginDialogs m_login;
-    std::deque<std::function<std::optional<int>(QDialog &)>> m_dialogAnswers;
+    struct DialogAnswer
+    {
+        std::function<bool(QDialog &)> matches;
+        std::function<int(QDialog &)> answer;
+    };
+    // Popped before its answer runs, so that a window opened from the answer takes the next.
+    std::deque<DialogAnswer> m_dialogAnswers;
     std::unique_ptr<Frm_Main> m_window;
 };

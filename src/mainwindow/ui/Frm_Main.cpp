@@ -52,6 +52,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// Long enough to read after carrying the can away, short enough not to mislead the next.
+constexpr int DoseOutcomeShownMs = 3 * 60 * 1000;
 struct ButtonSpec
 {
     const char16_t *caption;
@@ -216,6 +218,16 @@ void Frm_Main::buildStatusBar()
     if (m_app.db->preparingDatabase())
         showPreparationProgress(0);
     buildShopStatus();
+    m_statusDose = new QLabel(this);
+    m_statusDose->setObjectName(QStringLiteral("kLastDose"));
+    // The formula's names and the job number are data, not captions.
+    m_statusDose->setProperty("dataText", true);
+    m_statusDose->hide();
+    statusBar()->addWidget(m_statusDose, 2);
+    m_statusDoseTimer = new QTimer(this);
+    m_statusDoseTimer->setSingleShot(true);
+    m_statusDoseTimer->setInterval(DoseOutcomeShownMs);
+    connect(m_statusDoseTimer, &QTimer::timeout, m_statusDose, &QLabel::hide);
     m_statusDate = new QLabel(this);
     m_statusTime = new QLabel(this);
     m_statusDate->setProperty("dataText", true);
@@ -235,7 +247,7 @@ void Frm_Main::buildStatusBar()
 
 QString Frm_Main::statusText(const QString &key) const
 {
-    for (const QLabel *shown : {m_statusAdvSearch, m_statusPrepare})
+    for (const QLabel *shown : {m_statusAdvSearch, m_statusPrepare, m_statusDose})
         if (key == shown->objectName())
             return shown->isVisibleTo(this) ? shown->text() : QString();
     const QLabel *panel = m_status.value(key);

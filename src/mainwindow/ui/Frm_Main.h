@@ -105,6 +105,8 @@ public:
     bool startsMinimised() const { return m_startMinimised; }
     // The can panel's dispense request: the whole dispense road for its formula.
     void dispenseFromPanel(bool customPanel);
+    // The status bar says what the last dose dosed, for a few minutes ("kLastDose").
+    void showDispenseOutcome(const QString &outcome);
     // Function-key code 2 on tabs 1 and 2.
     void dispenseFromSelectedTab();
     // The report window, opened on a job number when one is given; a past dispense the
@@ -315,6 +317,8 @@ private:
     QTimer *m_maintenanceTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     QLabel *m_statusShop = nullptr;
+    QLabel *m_statusDose = nullptr;
+    QTimer *m_statusDoseTimer = nullptr;
     QTimer *m_shopTimer = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;

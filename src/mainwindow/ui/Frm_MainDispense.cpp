@@ -5,6 +5,9 @@
 #include "mainwindow/ui/MainDispenseHost.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 
+#include <QLabel>
+#include <QTimer>
+
 void Frm_Main::dispenseFromPanel(bool customPanel)
 {
     // A second press while the road runs (the dose window lets events through) is not a
@@ -17,6 +20,16 @@ void Frm_Main::dispenseFromPanel(bool customPanel)
                            customPanel ? DispenseRequestHost::Panel::Custom : DispenseRequestHost::Panel::Standard);
     });
     m_dispensing = false;
+}
+
+void Frm_Main::showDispenseOutcome(const QString &outcome)
+{
+    if (outcome.isEmpty())
+        return;
+    m_statusDose->setText(outcome);
+    m_statusDose->setToolTip(outcome);
+    m_statusDose->show();
+    m_statusDoseTimer->start();
 }
 
 void Frm_Main::dispenseFromSelectedTab()

@@ -127,6 +127,8 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
         FW_Custom->load(m_currentFormula);
         FW_Custom->selectCan(m_currentFormula.selectedCan());
         FW_Custom->show();
+        // The list's highlighted formula is no longer the one the panel shows.
+        FS_Custom->highlightNothing();
         if (fromOutside) {
             m_externalHeld = true;
             m_externalShown = true;

@@ -477,6 +477,8 @@ void Frm_Main::FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged)
                 FW_Custom->hide();
             }
             FS_Custom->initialise(db);
+            if (m_externalShown)
+                FS_Custom->highlightNothing();
             CheckIfAdvSearchNeeded();
             FS_Std->initialise(db);
             if (Bool_DBChanged) {

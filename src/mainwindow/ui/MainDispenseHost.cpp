@@ -58,3 +58,8 @@ void MainDispenseHost::minimiseWindow()
 {
     m_window.showMinimized();
 }
+
+void MainDispenseHost::dispenseEnded(const QString &outcome)
+{
+    m_window.showDispenseOutcome(outcome);
+}

@@ -21,6 +21,7 @@ public:
     bool holdsExternalFormula() const override;
     void forgetExternalFormula() override;
     void minimiseWindow() override;
+    void dispenseEnded(const QString &outcome) override;
 
 private:
     Frm_Main &m_window;

@@ -127,6 +127,26 @@ public:
     // from each formula.
     using QuantityVisitor = std::function<bool(qint32 day, int cans, double canCc)>;
     bool visitQuantities(qint32 firstDay, qint32 lastDay, const QuantityVisitor &visit) const;
+    // What the machine really poured into each dispense of those days (complete cans and what
+    // was dosed, from its line records), in the order of queryByDates. A dispense recorded
+    // without line records counts as ordered.
+    struct Poured
+    {
+        qint32 day = 0;
+        int orderedCans = 0;
+        int completeCans = 0;
+        // The complete cans' paint (base and colorants), and the colorant poured into the cans
+        // the dose left unfinished.
+        double litres = 0.0;
+    };
+    using PouredVisitor = std::function<bool(const Poured &dispense)>;
+    bool visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisitor &visit) const;
+    // The cans of one dispense that received everything they were to receive (a can that
+    // received nothing has no record).
+    static int completeCans(const QList<ReportCan> &cans);
+    // The same for several dispenses from their line records, by id; a dispense without
+    // line records is not in the answer.
+    QHash<qint64, int> completeCans(const QList<qint64> &dispenseIds) const;
     // The colorant the dispenses of those days received: dispensed cc by colorant id, summed
     // by the store itself.
     bool colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const;

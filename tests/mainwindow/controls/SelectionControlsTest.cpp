@@ -60,8 +60,11 @@ TEST_F(SelectionControlsTest, DrillsDownToAFormulaAndGoesBack)
     const SelectionPath leaf = firstLeaf();
     EXPECT_EQ(sel.selection(), leaf);
     EXPECT_EQ(sel.model()->rowCount(), connection.levelRowCount(leaf, 3));
-    ASSERT_TRUE(sel.chooseRow(1));
+    // The formulas open on the first, which is the chosen one: what is highlighted is chosen.
     EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(sel.currentFormula().id(), connection.levelRows(leaf, 3, 0, 1).at(0).id);
+    ASSERT_TRUE(sel.chooseRow(1));
+    EXPECT_EQ(chosen.count(), 2);
     EXPECT_EQ(sel.currentFormula().id(), connection.levelRows(leaf, 3, 1, 1).at(0).id);
     EXPECT_EQ(sel.currentFormula().selectionCount(), 2);
     sel.goBack();
@@ -174,7 +177,8 @@ TEST_F(SelectionControlsTest, SelectionLevelListsEveryFormulaOfTheEntryAndLoadsU
     EXPECT_EQ(sel.selection().count(), 1);
     EXPECT_GT(sel.model()->rowCount(), connection.levelRowCount(firstLeaf(), 3));
     ASSERT_TRUE(sel.chooseRow(sel.model()->rowCount() - 1));
-    EXPECT_EQ(chosen.count(), 1);
+    // The list opened on its first formula, then the last was chosen.
+    EXPECT_EQ(chosen.count(), 2);
     EXPECT_EQ(sel.currentFormula().selectionCount(), 2);
 
     // Dropping the selection from level 1 goes back to the first list.

@@ -34,6 +34,38 @@ ReportHeader dispense(const QDate &day, int cans, qint32 colorantId, double cc)
 
 } // namespace
 
+// Three cans ordered and STOP in the first, which received 2 cc of its colorant and not its
+// second: the day counts no can and only the colorant poured, as the machine poured it.
+TEST(DispenseStatistics, StoppedDispenseCountsWhatWasPoured)
+{
+    QTemporaryDir dir;
+    ReportStore store;
+    ASSERT_TRUE(store.open(dir.path()));
+    const QDate day(2024, 6, 10);
+    ReportHeader complete = dispense(day, 1, 3, 1.5);
+    ReportHeader stopped = dispense(day, 3, 3, 2.0);
+    stopped.cans = stopped.cans.mid(0, 1);
+    ReportLine undosed;
+    undosed.can = 1;
+    undosed.line = 2;
+    undosed.colorantId = 4;
+    undosed.requiredCc = 7.0;
+    undosed.toDose = undosed.leftUndosed = true;
+    stopped.cans.first().lines << undosed;
+    ASSERT_TRUE(store.save(complete));
+    ASSERT_TRUE(store.save(stopped));
+
+    const DispenseStatistics::Summary figures =
+        DispenseStatistics::compute(store, day, day, DispenseStatistics::Period::Day);
+    ASSERT_EQ(figures.buckets.size(), 1);
+    EXPECT_EQ(figures.buckets[0].dispenses, 2);
+    EXPECT_EQ(figures.buckets[0].cans, 1);
+    EXPECT_DOUBLE_EQ(figures.litres, 0.5 + 0.002);
+    EXPECT_EQ(store.completeCans(QList<qint64>{complete.id, stopped.id}),
+              (QHash<qint64, int>{{complete.id, 1}, {stopped.id, 0}}));
+    EXPECT_EQ(ReportStore::completeCans(stopped.cans), 0);
+}
+
 // Three dispenses over two weeks of June: counted per day, per week (from Monday) and per
 // month, empty periods included, colorants summed over the span, most used first.
 TEST(DispenseStatistics, CountsDispensesLitresAndColorantsPerPeriod)

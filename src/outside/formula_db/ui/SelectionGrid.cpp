@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,11 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
 void SelectionGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
+    if (QItemSelectionModel *selection = m_view->selectionModel())
+        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            if (m_quiet == 0 && current.isValid())
+                Q_EMIT rowHighlighted(current.row());
+        });
     m_view->verticalHeader()->setDefaultSectionSize(m_touch ? GridRowHeight : m_view->fontMetrics().height() + 8);
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &SelectionGrid::shareWidth);
@@ -104,7 +110,9 @@ void SelectionGrid::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
+    ++m_quiet;
     search(searchText());
+    --m_quiet;
 }
 
 void SelectionGrid::setTouchScreen(bool on)
@@ -132,8 +140,10 @@ QString SelectionGrid::searchText() const
 
 void SelectionGrid::clearSearch()
 {
+    ++m_quiet;
     m_searchBox->clear();
     search(QString());
+    --m_quiet;
 }
 
 void SelectionGrid::search(const QString &text)
@@ -145,7 +155,7 @@ void SelectionGrid::search(const QString &text)
         if (m_search.setFilter)
             m_search.setFilter(trimmed, false);
         m_filterActive = !trimmed.isEmpty();
-        selectRow(0);
+        moveTo(0);
         return;
     }
     if (m_filterActive) {
@@ -157,7 +167,7 @@ void SelectionGrid::search(const QString &text)
         return;
     const int row = m_search.firstMatch(trimmed);
     if (row >= 0) {
-        selectRow(row);
+        moveTo(row);
         return;
     }
     if (autoFilter() && m_search.setFilter) {
@@ -166,7 +176,7 @@ void SelectionGrid::search(const QString &text)
         m_search.setFilter(trimmed, true);
         m_filterActive = true;
         Q_EMIT searchFinished();
-        selectRow(0);
+        moveTo(0);
     }
 }
 
@@ -177,6 +187,13 @@ int SelectionGrid::currentRow() const
 }
 
 void SelectionGrid::selectRow(int row)
+{
+    ++m_quiet;
+    moveTo(row);
+    --m_quiet;
+}
+
+void SelectionGrid::moveTo(int row)
 {
     QAbstractItemModel *model = m_view->model();
     if (!model || row < 0 || row >= model->rowCount()) {
@@ -234,7 +251,7 @@ bool SelectionGrid::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_searchBox && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
         const int row = qMax(0, currentRow() + (key->key() == Qt::Key_Down ? 1 : -1));
-        selectRow(row);
+        moveTo(row);
         return true;
     }
     return QWidget::eventFilter(watched, event);

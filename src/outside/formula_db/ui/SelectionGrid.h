@@ -15,7 +15,9 @@ class QTableView;
 // A selection grid: a search line over a table. What the operator types (in the line or
 // straight into the table) searches as they type: the first row starting with the text is
 // selected, or, with the filter on, only matching rows stay. A row is chosen by a single or a
-// double click (the database settings' grid selection mode) or by Enter.
+// double click (the database settings' grid selection mode) or by Enter. Where the operator
+// moves the highlight (typing, arrow keys, a click) the grid says so, so that its owner can
+// show what is highlighted; a row the owner selects itself is not reported.
 class SelectionGrid : public QWidget
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     void search(const QString &text);
 
     int currentRow() const;
+    // Selects the row (none for -1) without reporting it as the operator's.
     void selectRow(int row);
 
     // Widths in pixels, left to right; an empty list leaves the widths as they are.
@@ -58,6 +61,8 @@ public:
 
 Q_SIGNALS:
     void rowChosen(int row);
+    // The operator moved the highlight to that row.
+    void rowHighlighted(int row);
     // Around searches that scan the whole list (the automatic filter).
     void searchStarted();
     void searchFinished();
@@ -71,6 +76,7 @@ private:
     int selectionMode() const;
     bool autoFilter() const;
     void onClicked(int row, bool doubleClick);
+    void moveTo(int row);
 
     QLabel *m_caption = nullptr;
     QLineEdit *m_searchBox = nullptr;
@@ -81,4 +87,6 @@ private:
     bool m_filtered = false;
     bool m_filterActive = false;
     bool m_touch = false;
+    // Above 0 while the grid itself, not the operator, moves the highlight.
+    int m_quiet = 0;
 };

@@ -24,6 +24,11 @@ ZOR_CustomFormulaSel::ZOR_CustomFormulaSel(QWidget *parent) : QWidget(parent)
                            m_model->setQuery(q);
                        }});
     connect(m_grid, &SelectionGrid::rowChosen, this, [this](int row) { chooseRow(row); });
+    connect(m_grid, &SelectionGrid::rowHighlighted, this, [this](int row) {
+        const FormulaDb::CustomRow *r = m_model->rowAt(row);
+        if (r && (m_chooseNextHighlight || !m_formula.isCustom() || r->id != m_formula.id()))
+            chooseRow(row);
+    });
     connect(m_grid, &SelectionGrid::searchStarted, this, &ZOR_CustomFormulaSel::searchStarted);
     connect(m_grid, &SelectionGrid::searchFinished, this, &ZOR_CustomFormulaSel::searchFinished);
 }
@@ -72,6 +77,12 @@ void ZOR_CustomFormulaSel::showFormula()
     m_grid->selectRow(row);
 }
 
+void ZOR_CustomFormulaSel::highlightNothing()
+{
+    m_grid->selectRow(-1);
+    m_chooseNextHighlight = true;
+}
+
 void ZOR_CustomFormulaSel::refreshList()
 {
     if (!m_loaded)
@@ -109,6 +120,7 @@ bool ZOR_CustomFormulaSel::chooseRow(int row)
     if (!f.loadCustom(*m_connection, r->id))
         return false;
     m_formula = f;
+    m_chooseNextHighlight = false;
     Q_EMIT formulaChosen();
     return true;
 }

@@ -9,7 +9,9 @@ class CustomRowModel;
 class FormulaDbConnection;
 class SelectionGrid;
 
-// Custom formula selection (FS_Custom): the shop's own formulas in one list.
+// Custom formula selection (FS_Custom): the shop's own formulas in one list. The row the
+// operator moves to (typing, arrow keys, a click) is chosen at once, so the panel beside shows
+// what the list highlights.
 class ZOR_CustomFormulaSel : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,10 @@ public:
     bool formulaIsCurrent() const { return m_formula.id() != 0; }
     // Selects the current formula's row when it is in the list.
     void showFormula();
+    // The panel beside shows a formula that is not in the list (one from another program or
+    // from the report): no row is highlighted, and the next row the operator moves to is
+    // chosen, even the one chosen before.
+    void highlightNothing();
     // Re-reads the list after a formula was saved or deleted.
     void refreshList();
 
@@ -67,4 +73,5 @@ private:
     bool m_loaded = false;
     bool m_stateFlag = false;
     bool m_resetFlag = false;
+    bool m_chooseNextHighlight = false;
 };

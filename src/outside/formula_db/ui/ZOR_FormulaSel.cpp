@@ -41,7 +41,14 @@ ZOR_FormulaSel::ZOR_FormulaSel(QWidget *parent) : QWidget(parent)
                            q.contains = contains;
                            m_model->setQuery(q);
                        }});
-    connect(m_grid, &SelectionGrid::rowChosen, this, [this](int row) { chooseRow(row); });
+    connect(m_grid, &SelectionGrid::rowChosen, this, [this](int row) {
+        // A single click both moves the highlight and chooses: the formula is loaded once.
+        const bool followed = row == m_followedRow;
+        m_followedRow = -1;
+        if (!followed)
+            chooseRow(row);
+    });
+    connect(m_grid, &SelectionGrid::rowHighlighted, this, &ZOR_FormulaSel::followHighlight);
     connect(m_grid, &SelectionGrid::searchStarted, this, &ZOR_FormulaSel::searchStarted);
     connect(m_grid, &SelectionGrid::searchFinished, this, &ZOR_FormulaSel::searchFinished);
     connect(m_back, &QToolButton::clicked, this, &ZOR_FormulaSel::goBack);
@@ -123,13 +130,20 @@ bool ZOR_FormulaSel::openLevel(const SelectionPath &parentPath, int level)
     if (wide)
         Q_EMIT searchStarted();
     m_path = parent;
-    m_grid->searchBox()->clear();
+    m_grid->clearSearch();
     m_model->setSource(m_connection, parent, level, {m_model->query().sort, QString(), false});
     if (wide)
         Q_EMIT searchFinished();
     applyHeaders();
     updateCrumbs();
-    m_grid->selectRow(0);
+    // The formulas' level opens on the chosen formula when it lists it; otherwise on its first
+    // formula, which is then the chosen one.
+    const int chosen = level == n && formulaIsCurrent() ? m_model->rowOfId(m_formula.id(), m_formula.code()) : -1;
+    m_grid->selectRow(chosen >= 0 ? chosen : 0);
+    m_followedRow = -1;
+    if (level == n && chosen < 0 && !m_showing)
+        if (const FormulaDb::LevelRow *first = m_model->rowAt(0))
+            loadFormula(*first);
     return true;
 }
 
@@ -189,6 +203,15 @@ bool ZOR_FormulaSel::fullPathOf(qint64 formulaId, SelectionPath *path) const
     return true;
 }
 
+void ZOR_FormulaSel::followHighlight(int row)
+{
+    if (!m_connection || m_model->level() != formulaLevel())
+        return;
+    const FormulaDb::LevelRow *r = m_model->rowAt(row);
+    if (r && r->id != m_formula.id() && loadFormula(*r))
+        m_followedRow = row;
+}
+
 Formula ZOR_FormulaSel::showFormula(const Formula &formula)
 {
     m_formula = formula;
@@ -205,7 +228,9 @@ Formula ZOR_FormulaSel::showFormula(const Formula &formula)
         path.truncate(m_selectionLevel);
     const int n = formulaLevel();
     const bool complete = path.count() == n - 1 || (m_selectionLevel > 0 && path.count() == m_selectionLevel);
+    m_showing = true;
     openLevel(path, complete ? n : path.count() + 1);
+    m_showing = false;
     if (complete)
         m_grid->selectRow(m_model->rowOfId(formula.id(), formula.code()));
     return m_formula;

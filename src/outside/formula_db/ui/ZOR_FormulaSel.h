@@ -13,7 +13,9 @@ class QToolButton;
 class SelectionGrid;
 
 // Standard formula selection (FS_Std): the operator drills down through the selection levels
-// and chooses a formula on the last level. With a selection level n above 0 the levels below n
+// and chooses a formula on the last level. On that level the highlighted row is the chosen
+// formula: a row the operator moves to (typing, arrow keys, a click) is chosen at once, so the
+// panel beside never shows one formula while the grid points at another. With a selection level n above 0 the levels below n
 // are skipped and every formula under the level-n entry is listed (needs the advanced search).
 class ZOR_FormulaSel : public QWidget
 {
@@ -76,6 +78,7 @@ private:
     int formulaLevel() const;
     int listLevelFor(const SelectionPath &path) const;
     bool loadFormula(const FormulaDb::LevelRow &row);
+    void followHighlight(int row);
     bool fullPathOf(qint64 formulaId, SelectionPath *path) const;
     void updateCrumbs();
     void applyHeaders();
@@ -90,5 +93,9 @@ private:
     bool m_loaded = false;
     int m_selectionLevel = 0;
     int m_stateNumber = 0;
+    // Set while showFormula opens the formula's level, which then selects the formula itself.
+    bool m_showing = false;
+    // The row the highlight just loaded, so that the click that moved it does not load again.
+    int m_followedRow = -1;
     QList<int> m_resetLevels;
 };
