@@ -1,5 +1,7 @@
 #include "outside/colour_match/CieTables.h"
 
+#include "outside/colour_match/It8Handle.h"
+
 #include <lcms2.h>
 
 #include <QByteArray>
@@ -11,10 +13,6 @@ extern const char mixoraCieTables[];
 
 namespace {
 
-struct It8Closer
-{
-    void operator()(void *handle) const { cmsIT8Free(handle); }
-};
 
 const char *const observerFields[3] = {"XBAR10", "YBAR10", "ZBAR10"};
 const char *const illuminantFields[3] = {"D65", "A", "F11"};
@@ -23,7 +21,7 @@ const char *const illuminantFields[3] = {"D65", "A", "F11"};
 
 bool Colour::CieTables::parse(const QByteArray &cgats, CieTables *tables, QString *error)
 {
-    std::unique_ptr<void, It8Closer> it8(cmsIT8LoadFromMem(nullptr, cgats.constData(), cmsUInt32Number(cgats.size())));
+    It8Handle it8(cmsIT8LoadFromMem(nullptr, cgats.constData(), cmsUInt32Number(cgats.size())));
     if (!it8) {
         *error = QStringLiteral("the tables are not CGATS text");
         return false;
