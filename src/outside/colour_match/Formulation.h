@@ -71,4 +71,27 @@ Prediction predict(const Optics &base, double baseVolumeCc, const QList<const Op
 // be poured into the free volume.
 QList<FormulationProposal> formulate(const FormulationRequest &request);
 
+// A trial can that was dosed and measured: what it holds, and how it measured.
+struct ShadingRequest
+{
+    FormulationTarget target;
+    Optics base;
+    double baseVolumeCc = 0.0;
+    QList<FormulationColorant> colorants; // those that may be added
+    QList<ColorantAmount> trial; // what was dosed, as indices into colorants
+    bool measuredHasSpectrum = false;
+    Spectrum measuredSpectrum {};
+    Lab measuredLab; // D65, 10-degree observer, when there is no spectrum
+    double freeVolumeCc = 0.0; // what the can still takes
+    SurfaceConstants surface;
+    double metamerismWeight = 0.0;
+    int largestAddition = 3; // colorants added at once
+    int proposals = 3;
+};
+
+// Additions that bring a trial onto the target. Colorant cannot be taken out of a can, so only
+// additions are proposed; the model's error on the trial (measured against predicted) corrects
+// its predictions for the additions. Each proposal's amounts are what to add.
+QList<FormulationProposal> shade(const ShadingRequest &request);
+
 } // namespace Colour

@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 using namespace Colour;
 
 namespace {
@@ -112,6 +114,79 @@ TEST(Formulation, NothingIsProposedThatTheCanCannotTake)
     request.freeVolumeCc = 100.0;
     request.colorants.clear();
     EXPECT_TRUE(formulate(request).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A shop's can as it really comes out: the machine poured one colorant 15 % over, and the
+// spectrophotometer reads with a little noise.
+Spectrum measure(const FormulationRequest &r, const QList<ColorantAmount> &poured, QRandomGenerator &random)
+{
+    Spectrum s = recipeColour(r, poured).reflectance;
+    for (double &v : s)
+        v = std::clamp(v + (random.generateDouble() - 0.5) * 0.002, 0.0, 1.0);
+    return s;
+}
+
+TEST(Shading, ATrialPouredOverIsBroughtOntoTheTargetByAdditionsOnly)
+{
+    QRandomGenerator random(77);
+    const FormulationRequest base = demoRequest();
+    const QList<ColorantAmount> recipe {{0, 2.0}, {3, 6.0}, {8, 0.4}}; // a muted blue-green
+    const Prediction target = recipeColour(base, recipe);
+
+    for (int overpoured = 0; overpoured < int(recipe.size()); ++overpoured) {
+        SCOPED_TRACE(testing::Message() << "colorant " << recipe.at(overpoured).colorant << " 15 % over");
+        QList<ColorantAmount> asked = recipe;
+        QList<ColorantAmount> poured = recipe;
+        poured[overpoured].cc *= 1.15;
+        double free = base.freeVolumeCc - 8.4;
+        double reached = 100.0;
+        for (int round = 0; round < 2 && reached >= 0.5; ++round) {
+            ShadingRequest shading;
+            shading.target = FormulationTarget::fromSpectrum(target.reflectance);
+            shading.base = base.base;
+            shading.baseVolumeCc = base.baseVolumeCc;
+            shading.colorants = base.colorants;
+            shading.trial = asked;
+            shading.measuredHasSpectrum = true;
+            shading.measuredSpectrum = measure(base, poured, random);
+            shading.freeVolumeCc = free;
+            const QList<FormulationProposal> proposals = shade(shading);
+            ASSERT_FALSE(proposals.isEmpty());
+            for (const ColorantAmount &a : proposals.first().amounts) {
+                EXPECT_GE(a.cc, 0.05 - 1e-12);
+                asked.append(a);
+                poured.append(a); // additions are poured as asked
+                free -= a.cc;
+            }
+            EXPECT_GE(free, -1e-9);
+            reached = deltaE00(target.lab, recipeColour(base, poured).lab);
+        }
+        EXPECT_LT(reached, 0.5);
+    }
+}
+
+TEST(Shading, ATrialOnTheTargetNeedsNothingMuch)
+{
+    const FormulationRequest base = demoRequest();
+    const QList<ColorantAmount> recipe {{2, 4.0}, {4, 1.0}};
+    const Prediction target = recipeColour(base, recipe);
+    ShadingRequest shading;
+    shading.target = FormulationTarget::fromLab(target.lab);
+    shading.base = base.base;
+    shading.baseVolumeCc = base.baseVolumeCc;
+    shading.colorants = base.colorants;
+    shading.trial = recipe;
+    shading.measuredLab = target.lab;
+    shading.freeVolumeCc = 50.0;
+    const QList<FormulationProposal> proposals = shade(shading);
+    ASSERT_FALSE(proposals.isEmpty());
+    // The smallest dose of one colorant is all there is to add, and it keeps the can on target.
+    EXPECT_EQ(proposals.first().amounts.size(), 1);
+    EXPECT_LT(proposals.first().deltaE, 0.3);
 }
 
 } // namespace
