@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 void match_formulate(benchmark::State &state)
 {
@@ -15,9 +16,9 @@ void match_formulate(benchmark::State &state)
     request.baseVolumeCc = 900.0;
     request.freeVolumeCc = 100.0;
     for (const Colour::Pigment &p : Colour::demoColorantPigments())
-        request.colorants.append({p.kind, p.optics, 0.05});
+        request.colorants.append({ p.kind, p.optics, 0.05 });
     // A muted green-blue that needs three colorants or more.
-    request.target = Colour::FormulationTarget::fromLab({55.0, -18.0, -12.0});
+    request.target = Colour::FormulationTarget::fromLab({ 55.0, -18.0, -12.0 });
     for (auto _ : state)
         benchmark::DoNotOptimize(Colour::formulate(request));
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = FuzzSupport::bytes(data, size);
-    for (const Colour::MeasurementRead &read : {Colour::readCgats(bytes), Colour::readCxf(bytes)}) {
+    for (const Colour::MeasurementRead &read : { Colour::readCgats(bytes), Colour::readCxf(bytes) }) {
         if (read.ok() && read.samples.isEmpty())
             FuzzSupport::fail("a file read as good with no samples");
         for (const Colour::MeasuredSample &s : read.samples) {

@@ -11,11 +11,11 @@
 
 extern const char mixoraCieTables[];
 
-namespace {
+namespace
+{
 
-
-const char *const observerFields[3] = {"XBAR10", "YBAR10", "ZBAR10"};
-const char *const illuminantFields[3] = {"D65", "A", "F11"};
+const char *const observerFields[3] = { "XBAR10", "YBAR10", "ZBAR10" };
+const char *const illuminantFields[3] = { "D65", "A", "F11" };
 
 } // namespace
 

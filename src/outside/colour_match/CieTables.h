@@ -5,14 +5,14 @@
 
 #include <QString>
 
-namespace Colour {
+namespace Colour
+{
 
 // The illuminants a match is judged under: daylight, and the tungsten and narrow-band shop
 // lights under which two paints that agree in daylight part company.
 enum class Illuminant { D65, A, F11 };
 
-struct Xyz
-{
+struct Xyz {
     double X = 0.0;
     double Y = 0.0;
     double Z = 0.0;
@@ -20,8 +20,7 @@ struct Xyz
 
 // The weights of a 10-degree observer under one illuminant: reflectance times these, summed,
 // gives XYZ with Y = 100 for the perfect reflector.
-struct ObserverWeights
-{
+struct ObserverWeights {
     Spectrum x {};
     Spectrum y {};
     Spectrum z {};

@@ -9,14 +9,14 @@
 #include <limits>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using namespace Colour;
 
 // One search over combinations of colorants added to what a can already holds: the base alone
 // when a colour is formulated anew, the base and a trial's colorants when a can is shaded.
-struct Search
-{
+struct Search {
     Spectrum fixedK {};
     Spectrum fixedS {};
     const QList<FormulationColorant> *colorants = nullptr;
@@ -49,7 +49,7 @@ Prediction predictWith(const Search &search, const QList<int> &colorants, const 
     }
     p.lab = labOf(p.reflectance, Illuminant::D65);
     if (search.hasLabOffset)
-        p.lab = {p.lab.L + search.labOffset.L, p.lab.a + search.labOffset.a, p.lab.b + search.labOffset.b};
+        p.lab = { p.lab.L + search.labOffset.L, p.lab.a + search.labOffset.a, p.lab.b + search.labOffset.b };
     return p;
 }
 
@@ -70,8 +70,7 @@ double scoreOf(const Search &search, const Prediction &p, MatchDifference *diffe
 
 // Amounts are fitted as logarithms: a colour moves with the ratio of colorant to base, so equal
 // steps in log(cc) are equal steps in colour, from a drop to a full can.
-struct Fit
-{
+struct Fit {
     const Search *search = nullptr;
     QList<int> colorants;
 
@@ -95,13 +94,11 @@ double nloptObjective(unsigned, const double *x, double *, void *data)
     return static_cast<const Fit *>(data)->objective(x);
 }
 
-struct NloptCloser
-{
+struct NloptCloser {
     void operator()(nlopt_opt opt) const { nlopt_destroy(opt); }
 };
 
-struct Fitted
-{
+struct Fitted {
     QList<double> logCc;
     double score = std::numeric_limits<double>::infinity();
 };
@@ -188,7 +185,7 @@ QList<FormulationProposal> runSearch(const Search &search)
     };
     QList<QList<int>> level;
     for (int c = 0; c < count; ++c)
-        level.append(QList<int> {c});
+        level.append(QList<int> { c });
     for (int size = 1; size <= largest; ++size) {
         QList<QList<int>> next;
         for (const QList<int> &combination : level) {
@@ -204,7 +201,7 @@ QList<FormulationProposal> runSearch(const Search &search)
             fitted.insert(keyOf(combination), f);
             if (size < largest) {
                 for (int c = combination.last() + 1; c < count; ++c)
-                    next.append(combination + QList<int> {c});
+                    next.append(combination + QList<int> { c });
             }
             if (!std::isfinite(f.score))
                 continue;
@@ -212,7 +209,7 @@ QList<FormulationProposal> runSearch(const Search &search)
             double amounts[8];
             for (int i = 0; i < size; ++i) {
                 amounts[i] = std::exp(f.logCc.at(i));
-                p.amounts.append({combination.at(i), amounts[i]});
+                p.amounts.append({ combination.at(i), amounts[i] });
             }
             p.prediction = predictWith(search, combination, amounts);
             p.score = scoreOf(search, p.prediction, &p.difference);
@@ -225,14 +222,14 @@ QList<FormulationProposal> runSearch(const Search &search)
     // and cheaper to get wrong.
     auto rank = [](const FormulationProposal &p) { return p.score + 0.02 * double(p.amounts.size() - 1); };
     std::sort(proposals.begin(), proposals.end(),
-              [&rank](const FormulationProposal &a, const FormulationProposal &b) { return rank(a) < rank(b); });
+        [&rank](const FormulationProposal &a, const FormulationProposal &b) { return rank(a) < rank(b); });
     if (proposals.size() > search.proposals)
         proposals.resize(std::max(0, search.proposals));
     return proposals;
 }
 
 Search searchFor(const FormulationTarget &target, const Optics &base, double baseVolumeCc,
-                 const QList<FormulationColorant> &colorants, const SurfaceConstants &surface, double metamerismWeight)
+    const QList<FormulationColorant> &colorants, const SurfaceConstants &surface, double metamerismWeight)
 {
     Search search;
     for (int band = 0; band < SpectrumBands; ++band) {
@@ -278,11 +275,11 @@ double Colour::FormulationProposal::totalCc() const
 }
 
 Colour::Prediction Colour::predict(const Optics &base, double baseVolumeCc, const QList<const Optics *> &colorants,
-                                   const QList<double> &amountsCc, const SurfaceConstants &surface)
+    const QList<double> &amountsCc, const SurfaceConstants &surface)
 {
-    QList<MixComponent> mix {{baseVolumeCc, &base}};
+    QList<MixComponent> mix { { baseVolumeCc, &base } };
     for (int i = 0; i < colorants.size(); ++i)
-        mix.append({amountsCc.value(i), colorants.at(i)});
+        mix.append({ amountsCc.value(i), colorants.at(i) });
     Prediction p;
     p.reflectance = reflectanceOfMix(mix, surface);
     p.lab = labOf(p.reflectance, Illuminant::D65);
@@ -294,7 +291,7 @@ QList<Colour::FormulationProposal> Colour::formulate(const FormulationRequest &r
     if (!(request.baseVolumeCc > 0.0))
         return {};
     Search search = searchFor(request.target, request.base, request.baseVolumeCc, request.colorants, request.surface,
-                              request.metamerismWeight);
+        request.metamerismWeight);
     search.freeVolumeCc = request.freeVolumeCc;
     search.largest = request.largestCombination;
     search.proposals = request.proposals;
@@ -306,7 +303,7 @@ QList<Colour::FormulationProposal> Colour::shade(const ShadingRequest &request)
     if (!(request.baseVolumeCc > 0.0))
         return {};
     Search search = searchFor(request.target, request.base, request.baseVolumeCc, request.colorants, request.surface,
-                              request.metamerismWeight);
+        request.metamerismWeight);
     QList<int> inCan;
     QList<double> amounts;
     for (const ColorantAmount &a : request.trial) {
@@ -329,8 +326,8 @@ QList<Colour::FormulationProposal> Colour::shade(const ShadingRequest &request)
             search.reflectanceOffset[band] = request.measuredSpectrum[band] - predicted.reflectance[band];
     } else {
         search.hasLabOffset = true;
-        search.labOffset = {request.measuredLab.L - predicted.lab.L, request.measuredLab.a - predicted.lab.a,
-                            request.measuredLab.b - predicted.lab.b};
+        search.labOffset = { request.measuredLab.L - predicted.lab.L, request.measuredLab.a - predicted.lab.a,
+            request.measuredLab.b - predicted.lab.b };
     }
     search.freeVolumeCc = request.freeVolumeCc;
     search.largest = request.largestAddition;

@@ -8,17 +8,16 @@
 
 // Finds the colorant amounts that bring a base onto a target colour: every combination of one
 // to four of the allowed colorants is fitted, and the best few are proposed.
-namespace Colour {
-
-struct FormulationColorant
+namespace Colour
 {
+
+struct FormulationColorant {
     QString code;
     Optics optics; // as calibrated in the base being tinted
     double smallestDoseCc = 0.0; // the machine cannot pour less; a colorant is 0 or at least this
 };
 
-struct FormulationTarget
-{
+struct FormulationTarget {
     Lab lab; // D65, 10-degree observer
     bool hasSpectrum = false;
     Spectrum spectrum {};
@@ -27,21 +26,18 @@ struct FormulationTarget
     static FormulationTarget fromSpectrum(const Spectrum &spectrum);
 };
 
-struct ColorantAmount
-{
+struct ColorantAmount {
     int colorant = 0; // index into the request's colorants
     double cc = 0.0;
 };
 
 // A recipe's predicted colour.
-struct Prediction
-{
+struct Prediction {
     Spectrum reflectance {};
     Lab lab; // D65, 10-degree observer
 };
 
-struct FormulationRequest
-{
+struct FormulationRequest {
     FormulationTarget target;
     Optics base;
     double baseVolumeCc = 0.0;
@@ -54,8 +50,7 @@ struct FormulationRequest
     int proposals = 3;
 };
 
-struct FormulationProposal
-{
+struct FormulationProposal {
     QList<ColorantAmount> amounts;
     Prediction prediction;
     double deltaE = 0.0; // CIEDE2000 to the target under D65
@@ -65,15 +60,14 @@ struct FormulationProposal
 };
 
 Prediction predict(const Optics &base, double baseVolumeCc, const QList<const Optics *> &colorants,
-                   const QList<double> &amountsCc, const SurfaceConstants &surface = {});
+    const QList<double> &amountsCc, const SurfaceConstants &surface = {});
 
 // The best proposals, best first, one per combination of colorants; empty when no colorant can
 // be poured into the free volume.
 QList<FormulationProposal> formulate(const FormulationRequest &request);
 
 // A trial can that was dosed and measured: what it holds, and how it measured.
-struct ShadingRequest
-{
+struct ShadingRequest {
     FormulationTarget target;
     Optics base;
     double baseVolumeCc = 0.0;

@@ -7,24 +7,22 @@
 // The two-constant Kubelka-Munk model of an opaque paint film: each component absorbs (K) and
 // scatters (S) light in proportion to its share of the can's volume, and the surface reflects
 // part of the light before it enters the film (Saunderson).
-namespace Colour {
-
-struct Optics
+namespace Colour
 {
+
+struct Optics {
     Spectrum k {};
     Spectrum s {};
 };
 
 // The surface constants of a product: k1 the light reflected at the surface from outside,
 // k2 from inside. Matt finishes use lower values than the gloss default.
-struct SurfaceConstants
-{
+struct SurfaceConstants {
     double k1 = 0.04;
     double k2 = 0.6;
 };
 
-struct MixComponent
-{
+struct MixComponent {
     double fraction = 0.0; // share of the can's volume
     const Optics *optics = nullptr;
 };

@@ -12,15 +12,15 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using namespace Colour;
 
-
 // Spectral field names as measuring software writes them: SPEC_400, SPECTRAL_400,
 // SPECTRAL_NM400, NM400, R400 (case aside).
-const QRegularExpression spectralField(QStringLiteral("^(?:SPEC_|SPECTRAL_NM_?|SPECTRAL_|NM_?|R_?)(\\d{3})$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression spectralField(
+    QStringLiteral("^(?:SPEC_|SPECTRAL_NM_?|SPECTRAL_|NM_?|R_?)(\\d{3})$"), QRegularExpression::CaseInsensitiveOption);
 
 MeasurementRead failed(const QString &error)
 {
@@ -113,7 +113,7 @@ Colour::MeasurementRead Colour::readCgats(const QByteArray &text)
         }
     }
     QString illuminant = QStringLiteral("D50");
-    for (const char *property : {"ILLUMINANT", "ILLUMINATION_NAME", "MEASUREMENT_ILLUMINANT"}) {
+    for (const char *property : { "ILLUMINANT", "ILLUMINATION_NAME", "MEASUREMENT_ILLUMINANT" }) {
         const char *value = cmsIT8GetProperty(it8.get(), property);
         if (value && QString::fromLatin1(value).contains(QLatin1String("D65"), Qt::CaseInsensitive))
             illuminant = QStringLiteral("D65");
@@ -140,8 +140,8 @@ Colour::MeasurementRead Colour::readCgats(const QByteArray &text)
             sample.hasSpectrum = true;
         }
         if (hasLab) {
-            sample.lab = {cmsIT8GetDataRowColDbl(it8.get(), row, lColumn), cmsIT8GetDataRowColDbl(it8.get(), row, aColumn),
-                          cmsIT8GetDataRowColDbl(it8.get(), row, bColumn)};
+            sample.lab = { cmsIT8GetDataRowColDbl(it8.get(), row, lColumn),
+                cmsIT8GetDataRowColDbl(it8.get(), row, aColumn), cmsIT8GetDataRowColDbl(it8.get(), row, bColumn) };
             if (!std::isfinite(sample.lab.L) || !std::isfinite(sample.lab.a) || !std::isfinite(sample.lab.b))
                 return failed(QStringLiteral("Sample %1 has a Lab value that is not a number.").arg(sample.name));
             sample.hasLab = true;
@@ -198,13 +198,16 @@ Colour::MeasurementRead Colour::readCxf(const QByteArray &xml)
                 current.hasSpectrum = true;
             } else if (inObject && name == QLatin1String("ColorCIELab")) {
                 current.hasLab = true;
-            } else if (inObject && current.hasLab && (name == QLatin1String("L") || name == QLatin1String("A")
-                                                       || name == QLatin1String("B"))) {
+            } else if (inObject && current.hasLab
+                && (name == QLatin1String("L") || name == QLatin1String("A") || name == QLatin1String("B"))) {
                 bool ok = false;
                 const double v = reader.readElementText().trimmed().toDouble(&ok);
                 if (!ok || !std::isfinite(v))
                     return failed(QStringLiteral("Sample %1 has a Lab value that is not a number.").arg(current.name));
-                (name == QLatin1String("L") ? current.lab.L : name == QLatin1String("A") ? current.lab.a : current.lab.b) = v;
+                (name == QLatin1String("L")          ? current.lab.L
+                        : name == QLatin1String("A") ? current.lab.a
+                                                     : current.lab.b)
+                    = v;
             }
         } else if (reader.isEndElement() && reader.name() == QLatin1String("Object")) {
             inObject = false;
@@ -213,7 +216,8 @@ Colour::MeasurementRead Colour::readCxf(const QByteArray &xml)
         }
     }
     if (reader.hasError())
-        return failed(QStringLiteral("The file is not CxF: %1 (line %2).").arg(reader.errorString()).arg(reader.lineNumber()));
+        return failed(
+            QStringLiteral("The file is not CxF: %1 (line %2).").arg(reader.errorString()).arg(reader.lineNumber()));
     if (read.samples.isEmpty())
         return failed(QStringLiteral("The file holds no measured samples."));
     return read;
@@ -237,7 +241,7 @@ Colour::MeasurementRead Colour::readMeasurementFile(const QString &path)
 
 Colour::Lab Colour::labD50ToD65(const Lab &lab)
 {
-    const cmsCIELab in {lab.L, lab.a, lab.b};
+    const cmsCIELab in { lab.L, lab.a, lab.b };
     cmsCIEXYZ xyzD50 {};
     cmsLab2XYZ(cmsD50_XYZ(), &xyzD50, &in);
     cmsCIExyY d65xyY {};
@@ -248,5 +252,5 @@ Colour::Lab Colour::labD50ToD65(const Lab &lab)
     cmsAdaptToIlluminant(&xyzD65, cmsD50_XYZ(), &d65, &xyzD50);
     cmsCIELab out {};
     cmsXYZ2Lab(&d65, &out, &xyzD65);
-    return {out.L, out.a, out.b};
+    return { out.L, out.a, out.b };
 }

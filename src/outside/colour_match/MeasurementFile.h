@@ -8,10 +8,10 @@
 
 // Samples measured by a spectrophotometer's software and saved for the station: CGATS (IT8)
 // text with spectral or Lab fields, or CxF3 XML.
-namespace Colour {
-
-struct MeasuredSample
+namespace Colour
 {
+
+struct MeasuredSample {
     QString name;
     bool hasSpectrum = false;
     Spectrum reflectance {}; // 0..1, resampled to 400-700 nm every 10 nm
@@ -20,8 +20,7 @@ struct MeasuredSample
     QString labIlluminant = QStringLiteral("D50");
 };
 
-struct MeasurementRead
-{
+struct MeasurementRead {
     QList<MeasuredSample> samples;
     QString error; // empty when the file was read
     bool ok() const { return error.isEmpty(); }

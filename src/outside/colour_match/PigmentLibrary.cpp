@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using namespace Colour;
 
@@ -24,8 +25,7 @@ double edge(double nm, double at, double rise)
     return 1.0 / (1.0 + std::exp((nm - at) / rise));
 }
 
-struct Shape
-{
+struct Shape {
     const char *kind;
     double (*absorption)(double nm);
     double strength; // K at the absorption's top, per unit of volume fraction
@@ -33,22 +33,26 @@ struct Shape
 };
 
 const Shape shapes[] = {
-    {"PhthaloBlue", [](double nm) { return 0.03 + bell(nm, 625, 55) + 0.6 * bell(nm, 690, 40) + 0.08 * edge(nm, 410, 8); }, 60.0, 0.4},
-    {"PhthaloGreen", [](double nm) { return 0.03 + edge(nm, 470, 14) + bell(nm, 640, 70); }, 55.0, 0.4},
-    {"ArylideYellow", [](double nm) { return 0.01 + edge(nm, 505, 10); }, 30.0, 0.8},
-    {"OxideYellow", [](double nm) { return 0.05 + edge(nm, 540, 22); }, 14.0, 6.0},
-    {"OxideRed", [](double nm) { return 0.04 + edge(nm, 590, 15); }, 22.0, 8.0},
-    {"NaphtholRed", [](double nm) { return 0.02 + bell(nm, 530, 45) + 0.4 * edge(nm, 430, 15); }, 40.0, 0.7},
-    {"Quinacridone", [](double nm) { return 0.02 + bell(nm, 555, 40); }, 45.0, 0.5},
-    {"DioxazineViolet", [](double nm) { return 0.02 + bell(nm, 580, 55) + 0.3 * bell(nm, 640, 30); }, 80.0, 0.4},
-    {"CarbonBlack", [](double nm) { return 1.0 - 0.08 * (nm - 400) / 300; }, 120.0, 1.0},
-    {"Orange", [](double nm) { return 0.02 + edge(nm, 560, 11); }, 32.0, 0.9},
-    {"UltramarineBlue", [](double nm) { return 0.02 + bell(nm, 600, 60) + 0.2 * edge(nm, 420, 10); }, 12.0, 0.6},
-    {"ChromiumOxideGreen", [](double nm) { return 0.1 + 0.9 * edge(nm, 480, 20) + 0.7 * bell(nm, 640, 50); }, 10.0, 7.0},
-    {"BismuthYellow", [](double nm) { return 0.01 + edge(nm, 495, 9); }, 20.0, 5.0},
-    {"Magenta", [](double nm) { return 0.02 + bell(nm, 545, 35) + 0.2 * bell(nm, 420, 25); }, 38.0, 0.5},
-    {"BrownOxide", [](double nm) { return 0.1 + 0.9 * edge(nm, 610, 45); }, 25.0, 6.0},
-    {"DeepYellow", [](double nm) { return 0.01 + edge(nm, 525, 10); }, 28.0, 0.8},
+    { "PhthaloBlue",
+        [](double nm) { return 0.03 + bell(nm, 625, 55) + 0.6 * bell(nm, 690, 40) + 0.08 * edge(nm, 410, 8); }, 60.0,
+        0.4 },
+    { "PhthaloGreen", [](double nm) { return 0.03 + edge(nm, 470, 14) + bell(nm, 640, 70); }, 55.0, 0.4 },
+    { "ArylideYellow", [](double nm) { return 0.01 + edge(nm, 505, 10); }, 30.0, 0.8 },
+    { "OxideYellow", [](double nm) { return 0.05 + edge(nm, 540, 22); }, 14.0, 6.0 },
+    { "OxideRed", [](double nm) { return 0.04 + edge(nm, 590, 15); }, 22.0, 8.0 },
+    { "NaphtholRed", [](double nm) { return 0.02 + bell(nm, 530, 45) + 0.4 * edge(nm, 430, 15); }, 40.0, 0.7 },
+    { "Quinacridone", [](double nm) { return 0.02 + bell(nm, 555, 40); }, 45.0, 0.5 },
+    { "DioxazineViolet", [](double nm) { return 0.02 + bell(nm, 580, 55) + 0.3 * bell(nm, 640, 30); }, 80.0, 0.4 },
+    { "CarbonBlack", [](double nm) { return 1.0 - 0.08 * (nm - 400) / 300; }, 120.0, 1.0 },
+    { "Orange", [](double nm) { return 0.02 + edge(nm, 560, 11); }, 32.0, 0.9 },
+    { "UltramarineBlue", [](double nm) { return 0.02 + bell(nm, 600, 60) + 0.2 * edge(nm, 420, 10); }, 12.0, 0.6 },
+    { "ChromiumOxideGreen", [](double nm) { return 0.1 + 0.9 * edge(nm, 480, 20) + 0.7 * bell(nm, 640, 50); }, 10.0,
+        7.0 },
+    { "BismuthYellow", [](double nm) { return 0.01 + edge(nm, 495, 9); }, 20.0, 5.0 },
+    { "Magenta", [](double nm) { return 0.02 + bell(nm, 545, 35) + 0.2 * bell(nm, 420, 25); }, 38.0, 0.5 },
+    { "BrownOxide", [](double nm) { return 0.1 + 0.9 * edge(nm, 610, 45); }, 25.0, 6.0 },
+    // A white colorant: titanium dioxide scatters strongly and absorbs only near the ultraviolet.
+    { "TitaniumWhite", [](double nm) { return 0.002 + 0.3 * edge(nm, 405, 6); }, 1.0, 6.0 },
 };
 
 } // namespace

@@ -9,10 +9,10 @@
 // and for tests: shaped like the absorption and scattering of real pigments (a white that
 // scatters strongly, a phthalo blue that absorbs the red end, oxides that scatter as well as
 // absorb), not a maker's calibration.
-namespace Colour {
-
-struct Pigment
+namespace Colour
 {
+
+struct Pigment {
     QString kind; // "PhthaloBlue", "OxideRed", ...
     Optics optics;
 };

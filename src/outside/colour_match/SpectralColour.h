@@ -2,7 +2,8 @@
 
 #include "outside/colour_match/CieTables.h"
 
-namespace Colour {
+namespace Colour
+{
 
 // Reflectance (0..1 per band) to XYZ under an illuminant with the 10-degree observer, by
 // summation at 10 nm; the perfect reflector gives Y = 100.
@@ -14,8 +15,7 @@ Lab labFromXyz(const Xyz &xyz, const Xyz &white);
 
 // The match's colour difference under each light: daylight first, then the two that reveal a
 // metameric pair.
-struct MatchDifference
-{
+struct MatchDifference {
     double daylight = 0.0; // CIEDE2000 under D65
     double tungsten = 0.0; // under A
     double shopLight = 0.0; // under F11

@@ -4,7 +4,8 @@
 
 // A reflectance or optical curve as shop spectrophotometers and paint makers' calibrations give
 // it: 400 to 700 nm every 10 nm.
-namespace Colour {
+namespace Colour
+{
 
 constexpr int SpectrumBands = 31;
 constexpr int SpectrumFirstNm = 400;

@@ -11,7 +11,8 @@
 
 using namespace Colour;
 
-namespace {
+namespace
+{
 
 // Ten of the sixteen demo colorants keep the search small enough for a debug build (385
 // combinations instead of 2,516); the bench measures the full range.
@@ -22,7 +23,7 @@ FormulationRequest demoRequest()
     r.baseVolumeCc = 900.0;
     r.freeVolumeCc = 100.0;
     for (const Pigment &p : demoColorantPigments().mid(0, 10))
-        r.colorants.append({p.kind, p.optics, 0.05});
+        r.colorants.append({ p.kind, p.optics, 0.05 });
     return r;
 }
 
@@ -52,7 +53,7 @@ TEST(Formulation, TargetsMadeFromRecipesAreMatched)
                 chosen.append(c);
         }
         for (int c : chosen)
-            recipe.append({c, 0.3 + random.bounded(25.0)});
+            recipe.append({ c, 0.3 + random.bounded(25.0) });
         const Prediction target = recipeColour(request, recipe);
         request.target = FormulationTarget::fromLab(target.lab);
 
@@ -77,7 +78,7 @@ TEST(Formulation, AMetamericTargetRanksTheSpectrallyCloserRecipeFirst)
     FormulationRequest request = demoRequest();
     // A grey made of blue, yellow and red reads like a grey made of black in daylight, but its
     // curve has bumps that another light shows.
-    const QList<ColorantAmount> chromaticGrey {{0, 1.2}, {2, 3.0}, {5, 1.5}};
+    const QList<ColorantAmount> chromaticGrey { { 0, 1.2 }, { 2, 3.0 }, { 5, 1.5 } };
     const Prediction target = recipeColour(request, chromaticGrey);
     request.target = FormulationTarget::fromSpectrum(target.reflectance);
     request.metamerismWeight = 1.0;
@@ -104,7 +105,7 @@ TEST(Formulation, AMetamericTargetRanksTheSpectrallyCloserRecipeFirst)
 TEST(Formulation, NothingIsProposedThatTheCanCannotTake)
 {
     FormulationRequest request = demoRequest();
-    request.target = FormulationTarget::fromLab({30.0, 10.0, -40.0}); // a deep blue
+    request.target = FormulationTarget::fromLab({ 30.0, 10.0, -40.0 }); // a deep blue
     request.freeVolumeCc = 2.0;
     for (const FormulationProposal &p : formulate(request))
         EXPECT_LE(p.totalCc(), 2.0 + 1e-9);
@@ -118,7 +119,8 @@ TEST(Formulation, NothingIsProposedThatTheCanCannotTake)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // A shop's can as it really comes out: the machine poured one colorant 15 % over, and the
 // spectrophotometer reads with a little noise.
@@ -134,7 +136,7 @@ TEST(Shading, ATrialPouredOverIsBroughtOntoTheTargetByAdditionsOnly)
 {
     QRandomGenerator random(77);
     const FormulationRequest base = demoRequest();
-    const QList<ColorantAmount> recipe {{0, 2.0}, {3, 6.0}, {8, 0.4}}; // a muted blue-green
+    const QList<ColorantAmount> recipe { { 0, 2.0 }, { 3, 6.0 }, { 8, 0.4 } }; // a muted blue-green
     const Prediction target = recipeColour(base, recipe);
 
     for (int overpoured = 0; overpoured < int(recipe.size()); ++overpoured) {
@@ -172,7 +174,7 @@ TEST(Shading, ATrialPouredOverIsBroughtOntoTheTargetByAdditionsOnly)
 TEST(Shading, ATrialOnTheTargetNeedsNothingMuch)
 {
     const FormulationRequest base = demoRequest();
-    const QList<ColorantAmount> recipe {{2, 4.0}, {4, 1.0}};
+    const QList<ColorantAmount> recipe { { 2, 4.0 }, { 4, 1.0 } };
     const Prediction target = recipeColour(base, recipe);
     ShadingRequest shading;
     shading.target = FormulationTarget::fromLab(target.lab);

@@ -9,7 +9,8 @@
 
 using namespace Colour;
 
-namespace {
+namespace
+{
 
 // A curve that rises from 10 % at 380 nm by 0.2 % a nanometre: every band's value is known.
 double rising(int nm)
@@ -26,9 +27,9 @@ QByteArray cgatsSpectral(int first, int last, int step, bool percent, const char
         fields += " SPEC_" + QByteArray::number(nm);
         values += ' ' + QByteArray::number(rising(nm) * (percent ? 100.0 : 1.0), 'f', 5);
     }
-    return "CGATS.17\nORIGINATOR \"test\"\n" + QByteArray(extraProperty) + "NUMBER_OF_FIELDS " + QByteArray::number(count)
-           + "\nBEGIN_DATA_FORMAT\n" + fields + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n" + values
-           + "\nEND_DATA\n";
+    return "CGATS.17\nORIGINATOR \"test\"\n" + QByteArray(extraProperty) + "NUMBER_OF_FIELDS "
+        + QByteArray::number(count) + "\nBEGIN_DATA_FORMAT\n" + fields
+        + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n" + values + "\nEND_DATA\n";
 }
 
 QByteArray cxf(const QByteArray &objects)
@@ -36,11 +37,11 @@ QByteArray cxf(const QByteArray &objects)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n"
            "<cc:Resources><cc:ObjectCollection>"
-           + objects
-           + "</cc:ObjectCollection>\n"
-             "<cc:ColorSpecificationCollection><cc:ColorSpecification Id=\"s\">"
-             "<cc:MeasurementSpec><cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/></cc:MeasurementSpec>"
-             "</cc:ColorSpecification></cc:ColorSpecificationCollection></cc:Resources></cc:CxF>\n";
+        + objects
+        + "</cc:ObjectCollection>\n"
+          "<cc:ColorSpecificationCollection><cc:ColorSpecification Id=\"s\">"
+          "<cc:MeasurementSpec><cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/></cc:MeasurementSpec>"
+          "</cc:ColorSpecification></cc:ColorSpecificationCollection></cc:Resources></cc:CxF>\n";
 }
 
 QByteArray cxfSpectrum(const char *name, int first, int last)
@@ -49,8 +50,8 @@ QByteArray cxfSpectrum(const char *name, int first, int last)
     for (int nm = first; nm <= last; nm += 10)
         values += QByteArray::number(rising(nm), 'f', 5) + ' ';
     return "<cc:Object ObjectType=\"Standard\" Name=\"" + QByteArray(name) + "\" Id=\"1\"><cc:ColorValues>"
-           + "<cc:ReflectanceSpectrum ColorSpecification=\"s\" StartWL=\"" + QByteArray::number(first) + "\">" + values
-           + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>";
+        + "<cc:ReflectanceSpectrum ColorSpecification=\"s\" StartWL=\"" + QByteArray::number(first) + "\">" + values
+        + "</cc:ReflectanceSpectrum></cc:ColorValues></cc:Object>";
 }
 
 void expectRising(const MeasuredSample &sample)
@@ -62,15 +63,14 @@ void expectRising(const MeasuredSample &sample)
 
 TEST(MeasurementFile, SpectraAreReadInEveryUsualShape)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray content;
     } rows[] = {
-        {"CGATS percent 380-730 at 10 nm", cgatsSpectral(380, 730, 10, true)},
-        {"CGATS fractions 400-700 at 5 nm", cgatsSpectral(400, 700, 5, false)},
-        {"CGATS 380-780 at 20 nm", cgatsSpectral(380, 780, 20, true)},
-        {"CxF3 from 380 nm", cxf(cxfSpectrum("Wall chip", 380, 730))},
+        { "CGATS percent 380-730 at 10 nm", cgatsSpectral(380, 730, 10, true) },
+        { "CGATS fractions 400-700 at 5 nm", cgatsSpectral(400, 700, 5, false) },
+        { "CGATS 380-780 at 20 nm", cgatsSpectral(380, 780, 20, true) },
+        { "CxF3 from 380 nm", cxf(cxfSpectrum("Wall chip", 380, 730)) },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,45 +91,46 @@ TEST(MeasurementFile, LabSamplesKeepTheirIlluminantAndSeveralSamplesAreListed)
     ASSERT_TRUE(read.ok()) << qPrintable(read.error);
     ASSERT_EQ(read.samples.size(), 2);
     EXPECT_EQ(read.samples.at(0).name, QStringLiteral("1"));
-    EXPECT_EQ(read.samples.at(0).lab, (Lab {52.5, -10.25, 30.0}));
+    EXPECT_EQ(read.samples.at(0).lab, (Lab { 52.5, -10.25, 30.0 }));
     EXPECT_EQ(read.samples.at(1).labIlluminant, QStringLiteral("D65"));
     EXPECT_FALSE(read.samples.at(1).hasSpectrum);
 
     const QByteArray cxfLab = cxf("<cc:Object Name=\"Door\"><cc:ColorValues><cc:ColorCIELab ColorSpecification=\"s\">"
                                   "<cc:L>40.5</cc:L><cc:A>20</cc:A><cc:B>-5.5</cc:B></cc:ColorCIELab></cc:ColorValues>"
                                   "</cc:Object>"
-                                  + cxfSpectrum("Frame", 380, 730));
+        + cxfSpectrum("Frame", 380, 730));
     const MeasurementRead both = readCxf(cxfLab);
     ASSERT_TRUE(both.ok()) << qPrintable(both.error);
     ASSERT_EQ(both.samples.size(), 2);
     EXPECT_EQ(both.samples.at(0).name, QStringLiteral("Door"));
-    EXPECT_EQ(both.samples.at(0).lab, (Lab {40.5, 20.0, -5.5}));
+    EXPECT_EQ(both.samples.at(0).lab, (Lab { 40.5, 20.0, -5.5 }));
     expectRising(both.samples.at(1));
 }
 
 TEST(MeasurementFile, DamagedFilesAreRefusedWithTheReason)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         QByteArray content;
         const char *reason;
     } rows[] = {
-        {"not CGATS", "just some words", "not CGATS"},
-        {"no colour fields",
-         "CGATS.17\nNUMBER_OF_FIELDS 1\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1\nEND_DATA\n",
-         "neither spectral nor Lab"},
-        {"too narrow", cgatsSpectral(420, 700, 10, true), "400 to 700"},
-        {"uneven",
-         "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPEC_400 SPEC_410 SPEC_430\nEND_DATA_FORMAT\n"
-         "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n",
-         "evenly"},
-        {"broken XML", "<?xml version=\"1.0\"?><cc:CxF xmlns:cc=\"x\"><cc:Object Name=\"a\">", "not CxF"},
-        {"CxF without samples", cxf(""), "no measured samples"},
-        {"CxF with a word for a value",
-         cxf("<cc:Object Name=\"x\"><cc:ColorValues><cc:ReflectanceSpectrum StartWL=\"400\">0.1 oops</cc:ReflectanceSpectrum>"
-             "</cc:ColorValues></cc:Object>"),
-         "not a number"},
+        { "not CGATS", "just some words", "not CGATS" },
+        { "no colour fields",
+            "CGATS.17\nNUMBER_OF_FIELDS 1\nBEGIN_DATA_FORMAT\nSAMPLE_ID\nEND_DATA_FORMAT\nNUMBER_OF_SETS "
+            "1\nBEGIN_DATA\n1\nEND_DATA\n",
+            "neither spectral nor Lab" },
+        { "too narrow", cgatsSpectral(420, 700, 10, true), "400 to 700" },
+        { "uneven",
+            "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPEC_400 SPEC_410 SPEC_430\nEND_DATA_FORMAT\n"
+            "NUMBER_OF_SETS 1\nBEGIN_DATA\n1 1 2 3\nEND_DATA\n",
+            "evenly" },
+        { "broken XML", "<?xml version=\"1.0\"?><cc:CxF xmlns:cc=\"x\"><cc:Object Name=\"a\">", "not CxF" },
+        { "CxF without samples", cxf(""), "no measured samples" },
+        { "CxF with a word for a value",
+            cxf("<cc:Object Name=\"x\"><cc:ColorValues><cc:ReflectanceSpectrum StartWL=\"400\">0.1 "
+                "oops</cc:ReflectanceSpectrum>"
+                "</cc:ColorValues></cc:Object>"),
+            "not a number" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -154,7 +155,7 @@ TEST(MeasurementFile, TheFileDecidesItsReaderAndAMissingFileIsTold)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cxf(cxfSpectrum("Wall chip", 380, 730)));
     }
-    for (const QString &path : {cgatsPath, cxfPath}) {
+    for (const QString &path : { cgatsPath, cxfPath }) {
         const MeasurementRead read = readMeasurementFile(path);
         ASSERT_TRUE(read.ok()) << qPrintable(read.error);
         expectRising(read.samples.first());
@@ -166,13 +167,13 @@ TEST(MeasurementFile, TheFileDecidesItsReaderAndAMissingFileIsTold)
 TEST(MeasurementFile, D50LabIsAdaptedToD65)
 {
     // A neutral stays neutral; white stays white.
-    const Lab grey = labD50ToD65({50.0, 0.0, 0.0});
+    const Lab grey = labD50ToD65({ 50.0, 0.0, 0.0 });
     EXPECT_NEAR(grey.L, 50.0, 0.01);
     EXPECT_NEAR(grey.a, 0.0, 0.05);
     EXPECT_NEAR(grey.b, 0.0, 0.05);
-    const Lab red = labD50ToD65({50.0, 50.0, 30.0});
+    const Lab red = labD50ToD65({ 50.0, 50.0, 30.0 });
     EXPECT_GT(red.a, 40.0);
-    EXPECT_NE(red, (Lab {50.0, 50.0, 30.0}));
+    EXPECT_NE(red, (Lab { 50.0, 50.0, 30.0 }));
 }
 
 } // namespace

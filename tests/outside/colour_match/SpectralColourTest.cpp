@@ -1,7 +1,7 @@
 // Reflectance to colour with the CIE 1964 observer, and the Kubelka-Munk mixing model.
 
-#include "outside/colour_match/KubelkaMunk.h"
 #include "outside/colour_match/SpectralColour.h"
+#include "outside/colour_match/KubelkaMunk.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 
 using namespace Colour;
 
-namespace {
+namespace
+{
 
 void expectLab(const Lab &actual, const Lab &expected, double tolerance)
 {
@@ -21,18 +22,17 @@ void expectLab(const Lab &actual, const Lab &expected, double tolerance)
 TEST(SpectralColour, ThePerfectReflectorIsEachIlluminantsWhite)
 {
     // The published whites of the 10-degree observer (CIE 15).
-    struct Row
-    {
+    struct Row {
         const char *name;
         Illuminant illuminant;
         Xyz white;
         double tolerance;
     };
     const Row rows[] = {
-        {"D65", Illuminant::D65, {94.811, 100.0, 107.304}, 0.3},
-        {"A", Illuminant::A, {111.144, 100.0, 35.200}, 0.3},
+        { "D65", Illuminant::D65, { 94.811, 100.0, 107.304 }, 0.3 },
+        { "A", Illuminant::A, { 111.144, 100.0, 35.200 }, 0.3 },
         // A lamp of narrow lines, summed at 10 nm: the published white is met less closely.
-        {"F11", Illuminant::F11, {103.863, 100.0, 65.607}, 1.0},
+        { "F11", Illuminant::F11, { 103.863, 100.0, 65.607 }, 1.0 },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -40,21 +40,20 @@ TEST(SpectralColour, ThePerfectReflectorIsEachIlluminantsWhite)
         EXPECT_NEAR(xyz.X, row.white.X, row.tolerance);
         EXPECT_NEAR(xyz.Y, 100.0, 1e-9);
         EXPECT_NEAR(xyz.Z, row.white.Z, row.tolerance);
-        expectLab(labOf(flatSpectrum(1.0), row.illuminant), {100.0, 0.0, 0.0}, 1e-6);
+        expectLab(labOf(flatSpectrum(1.0), row.illuminant), { 100.0, 0.0, 0.0 }, 1e-6);
     }
 }
 
 TEST(SpectralColour, FlatGreysAreNeutralWithTheirLightness)
 {
-    const struct
-    {
+    const struct {
         double reflectance;
         double lightness;
-    } rows[] = {{0.18, 49.50}, {0.50, 76.07}, {0.0, 0.0}};
+    } rows[] = { { 0.18, 49.50 }, { 0.50, 76.07 }, { 0.0, 0.0 } };
     for (const auto &row : rows) {
-        for (Illuminant illuminant : {Illuminant::D65, Illuminant::A, Illuminant::F11}) {
+        for (Illuminant illuminant : { Illuminant::D65, Illuminant::A, Illuminant::F11 }) {
             SCOPED_TRACE(testing::Message() << row.reflectance << " under " << int(illuminant));
-            expectLab(labOf(flatSpectrum(row.reflectance), illuminant), {row.lightness, 0.0, 0.0}, 0.005);
+            expectLab(labOf(flatSpectrum(row.reflectance), illuminant), { row.lightness, 0.0, 0.0 }, 0.005);
         }
     }
 }
@@ -74,7 +73,7 @@ TEST(SpectralColour, AMetamericPairAgreesInDaylightOnlyAndABlueIsBlue)
     for (int i = 0; i < SpectrumBands; ++i)
         wave[i] = std::sin(i * 0.4);
     // Take out the wave's part along each weight (Gram-Schmidt over x, y, z).
-    Spectrum basis[3] = {w.x, w.y, w.z};
+    Spectrum basis[3] = { w.x, w.y, w.z };
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < a; ++b) {
             double dot = 0.0, norm = 0.0;
@@ -105,21 +104,21 @@ TEST(SpectralColour, AMetamericPairAgreesInDaylightOnlyAndABlueIsBlue)
 
 TEST(SpectralColour, DamagedTablesAreRefusedWithTheReason)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         const char *text;
         const char *reason;
     } rows[] = {
-        {"not CGATS", "hello", "not CGATS"},
-        {"field missing",
-         "CGATS.17\nNUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\nSAMPLE_ID XBAR10 YBAR10 ZBAR10 D65 A\nEND_DATA_FORMAT\n"
-         "NUMBER_OF_SETS 1\nBEGIN_DATA\n400 1 1 1 1 1\nEND_DATA\n",
-         "F11"},
-        {"rows missing",
-         "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nSAMPLE_ID XBAR10 YBAR10 ZBAR10 D65 A F11\nEND_DATA_FORMAT\n"
-         "NUMBER_OF_SETS 1\nBEGIN_DATA\n400 1 1 1 1 1 1\nEND_DATA\n",
-         "410 nm"},
+        { "not CGATS", "hello", "not CGATS" },
+        { "field missing",
+            "CGATS.17\nNUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\nSAMPLE_ID XBAR10 YBAR10 ZBAR10 D65 A\nEND_DATA_FORMAT\n"
+            "NUMBER_OF_SETS 1\nBEGIN_DATA\n400 1 1 1 1 1\nEND_DATA\n",
+            "F11" },
+        { "rows missing",
+            "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nSAMPLE_ID XBAR10 YBAR10 ZBAR10 D65 A "
+            "F11\nEND_DATA_FORMAT\n"
+            "NUMBER_OF_SETS 1\nBEGIN_DATA\n400 1 1 1 1 1 1\nEND_DATA\n",
+            "410 nm" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,10 +133,10 @@ TEST(KubelkaMunk, FilmReflectanceAndItsInverse)
 {
     EXPECT_NEAR(rInfinity(1.0), 2.0 - std::sqrt(3.0), 1e-12);
     EXPECT_DOUBLE_EQ(rInfinity(0.0), 1.0);
-    for (double r : {0.02, 0.1, 0.5, 0.9, 0.99}) {
+    for (double r : { 0.02, 0.1, 0.5, 0.9, 0.99 }) {
         SCOPED_TRACE(r);
         EXPECT_NEAR(rInfinity(kOverSOf(r)), r, 1e-9);
-        for (SurfaceConstants surface : {SurfaceConstants {}, SurfaceConstants {0.02, 0.4}}) {
+        for (SurfaceConstants surface : { SurfaceConstants {}, SurfaceConstants { 0.02, 0.4 } }) {
             EXPECT_NEAR(inverseSaunderson(saunderson(r, surface), surface), r, 1e-12);
         }
     }
@@ -155,17 +154,17 @@ TEST(KubelkaMunk, AMixDependsOnTheSharesNotOnTheirSum)
         blue.k[i] = i > 15 ? 8.0 : 0.3; // absorbs the red end
     blue.s = flatSpectrum(0.05);
 
-    const Spectrum tint = reflectanceOfMix({{0.98, &white}, {0.02, &blue}});
-    const Spectrum same = reflectanceOfMix({{0.49, &white}, {0.01, &blue}});
+    const Spectrum tint = reflectanceOfMix({ { 0.98, &white }, { 0.02, &blue } });
+    const Spectrum same = reflectanceOfMix({ { 0.49, &white }, { 0.01, &blue } });
     for (int i = 0; i < SpectrumBands; ++i)
         EXPECT_NEAR(tint[i], same[i], 1e-12);
     EXPECT_GT(tint[3], tint[25]); // more blue than red comes back
     EXPECT_LT(labOf(tint).b, -5.0);
 
     // More colorant, a deeper colour; the white alone is almost white.
-    const Spectrum deeper = reflectanceOfMix({{0.95, &white}, {0.05, &blue}});
+    const Spectrum deeper = reflectanceOfMix({ { 0.95, &white }, { 0.05, &blue } });
     EXPECT_LT(labOf(deeper).L, labOf(tint).L);
-    EXPECT_GT(labOf(reflectanceOfMix({{1.0, &white}})).L, 95.0);
+    EXPECT_GT(labOf(reflectanceOfMix({ { 1.0, &white } })).L, 95.0);
 }
 
 } // namespace
