@@ -21,7 +21,7 @@ const char *const illuminantFields[3] = { "D65", "A", "F11" };
 
 bool Colour::CieTables::parse(const QByteArray &cgats, CieTables *tables, QString *error)
 {
-    It8Handle it8(cmsIT8LoadFromMem(nullptr, cgats.constData(), cmsUInt32Number(cgats.size())));
+    It8Handle it8 = loadIt8(cgats.constData(), cgats.size());
     if (!it8) {
         *error = QStringLiteral("the tables are not CGATS text");
         return false;

@@ -72,7 +72,7 @@ bool Colour::resampleSpectrum(const QList<double> &values, double firstNm, doubl
 
 Colour::MeasurementRead Colour::readCgats(const QByteArray &text)
 {
-    It8Handle it8(cmsIT8LoadFromMem(nullptr, text.constData(), cmsUInt32Number(text.size())));
+    It8Handle it8 = loadIt8(text.constData(), text.size());
     if (!it8)
         return failed(QStringLiteral("The file is not CGATS measurement data."));
     char **names = nullptr;

@@ -199,7 +199,7 @@ QByteArray FormulaDbOptics::toCgats(const Data &data)
 bool FormulaDbOptics::fromCgats(const QByteArray &text, Data *data, QString *error)
 {
     *data = {};
-    It8Handle it8(cmsIT8LoadFromMem(nullptr, text.constData(), cmsUInt32Number(text.size())));
+    It8Handle it8 = loadIt8(text.constData(), text.size());
     if (!it8) {
         *error = QStringLiteral("The file is not CGATS text.");
         return false;
