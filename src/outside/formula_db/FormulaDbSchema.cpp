@@ -65,6 +65,14 @@ const QList<QStringList> &migrations(FormulaDbSchema::File file)
         // Filled by FormulaLab when the database is opened, so an older file gains it there.
         QStringLiteral("CREATE TABLE formula_lab (formula_id INTEGER PRIMARY KEY, color INTEGER NOT NULL,"
                        " l REAL NOT NULL, a REAL NOT NULL, b REAL NOT NULL)"),
+    }, {
+        // How each colorant absorbs (k) and scatters (s) light in each base, and the base itself
+        // (colorant_id 0), as the paint maker calibrated them: 31 numbers from 400 to 700 nm.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS optics (colorant_id INTEGER NOT NULL, base_id INTEGER NOT NULL,"
+                       " k TEXT NOT NULL, s TEXT NOT NULL, PRIMARY KEY (colorant_id, base_id)) WITHOUT ROWID"),
+        // A product's surface reflection (Saunderson's k1 and k2); a matt finish differs from gloss.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS product_surface (product_id INTEGER PRIMARY KEY, k1 REAL NOT NULL,"
+                       " k2 REAL NOT NULL)"),
     }};
     static const QList<QStringList> customData = {{
         QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),

@@ -5,6 +5,7 @@
 #include "outside/colour/ColourScience.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
@@ -148,7 +149,7 @@ TEST_F(ColourSearchTest, AnOlderFileGainsItsLabWhenOpened)
             QStringLiteral("PRAGMA user_version = 2")});
     QSignalSpy prepared(&connection, &FormulaDbConnection::preparationFinished);
     connect();
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), FormulaDbSchema::currentVersion(FormulaDbSchema::File::Main));
     // The colours are found meanwhile, from the formulas' own.
     const FormulaDb::ColourHit any = connection.colourSearch({60, 20, 20}, 1).at(0);
     EXPECT_EQ(connection.colourSearch(Colour::labFromOle(any.color), 1).at(0).deltaE, 0.0);

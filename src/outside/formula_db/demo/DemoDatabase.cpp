@@ -2,6 +2,8 @@
 #include "outside/formula_db/FormulaLab.h"
 #include "outside/formula_db/FormulaRanks.h"
 
+#include "outside/colour_match/PigmentLibrary.h"
+#include "outside/formula_db/FormulaDbOptics.h"
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
 #include "outside/formula_db/FormulaDbTypes.h"
@@ -16,6 +18,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+
+#include <QHash>
 
 #include <cmath>
 
@@ -246,6 +250,14 @@ public:
             q.addBindValue(v);
         return q.exec() || fail(q);
     }
+    bool writeOptics(const FormulaDbOptics::Data &data)
+    {
+        QString error;
+        if (FormulaDbOptics::writeRows(m_db, data, &error))
+            return true;
+        m_error = error;
+        return false;
+    }
     bool fail(const QSqlQuery &q)
     {
         m_error = q.lastError().text();
@@ -373,6 +385,42 @@ bool writeReference(Writer &w, const DemoDatabase::Options &options, QList<BaseR
             }
         }
     }
+
+    // The optical data a maker's calibration would give: every colorant in every base, the bases'
+    // own by their white content, and the surface constants of each finish.
+    const QList<Colour::Pigment> pigments = Colour::demoColorantPigments();
+    auto pigmentOf = [&pigments](const char *code) {
+        static const QHash<QString, QString> kinds = {
+            {QStringLiteral("WT"), QStringLiteral("TitaniumWhite")}, {QStringLiteral("KX"), QStringLiteral("CarbonBlack")},
+            {QStringLiteral("YE"), QStringLiteral("OxideYellow")}, {QStringLiteral("RE"), QStringLiteral("OxideRed")},
+            {QStringLiteral("BY"), QStringLiteral("ArylideYellow")}, {QStringLiteral("OY"), QStringLiteral("Orange")},
+            {QStringLiteral("RR"), QStringLiteral("NaphtholRed")}, {QStringLiteral("MG"), QStringLiteral("Magenta")},
+            {QStringLiteral("VT"), QStringLiteral("DioxazineViolet")}, {QStringLiteral("PB"), QStringLiteral("PhthaloBlue")},
+            {QStringLiteral("PG"), QStringLiteral("PhthaloGreen")}, {QStringLiteral("UB"), QStringLiteral("UltramarineBlue")},
+            {QStringLiteral("BU"), QStringLiteral("BrownOxide")}, {QStringLiteral("LY"), QStringLiteral("BismuthYellow")}};
+        const QString kind = kinds.value(QLatin1String(code));
+        for (const Colour::Pigment &p : pigments) {
+            if (p.kind == kind)
+                return p.optics;
+        }
+        return pigments.first().optics;
+    };
+    const double whiteness[] = {1.0, 0.6, 0.3, 0.0}; // pastel, medium, deep, clear
+    FormulaDbOptics::Data optics;
+    for (const BaseRow &b : *bases) {
+        const QString product = QLatin1String(kProducts[b.product].code);
+        const QString base = QStringLiteral("%1-%2").arg(product, QLatin1String(kBaseTypes[b.type].code));
+        optics.entries.append({product, base, QString(), Colour::demoBaseOptics(whiteness[b.type])});
+        for (const ColorantDef &c : kColorants)
+            optics.entries.append({product, base, QLatin1String(c.code), pigmentOf(c.code)});
+    }
+    for (int p = 0; p < ProductCount; ++p) {
+        const bool matt = QByteArray(kProducts[p].description).contains("Matt");
+        optics.surfaces.append({QLatin1String(kProducts[p].code), matt ? Colour::SurfaceConstants {0.03, 0.55}
+                                                                        : Colour::SurfaceConstants {}});
+    }
+    if (!w.writeOptics(optics))
+        return false;
 
     // Level 1: the product lines; level 2: every collection under each of them.
     for (int p = 0; p < ProductCount; ++p) {
