@@ -418,6 +418,12 @@ void Frm_Main::firstActivation()
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
+    // Actions nest (a queue choice checks the login, asks, then doses, each switching): the
+    // inputs come back when the outermost one ends, never under a box still open.
+    if (on && m_inputsOffDepth > 0 && --m_inputsOffDepth > 0)
+        return;
+    if (!on)
+        ++m_inputsOffDepth;
     if (on) {
         if (m_app.config->AskStartPurge)
             m_maintenanceTimer->start(60000);

@@ -6,6 +6,8 @@
 // Style codes: the sum of a button set and an icon.
 namespace MsgStyle {
 constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int AbortRetryIgnore = 2;
 constexpr int YesNoCancel = 3;
 constexpr int YesNo = 4;
 constexpr int RetryCancel = 5;
@@ -21,7 +23,9 @@ constexpr int icon(int style) { return style & 0x70; }
 namespace MsgResult {
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
+constexpr int Abort = 3;
 constexpr int Retry = 4;
+constexpr int Ignore = 5;
 constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgResult
@@ -36,8 +40,12 @@ public:
     virtual int show(quintptr owner, const QString &text, int style, const QString &title,
                      qint32 helpContext, qint16 reserved) = 0;
 
-    // The installed component; not owned. Without one every message answers as if the
-    // first button had been pressed, so that headless tools never block.
+    // The answer of a box nobody answers, for any style: the one that changes nothing (No to
+    // Yes/No, Cancel wherever there is one, Abort to Abort/Retry/Ignore, OK to OK alone).
+    static int cautiousAnswer(int style);
+
+    // The installed component; not owned. Without one every message gets the cautious
+    // answer, so that headless tools never block and never agree to anything.
     static MessageBoxComponent *installed();
     static void install(MessageBoxComponent *component);
 };
