@@ -104,3 +104,26 @@ TEST_F(OperatorActionInputs, TheQueuesSaveQuestionAndEditorArePartOfTheChoice)
     EXPECT_FALSE(QFile::exists(busyMarker()));
     w.requestQuit();
 }
+
+// Actions run one inside the other (the queue's choice wraps its dose, which switches the
+// inputs itself): the station is ready again only when the outermost action ends.
+TEST_F(OperatorActionInputs, NestedActionsEndTogether)
+{
+    Frm_Main w(app);
+    start(w);
+    ASSERT_FALSE(QFile::exists(busyMarker()));
+    w.SetExternalInputs(false, true);
+    w.SetExternalInputs(false, true);
+    w.SetExternalInputs(true, true);
+    EXPECT_TRUE(QFile::exists(busyMarker())) << "the outer action is still running";
+    EXPECT_FALSE(w.queueWatcher()->isEnabled());
+    w.SetExternalInputs(true, true);
+    EXPECT_FALSE(QFile::exists(busyMarker()));
+    // A switch on without a switch off before it (the end of loading) counts nothing.
+    w.SetExternalInputs(true, true);
+    w.SetExternalInputs(false, true);
+    EXPECT_TRUE(QFile::exists(busyMarker()));
+    w.SetExternalInputs(true, true);
+    EXPECT_FALSE(QFile::exists(busyMarker()));
+    w.requestQuit();
+}
