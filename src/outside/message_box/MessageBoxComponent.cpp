@@ -11,8 +11,6 @@ int MessageBoxComponent::cautiousAnswer(int style)
     case MsgStyle::YesNoCancel:
     case MsgStyle::RetryCancel:
         return MsgResult::Cancel;
-    case MsgStyle::AbortRetryIgnore:
-        return MsgResult::Abort;
     case MsgStyle::YesNo:
         return MsgResult::No;
     default:

@@ -7,7 +7,6 @@
 namespace MsgStyle {
 constexpr int OkOnly = 0;
 constexpr int OkCancel = 1;
-constexpr int AbortRetryIgnore = 2;
 constexpr int YesNoCancel = 3;
 constexpr int YesNo = 4;
 constexpr int RetryCancel = 5;
@@ -23,9 +22,7 @@ constexpr int icon(int style) { return style & 0x70; }
 namespace MsgResult {
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
-constexpr int Abort = 3;
 constexpr int Retry = 4;
-constexpr int Ignore = 5;
 constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgResult
@@ -41,7 +38,7 @@ public:
                      qint32 helpContext, qint16 reserved) = 0;
 
     // The answer of a box nobody answers, for any style: the one that changes nothing (No to
-    // Yes/No, Cancel wherever there is one, Abort to Abort/Retry/Ignore, OK to OK alone).
+    // Yes/No, Cancel wherever there is one, OK to OK alone).
     static int cautiousAnswer(int style);
 
     // The installed component; not owned. Without one every message gets the cautious

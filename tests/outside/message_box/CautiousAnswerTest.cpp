@@ -19,7 +19,6 @@ TEST(CautiousAnswer, EveryStyleGetsTheAnswerThatChangesNothing)
         {"OK, critical", MsgStyle::Critical, MsgResult::Ok},
         {"OK, information", MsgStyle::Information, MsgResult::Ok},
         {"OK/Cancel", MsgStyle::OkCancel | MsgStyle::Exclamation, MsgResult::Cancel},
-        {"Abort/Retry/Ignore", MsgStyle::AbortRetryIgnore | MsgStyle::Critical, MsgResult::Abort},
         {"Yes/No/Cancel", MsgStyle::YesNoCancel, MsgResult::Cancel},
         {"Yes/No/Cancel, question", MsgStyle::YesNoCancel | MsgStyle::Question, MsgResult::Cancel},
         {"Yes/No", MsgStyle::YesNo, MsgResult::No},
