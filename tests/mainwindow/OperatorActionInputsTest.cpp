@@ -68,6 +68,21 @@ TEST_F(OperatorActionInputs, TheManageLogPromptIsPartOfItsAction)
     w.requestQuit();
 }
 
+TEST_F(OperatorActionInputs, TheExitQuestionIsTheOperators)
+{
+    Frm_Main w(app);
+    start(w);
+    BusyNotingBox noting(busyMarker());
+    noting.queueAnswer(MsgResult::No);
+    w.leftButtonClicked(0);
+    ASSERT_EQ(noting.calls().size(), 1);
+    EXPECT_EQ(noting.calls().first().text, QStringLiteral("Exit from application?"));
+    EXPECT_EQ(noting.busyWhileAsked, QList<bool>{true});
+    EXPECT_TRUE(w.isVisible()) << "the operator stays";
+    EXPECT_FALSE(QFile::exists(busyMarker()));
+    w.requestQuit();
+}
+
 // The queue's choice: the save question and the editor it opens are part of it. Yes saves
 // through the editor and doses nothing; No doses the entry like any other.
 TEST_F(OperatorActionInputs, TheQueuesSaveQuestionAndEditorArePartOfTheChoice)

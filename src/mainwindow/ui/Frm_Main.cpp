@@ -498,9 +498,13 @@ bool Frm_Main::confirmClose()
 {
     if (m_quitRequested || QFileInfo::exists(QDir(m_app.paths.TmpPath).filePath(QStringLiteral("Exit.cmd"))))
         return true;
-    return ShowMessage(Translate(196, QStringLiteral("Exit from application?")), MsgStyle::YesNo | MsgStyle::Question,
-                       Translate(38, QStringLiteral("Confirm")))
-           == MsgResult::Yes;
+    // The question is the operator's: no command runs (or closes the window) under it.
+    SetExternalInputs(false, true);
+    const bool confirmed = ShowMessage(Translate(196, QStringLiteral("Exit from application?")),
+                                       MsgStyle::YesNo | MsgStyle::Question, Translate(38, QStringLiteral("Confirm")))
+                           == MsgResult::Yes;
+    SetExternalInputs(true, true);
+    return confirmed;
 }
 
 void Frm_Main::closeEvent(QCloseEvent *event)
