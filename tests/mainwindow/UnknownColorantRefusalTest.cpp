@@ -3,6 +3,7 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/utilities/IniFile.h"
+#include "support/DemoStation.h"
 #include "support/TestFiles.h"
 
 #include <QTest>
@@ -80,5 +81,22 @@ TEST_F(UnknownColorantRefusal, TheQueueKeepsTheEntryAndSaysWhy)
               QStringLiteral("Unable to load the formula\r\nZZ, Q1 not recognized\r\n\r\nRemove formula from queue\r\n%1: 4711 Sand")
                   .arg(number));
     EXPECT_EQ(box.calls().first().style, MsgStyle::YesNo);
+    w.requestQuit();
+}
+
+// A past dispense brought back from the report with a colorant the database no longer knows
+// (a colorant range changed since): refused like any formula from outside, and told.
+TEST_F(UnknownColorantRefusal, AReportRedispenseIsRefusedAndTold)
+{
+    Frm_Main w(app);
+    start(w);
+    Formula past = DemoStation::firstFormula(*app.db);
+    FormulaDb::ColorantLine gone = past.inCan().line(0);
+    gone.code = QStringLiteral("ZZ");
+    past.editInCan().setLine(0, gone);
+    EXPECT_FALSE(w.DispenseFromReport(past));
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("Unable to load the formula\r\nZZ not recognized"));
+    EXPECT_FALSE(w.customPanel()->hasFormula());
     w.requestQuit();
 }
