@@ -83,6 +83,7 @@ int main(int argc, char *argv[])
             ShowMessage(startup.errorText(), MsgStyle::Critical, QStringLiteral("Mixora"));
         return 1;
     case Startup::Outcome::EndSilently:
+    case Startup::Outcome::DriverNotConnected:
         return 2;
     case Startup::Outcome::ShowMainWindow:
         break;

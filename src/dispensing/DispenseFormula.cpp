@@ -177,14 +177,22 @@ bool confirmedByOperator(Application &app, const Formula &formula)
     const Class_Config &config = *app.config;
     DispenseDialogs &dialogs = DispenseDialogs::of(app);
     if (config.ShowFormulaNoteMsg && !formula.note().isEmpty()) {
-        Class_ParForm par;
-        par.str_Title = DispenseRoad::noteTitle(formula);
-        par.str_Message = formula.note();
-        par.cCustomColor = config.NoteCustomColor;
-        par.Bool_Undo = true;
-        dialogs.showFormulaNote(par);
-        if (par.Bool_Undo)
-            return false;
+        if (app.switches.verySilent) {
+            // Nobody at the station could read it or press OK: the log keeps it for whoever
+            // looks into the dose, and the dose goes on.
+            if (app.driver)
+                app.driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("FormulaNote"),
+                                   DispenseRoad::noteTitle(formula), formula.note());
+        } else {
+            Class_ParForm par;
+            par.str_Title = DispenseRoad::noteTitle(formula);
+            par.str_Message = formula.note();
+            par.cCustomColor = config.NoteCustomColor;
+            par.Bool_Undo = true;
+            dialogs.showFormulaNote(par);
+            if (par.Bool_Undo)
+                return false;
+        }
     }
     if (config.ManageCustomer && !app.switches.invisibleMain && !app.switches.verySilent
         && config.AlwaysAskCustomerConfirm && !config.KeepCustomerChecked)

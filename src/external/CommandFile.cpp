@@ -44,7 +44,6 @@ QString ReadCommandFile(const Class_Config &config, QStringList &parameters)
     QFile file(path);
     if (!file.exists())
         return {};
-    QFile::remove(CommandFile::replyPath(config));
     parameters.clear();
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) {

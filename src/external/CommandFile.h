@@ -30,7 +30,8 @@ QString replyPath(const Class_Config &config);
 
 } // namespace CommandFile
 
-// With the protocol on and a command file present: deletes the reply file, reads the
-// command and its parameters, and deletes the command file. Otherwise answers "" and
-// touches nothing.
+// With the protocol on and a command file present: reads the command and its parameters
+// and deletes the command file. Otherwise answers "" and touches nothing. The reply file
+// stays: only a command that will be answered makes it obsolete (CommandProtocol), and an
+// "ABORT" or an unknown command that came late must not take the last answer away.
 QString ReadCommandFile(const Class_Config &config, QStringList &parameters);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QStringList>
+
 class Formula;
-class QString;
 
 // What the command protocol needs from the main window.
 class CommandHost
@@ -24,6 +25,7 @@ public:
     // reason in error, when it cannot.
     virtual bool readExternalFormula(Formula &formula, QString *error) = 0;
     // "GETFORMULA": loads the formula into the custom window as an external formula
-    // (not interactive); false when it could not be loaded.
-    virtual bool loadExternalFormula(Formula &formula) = 0;
+    // (not interactive); false when it could not be loaded, with unknown naming the colorants
+    // the database does not know when they are why.
+    virtual bool loadExternalFormula(Formula &formula, QStringList *unknown) = 0;
 };

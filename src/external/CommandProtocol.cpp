@@ -57,20 +57,6 @@ bool number(const QString &text, double &value)
     return ok;
 }
 
-// The codes of the formula's lines that the load left out.
-QStringList droppedColorants(const QStringList &sent, const Formula &formula)
-{
-    QStringList dropped;
-    for (const QString &code : sent) {
-        bool kept = false;
-        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
-            kept = kept || line.code.compare(code, Qt::CaseInsensitive) == 0;
-        if (!kept)
-            dropped << code;
-    }
-    return dropped;
-}
-
 // A silent dose names circuits, not colorants: each line goes to the first tank that holds
 // its colorant and is not empty.
 struct SilentLines
@@ -296,6 +282,9 @@ bool CommandProtocol::runCommand(const QString &commandText, const QStringList &
     if (command.isEmpty() || known == table.end() || !m_app.driver)
         return false;
     Driver &driver = *m_app.driver;
+    // The last answer is obsolete now, and only now: while this command runs the other
+    // program must not take it for this one's.
+    QFile::remove(CommandFile::replyPath(*m_app.config));
     const Outcome out = known->run(*this, parameters);
 
     ignoreFailure([&] { WriteReplyFile(m_app, command, out.result, out.description, 0, out.withCanisters); });
@@ -464,21 +453,18 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         return out;
     }
     formula.setNumberOfCans(1);
-    QStringList sent;
-    for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
-        sent << line.code.trimmed();
-    // Nothing was dosed: the other program must not read this as a success.
-    if (!m_host.loadExternalFormula(formula)) {
+    QStringList unknown;
+    if (!m_host.loadExternalFormula(formula, &unknown)) {
+        // A colorant the database does not know: dosing the rest would pour another colour
+        // than the one asked for.
+        if (!unknown.isEmpty()) {
+            out.result = DoseIncomplete;
+            out.logText = QStringLiteral("Colorants not recognized: ") + unknown.join(QStringLiteral(", "));
+            return out;
+        }
+        // Nothing was dosed: the other program must not read this as a success.
         out.result = NothingToDose;
         out.logText = QStringLiteral("The formula could not be loaded");
-        return out;
-    }
-    // A colorant the database does not know was taken out of the formula by the load; dosing
-    // the rest would pour another colour than the one asked for.
-    const QStringList unknown = droppedColorants(sent, formula);
-    if (!unknown.isEmpty()) {
-        out.result = DoseIncomplete;
-        out.logText = QStringLiteral("Colorants not recognized: ") + unknown.join(QStringLiteral(", "));
         return out;
     }
     const SilentLines lines = silentLines(formula, driver.cTanks());

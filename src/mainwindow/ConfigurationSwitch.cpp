@@ -22,10 +22,21 @@ void useSettingsFile(Application &app, const QString &file)
     }
 }
 
+bool movesCustomFolder(const Application &app, const QString &folder)
+{
+    return app.dbSettings && app.db && QDir::cleanPath(folder) != QDir::cleanPath(app.dbSettings->customFolder());
+}
+
+QString filesNotCreated(const QString &error)
+{
+    return Translate(26012, QStringLiteral("Unable to create the files of the configuration:")) + QLatin1Char('\n')
+           + error;
+}
+
 // The selection controls let go of the database while its custom part changes folder.
 void moveCustomFolder(Application &app, const QString &folder, ConfigurationSwitchHost &host)
 {
-    if (!app.dbSettings || !app.db || QDir::cleanPath(folder) == QDir::cleanPath(app.dbSettings->customFolder()))
+    if (!movesCustomFolder(app, folder))
         return;
     host.FreeAndReconnectDB(true, false);
     app.dbSettings->setCustomFolder(folder);
@@ -41,10 +52,21 @@ bool FollowConfigurationCustomFolder(Application &app, ConfigurationSwitchHost &
         return true;
     const Class_Configurations &list = *app.configurations;
     const QString folder = list.customFolder(list.active());
-    if (QDir::cleanPath(folder) == QDir::cleanPath(app.dbSettings->customFolder()))
+    if (!movesCustomFolder(app, folder))
         return true;
-    if (!list.prepareFiles(list.active(), error))
+    if (host.holdsFormulaForOtherProgram()) {
+        if (error)
+            *error = Translate(35412, QStringLiteral("A formula sent by another program is waiting to be dispensed: the "
+                                                     "custom formulas move to the configuration's own folder when the "
+                                                     "program starts again."));
         return false;
+    }
+    QString fileError;
+    if (!list.prepareFiles(list.active(), &fileError)) {
+        if (error)
+            *error = filesNotCreated(fileError);
+        return false;
+    }
     moveCustomFolder(app, folder, host);
     return true;
 }
@@ -54,9 +76,21 @@ bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost
     if (!app.configurations || position < 1 || position > app.configurations->Count())
         return false;
     Class_Configurations &list = *app.configurations;
-    list.IndexSelected = position;
-    if (!list.prepareFiles(position, error))
+    // The switch would reconnect the custom database and empty the custom window: the order
+    // would exist nowhere while the other program still waits for its answer.
+    if (movesCustomFolder(app, list.customFolder(position)) && host.holdsFormulaForOtherProgram()) {
+        if (error)
+            *error = Translate(35411, QStringLiteral("A formula sent by another program is waiting to be dispensed: "
+                                                     "dispense or discard it before switching the configuration."));
         return false;
+    }
+    list.IndexSelected = position;
+    QString fileError;
+    if (!list.prepareFiles(position, &fileError)) {
+        if (error)
+            *error = filesNotCreated(fileError);
+        return false;
+    }
 
     // Configurations that share the custom folder keep the database as it is.
     moveCustomFolder(app, list.customFolder(position), host);

@@ -12,6 +12,9 @@ public:
     virtual void FreeAndReconnectDB(bool Bool_Free, bool Bool_DBChanged) = 0;
     virtual void ApplySettings() = 0;
     virtual void CheckIfAdvSearchNeeded() = 0;
+    // The custom window holds a formula another program sent and waits to be answered for:
+    // a reconnect of the custom database would drop it.
+    virtual bool holdsFormulaForOtherProgram() const = 0;
 };
 
 // Moves the running program onto named configuration `position`: its custom formula folder
@@ -19,14 +22,16 @@ public:
 // (reloaded and applied to the window). From then on every settings read and write of the
 // run goes to that configuration's file.
 //
-// False when the configuration's files could not be created (error names the file): the
-// program then stays on the configuration it was on.
+// False when the configuration's files could not be created, or when its custom folder is
+// another and a formula is held for another program: the program then stays on the
+// configuration it was on, and error holds the message for the operator.
 bool SwitchConfiguration(Application &app, int position, ConfigurationSwitchHost &host, QString *error = nullptr);
 
 // After the options changed whether each configuration has its own custom database: the
 // configuration in use moves onto the custom folder that now belongs to it (created as a copy
-// of the ordinary one when new). False when that folder could not be made; the database
-// then stays where it was.
+// of the ordinary one when new). False when that folder could not be made, or while a
+// formula is held for another program; the database then stays where it was (the next
+// start moves it) and error holds the message for the operator.
 bool FollowConfigurationCustomFolder(Application &app, ConfigurationSwitchHost &host, QString *error = nullptr);
 
 // Start-up, before the settings are first read: the configuration chosen last, or

@@ -12,10 +12,14 @@ void RunMaintenanceCheck(Application &app)
 {
     trapFailure(ErrorTitle::Maintenance, [&] {
         const Class_Config &config = *app.config;
-        if (app.state.MachineType == MachineFamily::NoMachine || !config.AskStartPurge)
+        if (!config.AskStartPurge)
+            return;
+        // A station without a machine has nothing to purge: today's check is done, or the
+        // window's timer would go busy and ready again every minute for the rest of the day.
+        app.state.LastMaintenanceCheckDate = Clock::instance().today();
+        if (app.state.MachineType == MachineFamily::NoMachine)
             return;
         app.state.PurgePending = false;
-        app.state.LastMaintenanceCheckDate = Clock::instance().today();
         const bool manualCommands = app.login && app.login->hasPermission(Permission::ShowManualCommands);
         const bool found = app.driver->CheckMaintenance(false, manualCommands);
         if (config.AllowIgnoreStartUpPurge || !found)

@@ -170,6 +170,12 @@ TEST_F(UnattendedRun, GetFormulaDosesAWholeFormulaAndRefusesAPartialOneWithoutAB
 
     sendFormula("COLORANT=" + code.toUtf8() + ";5\r\n");
     Reply reply = send("GETFORMULA\r\n");
+    // An "ABORT" that comes after the dose it was meant for is no command: it takes nothing
+    // away, and the other program still finds that its can was dosed.
+    place("ABORT\r\n");
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(input()); }, 20000));
+    EXPECT_EQ(parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("GETFORMULA"))
+        << "the answer was taken away";
     settleLog();
     EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("0")) << logText().right(500).toStdString();
     double now = send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
@@ -265,11 +271,35 @@ protected:
     {
         mode = QStringLiteral("/I");
         extraSettings = "ExtEnable=-1\r\n";
+        // The other program hears of a refusal from the answer; no box waits at the station.
+        adviseMessage = "0";
         UnattendedRun::SetUp();
     }
 };
 
 } // namespace
+
+// A formula with a colorant the database does not know is refused whole before a drop, and
+// the answer says that no can was dosed (and which colorant), as "GETFORMULA" does.
+TEST_F(FormulaFolderRun, AFormulaFileWithAnUnknownColorantIsAnsweredUndosed)
+{
+    const Reply settings = send("SETTINGS\r\n");
+    const QString code = settings.value(QStringLiteral("CANISTERS/01_CODE"));
+    const double level = settings.value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble();
+    ASSERT_FALSE(code.isEmpty());
+
+    QFile::remove(output());
+    sendFormula("CANS=1\r\nCOLORANT=" + code.toUtf8() + ";4\r\nCOLORANT=ZZ9;1\r\n");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output()); }, 30000)) << logText().right(600).toStdString();
+    const Reply reply = parseReply(TestFiles::read(output()));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/INPUT")), QStringLiteral("FORMULA"));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/RESULT")), QStringLiteral("1"));
+    EXPECT_EQ(reply.value(QStringLiteral("GENERAL/CANS")), QStringLiteral("0"));
+    EXPECT_TRUE(reply.value(QStringLiteral("GENERAL/DESCRIPTION")).contains(QStringLiteral("ZZ9")));
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(formulas() + QStringLiteral("Formula.txt")); }, 10000));
+    EXPECT_EQ(QDir(formulas() + QStringLiteral("Refused")).entryList(QDir::Files).size(), 1) << "set aside, not lost";
+    EXPECT_NEAR(send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_LEVEL")).toDouble(), level, 0.01);
+}
 
 TEST_F(FormulaFolderRun, AFormulaFileIsDosedOnceAndAnswered)
 {

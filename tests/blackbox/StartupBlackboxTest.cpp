@@ -118,4 +118,25 @@ TEST_F(ProgramRun, DataFolderThatCannotBeCreatedEndsWithAMessage)
     EXPECT_TRUE(p.readAllStandardError().contains("cannot be created or written"));
 }
 
+// Nobody stands at the station: the driver's reason goes to the error stream and the log,
+// and the program ends with its own code instead of a box that waits for nobody.
+TEST_F(ProgramRun, ADriverThatDoesNotConnectEndsWithItsReason)
+{
+    // The machine's settings folder cannot be made: a file stands in its place.
+    TestFiles::write(dataPath() + QStringLiteral("Driver/TESSA/Settings"), "not a folder");
+    QProcess p;
+    start(p, {QStringLiteral("/S"), QStringLiteral("DATAPATH:") + dataPath()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    const QByteArray reason = "The dispenser cannot be connected: Cannot create the folder";
+    const QByteArray errors = p.readAllStandardError();
+    EXPECT_TRUE(errors.contains(reason)) << errors.toStdString();
+    const QString logFolder = dataPath() + QStringLiteral("Driver/TESSA/Log/");
+    QByteArray log;
+    for (const QString &name : QDir(logFolder).entryList(QDir::Files))
+        log += TestFiles::read(logFolder + name);
+    EXPECT_TRUE(log.contains(reason)) << log.toStdString();
+}
+
 } // namespace

@@ -148,7 +148,7 @@ protected:
     {
         TestFiles::write(appData() + QStringLiteral("ZOR_Config.Ini"),
                          "[Settings]\r\nExtPath=" + formulas().toUtf8() + "\r\nExtFileName=Formula.txt\r\n"
-                         "ExtAdviseMessage=-1\r\n" + extraSettings);
+                         "ExtAdviseMessage=" + adviseMessage + "\r\n" + extraSettings);
         QDir().mkpath(formulas());
         // The demo formula database, as the run script gives a new station.
         QProcess demo;
@@ -172,6 +172,7 @@ protected:
     }
     bool damagedStores = false;
     QByteArray extraSettings; // more lines of [Settings]
+    QByteArray adviseMessage = "-1"; // ExtAdviseMessage: a box for unknown colorants where one may open
 };
 
 class DamagedUnattendedRun : public UnattendedRun

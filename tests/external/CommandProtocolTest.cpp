@@ -41,14 +41,13 @@ public:
         formula = *incoming;
         return true;
     }
-    // The window's load takes out the colorants the database does not know.
-    bool loadExternalFormula(Formula &formula) override
+    // The window's load refuses a formula with colorants the database does not know.
+    bool loadExternalFormula(Formula &formula, QStringList *unknown) override
     {
-        FormulaInCan &in = formula.editInCan();
-        for (int i = in.lineCount() - 1; i >= 0; --i)
-            if (in.line(i).code == QLatin1String("UNKNOWN"))
-                in.removeLine(i);
-        return loads;
+        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+            if (line.code == QLatin1String("UNKNOWN"))
+                *unknown << line.code;
+        return loads && unknown->isEmpty();
     }
 
     std::optional<Formula> incoming;
@@ -151,15 +150,27 @@ TEST(CommandFileTest, ReadsTrimmedUpperCaseLinesAndSurvivesAnyBytes)
     EXPECT_LE(CommandFile::parse(huge).parameters.value(0).size(), CommandFile::MaxBytes);
 }
 
-TEST_F(CommandProtocolTest, ReadingTakesTheCommandAndAnOldReplyAway)
+// The last answer goes only when a command it answers is taken: a late "ABORT" or an unknown
+// command would otherwise leave the other program with no answer to a dose that was made.
+TEST_F(CommandProtocolTest, ReadingTakesTheCommandAndOnlyAnAnsweredOneTheOldReply)
 {
-    TestFiles::write(output(), "old");
+    for (const char *unanswered : {"ABORT\r\n", "DANCE\r\n", "\r\n"}) {
+        SCOPED_TRACE(unanswered);
+        TestFiles::write(output(), "[GENERAL]\r\nINPUT=GETFORMULA\r\nRESULT=0\r\n");
+        TestFiles::write(input(), unanswered);
+        QStringList parameters;
+        const QString command = ReadCommandFile(*app.config, parameters);
+        EXPECT_FALSE(QFile::exists(input()));
+        EXPECT_FALSE(protocol.runCommand(command, parameters));
+        EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("GETFORMULA"));
+    }
     TestFiles::write(input(), "version\r\n");
     QStringList parameters = {QStringLiteral("stale")};
     EXPECT_EQ(ReadCommandFile(*app.config, parameters), QStringLiteral("VERSION"));
     EXPECT_TRUE(parameters.isEmpty());
     EXPECT_FALSE(QFile::exists(input()));
-    EXPECT_FALSE(QFile::exists(output()));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("VERSION"), parameters));
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
 
     app.config->ExtCmdEnable = false;
     TestFiles::write(input(), "VERSION\r\n");

@@ -1,5 +1,4 @@
-#include "MainWindowFixture.h"
-#include "ConfirmingDispenseDialogs.h"
+#include "ExternalFormulaFixture.h"
 
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
@@ -19,58 +18,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-
-namespace {
-
-void dropFile(const QString &path, const QByteArray &text)
-{
-    // Written beside and renamed, as a well-behaved program does.
-    QFile f(path + QStringLiteral(".part"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    f.close();
-    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".part"), path));
-}
-
-const QByteArray twoCans = "CODE=4711\nDESCRIPTION=Sand\nBASE=IM-P\nCAN=1 L\nCANS=2\nCOLORANT=YE;4.5\nCOLORANT=KX;0.35\n";
-} // namespace
-
-class QueueAndExternalTest : public MainWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        DriverParameters &p = app.driver->cParameters();
-        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
-        DispenseRulesCheck::resetEngine();
-        app.config->AllowManageQueue = true;
-        extFolder = tmp.filePath(QStringLiteral("orders"));
-        QDir().mkpath(extFolder);
-        app.config->ExtPath = extFolder;
-        app.config->ExtEntireFolder = true;
-        app.config->ExtCmdPath = tmp.filePath(QStringLiteral("cmd"));
-        QDir().mkpath(app.config->ExtCmdPath);
-        QDir().mkpath(intake());
-    }
-    void TearDown() override
-    {
-        DispenseRulesCheck::resetEngine();
-        MainWindowFixture::TearDown();
-    }
-    QString intake() const { return app.paths.MainPath + QStringLiteral("/DispQueue/DBExtToProcess"); }
-    QString reply() const { return app.config->ExtCmdPath + QStringLiteral("/OUTPUT.dat"); }
-    void start(Frm_Main &w)
-    {
-        QSignalSpy ready(&w, &Frm_Main::ready);
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(ready.count() == 1 || ready.wait(3000));
-    }
-
-    ConfirmingDispenseDialogs dispenseDialogs{app};
-    QString extFolder;
-};
 
 TEST_F(QueueAndExternalTest, DroppedFileJoinsTheQueueTabAndIsDispensedFromIt)
 {
@@ -180,15 +127,12 @@ TEST_F(QueueAndExternalTest, OperatorDispensesOrDiscardsAFormulaFromOutside)
     app.config->ExtAdviseMessage = true;
     Frm_Main w(app);
     start(w);
-    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans + "COLORANT=ZZ;1\nCOLORANT=Q1;2\n");
+    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.externalFormulaHeld(); }, 8000));
     EXPECT_EQ(w.selectedTab(), 2);
     EXPECT_TRUE(w.customPanel()->isVisible());
     EXPECT_EQ(w.customPanel()->currentFormula().inCan().lineCount(), 2);
-    ASSERT_EQ(box.calls().size(), 1);
-    EXPECT_EQ(box.calls().first().text, QStringLiteral("ZZ, Q1 not recognized"));
-    EXPECT_EQ(box.calls().first().title, QStringLiteral("Warning"));
-    EXPECT_EQ(box.calls().first().style, MsgStyle::Exclamation);
+    EXPECT_TRUE(box.calls().isEmpty());
 
     // Discarded with the protocol on: answered with no cans.
     app.config->ExtCmdEnable = true;
@@ -202,7 +146,9 @@ TEST_F(QueueAndExternalTest, OperatorDispensesOrDiscardsAFormulaFromOutside)
     box.clear();
     dropFile(extFolder + QStringLiteral("/bad.txt"), "BASE=IM-P\nCAN=1 L\nCOLORANT=ZZ;1\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls().size() == 1; }, 8000));
-    EXPECT_EQ(box.calls().first().text, QStringLiteral("ZZ not recognized"));
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("Unable to load the formula\r\nZZ not recognized"));
+    EXPECT_EQ(box.calls().first().title, QStringLiteral("Warning"));
+    EXPECT_EQ(box.calls().first().style, MsgStyle::Exclamation);
     EXPECT_FALSE(w.externalFormulaHeld());
     w.requestQuit();
 }
@@ -274,7 +220,7 @@ TEST_F(QueueAndExternalTest, AFormulaLoadedForGetFormulaShowsOnTheCustomTab)
     reader.setConnection(app.db.get());
     Formula formula;
     ASSERT_TRUE(reader.readBytes(twoCans, formula));
-    ASSERT_TRUE(w.hooks().loadExternalFormula(formula));
+    ASSERT_TRUE(w.hooks().loadExternalFormula(formula, nullptr));
     EXPECT_EQ(w.selectedTab(), 2);
     w.requestQuit();
 }

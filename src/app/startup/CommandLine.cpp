@@ -1,5 +1,7 @@
 #include "app/startup/CommandLine.h"
 
+#include "outside/utilities/SystemUtil.h"
+
 #include <limits>
 
 namespace {
@@ -41,7 +43,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (name == QLatin1String("INSTANCE"))
                 toInstanceNumber(value, &cl.instanceNumber);
             else if (name == QLatin1String("DATAPATH"))
-                cl.dataPath = value;
+                // Every folder of the station is its name followed directly by a sub-folder's.
+                cl.dataPath = NormalizeFolderPath(value);
         }
     }
     if (cl.instanceNumber < 0)

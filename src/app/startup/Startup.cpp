@@ -84,8 +84,8 @@ Startup::Outcome Startup::run()
     if (m_candidatesSet)
         import.setCandidates(m_importCandidates);
     if (import.run()) {
-        m_app.config->LoadFromINI();
-        m_app.config->UseTouchScreen = m_app.switches.touchScreen;
+        // The imported folder brought its own configurations, which choose the settings file.
+        readConfigurationsAndSettings();
         m_app.dictionary->setLanguage(m_app.config->Language);
     }
 
@@ -113,8 +113,9 @@ Startup::Outcome Startup::run()
     bool connected = false;
     ignoreFailure([&] { connected = m_app.driver->StartConnection(m_app.driverFolder()); });
     if (!connected) {
+        tellNotConnected();
         m_app.releaseComponents();
-        return Outcome::EndSilently;
+        return Outcome::DriverNotConnected;
     }
     m_app.state.PurgePending = false;
     const ShopDbSettings shop = ShopDatabaseUse::settings(m_app);
@@ -128,6 +129,20 @@ Startup::Outcome Startup::run()
     }
     RunMaintenanceCheck(m_app);
     return Outcome::ShowMainWindow;
+}
+
+// The program ends without a window: whoever looks for the reason finds the driver's own,
+// in a box at the station, in the log and on the error stream where nobody stands at it.
+void Startup::tellNotConnected()
+{
+    Driver &driver = *m_app.driver;
+    QString reason;
+    ignoreFailure([&] { reason = driver.lastError(); });
+    m_error = Translate(35410, QStringLiteral("The dispenser cannot be connected: %1"))
+                  .arg(reason.isEmpty() ? QStringLiteral("-") : reason);
+    ignoreFailure([&] { driver.AddLog(QStringLiteral("Main"), QStringLiteral("DriverConnection"), m_error); });
+    ShowMessage(m_error, MsgStyle::Critical,
+                driver.family() == DriverFamily::Corvel ? QStringLiteral("Corvel Driver") : QStringLiteral("Tessa Driver"));
 }
 
 // A new station's Administrator level would go to whoever logged in there first: the shop
@@ -179,12 +194,8 @@ void Startup::loadSettingsAndDictionary()
 {
     m_app.dictionary = std::make_unique<Dictionary>();
     Translation::setDictionary(m_app.dictionary.get());
-    // The configurations come first: the station comes back on the one chosen last, and the
-    // settings, the language and the machine type of the run are that configuration's.
     m_app.configurations = std::make_unique<Class_Configurations>();
     m_app.configurations->setFolders(m_app.paths.AppDataPath, m_app.paths.MainPath);
-    m_app.configurations->LoadFromINI();
-    m_customFolder = StartOnChosenConfiguration(m_app);
     m_app.config = std::make_unique<Class_Config>();
     ConfigPaths paths;
     paths.IniPath = m_app.paths.IniPath;
@@ -193,10 +204,19 @@ void Startup::loadSettingsAndDictionary()
     paths.invisibleMainSwitch = m_app.switches.invisibleMain;
     paths.verySilentSwitch = m_app.switches.verySilent;
     m_app.config->setPaths(paths);
-    m_app.config->LoadFromINI();
-    m_app.config->UseTouchScreen = m_app.switches.touchScreen;
+    readConfigurationsAndSettings();
     m_app.dictionary->open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db"));
     m_app.dictionary->setLanguage(m_app.config->Language);
+}
+
+void Startup::readConfigurationsAndSettings()
+{
+    // The configurations come first: the station comes back on the one chosen last, and the
+    // settings, the language and the machine type of the run are that configuration's.
+    m_app.configurations->LoadFromINI();
+    m_customFolder = StartOnChosenConfiguration(m_app);
+    m_app.config->LoadFromINI();
+    m_app.config->UseTouchScreen = m_app.switches.touchScreen;
 }
 
 void Startup::startCanHandlingManager()

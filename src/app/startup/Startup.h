@@ -17,7 +17,8 @@ class Startup
 public:
     enum class Outcome {
         ShowMainWindow, // everything is ready
-        EndSilently,    // the driver did not connect: end without a message
+        EndSilently,    // no driver could be created (its creation showed why)
+        DriverNotConnected, // the driver did not connect (told: a box, the log, errorText)
         DataFolderError // the data folders cannot be created or written (message shown)
     };
 
@@ -34,8 +35,10 @@ public:
 private:
     bool fixFolders();
     bool protectNewStation();
+    void tellNotConnected();
     void seedSharedData();
     void loadSettingsAndDictionary();
+    void readConfigurationsAndSettings();
     void startCanHandlingManager();
     void createMarkers();
     void connectDatabase();

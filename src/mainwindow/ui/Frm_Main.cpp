@@ -430,6 +430,12 @@ void Frm_Main::firstActivation()
 
 void Frm_Main::SetExternalInputs(bool on, bool touchProcessingMarker)
 {
+    // Actions nest (a queue choice checks the login, asks, then doses, each switching): the
+    // inputs come back when the outermost one ends, never under a box still open.
+    if (on && m_inputsOffDepth > 0 && --m_inputsOffDepth > 0)
+        return;
+    if (!on)
+        ++m_inputsOffDepth;
     if (on) {
         if (m_app.config->AskStartPurge)
             m_maintenanceTimer->start(60000);
@@ -504,9 +510,13 @@ bool Frm_Main::confirmClose()
 {
     if (m_quitRequested || QFileInfo::exists(QDir(m_app.paths.TmpPath).filePath(QStringLiteral("Exit.cmd"))))
         return true;
-    return ShowMessage(Translate(196, QStringLiteral("Exit from application?")), MsgStyle::YesNo | MsgStyle::Question,
-                       Translate(38, QStringLiteral("Confirm")))
-           == MsgResult::Yes;
+    // The question is the operator's: no command runs (or closes the window) under it.
+    SetExternalInputs(false, true);
+    const bool confirmed = ShowMessage(Translate(196, QStringLiteral("Exit from application?")),
+                                       MsgStyle::YesNo | MsgStyle::Question, Translate(38, QStringLiteral("Confirm")))
+                           == MsgResult::Yes;
+    SetExternalInputs(true, true);
+    return confirmed;
 }
 
 void Frm_Main::closeEvent(QCloseEvent *event)

@@ -78,6 +78,9 @@ public:
     // The dispense queue (Frm_MainQueue.cpp).
     void RefreshDispenseQueue();
     void DispenseFromQueue();
+    // The operator chose an entry: the login check, DispenseFromQueue and the logout, with
+    // the external inputs off throughout.
+    void chooseFromQueue();
     ZOR_DispenseQueue *dispenseQueue() const { return m_queue.get(); }
     ZOR_QueueView *queueView() const { return DQ_View; }
     // Formulas from other programs (Frm_MainExternal.cpp).
@@ -245,6 +248,8 @@ private:
     // sent is held for its reply and dosed at once in command mode.
     enum class ExternalOrigin { Outside, Queue, Report };
     void loadExternal(const Formula &formula, bool interactive, ExternalOrigin origin, bool &success);
+    // "<codes> not recognized" for the colorants the last load refused the formula for.
+    QString unknownColorantsText() const;
     void discardExternalFormula();
 
     // Frm_MainSelection.cpp
@@ -288,6 +293,12 @@ private:
     // The shop's queue refused the entry (another station has it, the server is away): the
     // operator was told why, and the entry is no broken formula to offer for removal.
     bool m_queueTakeRefused = false;
+    // The colorant codes the database does not know that refused the last external load.
+    QStringList m_externalUnknown;
+    // How many actions running one inside the other switched the external inputs off.
+    int m_inputsOffDepth = 0;
+    // Why the queue's entry could not be loaded, when the entry is the reason.
+    QString m_queueRefusal;
     ZOR_ExtFormula *cExt = nullptr;
     void placeSelectionControls();
     friend class MainDispenseHost;

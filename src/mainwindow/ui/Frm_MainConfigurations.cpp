@@ -30,6 +30,7 @@ public:
     }
     void ApplySettings() override { m_window.ApplySettings(); }
     void CheckIfAdvSearchNeeded() override { m_window.CheckIfAdvSearchNeeded(); }
+    bool holdsFormulaForOtherProgram() const override { return m_window.holdsExternalFormula(); }
 
 private:
     Frm_Main &m_window;
@@ -137,9 +138,7 @@ void Frm_Main::chooseConfiguration(int position)
         const bool switched = SwitchConfiguration(m_app, position, host, &error);
         QApplication::restoreOverrideCursor();
         if (!switched && !error.isEmpty())
-            ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
-                            + QLatin1Char('\n') + error,
-                        MsgStyle::Exclamation, warningTitle());
+            ShowMessage(error, MsgStyle::Exclamation, warningTitle());
         showActiveConfiguration();
     });
 }
@@ -152,9 +151,7 @@ void Frm_Main::followConfigurationFolder()
     QString error;
     SwitchHost host(*this);
     if (!FollowConfigurationCustomFolder(m_app, host, &error))
-        ShowMessage(Translate(26012, QStringLiteral("Unable to create the files of the configuration:"))
-                        + QLatin1Char('\n') + error,
-                    MsgStyle::Exclamation, warningTitle());
+        ShowMessage(error, MsgStyle::Exclamation, warningTitle());
     m_followingFolder = false;
 }
 

@@ -36,11 +36,13 @@ void Frm_Main::buildExternalReader()
         const Class_Config &c = *m_app.config;
         return cExt->readFile(NormalizeFolderPath(c.ExtPath) + c.ExtFileName, formula, error);
     };
-    m_hooks.loadExternalFormula = [this](Formula &formula) {
+    m_hooks.loadExternalFormula = [this](Formula &formula, QStringList *unknown) {
         bool success = false;
         LoadExternalFormula(formula, false, success);
         if (success)
             formula = m_currentFormula;
+        if (unknown)
+            *unknown = m_externalUnknown;
         return success;
     };
     connect(cExt, &ZOR_ExtFormula::FileRefused, this, [this](const QString &name, const QString &reason) {
@@ -77,7 +79,9 @@ bool Frm_Main::cExt_NewFormula(const Formula &formula, const QString &fileName, 
         }
         LoadExternalFormula(formula, true, taken);
         if (!taken && error)
-            *error = QStringLiteral("The formula could not be loaded");
+            *error = m_externalUnknown.isEmpty()
+                         ? QStringLiteral("The formula could not be loaded")
+                         : QStringLiteral("Colorants not recognized: ") + m_externalUnknown.join(QStringLiteral(", "));
     } catch (...) {
         const Failure failure = currentFailure(std::current_exception());
         if (error)
@@ -102,7 +106,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
 {
     const bool fromOutside = origin == ExternalOrigin::Outside;
     success = false;
-    QStringList unknown;
+    m_externalUnknown.clear();
     trapFailure(ErrorTitle::RunTime, [&] {
         const Class_Config &c = *m_app.config;
         FormulaDbConnection &db = *m_app.db;
@@ -110,7 +114,15 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
             QFile::remove(NormalizeFolderPath(c.ExtCmdPath) + c.ExtCmdOutputFileName);
         Formula incoming = formula;
         ExternalFormula::resolveSelections(db, incoming);
-        unknown = ExternalFormula::resolveColorants(db, incoming);
+        m_externalUnknown = ExternalFormula::resolveColorants(db, incoming);
+        // Without one of its colorants the formula is another colour: refused whole, before a
+        // drop, on every road ("GETFORMULA" answers it itself).
+        if (!m_externalUnknown.isEmpty()) {
+            if (c.ExtCmdEnable && fromOutside && interactive)
+                WriteReplyFile(m_app, QStringLiteral("FORMULA"), 1,
+                               QStringLiteral("Colorants not recognized: ") + m_externalUnknown.join(QStringLiteral(", ")), 0);
+            return;
+        }
         if (incoming.inCan().lineCount() == 0) {
             if (c.ExtReduce)
                 showMinimized();
@@ -160,20 +172,28 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
             dispenseFromPanel(true);
         }
     });
-    if (unknown.isEmpty())
+    if (m_externalUnknown.isEmpty())
         return;
-    // A load that no operator watches ("GETFORMULA") shows no box: it is logged, and the
-    // command answers that the formula cannot be dosed.
-    if (!interactive) {
-        ignoreFailure([&] {
-            m_app.driver->AddLog(QStringLiteral("ExternalFormula"), QStringLiteral("NotRecognized"),
-                                 unknown.join(QStringLiteral(", ")));
-        });
-        return;
-    }
-    if (m_app.config->ExtAdviseMessage)
-        ShowMessage(unknown.join(QStringLiteral(", ")) + QStringLiteral(" ") + Translate(317, QStringLiteral("not recognized")),
+    ignoreFailure([&] {
+        m_app.driver->AddLog(QStringLiteral("ExternalFormula"), QStringLiteral("NotRecognized"),
+                             m_externalUnknown.join(QStringLiteral(", ")));
+    });
+    // The queue's own question names them; a load no operator watches ("GETFORMULA") shows no
+    // box; another program that is answered hears it from the reply, unless the shop asked to
+    // be warned as well.
+    const Class_Config &c = *m_app.config;
+    const bool tell = origin == ExternalOrigin::Report
+                      || (fromOutside && interactive && (c.ExtAdviseMessage || !c.ExtCmdEnable));
+    if (tell)
+        ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")) + QStringLiteral("\r\n")
+                        + unknownColorantsText(),
                     MsgStyle::Exclamation, warningTitle());
+}
+
+QString Frm_Main::unknownColorantsText() const
+{
+    return m_externalUnknown.join(QStringLiteral(", ")) + QStringLiteral(" ")
+           + Translate(317, QStringLiteral("not recognized"));
 }
 
 void Frm_Main::discardExternalFormula()

@@ -67,13 +67,15 @@ bool Frm_Main::functionKey(int qtKey)
                 runFramed(true, [&] { m_hooks.report(this, QString()); });
             break;
         case A::ManageLog:
-            if (m_hooks.askJobNumber && m_hooks.report) {
-                QString job = m_hooks.askJobNumber(this);
-                if (!job.isEmpty()) {
+            // The prompt is part of the action: no command may run (or close the window) under it.
+            if (m_hooks.askJobNumber && m_hooks.report)
+                runFramed(true, [&] {
+                    QString job = m_hooks.askJobNumber(this);
+                    if (job.isEmpty())
+                        return;
                     job.replace(QLatin1Char('\''), QLatin1Char('-')).replace(QLatin1Char('_'), QLatin1Char('-'));
-                    runFramed(true, [&] { m_hooks.report(this, job); });
-                }
-            }
+                    m_hooks.report(this, job);
+                });
             break;
         case A::PrintLabel:
             if (m_right[2]->isEnabled() && m_right[2]->isVisibleTo(this))
@@ -100,10 +102,7 @@ bool Frm_Main::functionKey(int qtKey)
             dispenseFromSelectedTab();
             break;
         case A::DispenseFromQueue:
-            if (LoginOperatorBeforeDispense()) {
-                DispenseFromQueue();
-                LogoutOperatorAfterDispense();
-            }
+            chooseFromQueue();
             break;
         case A::None:
             break;

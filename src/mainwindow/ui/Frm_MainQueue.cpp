@@ -43,17 +43,12 @@ void Frm_Main::buildQueueControls()
     DQ_View->setObjectName(QStringLiteral("DQ_View"));
     m_pages[2]->layout()->addWidget(DQ_View);
     DQ_View->hide();
-    connect(DQ_View, &ZOR_QueueView::chosen, this, [this] {
-        trapFailure(ErrorTitle::RunTime, [this] {
-            if (!LoginOperatorBeforeDispense())
-                return;
-            DispenseFromQueue();
-            LogoutOperatorAfterDispense();
-        });
-    });
+    connect(DQ_View, &ZOR_QueueView::chosen, this, &Frm_Main::chooseFromQueue);
     connect(DQ_View, &ZOR_QueueView::displayRequested, this, [this] {
-        if (!PrepareCurrentFormula(true, true))
-            queueLoadFailed(true);
+        runFramed(true, [this] {
+            if (!PrepareCurrentFormula(true, true))
+                queueLoadFailed(true);
+        });
     });
     connect(DQ_View, &ZOR_QueueView::removeRequested, this, [this] {
         if (selectedTab() == 3 && m_right[5]->isEnabled())
@@ -176,6 +171,7 @@ bool Frm_Main::prepareFromQueue(bool show)
         return false;
     const QueueEntry entry = m_queue->entry(position);
     m_queueTakeRefused = false;
+    m_queueRefusal.clear();
     if (!m_queue->take(position)) {
         m_queueTakeRefused = true;
         ShowMessage(m_queue->lastError(), MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
@@ -199,8 +195,11 @@ bool Frm_Main::prepareFromQueue(bool show)
         SelectionRules::applyQueueComment(formula, entry.comment, db.databaseInfo().keyFieldNames.size());
         bool success = false;
         loadExternal(formula, show, ExternalOrigin::Queue, success);
-        if (!success)
+        if (!success) {
+            if (!m_externalUnknown.isEmpty())
+                m_queueRefusal = unknownColorantsText();
             return false;
+        }
         // The custom panel's formula comes from the queue, whatever the reader said.
         m_customSource = 2;
         return true;
@@ -256,6 +255,18 @@ bool Frm_Main::prepareFromQueue(bool show)
     return true;
 }
 
+// The operator's choice of an entry, from its row or its key: the login check, the boxes, the
+// save question and the editor all belong to it, and no command or file is taken meanwhile.
+void Frm_Main::chooseFromQueue()
+{
+    runFramed(true, [this] {
+        if (!LoginOperatorBeforeDispense())
+            return;
+        DispenseFromQueue();
+        LogoutOperatorAfterDispense();
+    });
+}
+
 void Frm_Main::DispenseFromQueue()
 {
     if (m_dispensing || !m_queue)
@@ -275,18 +286,20 @@ void Frm_Main::DispenseFromQueue()
     if (c.ExtAlwaysAskForSavingQueue && m_queue->entry(position).kind == QueueEntry::External) {
         const int answer = ShowMessage(Translate(631, QStringLiteral("Do you want to save this formula")) + QStringLiteral("?"),
                                        MsgStyle::YesNo, Translate(38, QStringLiteral("Confirm")));
-        if (answer != MsgResult::Yes)
+        // No: the operator only wants it dosed, as any other entry.
+        if (answer == MsgResult::Yes) {
+            // Saved through the manual formula editor, where the operator names and checks it;
+            // nothing is dosed.
+            if (!m_hooks.formulaEditor)
+                return;
+            Formula formula = m_currentFormula;
+            if (m_hooks.formulaEditor(this, &formula)) {
+                customFormulasChanged();
+                m_queue->dispensed(m_currentFormula.numberOfCans());
+                RefreshDispenseQueue();
+            }
             return;
-        // Saved through the manual formula editor, where the operator names and checks it.
-        if (!m_hooks.formulaEditor)
-            return;
-        Formula formula = m_currentFormula;
-        if (m_hooks.formulaEditor(this, &formula)) {
-            customFormulasChanged();
-            m_queue->dispensed(m_currentFormula.numberOfCans());
-            RefreshDispenseQueue();
         }
-        return;
     }
     m_dispensing = true;
     SetExternalInputs(false, true);
@@ -322,7 +335,10 @@ void Frm_Main::queueLoadFailed(bool questionIcon)
         const QueueEntry entry = m_queue->entry(position);
         if (position == 0)
             return;
-        const QString unable = Translate(297, QStringLiteral("Unable to load the formula"));
+        QString unable = Translate(297, QStringLiteral("Unable to load the formula"));
+        // Why, when the entry itself is the reason (a colorant the database does not know).
+        if (!m_queueRefusal.isEmpty())
+            unable += QStringLiteral("\r\n") + m_queueRefusal;
         if (m_app.config->AllowManageQueue) {
             const int answer = ShowMessage(unable + QStringLiteral("\r\n\r\n")
                                                + Translate(296, QStringLiteral("Remove formula from queue"))

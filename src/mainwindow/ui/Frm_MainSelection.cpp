@@ -378,7 +378,9 @@ void Frm_Main::CheckIfAdvSearchNeeded()
                 + QStringLiteral("\r\n")
                 + Translate(306, QStringLiteral("This operation may take several minutes, create advanced search now?")),
             MsgStyle::YesNoCancel | MsgStyle::Question, Translate(38, QStringLiteral("Confirm")));
-        if (answer == MsgResult::Cancel) {
+        // The Cancel of a station nobody stands at ("/S") is nobody's choice: the shop's
+        // selection mode stays, in memory and in its file, and the next operator is asked.
+        if (answer == MsgResult::Cancel && !m_app.switches.verySilent) {
             c.FormulaSelectionLevel = 0;
             QString error;
             if (!c.SaveOnINI(&error))
@@ -423,7 +425,10 @@ void Frm_Main::advancedSearchReady(bool ok, const QString &error)
         // The search control reads the new index from the start.
         if (advLoaded())
             FS_Adv->close();
-        m_tabs->setTabVisible(3, EnsureAdvancedSearchLoaded());
+        // Built in the background for the standard grid's levels: the tab itself stays the
+        // right of those who may search.
+        m_tabs->setTabVisible(3, m_app.login->hasPermission(Permission::UseAdvancedSearch)
+                                     && EnsureAdvancedSearchLoaded());
         // A grid listing from a selection level takes its formulas from the index: it lists
         // again now that the index can serve it.
         const int level = m_app.config->FormulaSelectionLevel;

@@ -50,8 +50,8 @@ bool MainCommandHost::readExternalFormula(Formula &formula, QString *error)
     return read && read(formula, error);
 }
 
-bool MainCommandHost::loadExternalFormula(Formula &formula)
+bool MainCommandHost::loadExternalFormula(Formula &formula, QStringList *unknown)
 {
     const auto &load = m_window.m_hooks.loadExternalFormula;
-    return load && load(formula);
+    return load && load(formula, unknown);
 }

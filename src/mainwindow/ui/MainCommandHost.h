@@ -17,7 +17,7 @@ public:
     void quitAfterCommand() override;
     bool manualCommandsAllowed() const override;
     bool readExternalFormula(Formula &formula, QString *error) override;
-    bool loadExternalFormula(Formula &formula) override;
+    bool loadExternalFormula(Formula &formula, QStringList *unknown) override;
 
 private:
     Frm_Main &m_window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class Formula;
@@ -34,7 +36,8 @@ struct MainWindowHooks
     std::function<QString(QWidget *owner)> askJobNumber;
     // "GETFORMULA" of the command protocol: the external formula reader reads its file into
     // the formula; the formula is then loaded into the custom window without an operator
-    // (the loaded formula is handed back). False when it cannot be done.
+    // (the loaded formula is handed back). False when it cannot be done; unknown then names
+    // the colorants the database does not know, when they are the reason.
     std::function<bool(Formula &formula, QString *error)> readExternalFormula;
-    std::function<bool(Formula &formula)> loadExternalFormula;
+    std::function<bool(Formula &formula, QStringList *unknown)> loadExternalFormula;
 };

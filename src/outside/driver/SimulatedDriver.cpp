@@ -89,12 +89,14 @@ bool SimulatedDriver::StartConnection(const QString &dataFolder)
     if (folder.isEmpty())
         return fail(QStringLiteral("No driver data folder was given"));
     QDir dir(folder);
-    for (const QString &sub : {QStringLiteral("Settings"), QStringLiteral("CAL"), QStringLiteral("Local"), QStringLiteral("Log")}) {
+    // The log first: a connection that fails further on can still be told there.
+    for (const QString &sub : {QStringLiteral("Log"), QStringLiteral("Settings"), QStringLiteral("CAL"), QStringLiteral("Local")}) {
         if (!dir.mkpath(sub))
             return fail(QStringLiteral("Cannot create the folder %1").arg(dir.filePath(sub)));
+        if (sub == QLatin1String("Log"))
+            m_log.setFolder(dir.filePath(sub));
     }
     m_folder = dir.absolutePath();
-    m_log.setFolder(dir.filePath(QStringLiteral("Log")));
     m_components.setFileName(dir.filePath(QStringLiteral("Settings/Components.ini")));
     m_tanks.setFileName(dir.filePath(QStringLiteral("Settings/Tanks.ini")));
     m_parameters.setFileName(dir.filePath(QStringLiteral("Settings/Parameters.ini")));

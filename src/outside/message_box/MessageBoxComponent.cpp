@@ -4,6 +4,20 @@ namespace {
 MessageBoxComponent *g_component = nullptr;
 }
 
+int MessageBoxComponent::cautiousAnswer(int style)
+{
+    switch (MsgStyle::buttons(style)) {
+    case MsgStyle::OkCancel:
+    case MsgStyle::YesNoCancel:
+    case MsgStyle::RetryCancel:
+        return MsgResult::Cancel;
+    case MsgStyle::YesNo:
+        return MsgResult::No;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
 MessageBoxComponent *MessageBoxComponent::installed()
 {
     return g_component;

@@ -6,6 +6,7 @@
 // Style codes: the sum of a button set and an icon.
 namespace MsgStyle {
 constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
 constexpr int YesNoCancel = 3;
 constexpr int YesNo = 4;
 constexpr int RetryCancel = 5;
@@ -36,8 +37,12 @@ public:
     virtual int show(quintptr owner, const QString &text, int style, const QString &title,
                      qint32 helpContext, qint16 reserved) = 0;
 
-    // The installed component; not owned. Without one every message answers as if the
-    // first button had been pressed, so that headless tools never block.
+    // The answer of a box nobody answers, for any style: the one that changes nothing (No to
+    // Yes/No, Cancel wherever there is one, OK to OK alone).
+    static int cautiousAnswer(int style);
+
+    // The installed component; not owned. Without one every message gets the cautious
+    // answer, so that headless tools never block and never agree to anything.
     static MessageBoxComponent *installed();
     static void install(MessageBoxComponent *component);
 };

@@ -2,19 +2,6 @@
 
 #include <cstdio>
 
-int UnattendedMessageBox::cautiousAnswer(int style)
-{
-    switch (MsgStyle::buttons(style)) {
-    case MsgStyle::YesNoCancel:
-    case MsgStyle::RetryCancel:
-        return MsgResult::Cancel;
-    case MsgStyle::YesNo:
-        return MsgResult::No;
-    default:
-        return MsgResult::Ok;
-    }
-}
-
 int UnattendedMessageBox::show(quintptr, const QString &text, int style, const QString &title, qint32, qint16)
 {
     QString oneLine = text;

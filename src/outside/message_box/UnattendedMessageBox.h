@@ -9,9 +9,8 @@
 #include <functional>
 
 // The message box of a station nobody stands at ("/S"): no window ever opens, every message
-// goes to the log instead, and every question gets the answer that changes nothing (No,
-// Cancel; OK where that is the only button). A box nobody can close would stop the station
-// and every program that waits for its reply.
+// goes to the log instead, and every question gets the cautious answer. A box nobody can
+// close would stop the station and every program that waits for its reply.
 class UnattendedMessageBox : public MessageBoxComponent
 {
 public:
@@ -23,9 +22,6 @@ public:
 
     int show(quintptr owner, const QString &text, int style, const QString &title, qint32 helpContext,
              qint16 reserved) override;
-
-    // The answer an unattended station gives to a box of this style.
-    static int cautiousAnswer(int style);
 
 private:
     Sink m_sink;

@@ -9,9 +9,7 @@ int ShowMessage(const QString &text, int style, const QString &title)
 {
     MessageBoxComponent *box = MessageBoxComponent::installed();
     if (!box)
-        return MsgStyle::buttons(style) == MsgStyle::YesNo || MsgStyle::buttons(style) == MsgStyle::YesNoCancel
-                   ? MsgResult::Yes
-                   : MsgResult::Ok;
+        return MessageBoxComponent::cautiousAnswer(style);
     quintptr owner = 0;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         if (QWindow *active = QGuiApplication::focusWindow())

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"lastInstanceWins", A(S("INSTANCE:2"), S("INSTANCE:5")), false, false, false, 5, ""},
         CommandLineCase{"dataPath", A(S("DATAPATH:/srv/station/")), false, false, false, 0, "/srv/station/"},
         CommandLineCase{"dataPathKeepsLaterColons", A(S("datapath:/a:b/")), false, false, false, 0, "/a:b/"},
+        // Without its separator the station's folders would land beside it ("/srv/stationMAIN").
+        CommandLineCase{"dataPathGetsItsSeparator", A(S("DATAPATH:/srv/station")), false, false, false, 0, "/srv/station/"},
+        CommandLineCase{"dataPathTrimmed", A(S("DATAPATH: /srv/station ")), false, false, false, 0, "/srv/station/"},
         CommandLineCase{"unknownNameIgnored", A(S("COLOR:red"), S("plain")), false, false, false, 0, ""},
         CommandLineCase{"programNameNotExamined", {}, false, false, false, 0, ""}),
     [](const auto &info) { return std::string(info.param.name); });
