@@ -56,8 +56,9 @@ public:
     void Remove(int position);
     void Remove_All() { m_rows.clear(); }
 
-    // True when the whole file was read; a missing file is an empty layout with defaults.
-    // On a damaged file the rows read before the damage stay.
+    // True when the whole file was read; a missing file is an empty layout with defaults, a
+    // file that is there but cannot be read gives false. On a damaged file the rows read
+    // before the damage stay.
     bool LoadFromINI(const QString &path);
     // Writes NRows rows (the rows beyond them in the file stay). False with the reason.
     bool SaveToINI(const QString &path, QString *error = nullptr) const;
