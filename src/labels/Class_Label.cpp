@@ -19,6 +19,7 @@ LabelContext LabelContext::fromApplication(const Application &app)
     ctx.config = app.config.get();
     ctx.db = app.db.get();
     ctx.dbSettings = app.dbSettings.get();
+    ctx.driver = app.driver.get();
     if (app.dictionary && !app.dictionary->fontName().trimmed().isEmpty())
         ctx.defaultFontName = app.dictionary->fontName().trimmed();
     return ctx;
