@@ -12,6 +12,8 @@
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -125,6 +127,10 @@ bool Class_Label::CreatePOSDataFile(const Formula &formula)
         QString error;
         // Local 8-bit is the platform's code page: what the template printer reads.
         if (!AtomicFile::write(RtfDataFullPath, text.toLocal8Bit(), &error)) {
+            // A template printer started by hand or by another program must not print the
+            // previous formula from it either.
+            if (QFileInfo(RtfDataFullPath).isFile())
+                QFile::remove(RtfDataFullPath);
             if (m_ctx.driver)
                 m_ctx.driver->AddLog(QStringLiteral("Label"), QStringLiteral("POSDataFailed"),
                                      RtfDataFullPath + QStringLiteral(": ") + error);
