@@ -140,9 +140,9 @@ TEST_F(FilesOtherProgramsRead, AFileThatCannotBeWrittenIsToldLoggedAndPrintsNoth
         EXPECT_EQ(cans, 2);
         EXPECT_EQ(storedDispenses(formula.jobNumber()), 1);
         EXPECT_EQ(starts.size(), c.starts);
-        QStringList texts = boxTexts();
-        ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(texts.first().startsWith(c.told)) << texts.first().toStdString();
+        const QStringList texts = boxTexts();
+        EXPECT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(texts.value(0).startsWith(c.told)) << texts.value(0).toStdString();
         EXPECT_TRUE(logText().contains(c.logged)) << c.logged.toStdString();
 
         QDir(posData()).removeRecursively();
