@@ -7,4 +7,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (31502, 'Italian', 'L''erogazione continua.'),
 (31502, 'Spanish', 'La dispensación continúa.'),
 (31503, 'Italian', 'Impossibile scrivere il file di login per gli altri programmi:'),
-(31503, 'Spanish', 'No se pudo escribir el archivo de inicio de sesión para los otros programas:');
+(31503, 'Spanish', 'No se pudo escribir el archivo de inicio de sesión para los otros programas:'),
+(31504, 'Italian', 'Rilevamento automatico del formato del barattolo'),
+(31504, 'Spanish', 'Detección automática del tamaño del envase');
