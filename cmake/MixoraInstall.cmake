@@ -3,7 +3,7 @@
 # in share/mixora/ linked into that tree, and commands on the PATH:
 #   <prefix>/libexec/mixora/bin/mixora              the program
 #   <prefix>/libexec/mixora/bin/Inno/Compiler/      the packager the export hands its script to
-#   <prefix>/libexec/mixora/bin/{Translation,Help,Layout,ExtFormats,INNO} -> share/mixora/...
+#   <prefix>/libexec/mixora/bin/{Translation,Help,Layout,ExtFormats,INNO,Image} -> share/mixora/...
 #   <prefix>/libexec/mixora/Driver/                 the installed dispenser families
 #   <prefix>/bin/mixora, mixora-pack, mixora-send, mixora-shopdb, mixora-demodb
 #   <prefix>/share/applications/mixora.desktop, share/icons/hicolor/scalable/apps/mixora.svg
@@ -17,7 +17,7 @@ install(TARGETS mixora-pack RUNTIME DESTINATION ${MIXORA_INSTALL_TREE}/bin/Inno/
 install(TARGETS mixora-send mixora-shopdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Driver DESTINATION ${MIXORA_INSTALL_TREE})
 
-set(MIXORA_DATA_FOLDERS Translation Help Layout ExtFormats INNO)
+set(MIXORA_DATA_FOLDERS Translation Help Layout ExtFormats INNO Image)
 foreach(folder IN LISTS MIXORA_DATA_FOLDERS)
   install(DIRECTORY ${MIXORA_BIN_DIR}/${folder} DESTINATION ${MIXORA_INSTALL_DATA} OPTIONAL)
 endforeach()

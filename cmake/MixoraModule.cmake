@@ -48,7 +48,10 @@ function(mixora_test target)
   endif()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE mixora_testsupport ${T_LIBS})
+  # The formula printers first: the libraries after them resolve what they use.
+  target_link_libraries(${target} PRIVATE mixora_testsupport_formula mixora_testsupport ${T_LIBS})
+  # Every test source sees how its values print when a comparison fails.
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/Printers.h)
   mixora_batch(${target})
   set(environment "QT_QPA_PLATFORM=offscreen;MIXORA_BIN_DIR=${MIXORA_BIN_DIR}")
   if(MIXORA_SANITIZE)

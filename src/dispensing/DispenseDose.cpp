@@ -84,6 +84,15 @@ bool machineReady(Application &app, Driver &driver, const Formula &formula, cons
     }
 }
 
+void refuseWithoutJournal(Application &app, Driver &driver, const QString &error)
+{
+    driver.AddLog(QStringLiteral("Dispenser"), QStringLiteral("DoseRefused"), QStringLiteral("Journal: ") + error);
+    if (!app.switches.verySilent)
+        ShowMessage(Translate(21514, QStringLiteral("The dispense journal cannot be written, so the dispense is refused:"))
+                        + CrLf + error,
+                    MsgStyle::Critical, warningTitle());
+}
+
 } // namespace
 
 bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula)
@@ -93,44 +102,55 @@ bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool 
     return machineReady(app, driver, formula, driverFormula, DatabaseFormula);
 }
 
-bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed)
+bool beginJournal(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula,
+                  DispenseJournal &journal)
 {
     DriverFormula &driverFormula = driver.cFormula();
-    DispenseJournal journal(app.paths.reportFolder());
+    driverFormula.DoseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    DispenseJournal::Entry entry;
+    entry.doseId = driverFormula.DoseId;
+    entry.jobNumber = formula.jobNumber();
+    entry.DatabaseFormula = DatabaseFormula;
+    entry.formulaBytes = formula.toBytes();
+    entry.startedOle = FormulaDb::toOleDate(Clock::instance().now());
+    entry.cans = driverFormula.Pails;
+    entry.customer = app.config->CurrentCustomer;
+    if (app.login) {
+        entry.operatorName = app.login->operatorName();
+        entry.levelName = app.login->levelName();
+    }
+    QString error;
+    // No dose without its journal on the disk: a dose the station could lose is not one it
+    // may start, and one it does not start takes no job number and prints no label.
+    if (!journal.begin(entry, &error)) {
+        refuseWithoutJournal(app, driver, error);
+        return false;
+    }
+    return true;
+}
+
+bool noteJobNumber(Application &app, Driver &driver, const Formula &formula, DispenseJournal &journal)
+{
+    QString error;
+    if (journal.noteJobNumber(formula.jobNumber(), formula.toBytes(), &error))
+        return true;
+    journal.finish();
+    refuseWithoutJournal(app, driver, error);
+    return false;
+}
+
+bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed,
+                   DispenseJournal &journal)
+{
+    DriverFormula &driverFormula = driver.cFormula();
     std::unique_ptr<DispenseProgressView> progress;
     QMetaObject::Connection canDone;
     QSet<int> belowAdvise;
-    bool handedOver = false;
     bool result = false;
+    KillPoint::reach("dose-journal");
     try {
         // readyToDose filled the driver's formula and checked it; nothing has changed it since.
         belowAdvise = DispenseChecks::circuitsBelowAdvise(driver.cTanks());
-        driverFormula.DoseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        DispenseJournal::Entry entry;
-        entry.doseId = driverFormula.DoseId;
-        entry.jobNumber = formula.jobNumber();
-        entry.DatabaseFormula = DatabaseFormula;
-        entry.formulaBytes = formula.toBytes();
-        entry.startedOle = FormulaDb::toOleDate(Clock::instance().now());
-        entry.cans = driverFormula.Pails;
-        entry.customer = app.config->CurrentCustomer;
-        if (app.login) {
-            entry.operatorName = app.login->operatorName();
-            entry.levelName = app.login->levelName();
-        }
-        QString error;
-        // No dose without its journal on the disk: a dose the station could lose is not
-        // one it may start.
-        if (!journal.begin(entry, &error)) {
-            cansDispensed = 0;
-            if (!app.switches.verySilent)
-                ShowMessage(Translate(21514, QStringLiteral("The dispense journal cannot be written, so the dispense is refused:"))
-                                + CrLf + error,
-                            MsgStyle::Critical, warningTitle());
-            return false;
-        }
-        handedOver = true;
-        KillPoint::reach("dose-journal");
         canDone = QObject::connect(&driver, &Driver::canDosed, &driver, [&journal, &driverFormula](int) {
             journal.noteCans(driverFormula.cReport());
             KillPoint::reach("dose-can");
@@ -149,8 +169,6 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     }
     QObject::disconnect(canDone);
     progress.reset();
-    if (!handedOver)
-        return false;
     // The whole report, partial can included, so that the journal alone can tell what was
     // poured when this dose must wait for a later start to be recorded.
     journal.noteCans(driverFormula.cReport());

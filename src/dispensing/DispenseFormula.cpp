@@ -7,6 +7,7 @@
 #include "station/MaintenanceCheck.h"
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
+#include "dispensing/DispenseJournal.h"
 #include "dispensing/DispenseTexts.h"
 #include "dispensing/JobNumbers.h"
 #include "station/ShopDatabaseUse.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <memory>
 
@@ -129,6 +131,21 @@ void tellLocalJobNumber(Application &app, const QString &number, const QString &
 
 } // namespace
 
+bool writeFormulaFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString why;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        why = QStringLiteral("Cannot create the folder of %1").arg(path);
+    else if (AtomicFile::write(path, bytes, &why))
+        return true;
+    // The previous dose's formula must not pass for this one's.
+    const bool stale = QFileInfo(path).isFile() && !QFile::remove(path);
+    if (error)
+        *error = path + QStringLiteral(": ") + why
+                 + (stale ? QStringLiteral(" (the previous formula could not be removed)") : QString());
+    return false;
+}
+
 QString NextJobNumber(Application &app)
 {
     QString number;
@@ -231,9 +248,19 @@ int labelsBeforeDose(Application &app, Driver *driver, const Formula &formula, s
 void announceDose(Application &app, Driver *driver, const Formula &formula, bool DatabaseFormula)
 {
     if (formula.inCan().lineCount() > 0) {
-        const QString folder = app.paths.MainPath + QStringLiteral("/TxtFormula/");
-        QDir().mkpath(folder);
-        AtomicFile::write(folder + QStringLiteral("Formula.zor"), DispenseTexts::formulaFile(formula, DatabaseFormula));
+        const QString path = app.paths.MainPath + QStringLiteral("/TxtFormula/Formula.zor");
+        QString error;
+        if (!DispenseRoad::writeFormulaFile(path, DispenseTexts::formulaFile(formula, DatabaseFormula), &error)) {
+            // The dose goes on: the file serves another program, not the machine. That program
+            // and the operator must know it holds no formula of this dose.
+            if (driver)
+                driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("FormulaFileFailed"), error);
+            if (!app.switches.verySilent)
+                ShowMessage(Translate(31501, QStringLiteral("The formula file for other programs could not be written:"))
+                                + CrLf + error + CrLf
+                                + Translate(31502, QStringLiteral("The dispense goes on.")),
+                            MsgStyle::Exclamation, warningTitle());
+        }
     }
     if (driver)
         driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("StartFormula"),
@@ -258,6 +285,8 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
     const LabelDispenseNotice labelNotice;
     std::unique_ptr<Class_Label> label;
     Driver *driver = app.driver.get();
+    DispenseJournal journal(app.paths.reportFolder());
+    bool handedOver = false;
     // The machine's report tells the caller what this road dosed; a road stopped before dosing
     // must not leave the previous dispense's report behind for it.
     if (driver)
@@ -279,9 +308,20 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         if (!confirmedByOperator(app, formula))
             return;
 
+        // The journal is the last check that can refuse the dose: it comes before the job
+        // number and the labels printed before dosing.
+        if (onMachine && !DispenseRoad::beginJournal(app, *driver, formula, DatabaseFormula, journal)) {
+            cansDispensed = 0;
+            return;
+        }
+
         // 6: job number.
         formula.setJobNumber(DispenseRoad::NextJobNumber(app));
         app.config->JobNumber = formula.jobNumber();
+        if (onMachine && !DispenseRoad::noteJobNumber(app, *driver, formula, journal)) {
+            cansDispensed = 0;
+            return;
+        }
 
         if (driver) {
             driver->cPrintLabel().AutoPrintMode = 0;
@@ -302,7 +342,8 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
         }
 
         // 11-12: the driver's formula, the dose and its record.
-        result = DispenseRoad::doseOnMachine(app, *driver, formula, DatabaseFormula, cansDispensed);
+        handedOver = true;
+        result = DispenseRoad::doseOnMachine(app, *driver, formula, DatabaseFormula, cansDispensed, journal);
         if (labelMode == 4 && label)
             labelsAfterDose(*label, driver->cFormula());
     };
@@ -310,7 +351,9 @@ bool DispenseFormula(Application &app, Formula &formula, bool DatabaseFormula, i
     // warning output keeps what it was.
     ignoreFailure(road);
 
-    // 14: clean-up, always.
+    // 14: clean-up, always. A journal of a dose that never reached the machine is dropped.
+    if (!handedOver)
+        journal.finish();
     label.reset();
     if (driver) {
         ignoreFailure([&] {

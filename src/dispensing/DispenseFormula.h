@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class Application;
+class DispenseJournal;
 class Driver;
 class DriverFormula;
 class Formula;
@@ -24,10 +26,21 @@ void fillDriverFormula(DriverFormula &target, const Formula &formula, bool Datab
 // (after telling the operator, and the log) refuses the dose. Runs before anything of the
 // dose leaves a trace (labels, the formula file, the start in the log, the job number).
 bool readyToDose(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula);
+// Puts the dose that readyToDose checked on the disk before it takes a job number or prints a
+// label: false (after telling the operator, and the log) refuses it.
+bool beginJournal(Application &app, Driver &driver, const Formula &formula, bool DatabaseFormula,
+                  DispenseJournal &journal);
+// The job number the formula was given since, into its journal; false (told, the journal
+// dropped) refuses the dose.
+bool noteJobNumber(Application &app, Driver &driver, const Formula &formula, DispenseJournal &journal);
 // Doses the driver's formula that readyToDose filled, with the journal kept and the dose window
 // shown, and records what was poured whatever failed on the way. cansDispensed as RecordDispense
 // counts them.
-bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed);
+bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool DatabaseFormula, int &cansDispensed,
+                   DispenseJournal &journal);
+// Writes Formula.zor whole; when it cannot, the previous dose's file is removed so that the
+// program that reads it does not take it for this dose. False with the reason.
+bool writeFormulaFile(const QString &path, const QByteArray &bytes, QString *error);
 // The next job number of the running station (stored in Store.Ini).
 QString NextJobNumber(Application &app);
 } // namespace DispenseRoad

@@ -156,6 +156,15 @@ bool DispenseJournal::begin(const Entry &entry, QString *error)
     return write(*m_entry, true, error);
 }
 
+bool DispenseJournal::noteJobNumber(const QString &jobNumber, const QByteArray &formulaBytes, QString *error)
+{
+    if (!m_entry)
+        return false;
+    m_entry->jobNumber = jobNumber;
+    m_entry->formulaBytes = formulaBytes;
+    return write(*m_entry, true, error);
+}
+
 bool DispenseJournal::noteCans(const DriverReport &report)
 {
     if (!m_entry)

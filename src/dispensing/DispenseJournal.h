@@ -68,6 +68,9 @@ public:
     QString fileName() const { return m_fileName; }
     // Written whole and flushed to the disk; false when it could not be.
     bool begin(const Entry &entry, QString *error = nullptr);
+    // The job number the dose was given after its journal began, with the formula that
+    // carries it; written and flushed like begin().
+    bool noteJobNumber(const QString &jobNumber, const QByteArray &formulaBytes, QString *error = nullptr);
     // A can finished: the report as it stands now.
     bool noteCans(const DriverReport &report);
     bool noteStage(Stage stage);

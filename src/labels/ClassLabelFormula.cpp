@@ -96,10 +96,9 @@ bool Class_Label::LoadFormula(const Formula &formula, bool print)
 
         if (UseRTF) {
             LoadFromINI(path); // only AutoPrintMode matters with a template
-            CreatePOSDataFile(formula);
-            if (print)
-                PrintLabel();
-            return true;
+            if (!CreatePOSDataFile(formula))
+                return false;
+            return print ? PrintLabel() : true;
         }
         if (!LoadFromINI(path))
             return false;

@@ -1,5 +1,7 @@
 #include "labels/Class_Label.h"
 
+#include "outside/driver/Driver.h"
+
 #include "labels/BarcodeSymbol.h"
 #include "labels/LabelDispenseNotice.h"
 #include "labels/LabelFormat.h"
@@ -200,9 +202,12 @@ bool Class_Label::PrintLabel()
 {
     return failureMeansFalse([&] {
         if (UseRTF) {
-            LabelProcess::start(RtfExeFullPath, {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
-                                                 RtfModelFullPath, QStringLiteral("-p"), RtfDataFullPath});
-            return true;
+            if (LabelProcess::start(RtfExeFullPath, {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
+                                                     RtfModelFullPath, QStringLiteral("-p"), RtfDataFullPath}))
+                return true;
+            if (m_ctx.driver)
+                m_ctx.driver->AddLog(QStringLiteral("Label"), QStringLiteral("TemplatePrinterFailed"), RtfExeFullPath);
+            return false;
         }
         SetPrinter();
         LabelPrintBackend *backend = LabelPrintBackend::installed();

@@ -7,6 +7,7 @@
 #include "outside/utilities/SystemUtil.h"
 #include "settings/Class_Config.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -18,6 +19,7 @@ LabelContext LabelContext::fromApplication(const Application &app)
     ctx.config = app.config.get();
     ctx.db = app.db.get();
     ctx.dbSettings = app.dbSettings.get();
+    ctx.driver = app.driver.get();
     if (app.dictionary && !app.dictionary->fontName().trimmed().isEmpty())
         ctx.defaultFontName = app.dictionary->fontName().trimmed();
     return ctx;
@@ -129,7 +131,19 @@ qint64 itemSectionCount(const IniDocument &ini)
 bool Class_Label::LoadFromINI(const QString &path)
 {
     Remove_All();
-    const IniDocument ini = IniDocument::load(path);
+    // Only a file that is not there reads as the empty layout: one that is there and cannot
+    // be read (no permission, a folder of that name, a read error) is not a layout to print
+    // or to overwrite.
+    IniDocument ini;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        ini = IniDocument::fromBytes(bytes);
+    }
 
     // A key the file lacks reads as its default, also on a layout object read before.
     NRows = 0;

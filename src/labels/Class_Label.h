@@ -11,6 +11,7 @@
 
 class Application;
 class Class_Config;
+class Driver;
 class DriverFormula;
 class DriverReport;
 class Formula;
@@ -27,6 +28,7 @@ struct LabelContext
     const Class_Config *config = nullptr;
     const FormulaDbConnection *db = nullptr;
     const FormulaDbSettings *dbSettings = nullptr;
+    Driver *driver = nullptr; // the activity log
     QString defaultFontName = QStringLiteral("Arial");
     // The job number the labels carry: the station's current one unless a past dispense
     // is printed again, which keeps its own.
@@ -56,16 +58,20 @@ public:
     void Remove(int position);
     void Remove_All() { m_rows.clear(); }
 
-    // True when the whole file was read; a missing file is an empty layout with defaults.
-    // On a damaged file the rows read before the damage stay.
+    // True when the whole file was read; a missing file is an empty layout with defaults, a
+    // file that is there but cannot be read gives false. On a damaged file the rows read
+    // before the damage stay.
     bool LoadFromINI(const QString &path);
     // Writes NRows rows (the rows beyond them in the file stay). False with the reason.
     bool SaveToINI(const QString &path, QString *error = nullptr) const;
 
     // Chooses the layout for the formula (standard or custom), fills every item's text and,
-    // with print, prints one label. False when the layout could not be read or printing failed.
+    // with print, prints one label. False when the layout could not be read, the template
+    // printer's data file could not be written (then nothing prints: the template printer
+    // would print the previous formula's) or printing failed.
     bool LoadFormula(const Formula &formula, bool print);
-    // Prints one label on the current printer (or starts the template printer).
+    // Prints one label on the current printer (or starts the template printer: false, and
+    // logged, when it does not start).
     bool PrintLabel();
     // Draws one label on a preview picture: cleared first, offsets in picture pixels.
     bool PrintLabel(QImage &preview);
@@ -75,8 +81,9 @@ public:
     void LoadReportOnLabel(const DriverFormula &formula, int can);
     void LoadReportOnLabel(const DriverReport &report, int can);
     void RemoveReportsInformation();
-    // Writes the point-of-sale data file RtfDataFullPath for the formula.
-    void CreatePOSDataFile(const Formula &formula);
+    // Writes the point-of-sale data file RtfDataFullPath for the formula. False (reported,
+    // and in the activity log) when it could not be written whole.
+    bool CreatePOSDataFile(const Formula &formula);
 
     // Draws the rows with painter on a device of that size; unitsPerPixel converts the
     // layout's screen pixels into device units.

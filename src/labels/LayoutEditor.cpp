@@ -38,6 +38,7 @@ void LayoutEditor::loadFolder()
     m_layouts.clear();
     m_removed.clear();
     m_damaged.clear();
+    m_operatorChose = false;
     const QDir folder(Class_Label(m_ctx).layoutFolder());
     const QStringList files = folder.entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
@@ -72,6 +73,20 @@ int LayoutEditor::initialIndex() const
         return -1;
     const QString wanted = m_config ? (customMode() ? m_config->LayoutNameCustom : m_config->LayoutNameStd) : QString();
     return qMax(0, indexOf(wanted));
+}
+
+bool LayoutEditor::chosenFileDamaged() const
+{
+    if (!m_config)
+        return false;
+    const QString wanted = (customMode() ? m_config->LayoutNameCustom : m_config->LayoutNameStd).trimmed();
+    return m_damaged.contains(wanted, Qt::CaseInsensitive);
+}
+
+void LayoutEditor::choose(int index)
+{
+    if (index >= 0 && index < count())
+        m_operatorChose = true;
 }
 
 bool LayoutEditor::validName(const QString &name) const
@@ -350,7 +365,7 @@ bool LayoutEditor::save(int autoPrintMode, int chosenIndex, QString *error)
     }
     m_removed.clear();
     // A layout whose file is not there (or is the old one) must not become this mode's.
-    if (m_config && chosenSaved) {
+    if (m_config && chosenSaved && (m_operatorChose || !chosenFileDamaged())) {
         (customMode() ? m_config->LayoutNameCustom : m_config->LayoutNameStd) = m_layouts.at(size_t(chosenIndex)).FileName;
         QString why;
         if (!m_config->SaveOnINI(&why))

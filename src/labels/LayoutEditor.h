@@ -40,6 +40,11 @@ public:
     int indexOf(const QString &fileName) const; // ignoring case; -1 when absent
     // The file the settings name for this mode, or the first; -1 when the list is empty.
     int initialIndex() const;
+    // The file the settings name for this mode is one loadFolder() left out as damaged.
+    bool chosenFileDamaged() const;
+    // The operator picked (or added) the file at index as this mode's layout. Until then a
+    // damaged chosen file stays chosen: the first file shown in its place is only shown.
+    void choose(int index);
 
     // A new empty layout named by the operator's answer (".INI" appended when missing).
     // Answers its index, or -1 when the answer is empty, not a plain file name, or taken.
@@ -87,7 +92,8 @@ public:
     void fillTexts(Class_Label &layout) const;
 
     // Writes every listed layout with that automatic print mode, deletes removed files and
-    // stores the chosen file as this mode's layout, only when that file was written. False
+    // stores the chosen file as this mode's layout, only when that file was written and
+    // does not stand in for a damaged chosen file the operator did not replace. False
     // with the reasons of what failed; what was written stays written, each file whole.
     bool save(int autoPrintMode, int chosenIndex, QString *error);
 
@@ -103,4 +109,5 @@ private:
     std::vector<Class_Label> m_layouts;
     QStringList m_removed;
     QStringList m_damaged;
+    bool m_operatorChose = false;
 };

@@ -1,5 +1,7 @@
 #include "labels/PosDataFile.h"
 
+#include "outside/driver/Driver.h"
+
 #include "outside/messages/Messages.h"
 #include "labels/Class_Label.h"
 #include "outside/formula_db/Formula.h"
@@ -10,6 +12,8 @@
 #include "outside/utilities/TextUtil.h"
 #include "settings/Class_Config.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -116,13 +120,21 @@ QString buildPosData(const Formula &formula, const LabelContext &ctx)
     return out.text();
 }
 
-void Class_Label::CreatePOSDataFile(const Formula &formula)
+bool Class_Label::CreatePOSDataFile(const Formula &formula)
 {
-    trapFailure(ErrorTitle::RuntimeColon, [&] {
+    return trapFailure(ErrorTitle::RuntimeColon, [&] {
         const QString text = buildPosData(formula, m_ctx);
         QString error;
         // Local 8-bit is the platform's code page: what the template printer reads.
-        if (!AtomicFile::write(RtfDataFullPath, text.toLocal8Bit(), &error))
-            throw Failure(FailureNo::PathFileAccess, error);
+        if (!AtomicFile::write(RtfDataFullPath, text.toLocal8Bit(), &error)) {
+            // A template printer started by hand or by another program must not print the
+            // previous formula from it either.
+            if (QFileInfo(RtfDataFullPath).isFile())
+                QFile::remove(RtfDataFullPath);
+            if (m_ctx.driver)
+                m_ctx.driver->AddLog(QStringLiteral("Label"), QStringLiteral("POSDataFailed"),
+                                     RtfDataFullPath + QStringLiteral(": ") + error);
+            throw Failure(FailureNo::PathFileAccess, RtfDataFullPath + QStringLiteral(": ") + error);
+        }
     });
 }

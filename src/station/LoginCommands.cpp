@@ -7,6 +7,8 @@
 #include "settings/Class_Config.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 LoginCommands::LoginCommands(LoginComponent &login, const Class_Config &config, Driver *driver,
                              std::function<void()> applyRights)
@@ -127,8 +129,15 @@ void LoginCommands::LogoutOperatorAfterDispense()
     });
 }
 
-bool WriteLoginFile(const QString &tmpPath, qint32 level)
+bool WriteLoginFile(const QString &tmpPath, qint32 level, QString *error)
 {
     const QString path = QDir(tmpPath).filePath(QStringLiteral("login.dat"));
-    return AtomicFile::write(path, QByteArray::number(level) + "\r\n");
+    QString why;
+    if (AtomicFile::write(path, QByteArray::number(level) + "\r\n", &why))
+        return true;
+    const bool stale = QFileInfo(path).isFile() && !QFile::remove(path);
+    if (error)
+        *error = path + QStringLiteral(": ") + why
+                 + (stale ? QStringLiteral(" (the previous level could not be removed)") : QString());
+    return false;
 }

@@ -49,5 +49,7 @@ private:
 };
 
 // Hands the current level number to other programs: TmpPath + "/login.dat", written under a
-// temporary name and renamed into place. False when the file could not be written.
-bool WriteLoginFile(const QString &tmpPath, qint32 level);
+// temporary name and renamed into place. False with the reason when the file could not be
+// written; then the previous file is removed, so that no program goes on reading the rights
+// of a level that is no longer logged in.
+bool WriteLoginFile(const QString &tmpPath, qint32 level, QString *error = nullptr);

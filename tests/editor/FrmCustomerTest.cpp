@@ -1,6 +1,10 @@
 #include "editor/Class_CustomerArgs.h"
 #include "editor/ui/Frm_Customer.h"
 #include "settings/Class_Config.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QCheckBox>
+#include <QDir>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +35,34 @@ TEST(FrmCustomer, SecondEnterAfterTheNameConfirms)
     EXPECT_EQ(window.result(), int(QDialog::Accepted));
     EXPECT_TRUE(args.Result);
     EXPECT_EQ(config.CurrentCustomer, QStringLiteral("Bianchi Paints"));
+}
+
+// The list cannot be saved (a folder where its file goes): OK says so and the dialog stays
+// open; Undo then leaves the customer and the keep flag as they were before the dialog.
+TEST(FrmCustomer, UndoAfterAFailedSaveKeepsTheCustomerBefore)
+{
+    QTemporaryDir dir;
+    const QString reportFolder = dir.path() + QStringLiteral("/Report/");
+    ASSERT_TRUE(QDir().mkpath(CustomerList::filePath(reportFolder)));
+    Class_Config config;
+    config.MaxManagedCustomers = 10;
+    config.CurrentCustomer = QStringLiteral("Rossi");
+    config.KeepCustomerChecked = false;
+    ScriptedMessageBox box;
+    Class_CustomerArgs args;
+    Frm_Customer window(args, config, reportFolder);
+    window.show();
+    window.Txt_Customer->setText(QStringLiteral("Bianchi Paints"));
+    window.Check_Keep->setChecked(true);
+
+    QTest::mouseClick(window.Cmd_Ok, Qt::LeftButton);
+    EXPECT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(window.isVisible());
+    QTest::mouseClick(window.Cmd_Undo, Qt::LeftButton);
+    EXPECT_EQ(window.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(args.Result);
+    EXPECT_EQ(config.CurrentCustomer, QStringLiteral("Rossi"));
+    EXPECT_FALSE(config.KeepCustomerChecked);
 }
 
 } // namespace

@@ -11,7 +11,8 @@ foreach(f bin/mixora bin/mixora-pack bin/mixora-send bin/mixora-shopdb share/app
           share/icons/hicolor/scalable/apps/mixora.svg
           libexec/mixora/bin/Translation/Diz_Main.db libexec/mixora/bin/INNO/UpdateData_Tessa.ISS
           libexec/mixora/bin/INNO/Icon/Robot.bmp libexec/mixora/bin/Inno/Compiler/mixora-pack
-          libexec/mixora/bin/Layout/StandardLabel.INI)
+          libexec/mixora/bin/Layout/StandardLabel.INI libexec/mixora/bin/Image/DefaultOrvo.bmp
+          libexec/mixora/bin/Image/ORVO_Logo.gif)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

@@ -153,6 +153,28 @@ TEST_F(QueueAndExternalTest, OperatorDispensesOrDiscardsAFormulaFromOutside)
     w.requestQuit();
 }
 
+// A discarded formula is gone from the custom tab: the panel no longer offers it, and the
+// next "DELETE FORMULA" is the custom tab's own again, not a second discard.
+TEST_F(QueueAndExternalTest, ADiscardedFormulaFromOutsideIsNoLongerShown)
+{
+    app.config->ExtEnable = true;
+    Frm_Main w(app);
+    start(w);
+    dropFile(extFolder + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.externalFormulaHeld(); }, 8000));
+    ASSERT_TRUE(w.customPanel()->hasFormula());
+    app.config->ExtCmdEnable = true;
+    w.rightButtonClicked(5);
+    EXPECT_FALSE(w.externalFormulaHeld());
+    EXPECT_FALSE(w.customPanel()->hasFormula());
+
+    w.showMaximisedOnScreen();
+    w.selectTab(2);
+    w.rightButtonClicked(5);
+    EXPECT_FALSE(w.isMinimized()) << "discarded a second time";
+    w.requestQuit();
+}
+
 TEST_F(QueueAndExternalTest, FormulaFromOutsideGoesToTheQueueWhenAsked)
 {
     app.config->ExtEnable = true;

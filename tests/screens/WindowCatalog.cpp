@@ -2,8 +2,11 @@
 
 #include "ScreenStation.h"
 
+#include "support/TestFiles.h"
+
 #include "station/Class_ParForm.h"
 #include "settings/options/OptionsCommand.h"
+#include "settings/options/ui/ExtFormatChooser.h"
 #include "settings/options/ui/Frm_AutomaticBackupSettings.h"
 #include "settings/options/ui/Frm_ConfigurationName.h"
 #include "settings/options/ui/Frm_Setting.h"
@@ -13,6 +16,7 @@
 #include "dispensing/ui/Frm_BaseCanBarcode.h"
 #include "dispensing/ui/Frm_DispenseProgress.h"
 #include "outside/driver/DriverFormula.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/ui/CanEditor.h"
 #include "outside/formula_db/ui/ComponentEditor.h"
 #include "outside/formula_db/ui/DatabaseManager.h"
@@ -179,6 +183,12 @@ const std::vector<WindowEntry> &windowCatalog()
         {"Frm_Setting-Logo", [](ScreenStation &s) { return optionsPage(s, 5); }},
         {"Frm_Setting-Advanced", [](ScreenStation &s) { return optionsPage(s, 6); }},
         {"Frm_Setting-ShopDatabase", [](ScreenStation &s) { return optionsPage(s, 7); }},
+        {"ExtFormatChooser", [](ScreenStation &s) {
+             ZOR_ExtFormula &reader = s.keep<ZOR_ExtFormula>();
+             reader.setFormatsFolder(TestFiles::binDir() + QStringLiteral("/ExtFormats"));
+             return std::make_unique<ExtFormatChooser>(reader, TestFiles::binDir() + QStringLiteral("/Translation/Diz_Format.db"),
+                                                       s.app.config->Language, QStringLiteral("Standard.fmt"));
+         }},
         {"Frm_Customer", [](ScreenStation &s) {
              return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.reportFolder());
          }},

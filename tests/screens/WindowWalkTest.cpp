@@ -41,7 +41,7 @@ QStringList dictionaryFiles()
 {
     const QString folder = TestFiles::binDir() + QStringLiteral("/Translation/");
     return {folder + QStringLiteral("Diz_Main.db"), folder + QStringLiteral("Diz_TessaML.db"),
-            folder + QStringLiteral("Diz_DrvLogin.db")};
+            folder + QStringLiteral("Diz_DrvLogin.db"), folder + QStringLiteral("Diz_Format.db")};
 }
 
 void settle()

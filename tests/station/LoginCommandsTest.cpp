@@ -4,6 +4,7 @@
 #include "outside/login/LoginStore.h"
 #include "outside/login/ScriptedLoginDialogs.h"
 #include "settings/Class_Config.h"
+#include "support/FileSizeLimit.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
@@ -120,6 +121,18 @@ TEST(LoginFile, HoldsTheLevelNumber)
     ASSERT_TRUE(WriteLoginFile(tmp.path(), 12));
     EXPECT_EQ(TestFiles::read(QDir(tmp.path()).filePath(QStringLiteral("login.dat"))), QByteArray("12\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(tmp.path()).filePath(QStringLiteral("login.dat.tmp"))));
+
+    // A file that cannot be replaced (here a disk that is full) is not left with the level
+    // before: another program would go on granting it.
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit full(1);
+        written = WriteLoginFile(tmp.path(), 1, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QDir(tmp.path()).filePath(QStringLiteral("login.dat")))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(tmp.path()).filePath(QStringLiteral("login.dat"))));
 }
 
 TEST_F(LoginCommandsTest, RefusedLoginsAreLoggedWithoutTheirPassword)

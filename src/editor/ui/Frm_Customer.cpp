@@ -89,12 +89,15 @@ void Frm_Customer::load()
 void Frm_Customer::confirm()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
+        const QString customer = Txt_Customer->text().trimmed();
+        QString error;
+        // The dialog stays open on a failed save: until OK succeeds, Undo must find the
+        // customer and the keep flag as they were.
+        if (!m_list.save(m_file, customer, m_config.MaxManagedCustomers, &error))
+            throw Failure(FailureNo::PathFileAccess, error);
         m_args.Result = true;
         m_config.KeepCustomerChecked = Check_Keep->isChecked();
-        m_config.CurrentCustomer = Txt_Customer->text().trimmed();
-        QString error;
-        if (!m_list.save(m_file, m_config.CurrentCustomer, m_config.MaxManagedCustomers, &error))
-            throw Failure(FailureNo::PathFileAccess, error);
+        m_config.CurrentCustomer = customer;
         accept();
     });
 }

@@ -433,7 +433,7 @@ void Frm_Modify::canWeightRequested()
 {
     if (!m_app.driver)
         return;
-    const double grams = m_app.driver->PailWeight(Translate(257, QStringLiteral("Detect")));
+    const double grams = m_app.driver->PailWeight(Translate(31504, QStringLiteral("Autodetect can size")));
     if (grams > 0)
         ZOR_CanManual1->canWeighed(grams);
 }

@@ -68,10 +68,15 @@ Frm_Layout::Frm_Layout(Application &app, const Class_ParForm &cPF, QWidget *pare
         chooseFile(m_editor.initialIndex());
     });
     // Left out of the list, but not in silence: the shop should know a file needs repair.
-    if (!m_editor.damagedFiles().isEmpty())
-        ShowMessage(Translate(27063, QStringLiteral("These layout files are damaged and were left out:")) + QLatin1Char('\n')
-                        + m_editor.damagedFiles().join(QLatin1Char('\n')),
-                    MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
+    if (!m_editor.damagedFiles().isEmpty()) {
+        QString text = Translate(27063, QStringLiteral("These layout files are damaged and were left out:")) + QLatin1Char('\n')
+                       + m_editor.damagedFiles().join(QLatin1Char('\n'));
+        if (m_editor.chosenFileDamaged())
+            text += QStringLiteral("\n\n")
+                    + Translate(31500, QStringLiteral("%1 is the layout chosen for these labels: saving keeps it chosen until you choose another file."))
+                          .arg(m_editor.customMode() ? app.config->LayoutNameCustom : app.config->LayoutNameStd);
+        ShowMessage(text, MsgStyle::Exclamation, Translate(27020, QStringLiteral("Label layout")));
+    }
 }
 
 QString Frm_Layout::defaultFont() const
@@ -112,6 +117,10 @@ void Frm_Layout::build()
     Spin_Rows = new QSpinBox(this);
     Spin_Rows->setObjectName(QStringLiteral("Spin_Rows"));
     Spin_Rows->setRange(0, LayoutEditor::MaxRows);
+    // A count applied at every keystroke would cut the rows to the first digit typed
+    // ("12" over ten rows drops nine of them on the "1"): it is applied once the operator
+    // leaves the box or presses Enter; the arrows still step it at once.
+    Spin_Rows->setKeyboardTracking(false);
     LB1 = new QListWidget(this);
     LB1->setObjectName(QStringLiteral("LB1"));
     Text_FontName = textBox(this, "Text_FontName");
@@ -219,7 +228,10 @@ void Frm_Layout::connectControls()
         return [this, work] { trapFailure(ErrorTitle::RunTime, [this, work] { work(this); }); };
     };
     connect(Cbo_File, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        trapFailure(ErrorTitle::RunTime, [this, index] { chooseFile(index); });
+        trapFailure(ErrorTitle::RunTime, [this, index] {
+            m_editor.choose(index);
+            chooseFile(index);
+        });
     });
     connect(Cmd_Add, &QPushButton::clicked, this, guarded(std::mem_fn(&Frm_Layout::addFile)));
     connect(Cmd_Copy, &QPushButton::clicked, this, guarded(std::mem_fn(&Frm_Layout::copyFile)));
@@ -338,6 +350,7 @@ void Frm_Layout::addFile()
     if (added < 0)
         return;
     Cbo_File->addItem(m_editor.layout(added).FileName);
+    m_editor.choose(added);
     chooseFile(added);
 }
 
@@ -347,6 +360,7 @@ void Frm_Layout::copyFile()
     if (added < 0)
         return;
     Cbo_File->addItem(m_editor.layout(added).FileName);
+    m_editor.choose(added);
     chooseFile(added);
 }
 

@@ -226,6 +226,8 @@ void Frm_Layout::testPrint()
 
 bool Frm_Layout::save()
 {
+    // A count still being typed when Save is pressed is the count the operator sees.
+    Spin_Rows->interpretText();
     QString error;
     if (!m_editor.save(Cbo_AutoPrintMode->currentIndex(), m_index, &error)) {
         // The window stays open so that nothing typed is lost.

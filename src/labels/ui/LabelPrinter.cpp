@@ -115,9 +115,12 @@ std::optional<QString> LabelPrinter::askText(const QString &prompt, const QStrin
 bool DriverLabelPrinterImpl::printCanLabels(const DriverPrintLabel &labels, int can, const DriverReport &report)
 {
     if (labels.UseRTF) {
-        return LabelProcess::start(labels.RtfExeFullPath,
-                                   {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
-                                    labels.RtfModelFullPath, QStringLiteral("-p"), labels.RtfDataFullPath});
+        const bool started = LabelProcess::start(labels.RtfExeFullPath,
+                                                 {QStringLiteral("-d"), QStringLiteral("Mixora_POS"), QStringLiteral("-m"),
+                                                  labels.RtfModelFullPath, QStringLiteral("-p"), labels.RtfDataFullPath});
+        if (!started)
+            LabelDispenseNotice::failed();
+        return started;
     }
     // The station hands either whole layouts or their rows; rows make one layout.
     QList<Class_Label> layouts;

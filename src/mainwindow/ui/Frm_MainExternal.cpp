@@ -204,4 +204,8 @@ void Frm_Main::discardExternalFormula()
     showMinimized();
     if (c.ExtCmdEnable)
         m_externalHeld = false;
+    // Discarded, it is no longer the custom tab's to dose or to discard again.
+    m_externalShown = false;
+    if (!m_externalHeld)
+        FW_Custom->clear();
 }

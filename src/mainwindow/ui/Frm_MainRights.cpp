@@ -76,7 +76,14 @@ void Frm_Main::ApplyRights()
             refreshCommands();
             ArrangeMainWindow();
             UpdateStatusBar();
-            WriteLoginFile(m_app.paths.TmpPath, login.levelNumber());
+            QString error;
+            // Another program would go on granting the level written before.
+            if (!WriteLoginFile(m_app.paths.TmpPath, login.levelNumber(), &error)) {
+                m_app.driver->AddLog(QStringLiteral("Main"), QStringLiteral("LoginFileFailed"), error);
+                ShowMessage(Translate(31503, QStringLiteral("The login file for other programs could not be written:"))
+                                + QStringLiteral("\r\n") + error,
+                            MsgStyle::Exclamation, warningTitle());
+            }
         }
     }, MsgStyle::Exclamation);
     setEnabled(true);

@@ -81,7 +81,7 @@ void Frm_Main::placeSelectionControls()
     for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {
         connect(panel, &ZOR_CanFormula::canWeightRequested, this, [this, panel] {
             trapFailure(ErrorTitle::RunTime, [&] {
-                const double grams = m_app.driver->PailWeight(Translate(257, QStringLiteral("Detect")));
+                const double grams = m_app.driver->PailWeight(Translate(31504, QStringLiteral("Autodetect can size")));
                 if (grams > 0)
                     panel->canWeighed(grams);
             });

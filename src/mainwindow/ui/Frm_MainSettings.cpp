@@ -298,9 +298,13 @@ void Frm_Main::ArrangeMainWindow()
         const QRect logoArea(rightColumn.left(), gap, rightColumn.width(), qMax(0, topOfRight - 2 * gap));
         const QPixmap logo = m_logo->property("logoPixmap").value<QPixmap>();
         if (!logo.isNull() && logoArea.height() > 0) {
+            // Stretched, a logo takes the column's width in its own proportions (no taller than
+            // the room above the buttons); otherwise its own size, made smaller only to fit.
             const bool stretch = m_logo->property("logoStretch").toBool();
-            const QPixmap fitted = logo.scaled(logoArea.size(), stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
-                                               Qt::SmoothTransformation);
+            const bool fits = logo.width() <= logoArea.width() && logo.height() <= logoArea.height();
+            const QPixmap fitted = !stretch && fits
+                ? logo
+                : logo.scaled(logoArea.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
             m_logo->setPixmap(fitted);
             m_logo->setGeometry(logoArea.left() + (logoArea.width() - fitted.width()) / 2, logoArea.top(),
                                 fitted.width(), fitted.height());

@@ -47,13 +47,15 @@ void SimulatedDriver::weighLine(DriverReportLine &entry, double requiredCC, doub
     }
 }
 
-double SimulatedDriver::PailWeight(const QString &)
+double SimulatedDriver::PailWeight(const QString &prompt)
 {
     if (!startOperation())
         return 0.0;
     const bool ok = runFor(m_parameters.MsPerWeighing);
     const double weight = ok ? scaleReading() : 0.0;
     endOperation();
+    // The machine says what it was asked to weigh for, and what it read.
+    AddLog(logSource(), QStringLiteral("PailWeight"), prompt + QStringLiteral(": ") + TextUtil::formatNormalized(weight));
     return weight;
 }
 

@@ -1,5 +1,9 @@
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 
+#include "outside/utilities/IniFile.h"
+
+#include "outside/dictionary/Dictionary.h"
+
 #include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/SystemUtil.h"
@@ -39,6 +43,27 @@ ZOR_ExtFormula::~ZOR_ExtFormula() = default;
 void ZOR_ExtFormula::setFormatsFolder(const QString &folder)
 {
     m_formatsFolder = folder;
+}
+
+QList<ZOR_ExtFormula::FormatChoice> ZOR_ExtFormula::formatChoices(const QString &dictionaryPath,
+                                                                  const QString &language) const
+{
+    Dictionary dictionary;
+    if (dictionary.open(dictionaryPath))
+        dictionary.setLanguage(language);
+    QList<FormatChoice> choices;
+    const QDir folder(m_formatsFolder);
+    for (const QString &name : folder.entryList({QStringLiteral("*.fmt")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        ExtFormulaFormat format;
+        // A definition the reader could not use is not offered.
+        if (!format.load(folder.filePath(name)))
+            continue;
+        const IniDocument ini = IniDocument::load(folder.filePath(name));
+        const QString own = ini.value(QStringLiteral("FORMAT"), QStringLiteral("Description"));
+        const int id = ini.intValue(QStringLiteral("FORMAT"), QStringLiteral("DescriptionId"), 0);
+        choices.append({name, id > 0 ? dictionary.translate(id, own) : own});
+    }
+    return choices;
 }
 
 bool ZOR_ExtFormula::setFormat(const QString &name)

@@ -31,6 +31,15 @@ public:
     QString formatsFolder() const { return m_formatsFolder; }
     // A definition of the formats folder; the current format stays empty when it cannot be read.
     bool setFormat(const QString &name);
+    // The definitions of the formats folder that can be read, by file name, each with its
+    // description in the language: the text of its "DescriptionId" in the format dictionary,
+    // else its own "Description", else nothing.
+    struct FormatChoice
+    {
+        QString fileName;
+        QString description;
+    };
+    QList<FormatChoice> formatChoices(const QString &dictionaryPath, const QString &language) const;
     QString format() const { return m_formatName; }
 
     // Watches the folder (entireFolder) or the file folder + fileName.

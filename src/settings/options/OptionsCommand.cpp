@@ -34,6 +34,7 @@ SettingsFormSources sourcesOf(Application &app)
     }
     s.mainPath = app.paths.MainPath;
     s.programPath = app.paths.ProgramPath;
+    s.sharedDataPath = app.paths.SharedDataPath;
     s.defaultStation = ShopDbSettings::defaultStation(app.switches.InstanceNumber);
     return s;
 }

@@ -29,6 +29,7 @@ struct SettingsFormSources
     std::function<void(bool)> setCustomPerConfiguration;
     QString mainPath;    // pictures live in mainPath + "/Image/"
     QString programPath; // the standard logo is programPath + "Image/ORVO_Logo.gif"
+    QString sharedDataPath; // the format dictionary is sharedDataPath + "Translation/Diz_Format.db"
     // The name the station gives itself on the shop's records when none is set.
     QString defaultStation;
 };

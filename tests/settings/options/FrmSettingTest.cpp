@@ -1,5 +1,6 @@
 #include "station/Class_ParForm.h"
 #include "settings/options/OptionsCommand.h"
+#include "settings/options/ui/ExtFormatChooser.h"
 #include "settings/options/ui/Frm_Setting.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -20,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -265,9 +268,10 @@ TEST_F(FrmSettingTest, FoldersAndTheFormatAreChosenFromPickers)
             picker->selectFile(folder);
             return int(QDialog::Accepted);
         }
-        if (auto *chooser = qobject_cast<QInputDialog *>(&dialog)) {
-            offered = chooser->comboBoxItems();
-            chooser->setTextValue(QStringLiteral("B.fmt"));
+        if (auto *chooser = qobject_cast<ExtFormatChooser *>(&dialog)) {
+            for (int row = 0; row < chooser->List_Formats->count(); ++row)
+                offered << chooser->List_Formats->item(row)->text();
+            chooser->List_Formats->setCurrentRow(1);
             return int(QDialog::Accepted);
         }
         return int(QDialog::Rejected);
@@ -286,6 +290,50 @@ TEST_F(FrmSettingTest, FoldersAndTheFormatAreChosenFromPickers)
     EXPECT_EQ(app.config->ExtFormat, QStringLiteral("B.fmt"));
     EXPECT_EQ(app.config->ExtCmdPath, folder + QLatin1Char('/'));
     EXPECT_TRUE(app.config->BaseCanBarcodeCheck);
+}
+
+// The format button opens the reader's own chooser: the shipped formats with their
+// descriptions from the format dictionary in the station's language, the current one chosen;
+// the operator moves to another with the keyboard and takes it with Enter.
+TEST_F(FrmSettingTest, TheFormatChooserDescribesTheFormatsInTheLanguage)
+{
+    const QString formats = tmp.path() + QStringLiteral("/formats");
+    QDir().mkpath(formats);
+    for (const char *name : {"Standard.fmt", "CSV.fmt"})
+        ASSERT_TRUE(QFile::copy(TestFiles::binDir() + QStringLiteral("/ExtFormats/") + QLatin1String(name),
+                                formats + QLatin1Char('/') + QLatin1String(name)));
+    QDir().mkpath(app.paths.SharedDataPath + QStringLiteral("Translation"));
+    ASSERT_TRUE(QFile::copy(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Format.db"),
+                            app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Format.db")));
+    app.config->Language = QStringLiteral("Italian");
+    app.config->ExtFormat = QStringLiteral("Standard.fmt");
+    ZOR_ExtFormula reader;
+    reader.setFormatsFolder(formats);
+    QStringList rows;
+    QString title;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        auto *chooser = qobject_cast<ExtFormatChooser *>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        title = chooser->windowTitle();
+        for (int row = 0; row < chooser->List_Formats->count(); ++row)
+            rows << chooser->List_Formats->item(row)->text();
+        EXPECT_EQ(chooser->List_Formats->currentItem()->text(), rows.value(1)) << "the current format is chosen";
+        chooser->show();
+        chooser->List_Formats->setFocus();
+        QTest::keyClick(chooser->List_Formats, Qt::Key_Up);
+        QTest::keyClick(chooser->List_Formats, Qt::Key_Return);
+        return chooser->result();
+    });
+    auto d = dialog();
+    d->cExt = &reader;
+    d->Cmd_ChangeFormat->click();
+    EXPECT_EQ(title, QStringLiteral("Formato dei file formula"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Righe separate da punto e virgola, un colorante per riga  (CSV.fmt)"),
+                                 QStringLiteral("File formula standard di Mixora  (Standard.fmt)")}));
+    EXPECT_EQ(d->Lbl_Format->text(), QStringLiteral("CSV.fmt"));
+    d->Cmd_Save->click();
+    EXPECT_EQ(app.config->ExtFormat, QStringLiteral("CSV.fmt"));
 }
 
 TEST_F(FrmSettingTest, TheShopDatabasePageShowsAndSavesItsSettings)

@@ -1,4 +1,6 @@
 #include "settings/options/ui/Frm_Setting.h"
+#include "settings/options/ui/ExtFormatChooser.h"
+#include "settings/Class_Config.h"
 
 #include "station/Class_ParForm.h"
 #include "outside/dictionary/Dictionary.h"
@@ -36,6 +38,8 @@ Frm_Setting::Frm_Setting(SettingsFormSources sources, bool touchScreen, bool ope
                          SubDialogs dialogs)
     : QDialog(parent)
     , m_form(sources)
+    , m_formatDictionary(sources.sharedDataPath + QStringLiteral("Translation/Diz_Format.db"))
+    , m_settings(sources.config)
     , m_dialogs(std::move(dialogs))
     , m_touch(touchScreen)
     , m_operatorsInUse(operatorsInUse)
@@ -269,18 +273,12 @@ void Frm_Setting::browseFolder(MyTextBox *field)
 void Frm_Setting::changeFormat()
 {
     trapFailure(ErrorTitle::RunTime, [this] {
-        const QString folder = cExt ? cExt->formatsFolder() : QString();
-        const QStringList formats = QDir(folder).entryList({QStringLiteral("*.fmt")}, QDir::Files, QDir::Name);
-        if (formats.isEmpty())
+        if (!cExt)
             return;
-        QInputDialog chooser(this);
-        chooser.setWindowTitle(text(138, QStringLiteral("Format")));
-        chooser.setLabelText(text(138, QStringLiteral("Format")));
-        chooser.setComboBoxItems(formats);
-        chooser.setComboBoxEditable(false);
-        chooser.setTextValue(Lbl_Format->text());
-        if (ModalSeam::exec(chooser) == QDialog::Accepted && formats.contains(chooser.textValue()))
-            Lbl_Format->setText(chooser.textValue());
+        ExtFormatChooser chooser(*cExt, m_formatDictionary, m_settings ? m_settings->Language : QString(),
+                                 Lbl_Format->text(), this);
+        if (ModalSeam::exec(chooser) == QDialog::Accepted && !chooser.chosen().isEmpty())
+            Lbl_Format->setText(chooser.chosen());
     });
 }
 

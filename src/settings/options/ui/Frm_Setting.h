@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
+class Class_Config;
 class ZOR_ExtFormula;
 class ColourPair;
 
@@ -231,6 +232,8 @@ private:
     QComboBox *list(QWidget *page, const char *name);
 
     SettingsForm m_form;
+    QString m_formatDictionary; // the external formula reader's format dictionary
+    const Class_Config *m_settings = nullptr; // its language
     SubDialogs m_dialogs;
     bool m_touch = false;
     bool m_operatorsInUse = false;
