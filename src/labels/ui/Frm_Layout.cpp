@@ -76,7 +76,7 @@ Frm_Layout::Frm_Layout(Application &app, const Class_ParForm &cPF, QWidget *pare
 
 QString Frm_Layout::defaultFont() const
 {
-    return LabelContext::fromApplication(m_app).defaultFontName;
+    return LayoutEditor::newRowFont(LabelContext::fromApplication(m_app).defaultFontName);
 }
 
 Class_Label *Frm_Layout::current()
@@ -194,7 +194,8 @@ void Frm_Layout::buildSlots(QGridLayout *grid, int firstRow)
         Cbo_Info[i]->setInsertPolicy(QComboBox::NoInsert);
         Cbo_Info[i]->addItem(QString());
         Cbo_Info[i]->addItems(m_editor.entries().entries());
-        Cbo_Info[i]->setMinimumContentsLength(18);
+        // Wide enough for the longest entry, so an item is never read by half.
+        Cbo_Info[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Text_Custom[i] = textBox(this, "Text_Custom");
         Text_Custom[i]->setObjectName(QStringLiteral("Text_Custom") + n);
         Spin_Tab[i] = new QSpinBox(this);
