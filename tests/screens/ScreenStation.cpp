@@ -7,6 +7,7 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
@@ -71,6 +72,7 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
         return;
     }
     app.dictionary->setLanguage(language);
+    ProgramLanguage::use(language);
     Translation::setDictionary(app.dictionary.get());
 
     const QString dbFolder = sharedDatabaseFolder();
@@ -122,6 +124,7 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
 ScreenStation::~ScreenStation()
 {
     Translation::setDictionary(nullptr);
+    ProgramLanguage::use(QString());
     Application::setCurrent(nullptr);
     TouchStyle::apply(false);
 }

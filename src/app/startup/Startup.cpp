@@ -1,4 +1,5 @@
 #include "app/startup/Startup.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "station/MaintenanceCheck.h"
 
 #include "dispensing/DispenseRecovery.h"
@@ -87,6 +88,7 @@ Startup::Outcome Startup::run()
         m_app.config->LoadFromINI();
         m_app.config->UseTouchScreen = m_app.switches.touchScreen;
         m_app.dictionary->setLanguage(m_app.config->Language);
+        ProgramLanguage::use(m_app.config->Language);
     }
 
     // Step 11.
@@ -197,6 +199,7 @@ void Startup::loadSettingsAndDictionary()
     m_app.config->UseTouchScreen = m_app.switches.touchScreen;
     m_app.dictionary->open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db"));
     m_app.dictionary->setLanguage(m_app.config->Language);
+    ProgramLanguage::use(m_app.config->Language);
 }
 
 void Startup::startCanHandlingManager()

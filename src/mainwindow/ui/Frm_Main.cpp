@@ -254,7 +254,9 @@ void Frm_Main::applyTouchScreenSizes()
     font.setPointSize(15);
     font.setBold(false);
     m_tabs->tabBar()->setFont(font);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
+    // On the tab bar alone: a style sheet on the tab widget would put every control of the
+    // pages under the style-sheet style, which sizes spin boxes without the touch style.
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
 }
 
 // Each step stands alone: a failing one is skipped and the next runs.

@@ -3,6 +3,7 @@
 #include "external/CommandProtocol.h"
 #include "outside/utilities/SystemUtil.h"
 #include "outside/messages/Messages.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "outside/messages/Translate.h"
 #include "station/Application.h"
 #include "mainwindow/LatestSettings.h"
@@ -52,6 +53,7 @@ void Frm_Main::ApplySettings()
         Dictionary *dictionary = m_app.dictionary.get();
         if (dictionary && !c.Language.isEmpty() && c.Language != dictionary->language()) {
             dictionary->setLanguage(c.Language);
+            ProgramLanguage::use(c.Language);
             TranslateWindow(this, dictionary);
             SetGridCaptions();
         }

@@ -37,9 +37,15 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setMinimumSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3);
-    // Wide enough for a usual colour name until the operator's own widths are restored.
-    m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
+    // Wide enough for a code until the operator's own widths are restored; each column also
+    // gets at least its caption's width, and the name column the rest (shareWidth).
+    m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != m_nameColumn)
+            fitNameColumn();
+    });
     m_searchBox->installEventFilter(this);
 
     auto *top = new QHBoxLayout;
@@ -80,23 +86,52 @@ void SelectionGrid::shareWidth()
     if (!model)
         return;
     QHeaderView *header = m_view->horizontalHeader();
-    int name = -1;
+    const int m = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_nameColumn = -1;
+    // The model's order, but for the swatch: the header keeps moved sections across resets.
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
     for (int c = 0; c < model->columnCount(); ++c) {
         if (model->headerData(c, Qt::Horizontal, GridRoles::SwatchColumn).toBool()) {
             header->setSectionResizeMode(c, QHeaderView::Fixed);
             m_view->setItemDelegateForColumn(c, m_swatch);
-            m_view->setColumnWidth(c, m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 4);
-        } else if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
-            name = c;
-            m_view->setItemDelegateForColumn(c, nullptr);
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            m_view->setColumnWidth(c, m * 4);
+            // First, so the colour shows however many columns the grid has.
+            if (header->visualIndex(c) != 0)
+                header->moveSection(header->visualIndex(c), 0);
+            continue;
+        }
+        m_view->setItemDelegateForColumn(c, nullptr);
+        if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
+            m_nameColumn = c;
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
         } else {
-            m_view->setItemDelegateForColumn(c, nullptr);
             header->setSectionResizeMode(c, QHeaderView::Interactive);
+            m_view->setColumnWidth(c, qMax(m_view->columnWidth(c), header->sectionSizeHint(c)));
         }
     }
     // Without a name column the last one takes the rest, as before.
-    header->setStretchLastSection(name < 0);
+    header->setStretchLastSection(m_nameColumn < 0);
+    fitNameColumn();
+}
+
+// The name column takes what the others leave, never less than its caption and a usual name.
+void SelectionGrid::fitNameColumn()
+{
+    QAbstractItemModel *model = m_view->model();
+    // Until the grid shows, the room is unknown: the widths stay as given.
+    if (m_fitting || !model || m_nameColumn < 0 || m_nameColumn >= model->columnCount() || !m_view->isVisible())
+        return;
+    m_fitting = true;
+    const QHeaderView *header = m_view->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (c != m_nameColumn && !header->isSectionHidden(c))
+            others += header->sectionSize(c);
+    const int least = qMax(header->sectionSizeHint(m_nameColumn), m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
+    m_view->setColumnWidth(m_nameColumn, qMax(least, m_view->viewport()->width() - others));
+    m_fitting = false;
 }
 
 void SelectionGrid::setFiltered(bool on)
@@ -118,6 +153,7 @@ void SelectionGrid::setTouchScreen(bool on)
     f.setFamily(font().family());
     setFont(f);
     m_view->verticalHeader()->setDefaultSectionSize(on ? GridRowHeight : QFontMetrics(f).height() + 8);
+    shareWidth();
 }
 
 void SelectionGrid::setSearchCaption(const QString &caption)
@@ -206,10 +242,13 @@ void SelectionGrid::setColumnWidths(const QList<double> &widths)
         if (widths.at(c) > 0.0)
             m_view->setColumnWidth(c, int(widths.at(c) + 0.5));
     }
+    shareWidth();
 }
 
 bool SelectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

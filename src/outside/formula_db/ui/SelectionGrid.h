@@ -66,8 +66,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The colour swatch narrow, the name column stretched over the rest.
+    // The colour swatch narrow and first, every other column at least as wide as its
+    // caption, the name column over the rest of the view.
     void shareWidth();
+    void fitNameColumn();
     int selectionMode() const;
     bool autoFilter() const;
     void onClicked(int row, bool doubleClick);
@@ -81,4 +83,6 @@ private:
     bool m_filtered = false;
     bool m_filterActive = false;
     bool m_touch = false;
+    int m_nameColumn = -1;
+    bool m_fitting = false;
 };
