@@ -14,6 +14,7 @@
 #include "support/TestFiles.h"
 #include "widgets/TouchStyle.h"
 
+#include <QApplication>
 #include <QDir>
 
 namespace {
@@ -32,6 +33,26 @@ QString sharedDatabaseFolder()
 }
 
 } // namespace
+
+QStringList ScreenStation::dictionaryFiles()
+{
+    const QString folder = TestFiles::binDir() + QStringLiteral("/Translation/");
+    return {folder + QStringLiteral("Diz_Main.db"), folder + QStringLiteral("Diz_TessaML.db"),
+            folder + QStringLiteral("Diz_DrvLogin.db")};
+}
+
+QString ScreenStation::screensFolder()
+{
+    const QString folder = QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../screens"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ScreenStation::settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
 
 ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_language(language), m_touch(touchScreen)
 {

@@ -223,14 +223,16 @@ void Frm_Main::buildStatusBar()
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusTime);
     m_clockTimer = new QTimer(this);
-    auto tick = [this] {
-        const QDateTime now = Clock::instance().now();
-        m_statusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-        m_statusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
-    };
-    connect(m_clockTimer, &QTimer::timeout, this, tick);
-    tick();
+    connect(m_clockTimer, &QTimer::timeout, this, &Frm_Main::showClock);
+    showClock();
     m_clockTimer->start(1000);
+}
+
+void Frm_Main::showClock()
+{
+    const QDateTime now = Clock::instance().now();
+    m_statusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    m_statusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 
 QString Frm_Main::statusText(const QString &key) const
@@ -457,6 +459,12 @@ void Frm_Main::checkMaintenance()
 void Frm_Main::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // A language switch while running: what the status bar says and the date's format.
+    if (event->type() == QEvent::LanguageChange && !m_closed && m_statusDate) {
+        UpdateStatusBar();
+        showClock();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || m_closed)
         return;
     ignoreFailure([&] {

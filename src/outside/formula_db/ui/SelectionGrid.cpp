@@ -156,8 +156,16 @@ void SelectionGrid::setTouchScreen(bool on)
     shareWidth();
 }
 
+void SelectionGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && !m_ownCaption)
+        m_caption->setText(Translate(305, QStringLiteral("Search")));
+}
+
 void SelectionGrid::setSearchCaption(const QString &caption)
 {
+    m_ownCaption = true;
     m_caption->setText(caption);
 }
 

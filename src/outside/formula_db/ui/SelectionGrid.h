@@ -63,6 +63,8 @@ Q_SIGNALS:
     void searchFinished();
 
 protected:
+    // A language switch while running: the search caption follows.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -83,6 +85,7 @@ private:
     bool m_filtered = false;
     bool m_filterActive = false;
     bool m_touch = false;
+    bool m_ownCaption = false; // the owner set the caption
     int m_nameColumn = -1;
     bool m_fitting = false;
 };

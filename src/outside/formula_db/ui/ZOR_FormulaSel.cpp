@@ -303,6 +303,13 @@ void ZOR_FormulaSel::updateCrumbs()
     m_back->setEnabled(!m_path.isEmpty());
 }
 
+void ZOR_FormulaSel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyHeaders();
+}
+
 void ZOR_FormulaSel::applyHeaders()
 {
     const int level = m_model->level();
