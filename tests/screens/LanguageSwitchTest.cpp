@@ -24,15 +24,6 @@
 // and dates take the Italian format.
 namespace {
 
-std::unique_ptr<QWidget> open(ScreenStation &station, const char *name)
-{
-    for (const WindowEntry &entry : windowCatalog())
-        if (QLatin1String(entry.name) == QLatin1String(name))
-            return entry.make(station);
-    ADD_FAILURE() << "no window " << name << " in the catalog";
-    return nullptr;
-}
-
 void shoot(QWidget *window, const QString &name)
 {
     window->grab().save(ScreenStation::screensFolder() + QStringLiteral("/switch-") + name + QStringLiteral(".png"));
@@ -54,7 +45,7 @@ TEST(LanguageSwitch, ItalianChosenWhileRunningLeavesNoEnglish)
     ASSERT_TRUE(station.ready()) << station.error().toStdString();
     const QSet<QString> italian = ScreenChecks::dictionaryTexts(ScreenStation::dictionaryFiles(), QStringLiteral("Italian"));
 
-    std::unique_ptr<QWidget> window = open(station, "Frm_Main-Formula");
+    std::unique_ptr<QWidget> window = openWindow(station, "Frm_Main-Formula");
     auto *main = qobject_cast<Frm_Main *>(window.get());
     ASSERT_TRUE(main);
     main->setWindowState(Qt::WindowNoState);
@@ -63,7 +54,7 @@ TEST(LanguageSwitch, ItalianChosenWhileRunningLeavesNoEnglish)
     ScreenStation::settle();
     ASSERT_TRUE(ScreenChecks::untranslatedTexts(main, italian).size() > 3) << "the window starts in English";
 
-    std::unique_ptr<QWidget> options = open(station, "Frm_Setting");
+    std::unique_ptr<QWidget> options = openWindow(station, "Frm_Setting");
     auto *settings = qobject_cast<Frm_Setting *>(options.get());
     ASSERT_TRUE(settings);
     settings->show();
@@ -88,7 +79,7 @@ TEST(LanguageSwitch, ItalianChosenWhileRunningLeavesNoEnglish)
 
     for (const char *name : {"Frm_Customer", "Frm_Report", "Frm_Price"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<QWidget> dialog = open(station, name);
+        std::unique_ptr<QWidget> dialog = openWindow(station, name);
         ASSERT_TRUE(dialog);
         dialog->show();
         ScreenStation::settle();

@@ -324,3 +324,11 @@ const std::vector<WindowEntry> &windowCatalog()
     };
     return catalog;
 }
+
+std::unique_ptr<QWidget> openWindow(ScreenStation &station, const char *name)
+{
+    for (const WindowEntry &entry : windowCatalog())
+        if (QLatin1String(entry.name) == QLatin1String(name))
+            return entry.make(station);
+    return nullptr;
+}

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "outside/keypad/ui/Frm_Keypad.h"
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,6 +81,11 @@ QString Frm_Layout::defaultFont() const
     return LayoutEditor::newRowFont(LabelContext::fromApplication(m_app).defaultFontName);
 }
 
+void Frm_Layout::attachKeypad(QAbstractSpinBox *field)
+{
+    Frm_Keypad::attach(field, [this] { return m_app.config && m_app.config->UseTouchScreen; });
+}
+
 Class_Label *Frm_Layout::current()
 {
     return m_index >= 0 && m_index < m_editor.count() ? &m_editor.layout(m_index) : nullptr;
@@ -119,6 +126,8 @@ void Frm_Layout::build()
     UT_Size->setObjectName(QStringLiteral("UT_Size"));
     UT_Size->setRange(1, 400);
     UT_Size->setDecimals(1);
+    for (QAbstractSpinBox *number : std::initializer_list<QAbstractSpinBox *>{UT_TopOffset, UT_LeftOffset, Spin_Rows, UT_Size})
+        attachKeypad(number);
     Check_Bold = new QCheckBox(Translate(27035, QStringLiteral("Bold")), this);
     Check_Bold->setObjectName(QStringLiteral("Check_Bold"));
     Cmd_Font = button(this, "Cmd_Font", 27033, "Font");
@@ -201,6 +210,7 @@ void Frm_Layout::buildSlots(QGridLayout *grid, int firstRow)
         Spin_Tab[i] = new QSpinBox(this);
         Spin_Tab[i]->setObjectName(QStringLiteral("Spin_Tab") + n);
         Spin_Tab[i]->setRange(0, 999);
+        attachKeypad(Spin_Tab[i]);
         cmd_Logo[i] = button(this, "cmd_Logo", 27041, "Logo...");
         cmd_Logo[i]->setObjectName(QStringLiteral("cmd_Logo") + n);
         const int row = firstRow + i;
