@@ -77,7 +77,7 @@ TEST(LanguageSwitch, ItalianChosenWhileRunningLeavesNoEnglish)
     EXPECT_TRUE(statusTexts.contains(italy.toString(QDate::currentDate(), QLocale::ShortFormat)))
         << "dates in the Italian format: " << statusTexts.join(QStringLiteral(" | ")).toStdString();
 
-    for (const char *name : {"Frm_Customer", "Frm_Report", "Frm_Price"}) {
+    for (const char *name : {"Frm_Customer", "Frm_Report", "Frm_Price", "Frm_Modify"}) {
         SCOPED_TRACE(name);
         std::unique_ptr<QWidget> dialog = openWindow(station, name);
         ASSERT_TRUE(dialog);
@@ -88,6 +88,15 @@ TEST(LanguageSwitch, ItalianChosenWhileRunningLeavesNoEnglish)
         EXPECT_TRUE(found.isEmpty()) << "English left in a dialog opened after the switch:\n"
                                      << ScreenChecks::describe(found).toStdString();
     }
+
+    // The manual editor's base list says what it chooses.
+    std::unique_ptr<QWidget> editor = openWindow(station, "Frm_Modify");
+    editor->show();
+    ScreenStation::settle();
+    const auto *baseCaption = editor->findChild<QLabel *>(QStringLiteral("Lbl_Base"));
+    ASSERT_TRUE(baseCaption);
+    EXPECT_TRUE(baseCaption->isVisibleTo(editor.get()));
+    EXPECT_EQ(baseCaption->buddy(), editor->findChild<QComboBox *>(QStringLiteral("Cbo_Base")));
 
     // Qt's own dialogs, from Qt's translations.
     QColorDialog colour;
