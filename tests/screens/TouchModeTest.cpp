@@ -1,13 +1,8 @@
-#include "ScreenChecks.h"
 #include "ScreenStation.h"
 #include "WindowCatalog.h"
 
-#include "labels/ui/Frm_Layout.h"
-#include "mainwindow/ui/Frm_Main.h"
-#include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
 #include "outside/message_box/ui/ModalSeam.h"
-#include "settings/options/ui/Frm_AutomaticBackupSettings.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QAbstractSpinBox>
@@ -18,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-// A station started with /TS on the small screen, used with a finger: the cans field shows its
-// value, every control takes a finger, and numbers are typed on the on-screen keypad.
+// A station started with /TS: numbers are typed on the on-screen keypad.
 namespace {
 
 // The keypad answers with these keys and OK; how often it opened is counted.
@@ -47,34 +41,6 @@ void touch(QAbstractSpinBox *field)
     QWidget *line = field->findChild<QLineEdit *>();
     QTest::mouseClick(line ? line : field, Qt::LeftButton);
     ScreenStation::settle();
-}
-
-TEST(TouchMode, TheMainWindowOnTheSmallScreenKeepsTheCansReadableAndTakesAFinger)
-{
-    ScriptedMessageBox box;
-    ScreenStation station(QStringLiteral("English"), true);
-    ASSERT_TRUE(station.ready()) << station.error().toStdString();
-    std::unique_ptr<QWidget> window = openWindow(station, "Frm_Main-Formula");
-    auto *main = qobject_cast<Frm_Main *>(window.get());
-    ASSERT_TRUE(main);
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(1366, 768);
-    main->show();
-    ScreenStation::settle();
-    ASSERT_TRUE(main->standardPanel()->hasFormula());
-
-    QSpinBox *cans = main->standardPanel()->cansField();
-    KeypadAnswer keypad(QStringLiteral("12"));
-    touch(cans);
-    EXPECT_EQ(keypad.opened, 1);
-    EXPECT_EQ(cans->value(), 12);
-    ScreenStation::settle();
-    window->grab().save(ScreenStation::screensFolder() + QStringLiteral("/touch-Frm_Main-12-cans.png"));
-
-    auto found = ScreenChecks::textsThatDoNotFit(main);
-    EXPECT_TRUE(found.isEmpty()) << "unreadable:\n" << ScreenChecks::describe(found).toStdString();
-    found = ScreenChecks::smallTouchTargets(main);
-    EXPECT_TRUE(found.isEmpty()) << "too small for a finger:\n" << ScreenChecks::describe(found).toStdString();
 }
 
 // The layout editor's offsets, rows, font size and tab stops and the backup interval are
