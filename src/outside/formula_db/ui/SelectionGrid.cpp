@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int GridRowHeight = 48;
 constexpr int TouchFontSize = 15;
@@ -83,8 +85,10 @@ void SelectionGrid::setModel(QAbstractItemModel *model)
 void SelectionGrid::shareWidth()
 {
     QAbstractItemModel *model = m_view->model();
-    if (!model)
+    // Moving and widening sections resizes the viewport, which asks for this again.
+    if (!model || m_sharing)
         return;
+    m_sharing = true;
     QHeaderView *header = m_view->horizontalHeader();
     const int m = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
     m_nameColumn = -1;
@@ -96,7 +100,7 @@ void SelectionGrid::shareWidth()
         if (model->headerData(c, Qt::Horizontal, GridRoles::SwatchColumn).toBool()) {
             header->setSectionResizeMode(c, QHeaderView::Fixed);
             m_view->setItemDelegateForColumn(c, m_swatch);
-            m_view->setColumnWidth(c, m * 4);
+            m_view->setColumnWidth(c, m * 3);
             // First, so the colour shows however many columns the grid has.
             if (header->visualIndex(c) != 0)
                 header->moveSection(header->visualIndex(c), 0);
@@ -108,11 +112,14 @@ void SelectionGrid::shareWidth()
             header->setSectionResizeMode(c, QHeaderView::Fixed);
         } else {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
-            m_view->setColumnWidth(c, qMax(m_view->columnWidth(c), header->sectionSizeHint(c)));
+            // Until the operator's own widths are restored, wide enough for the rows shown too.
+            const int rows = m_widthsRestored ? 0 : static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c);
+            m_view->setColumnWidth(c, std::max({m_view->columnWidth(c), header->sectionSizeHint(c), rows}));
         }
     }
     // Without a name column the last one takes the rest, as before.
     header->setStretchLastSection(m_nameColumn < 0);
+    m_sharing = false;
     fitNameColumn();
 }
 
@@ -129,7 +136,9 @@ void SelectionGrid::fitNameColumn()
     for (int c = 0; c < model->columnCount(); ++c)
         if (c != m_nameColumn && !header->isSectionHidden(c))
             others += header->sectionSize(c);
-    const int least = qMax(header->sectionSizeHint(m_nameColumn), m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
+    const int rows = m_widthsRestored ? 0 : static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(m_nameColumn);
+    const int least = std::max({header->sectionSizeHint(m_nameColumn), rows,
+                                m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 8});
     m_view->setColumnWidth(m_nameColumn, qMax(least, m_view->viewport()->width() - others));
     m_fitting = false;
 }
@@ -250,13 +259,14 @@ void SelectionGrid::setColumnWidths(const QList<double> &widths)
         if (widths.at(c) > 0.0)
             m_view->setColumnWidth(c, int(widths.at(c) + 0.5));
     }
+    m_widthsRestored = m_widthsRestored || !widths.isEmpty();
     shareWidth();
 }
 
 bool SelectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
-        fitNameColumn();
+        shareWidth();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

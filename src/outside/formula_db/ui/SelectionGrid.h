@@ -88,4 +88,6 @@ private:
     bool m_ownCaption = false; // the owner set the caption
     int m_nameColumn = -1;
     bool m_fitting = false;
+    bool m_sharing = false;
+    bool m_widthsRestored = false;
 };
