@@ -1,6 +1,8 @@
 #include "Journey.h"
 
 #include "mainwindow/ui/Frm_Main.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/ui/LevelLoginDialog.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/messages/ProgramLanguage.h"
 #include "reports/ui/Frm_Report.h"
@@ -89,6 +91,17 @@ TEST_F(LanguageSwitch, ItalianChosenInTheOptionsReachesTheOpenWindowAndTheNextOn
     ASSERT_TRUE(reportCommand && reportCommand->isEnabled());
     reportCommand->trigger();
     step(QStringLiteral("report-closed"));
+
+    // The login component's own window, opened after the switch.
+    QList<LevelChoice> levels;
+    for (const LoginLevel &level : app.login->store().levels())
+        levels.append({level.number, level.name, true});
+    LevelLoginDialog login(app.login->setup(), levels, app.login->levelNumber());
+    login.show();
+    step(QStringLiteral("level-login"));
+    found = ScreenChecks::untranslatedTexts(&login, italian);
+    EXPECT_TRUE(found.isEmpty()) << "English left in the login window:\n" << ScreenChecks::describe(found).toStdString();
+    login.hide();
 
     // Qt's own dialogs speak Italian from Qt's translations.
     QColorDialog colour;
