@@ -1,6 +1,7 @@
 #include "widgets/TouchStyle.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -81,6 +82,11 @@ int TouchStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
         return qRound(24.0 * dpiOf(widget) / 96.0);
     case PM_ScrollBarExtent:
         return qRound(28.0 * dpiOf(widget) / 96.0);
+    case PM_SmallIconSize:
+        // A field's clear button is sized from this: a finger must hit it.
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget); field && field->isClearButtonEnabled())
+            return fingerHeight(dpiOf(widget)) - 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     case PM_HeaderDefaultSectionSizeVertical:
         // The rows of grids that keep the header's default height.
         return fingerHeight(dpiOf(widget));

@@ -3,6 +3,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/keypad/ui/Frm_Keypad.h"
@@ -59,6 +60,10 @@ TEST_F(TouchMode, TheCansFieldReadsItsValueAndEveryControlTakesAFinger)
     step(QStringLiteral("twelve-cans-typed"));
     EXPECT_EQ(cans->value(), 12);
     EXPECT_EQ(w.standardPanel()->currentFormula().numberOfCans(), 12);
+
+    // A search typed: the line's clear button is pressed with a finger too.
+    type(selection->grid()->searchBox(), QStringLiteral("CW"));
+    step(QStringLiteral("search-typed"));
 
     auto found = ScreenChecks::textsThatDoNotFit(&w);
     EXPECT_TRUE(found.isEmpty()) << "unreadable on the touch screen:\n" << ScreenChecks::describe(found).toStdString();
