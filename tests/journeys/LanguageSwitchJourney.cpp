@@ -81,6 +81,9 @@ TEST_F(LanguageSwitch, ItalianChosenInTheOptionsReachesTheOpenWindowAndTheNextOn
         status << label->text();
     EXPECT_TRUE(status.contains(QLocale(QLocale::Italian).toString(QDate::currentDate(), QLocale::ShortFormat)))
         << status.join(QStringLiteral(" | ")).toStdString();
+    // The level logged in, named as the new station named it, in Italian too.
+    EXPECT_FALSE(status.contains(QStringLiteral("Administrator"))) << status.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(status.contains(app.login->setup().text(LoginText::DefaultAdministratorLevel)));
 
     whenOpened<Frm_Report>([&](Frm_Report &report) {
         const auto english = ScreenChecks::untranslatedTexts(&report, italian);
