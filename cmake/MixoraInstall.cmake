@@ -55,8 +55,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links are found by dpkg-shlibdeps; the SQLite driver of Qt is a
 # plugin it loads at run time, and sqlite3 builds nothing at run time but helps a technician.
+# Qt's own dialogs (print, file, colour) speak the station's language from Qt's translation files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-dejavu-core, qt6-translations-l10n")
 # A station of a shop keeps its shared stores on PostgreSQL; a station on its own never needs it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_GENERATOR DEB)

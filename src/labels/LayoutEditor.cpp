@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -156,6 +159,14 @@ void LayoutEditor::setRowCount(Class_Label &layout, int rows, const QString &def
     layout.NRows = rows;
 }
 
+QString LayoutEditor::newRowFont(const QString &languageFont)
+{
+    const QString wanted = languageFont.trimmed();
+    if (!wanted.isEmpty() && QFontDatabase::families().contains(wanted, Qt::CaseInsensitive))
+        return wanted;
+    return QFontInfo(QGuiApplication::font()).family();
+}
+
 QString LayoutEditor::rowCaption(int row)
 {
     return Translate(233, QStringLiteral("Row")) + QLatin1Char(' ') + QString::number(row);
@@ -250,7 +261,7 @@ void LayoutEditor::fillSamples(Class_Label &layout) const
     const Class_Config *c = m_ctx.config;
     const auto store = [c](QString Class_Config::*member) { return c ? c->*member : QString(); };
     const QString amount = QLocale().toString(25.71, 'f', 2);
-    const QStringList fieldNames = m_entries.entries().mid(0, m_entries.fieldCount() + m_entries.keyCount());
+    const QStringList fieldNames = m_entries.positions().mid(0, m_entries.fieldCount() + m_entries.keyCount());
     for (int r = 1; r <= layout.Count(); ++r) {
         for (LabelInfo &item : layout.Item(r).infos) {
             const int n = item.Value.trimmed().toInt();

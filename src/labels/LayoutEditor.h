@@ -60,6 +60,9 @@ public:
 
     // Rows: removes from the end or appends empty rows, and sets NRows.
     static void setRowCount(Class_Label &layout, int rows, const QString &defaultFont);
+    // The font of a row the operator adds: the language's font when this machine has it,
+    // else the program's own, so that a new row never names a font the labels cannot use.
+    static QString newRowFont(const QString &languageFont);
     static QString rowCaption(int row);
 
     // The five slots of a row as its items show in them.

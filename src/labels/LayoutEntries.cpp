@@ -59,11 +59,14 @@ LayoutEntries::LayoutEntries(const QStringList &fieldNames, const QStringList &k
     : m_fields(int(fieldNames.size())), m_keys(int(keyNames.size()))
 {
     for (const QString &name : fieldNames)
-        m_entries << bracketed(name);
+        m_positions << bracketed(name);
     for (const QString &name : keyNames)
-        m_entries << bracketed(name);
+        m_positions << bracketed(name);
     for (int q = 0; q < fixedCount(); ++q)
-        m_entries << bracketed(fixedCaption(q));
+        m_positions << bracketed(fixedCaption(q));
+    // The first of a repeated name stands for it: itemFor maps a text by its first place.
+    m_entries = m_positions;
+    m_entries.removeDuplicates();
 }
 
 int LayoutEntries::fixedCount()
@@ -87,7 +90,7 @@ std::optional<LabelInfo> LayoutEntries::itemFor(const QString &boxText, const QS
     if (boxText.isEmpty())
         return std::nullopt;
     LabelInfo item;
-    const int p = int(m_entries.indexOf(boxText));
+    const int p = int(m_positions.indexOf(boxText));
     if (p < 0) {
         item.eInfo = LabelKind::Text;
         item.Value = boxText;
@@ -114,13 +117,13 @@ QString LayoutEntries::entryFor(const LabelInfo &item) const
     case LabelKind::Text:
         return item.Value;
     case LabelKind::DatabaseField:
-        return n >= 1 && n <= m_fields ? m_entries.at(n - 1) : QString();
+        return n >= 1 && n <= m_fields ? m_positions.at(n - 1) : QString();
     case LabelKind::CustomKey:
-        return n >= 1 && n <= m_keys ? m_entries.at(m_fields + n - 1) : QString();
+        return n >= 1 && n <= m_keys ? m_positions.at(m_fields + n - 1) : QString();
     default:
         for (int q = 0; q < fixedCount(); ++q) {
             if (fixedKind(q) == item.eInfo)
-                return m_entries.at(m_fields + m_keys + q);
+                return m_positions.at(m_fields + m_keys + q);
         }
         return QString();
     }

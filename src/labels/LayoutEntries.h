@@ -13,8 +13,11 @@ class LayoutEntries
 public:
     LayoutEntries(const QStringList &fieldNames, const QStringList &keyNames);
 
-    // Every entry as the box lists it, each name in "[" and "]".
+    // Every entry as the box lists it, each name in "[" and "]" and each only once: a key
+    // field named as a selection field (the demo database's "Collection") is that field.
     const QStringList &entries() const { return m_entries; }
+    // The entries by their place in the tables (fields, keys, fixed), repeats included.
+    const QStringList &positions() const { return m_positions; }
     int fieldCount() const { return m_fields; }
     int keyCount() const { return m_keys; }
 
@@ -32,6 +35,7 @@ public:
     QString entryFor(const LabelInfo &item) const;
 
 private:
+    QStringList m_positions;
     QStringList m_entries;
     int m_fields = 0;
     int m_keys = 0;

@@ -1,6 +1,7 @@
 #include "widgets/TouchStyle.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -49,15 +50,22 @@ QSize TouchStyle::sizeFromContents(ContentsType type, const QStyleOption *option
     case CT_CheckBox:
     case CT_RadioButton:
     case CT_TabBarTab:
+    case CT_MenuBarItem:
+    case CT_ItemViewItem: // rows a finger can pick one by one
         result.setHeight(qMax(result.height(), fingerHeight(dpiOf(widget))));
         break;
-    case CT_ItemViewItem:
-        // Rows a finger can pick one by one.
-        result.setHeight(qMax(result.height(), fingerHeight(dpiOf(widget)) - 4));
+    case CT_MenuItem: {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (!item || item->menuItemType != QStyleOptionMenuItem::Separator)
+            result.setHeight(qMax(result.height(), fingerHeight(dpiOf(widget))));
         break;
+    }
     default:
         break;
     }
+    // A button with a one-sign caption ("<") is still a finger wide.
+    if (type == CT_PushButton || type == CT_ToolButton)
+        result.setWidth(qMax(result.width(), fingerHeight(dpiOf(widget))));
     if (type == CT_SpinBox)
         // Room for the two side-by-side buttons that replace the narrow stacked pair.
         result.setWidth(result.width() + 2 * fingerHeight(dpiOf(widget)));
@@ -74,6 +82,14 @@ int TouchStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
         return qRound(24.0 * dpiOf(widget) / 96.0);
     case PM_ScrollBarExtent:
         return qRound(28.0 * dpiOf(widget) / 96.0);
+    case PM_SmallIconSize:
+        // A field's clear button is sized from this: a finger must hit it.
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget); field && field->isClearButtonEnabled())
+            return fingerHeight(dpiOf(widget)) - 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_HeaderDefaultSectionSizeVertical:
+        // The rows of grids that keep the header's default height.
+        return fingerHeight(dpiOf(widget));
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }

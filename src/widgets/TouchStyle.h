@@ -3,7 +3,8 @@
 #include <QProxyStyle>
 
 // The look of touch-screen mode: every control a finger presses is at least 44 pixels
-// high at 96 dpi, check and option boxes grow with it, scroll bars are wide enough to
+// high (and a button as wide) at 96 dpi, as are menu entries and the rows of lists and grids;
+// check and option boxes grow with it, scroll bars are wide enough to
 // drag, and the two buttons of a spin box sit side by side at full height instead of
 // being stacked into half-height strips. Installed once for the whole program, so that
 // every window, including the outside components' windows, follows the mode.

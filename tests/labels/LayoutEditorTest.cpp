@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -91,6 +92,23 @@ TEST(LayoutEntriesTable, EveryEntryMapsToTheKindTheTablesGive)
     EXPECT_EQ(entries.entryFor(LabelInfo{2, QStringLiteral("9"), {}, {}}), QString()) << "field out of range";
 }
 
+// The demo database names a key field after a selection level ("Collection"): the box lists
+// the name once and it means the level; a layout that holds the key shows that same entry.
+TEST(LayoutEntriesTable, ANameTheFieldsAndKeysShareIsListedOnce)
+{
+    const LayoutEntries entries({QStringLiteral("Collection"), QStringLiteral("Colour")},
+                                {QStringLiteral("Colour code"), QStringLiteral("Collection")});
+    const QStringList list = entries.entries();
+    EXPECT_EQ(list.count(QStringLiteral("[Collection]")), 1);
+    EXPECT_EQ(list.size(), 3 + 29);
+    const std::optional<LabelInfo> item = entries.itemFor(QStringLiteral("[Collection]"), QString(), 0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->eInfo, 2);
+    EXPECT_EQ(item->Value, QStringLiteral("1"));
+    EXPECT_EQ(entries.entryFor(LabelInfo{3, QStringLiteral("2"), {}, {}}), QStringLiteral("[Collection]"));
+    EXPECT_EQ(entries.entryFor(LabelInfo{3, QStringLiteral("1"), {}, {}}), QStringLiteral("[Colour code]"));
+}
+
 class LayoutEditing : public LabelFixture
 {
 protected:
@@ -126,6 +144,10 @@ TEST_F(LayoutEditing, ALayoutBuiltInTheEditorSavesAndLoadsBackUnchanged)
     editor.UT_LeftOffset->setValue(25);
     editor.Spin_Rows->setValue(3);
     ASSERT_EQ(editor.LB1->count(), 3);
+    // This machine has no Arial: a new row takes a font the labels can print with.
+    EXPECT_TRUE(QFontDatabase::families().contains(editor.Text_FontName->Text()))
+        << editor.Text_FontName->Text().toStdString();
+    EXPECT_EQ(editor.current()->Item(3).FontName, editor.Text_FontName->Text());
     editor.Text_FontName->setText(QStringLiteral("DejaVu Serif"));
     editor.UT_Size->setValue(10.5);
     editor.Check_Bold->setChecked(true);

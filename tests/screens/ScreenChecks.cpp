@@ -3,6 +3,9 @@
 #include "outside/formula_db/ui/GridRoles.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QtMath>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -17,12 +20,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QUuid>
 
 namespace ScreenChecks {
@@ -157,6 +165,219 @@ bool ownedByComposite(const QWidget *w, const QWidget *window)
     return false;
 }
 
+QString withoutMnemonics(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QStringList linesOf(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
+// Rounding in the text engine leaves a pixel either way.
+constexpr int Slack = 1;
+
+void needsRoom(const QString &where, const QString &text, int needed, int room, QList<Finding> &out)
+{
+    if (needed > room + Slack)
+        out.append({where, QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room)});
+}
+
+void checkLines(const QString &where, const QString &text, const QFont &font, int room, QList<Finding> &out)
+{
+    const QFontMetrics metrics(font);
+    for (const QString &line : linesOf(withoutMnemonics(text)))
+        if (!line.trimmed().isEmpty())
+            needsRoom(where, line, metrics.horizontalAdvance(line), room, out);
+}
+
+// The owner a user knows an inner editor by: the spin or combo box around it.
+QString ownerName(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent))
+        return nameOf(parent);
+    return nameOf(w);
+}
+
+void checkButton(QAbstractButton *button, QList<Finding> &out)
+{
+    if (button->text().isEmpty())
+        return;
+    QStyle *style = button->style();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect room;
+    if (qobject_cast<QCheckBox *>(button))
+        room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+    else if (qobject_cast<QRadioButton *>(button))
+        room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    else if (auto *push = qobject_cast<QPushButton *>(button)) {
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        if (push->menu())
+            room.setWidth(room.width() - style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
+    } else if (auto *tool = qobject_cast<QToolButton *>(button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        room = button->rect().adjusted(margin / 2, 0, -margin / 2, 0);
+    } else {
+        return;
+    }
+    int width = room.width();
+    if (!button->icon().isNull() && !qobject_cast<QToolButton *>(button))
+        width -= button->iconSize().width() + 4;
+    checkLines(nameOf(button), button->text(), button->font(), width, out);
+}
+
+void checkLabel(QLabel *label, QList<Finding> &out)
+{
+    const QString text = label->text();
+    if (text.trimmed().isEmpty() || !label->pixmap().isNull())
+        return;
+    const int margin = label->margin();
+    QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0) {
+        const Qt::Alignment align = label->alignment();
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            room.setWidth(room.width() - indent);
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            room.setHeight(room.height() - indent);
+    }
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(label->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(text);
+        if (label->wordWrap()) {
+            doc.setTextWidth(room.width());
+            needsRoom(nameOf(label), doc.toPlainText().simplified(), qCeil(doc.size().height()), room.height(), out);
+        } else {
+            needsRoom(nameOf(label), doc.toPlainText().simplified(), qCeil(doc.idealWidth()), room.width(), out);
+        }
+        return;
+    }
+    const QString shown = label->buddy() ? withoutMnemonics(text) : text;
+    if (!label->wordWrap()) {
+        checkLines(nameOf(label), shown, label->font(), room.width(), out);
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    const QRect used = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | Qt::AlignLeft, shown);
+    if (used.width() > room.width() + Slack)
+        needsRoom(nameOf(label), shown, used.width(), room.width(), out);
+    else
+        needsRoom(nameOf(label), QString(shown).simplified() + QStringLiteral(" (height)"), used.height(), room.height(), out);
+}
+
+// The text a line edit shows: its value, or its prompt while it is empty.
+void checkLineEdit(QLineEdit *edit, QList<Finding> &out)
+{
+    const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    room = room.marginsRemoved(edit->textMargins());
+    // The clear button and other actions sit inside the frame, beside the text.
+    int taken = 0;
+    for (QObject *child : edit->children()) {
+        auto *side = qobject_cast<QWidget *>(child);
+        if (side && side->isVisibleTo(edit) && !side->geometry().isEmpty())
+            taken += side->width();
+    }
+    // The line edit keeps two pixels free on either side of its text.
+    const int width = room.width() - taken - 4;
+    needsRoom(ownerName(edit), text, edit->fontMetrics().horizontalAdvance(text), width, out);
+}
+
+void checkComboBox(QComboBox *box, QList<Finding> &out)
+{
+    if (box->isEditable() || box->currentText().isEmpty())
+        return; // an editable box shows its value in its line edit
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = box->hasFrame();
+    option.currentText = box->currentText();
+    option.currentIcon = box->itemIcon(box->currentIndex());
+    option.iconSize = box->iconSize();
+    option.subControls = QStyle::SC_All;
+    QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    int width = room.width();
+    if (!option.currentIcon.isNull())
+        width -= option.iconSize.width() + 4;
+    checkLines(nameOf(box), box->currentText(), box->font(), width, out);
+}
+
+void checkTabBar(QTabBar *bar, QList<Finding> &out)
+{
+    const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i) || bar->tabText(i).isEmpty())
+            continue;
+        int width = bar->tabRect(i).width() - padding;
+        if (!bar->tabIcon(i).isNull())
+            width -= bar->iconSize().width() + 4;
+        for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (const QWidget *button = bar->tabButton(i, side))
+                width -= button->width();
+        QWidget *owner = qobject_cast<QTabWidget *>(bar->parentWidget()) ? bar->parentWidget() : bar;
+        checkLines(nameOf(owner) + QStringLiteral(" tab ") + QString::number(i + 1), bar->tabText(i), bar->font(), width, out);
+    }
+}
+
+void checkHeader(QHeaderView *header, QList<Finding> &out)
+{
+    const QAbstractItemModel *model = header->model();
+    if (!model)
+        return;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // A highlighted section (the current row's columns) is drawn in bold: it must fit so too.
+    QFont font = header->font();
+    if (header->highlightSections())
+        font.setBold(true);
+    QWidget *owner = header->parentWidget() ? header->parentWidget() : header;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QString text = model->headerData(i, header->orientation()).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        QFont sectionFont = font;
+        const QVariant own = model->headerData(i, header->orientation(), Qt::FontRole);
+        if (own.canConvert<QFont>())
+            sectionFont = own.value<QFont>();
+        int width = header->sectionSize(i) - 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i)
+            width -= header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        checkLines(nameOf(owner) + QStringLiteral(" column \"") + text + QLatin1Char('"'), text, sectionFont, width, out);
+    }
+}
+
 } // namespace
 
 QSet<QString> dictionaryTexts(const QStringList &files, const QString &language)
@@ -233,10 +454,62 @@ QList<Finding> smallTouchTargets(QWidget *window)
             continue;
         if (w->height() < least)
             out.append({nameOf(w), QStringLiteral("%1 px high").arg(w->height())});
+        // A check box is pressed on its caption too; anything else must be a finger wide.
+        const bool check = qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w);
+        if (!check && w->width() < least)
+            out.append({nameOf(w), QStringLiteral("%1 px wide").arg(w->width())});
     }
     for (QTabBar *bar : window->findChildren<QTabBar *>()) {
         if (bar->isVisibleTo(window) && bar->count() > 0 && bar->tabRect(0).height() < least)
             out.append({nameOf(bar), QStringLiteral("tabs %1 px high").arg(bar->tabRect(0).height())});
+    }
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        for (QAction *action : bar->actions()) {
+            const QRect entry = bar->actionGeometry(action);
+            if (action->isVisible() && !entry.isEmpty() && entry.height() < least)
+                out.append({nameOf(bar), QStringLiteral("menu \"%1\" %2 px high").arg(action->text()).arg(entry.height())});
+        }
+    }
+    // Rows of lists and grids are picked with a finger one by one.
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisibleTo(window) || !view->model() || view->model()->rowCount() == 0
+            || qobject_cast<const QComboBox *>(view->parentWidget()) || view->window() != window)
+            continue;
+        const auto *table = qobject_cast<const QTableView *>(view);
+        const int row = table ? table->rowHeight(0) : view->visualRect(view->model()->index(0, 0)).height();
+        if (row > 0 && row < least)
+            out.append({nameOf(view), QStringLiteral("rows %1 px high").arg(row)});
+    }
+    return out;
+}
+
+QList<Finding> textsThatDoNotFit(QWidget *window)
+{
+    QList<Finding> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        // A cell editor of a grid is the grid's business while it edits.
+        const QWidget *parent = w->parentWidget();
+        if (parent && parent != window && qobject_cast<const QAbstractItemView *>(parent->parentWidget()))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            if (!qobject_cast<const QTabBar *>(parent) && !qobject_cast<const QLineEdit *>(parent))
+                checkButton(button, out);
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            checkLabel(label, out);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (edit->echoMode() == QLineEdit::Normal)
+                checkLineEdit(edit, out);
+        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+            checkComboBox(box, out);
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            checkTabBar(bar, out);
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            checkHeader(header, out);
+        }
     }
     return out;
 }

@@ -25,8 +25,14 @@ QSet<QString> dictionaryTexts(const QStringList &files, const QString &language)
 // language's texts nor data (a widget marked "dataText", or a text without letters).
 QList<Finding> untranslatedTexts(QWidget *window, const QSet<QString> &texts);
 
-// Controls a finger presses that are lower than 44 px at 96 dpi.
+// Controls a finger presses that are lower than 44 px at 96 dpi: buttons, fields, boxes,
+// tabs, the entries of a menu bar and the rows of lists and grids.
 QList<Finding> smallTouchTargets(QWidget *window);
+
+// Controls whose own text does not fit them: the width of the text in the control's font
+// against the room the style leaves for it (buttons, labels, the values of line edits and spin
+// boxes, check boxes, combo boxes, tab captions and header sections).
+QList<Finding> textsThatDoNotFit(QWidget *window);
 
 // The window is larger than the screen, a button cuts its caption, or two visible controls
 // of one parent overlap.

@@ -7,12 +7,14 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
 #include "settings/Class_Configurations.h"
 #include "support/TestFiles.h"
 #include "widgets/TouchStyle.h"
 
+#include <QApplication>
 #include <QDir>
 
 namespace {
@@ -31,6 +33,26 @@ QString sharedDatabaseFolder()
 }
 
 } // namespace
+
+QStringList ScreenStation::dictionaryFiles()
+{
+    const QString folder = TestFiles::binDir() + QStringLiteral("/Translation/");
+    return {folder + QStringLiteral("Diz_Main.db"), folder + QStringLiteral("Diz_TessaML.db"),
+            folder + QStringLiteral("Diz_DrvLogin.db"), folder + QStringLiteral("Diz_Format.db")};
+}
+
+QString ScreenStation::screensFolder()
+{
+    const QString folder = QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../screens"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ScreenStation::settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
 
 ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_language(language), m_touch(touchScreen)
 {
@@ -71,6 +93,7 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
         return;
     }
     app.dictionary->setLanguage(language);
+    ProgramLanguage::use(language);
     Translation::setDictionary(app.dictionary.get());
 
     const QString dbFolder = sharedDatabaseFolder();
@@ -122,6 +145,7 @@ ScreenStation::ScreenStation(const QString &language, bool touchScreen) : m_lang
 ScreenStation::~ScreenStation()
 {
     Translation::setDictionary(nullptr);
+    ProgramLanguage::use(QString());
     Application::setCurrent(nullptr);
     TouchStyle::apply(false);
 }

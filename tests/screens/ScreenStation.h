@@ -3,6 +3,7 @@
 #include "station/Application.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -18,6 +19,13 @@ public:
     ~ScreenStation();
     ScreenStation(const ScreenStation &) = delete;
     ScreenStation &operator=(const ScreenStation &) = delete;
+
+    // The dictionaries the station's windows read (main, driver, login).
+    static QStringList dictionaryFiles();
+    // Where screenshots go: <build>/screens.
+    static QString screensFolder();
+    // Lets the posted events (layouts, language changes) run.
+    static void settle();
 
     bool ready() const { return m_ready; }
     QString error() const { return m_error; }

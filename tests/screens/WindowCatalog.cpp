@@ -33,6 +33,7 @@
 #include "reports/ui/ReportExportRun.h"
 #include "station/InfoTexts.h"
 #include "editor/Class_CustomerArgs.h"
+#include "editor/CustomerList.h"
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
 #include "export/ui/Frm_Inno.h"
@@ -43,6 +44,8 @@
 #include "labels/ui/Frm_LogoSettings.h"
 #include "labels/ui/Frm_Preview.h"
 #include "mainwindow/ui/Frm_Main.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/driver/Driver.h"
 #include "outside/driver/ui/CalibrationWindow.h"
 #include "outside/driver/ui/CapMaintenanceWindow.h"
@@ -66,10 +69,14 @@
 #include "prices/ui/Frm_Price.h"
 #include "settings/Class_Config.h"
 #include "support/DemoStation.h"
+#include "support/TestFiles.h"
 #include "widgets/Frm_Info.h"
 #include "widgets/Frm_Message.h"
 #include "widgets/Frm_Wait.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -160,12 +167,57 @@ std::unique_ptr<QWidget> optionsPage(ScreenStation &s, int page)
     return dialog;
 }
 
+// The main window as the operator sees it with a formula chosen: the can panel with its
+// cans and number of cans, and the path back to the upper levels.
+std::unique_ptr<QWidget> mainWithFormula(ScreenStation &s)
+{
+    auto window = std::make_unique<Frm_Main>(s.app);
+    ZOR_FormulaSel *grid = window->standardSelection();
+    for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+        if (!grid->chooseRow(0))
+            break;
+    window->selectTab(1);
+    return window;
+}
+
+// The custom tab over two of the shop's own formulas, one of them chosen.
+std::unique_ptr<QWidget> mainWithCustomFormula(ScreenStation &s)
+{
+    auto window = std::make_unique<Frm_Main>(s.app);
+    // The window takes its last selection when it first shows; the choice comes after that.
+    window->show();
+    QApplication::processEvents();
+    if (s.app.db->customRowCount({}) == 0) {
+        for (const char *customer : {"Bianchi Srl", "Rossi"}) {
+            Formula custom = formulaFor(s);
+            custom.addKey(QString::fromLatin1(customer));
+            custom.addKey(QStringLiteral("Ref 77"));
+            custom.saveAsCustom(*s.app.db, false);
+        }
+    }
+    window->customSelection()->refreshList();
+    window->customSelection()->chooseRow(0);
+    window->selectTab(2);
+    return window;
+}
+
+// The customer window over a few recent customers, as a shop has after a week of work.
+std::unique_ptr<QWidget> customerWithRecent(ScreenStation &s)
+{
+    const QString file = CustomerList::filePath(s.app.paths.reportFolder());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TestFiles::write(file, "[LastCustomers]\r\n1=Bianchi Srl\r\n2=Rossi Mario\r\n3=Impresa Edile Verdi\r\n");
+    return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.reportFolder());
+}
+
 } // namespace
 
 const std::vector<WindowEntry> &windowCatalog()
 {
     static const std::vector<WindowEntry> catalog = {
         {"Frm_Main", [](ScreenStation &s) { return std::make_unique<Frm_Main>(s.app); }, true},
+        {"Frm_Main-Formula", mainWithFormula, true},
+        {"Frm_Main-Custom", mainWithCustomFormula, true},
         {"Frm_Price", [](ScreenStation &s) { return std::make_unique<Frm_Price>(s.app, formulaFor(s)); }},
         {"Frm_Info", [](ScreenStation &s) { return std::make_unique<Frm_Info>(collectInfoWindowData(s.app)); }},
         {"Frm_Message", [](ScreenStation &s) {
@@ -189,9 +241,7 @@ const std::vector<WindowEntry> &windowCatalog()
              return std::make_unique<ExtFormatChooser>(reader, TestFiles::binDir() + QStringLiteral("/Translation/Diz_Format.db"),
                                                        s.app.config->Language, QStringLiteral("Standard.fmt"));
          }},
-        {"Frm_Customer", [](ScreenStation &s) {
-             return std::make_unique<Frm_Customer>(s.keep<Class_CustomerArgs>(), *s.app.config, s.app.paths.reportFolder());
-         }},
+        {"Frm_Customer", customerWithRecent},
         {"Frm_Modify", [](ScreenStation &s) {
              return std::make_unique<Frm_Modify>(s.app, s.keep<Class_ParForm>(), formulaFor(s));
          }},
@@ -283,4 +333,12 @@ const std::vector<WindowEntry> &windowCatalog()
          }},
     };
     return catalog;
+}
+
+std::unique_ptr<QWidget> openWindow(ScreenStation &station, const char *name)
+{
+    for (const WindowEntry &entry : windowCatalog())
+        if (QLatin1String(entry.name) == QLatin1String(name))
+            return entry.make(station);
+    return nullptr;
 }

@@ -29,3 +29,6 @@ struct WindowEntry
 // name, a colorant) is recognised by the walk when the widget carries the dynamic
 // property "dataText" set to true.
 const std::vector<WindowEntry> &windowCatalog();
+
+// A window of the catalog by its name, built as the walk builds it; null when none is named so.
+std::unique_ptr<QWidget> openWindow(ScreenStation &station, const char *name);

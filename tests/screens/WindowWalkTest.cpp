@@ -30,32 +30,12 @@ struct Walk
     bool screenshots = true;
 };
 
-QString screensFolder()
-{
-    const QString folder = QDir(TestFiles::binDir()).absoluteFilePath(QStringLiteral("../screens"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-QStringList dictionaryFiles()
-{
-    const QString folder = TestFiles::binDir() + QStringLiteral("/Translation/");
-    return {folder + QStringLiteral("Diz_Main.db"), folder + QStringLiteral("Diz_TessaML.db"),
-            folder + QStringLiteral("Diz_DrvLogin.db"), folder + QStringLiteral("Diz_Format.db")};
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 void shoot(QWidget *window, const Walk &walk, const char *name, const QString &size)
 {
     if (!walk.screenshots)
         return;
     const QString file = QStringLiteral("%1/%2-%3-%4%5.png")
-                             .arg(screensFolder(), walk.language.toLower(), walk.touch ? QStringLiteral("touch") : QStringLiteral("desk"),
+                             .arg(ScreenStation::screensFolder(), walk.language.toLower(), walk.touch ? QStringLiteral("touch") : QStringLiteral("desk"),
                                   QLatin1String(name), size.isEmpty() ? QString() : QStringLiteral("-") + size);
     window->grab().save(file);
 }
@@ -65,7 +45,7 @@ void run(const Walk &walk)
     ScriptedMessageBox box;
     ScreenStation station(walk.language, walk.touch);
     ASSERT_TRUE(station.ready()) << station.error().toStdString();
-    const QSet<QString> texts = walk.checkTexts ? ScreenChecks::dictionaryTexts(dictionaryFiles(), walk.language) : QSet<QString>();
+    const QSet<QString> texts = walk.checkTexts ? ScreenChecks::dictionaryTexts(ScreenStation::dictionaryFiles(), walk.language) : QSet<QString>();
     if (walk.checkTexts)
         ASSERT_GT(texts.size(), 100) << walk.language.toStdString();
 
@@ -80,10 +60,10 @@ void run(const Walk &walk)
                 window->resize(size);
             }
             window->show();
-            settle();
+            ScreenStation::settle();
             if (entry.fillsScreen && window->size() != size)
                 window->resize(size);
-            settle();
+            ScreenStation::settle();
             const bool small = size == SmallScreen;
             if (small && walk.checkTexts) {
                 const auto found = ScreenChecks::untranslatedTexts(window.get(), texts);

@@ -1,4 +1,5 @@
 #include "app/startup/Startup.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "station/MaintenanceCheck.h"
 
 #include "dispensing/DispenseRecovery.h"
@@ -87,6 +88,7 @@ Startup::Outcome Startup::run()
         // The imported folder brought its own configurations, which choose the settings file.
         readConfigurationsAndSettings();
         m_app.dictionary->setLanguage(m_app.config->Language);
+        ProgramLanguage::use(m_app.config->Language);
     }
 
     // Step 11.
@@ -207,6 +209,7 @@ void Startup::loadSettingsAndDictionary()
     readConfigurationsAndSettings();
     m_app.dictionary->open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db"));
     m_app.dictionary->setLanguage(m_app.config->Language);
+    ProgramLanguage::use(m_app.config->Language);
 }
 
 void Startup::readConfigurationsAndSettings()

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "outside/keypad/ui/Frm_Keypad.h"
+
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,7 +83,12 @@ Frm_Layout::Frm_Layout(Application &app, const Class_ParForm &cPF, QWidget *pare
 
 QString Frm_Layout::defaultFont() const
 {
-    return LabelContext::fromApplication(m_app).defaultFontName;
+    return LayoutEditor::newRowFont(LabelContext::fromApplication(m_app).defaultFontName);
+}
+
+void Frm_Layout::attachKeypad(QAbstractSpinBox *field)
+{
+    Frm_Keypad::attach(field, [this] { return m_app.config && m_app.config->UseTouchScreen; });
 }
 
 Class_Label *Frm_Layout::current()
@@ -128,6 +135,8 @@ void Frm_Layout::build()
     UT_Size->setObjectName(QStringLiteral("UT_Size"));
     UT_Size->setRange(1, 400);
     UT_Size->setDecimals(1);
+    for (QAbstractSpinBox *number : std::initializer_list<QAbstractSpinBox *>{UT_TopOffset, UT_LeftOffset, Spin_Rows, UT_Size})
+        attachKeypad(number);
     Check_Bold = new QCheckBox(Translate(27035, QStringLiteral("Bold")), this);
     Check_Bold->setObjectName(QStringLiteral("Check_Bold"));
     Cmd_Font = button(this, "Cmd_Font", 27033, "Font");
@@ -203,12 +212,14 @@ void Frm_Layout::buildSlots(QGridLayout *grid, int firstRow)
         Cbo_Info[i]->setInsertPolicy(QComboBox::NoInsert);
         Cbo_Info[i]->addItem(QString());
         Cbo_Info[i]->addItems(m_editor.entries().entries());
-        Cbo_Info[i]->setMinimumContentsLength(18);
+        // Wide enough for the longest entry, so an item is never read by half.
+        Cbo_Info[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Text_Custom[i] = textBox(this, "Text_Custom");
         Text_Custom[i]->setObjectName(QStringLiteral("Text_Custom") + n);
         Spin_Tab[i] = new QSpinBox(this);
         Spin_Tab[i]->setObjectName(QStringLiteral("Spin_Tab") + n);
         Spin_Tab[i]->setRange(0, 999);
+        attachKeypad(Spin_Tab[i]);
         cmd_Logo[i] = button(this, "cmd_Logo", 27041, "Logo...");
         cmd_Logo[i]->setObjectName(QStringLiteral("cmd_Logo") + n);
         const int row = firstRow + i;

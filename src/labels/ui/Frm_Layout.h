@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QAbstractSpinBox;
 class Application;
 class MyTextBox;
 class QCheckBox;
@@ -89,6 +90,8 @@ private:
     std::array<LayoutEditor::Slot, LayoutEditor::Slots> readSlots() const;
     QString askFileName();
     QString defaultFont() const;
+    // Numbers are typed on the on-screen keypad in touch-screen mode.
+    void attachKeypad(QAbstractSpinBox *field);
 
     Application &m_app;
     LayoutEditor m_editor;

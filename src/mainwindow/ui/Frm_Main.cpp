@@ -235,14 +235,16 @@ void Frm_Main::buildStatusBar()
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusTime);
     m_clockTimer = new QTimer(this);
-    auto tick = [this] {
-        const QDateTime now = Clock::instance().now();
-        m_statusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-        m_statusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
-    };
-    connect(m_clockTimer, &QTimer::timeout, this, tick);
-    tick();
+    connect(m_clockTimer, &QTimer::timeout, this, &Frm_Main::showClock);
+    showClock();
     m_clockTimer->start(1000);
+}
+
+void Frm_Main::showClock()
+{
+    const QDateTime now = Clock::instance().now();
+    m_statusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    m_statusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 
 QString Frm_Main::statusText(const QString &key) const
@@ -266,7 +268,9 @@ void Frm_Main::applyTouchScreenSizes()
     font.setPointSize(15);
     font.setBold(false);
     m_tabs->tabBar()->setFont(font);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
+    // On the tab bar alone: a style sheet on the tab widget would put every control of the
+    // pages under the style-sheet style, which sizes spin boxes without the touch style.
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
 }
 
 // Each step stands alone: a failing one is skipped and the next runs.
@@ -473,6 +477,12 @@ void Frm_Main::checkMaintenance()
 void Frm_Main::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // A language switch while running: what the status bar says and the date's format.
+    if (event->type() == QEvent::LanguageChange && !m_closed && m_statusDate) {
+        UpdateStatusBar();
+        showClock();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || m_closed)
         return;
     ignoreFailure([&] {

@@ -173,6 +173,7 @@ private:
     // Frm_Main.cpp
     void buildControls();
     void buildStatusBar();
+    void showClock();
     void showAdvancedSearchProgress(int percent);
     void advancedSearchReady(bool ok, const QString &error);
     void showPreparationProgress(int percent);

@@ -97,7 +97,8 @@ void Frm_Main::UpdateStatusBar()
             ->setText(m_app.driver->cParameters().DemoMode ? Translate(197, QStringLiteral("Demo"))
                                                            : Translate(198, QStringLiteral("Connected")));
         const QString operatorName = m_app.login->operatorName();
-        m_status.value(QStringLiteral("kLogin"))->setText(operatorName.isEmpty() ? m_app.login->levelName() : operatorName);
+        m_status.value(QStringLiteral("kLogin"))
+            ->setText(operatorName.isEmpty() ? m_app.login->setup().shownLevelName(m_app.login->levelName()) : operatorName);
         if (m_app.db->isConnected())
             m_status.value(QStringLiteral("kDatabase"))
                 ->setText(Translate(25008, QStringLiteral("Database")) + QStringLiteral(": ") + m_app.db->databaseName());

@@ -30,9 +30,11 @@
 // tab 4 holds the advanced search, whose found formula goes to the standard panel.
 void Frm_Main::placeSelectionControls()
 {
-    auto place = [this](QWidget *page, QWidget *grid, ZOR_CanFormula *panel) {
+    // The custom grid has the shop's keys besides base, can, date and colour: it takes more of
+    // the page, so that its columns fit a 1366 pixel screen.
+    auto place = [this](QWidget *page, QWidget *grid, ZOR_CanFormula *panel, int gridShare) {
         auto *row = new QHBoxLayout;
-        row->addWidget(grid, 3);
+        row->addWidget(grid, gridShare);
         row->addWidget(panel, 2);
         static_cast<QBoxLayout *>(page->layout())->addLayout(row);
     };
@@ -40,13 +42,13 @@ void Frm_Main::placeSelectionControls()
     FS_Std->setObjectName(QStringLiteral("FS_Std"));
     FW_Std = new ZOR_CanFormula(m_pages[0]);
     FW_Std->setObjectName(QStringLiteral("FW_Std"));
-    place(m_pages[0], FS_Std, FW_Std);
+    place(m_pages[0], FS_Std, FW_Std, 3);
     FS_Custom = new ZOR_CustomFormulaSel(m_pages[1]);
     FS_Custom->setObjectName(QStringLiteral("FS_Custom"));
     FW_Custom = new ZOR_CanFormula(m_pages[1]);
     FW_Custom->setObjectName(QStringLiteral("FW_Custom"));
     FW_Custom->setCustom(true);
-    place(m_pages[1], FS_Custom, FW_Custom);
+    place(m_pages[1], FS_Custom, FW_Custom, 4);
     FS_Adv = new ZOR_AdvSel(m_pages[3]);
     FS_Adv->setObjectName(QStringLiteral("FS_Adv"));
     m_pages[3]->layout()->addWidget(FS_Adv);

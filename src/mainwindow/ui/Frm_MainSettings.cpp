@@ -3,6 +3,7 @@
 #include "external/CommandProtocol.h"
 #include "outside/utilities/SystemUtil.h"
 #include "outside/messages/Messages.h"
+#include "outside/messages/ProgramLanguage.h"
 #include "outside/messages/Translate.h"
 #include "station/Application.h"
 #include "mainwindow/LatestSettings.h"
@@ -12,6 +13,7 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/login/LoginComponent.h"
 #include "settings/Class_Config.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
@@ -52,6 +54,7 @@ void Frm_Main::ApplySettings()
         Dictionary *dictionary = m_app.dictionary.get();
         if (dictionary && !c.Language.isEmpty() && c.Language != dictionary->language()) {
             dictionary->setLanguage(c.Language);
+            ProgramLanguage::use(c.Language);
             TranslateWindow(this, dictionary);
             SetGridCaptions();
         }
@@ -59,6 +62,9 @@ void Frm_Main::ApplySettings()
             driver.cDrvLanguage().CurrentLanguage = c.Language;
         if (m_app.db->dictionary().language() != c.Language && !c.Language.isEmpty())
             m_app.db->dictionary().setLanguage(c.Language);
+        // The login component's own windows (level and operator login, passwords) follow too.
+        if (m_app.login && m_app.login->dictionary().language() != c.Language && !c.Language.isEmpty())
+            m_app.login->dictionary().setLanguage(c.Language);
 
         setWindowTitle(c.FormName);
         m_commands->applySettings();

@@ -117,6 +117,15 @@ QString LoginSetup::text(LoginText id) const
     return m_dictionary.translate(number, Translate(number, loginTextDefault(id)));
 }
 
+QString LoginSetup::shownLevelName(const QString &name) const
+{
+    for (const LoginText id : {LoginText::DefaultOperatorLevel, LoginText::DefaultSupervisorLevel,
+                               LoginText::DefaultAdministratorLevel})
+        if (name == loginTextDefault(id))
+            return text(id);
+    return name;
+}
+
 void LoginSetup::setOwnRightCaptions(const QStringList &captions)
 {
     m_ownCaptions = captions.mid(0, OwnRightCount);

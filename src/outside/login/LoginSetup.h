@@ -17,6 +17,9 @@ public:
 
     // The component's dictionary first, then the program's, then the English default.
     QString text(LoginText id) const;
+    // A level's name as shown: a new station's default names ("Operator") in the current
+    // language, any name the shop gave as it stands.
+    QString shownLevelName(const QString &name) const;
 
     void setTouchScreen(bool on) { m_touchScreen = on; }
     bool touchScreen() const { return m_touchScreen; }

@@ -67,6 +67,9 @@ Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidge
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->setVisible(false);
         t->horizontalHeader()->setStretchLastSection(true);
+        // Each column at least as wide as its caption, in every language.
+        for (int c = 0; c < t->columnCount(); ++c)
+            t->setColumnWidth(c, qMax(t->columnWidth(c), t->horizontalHeader()->sectionSizeHint(c)));
     }
     Lbl_Total = new QLabel(this);
     Lbl_Total->setObjectName(QStringLiteral("Lbl_Total"));

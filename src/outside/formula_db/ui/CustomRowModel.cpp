@@ -2,6 +2,7 @@
 
 #include "outside/formula_db/ui/GridRoles.h"
 #include "outside/messages/Translate.h"
+#include "outside/formula_db/FieldNames.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 
@@ -143,9 +144,10 @@ QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, in
     const int keyColumns = int(m_keyNames.size());
     if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
         return section == keyColumns + 3;
-    // The key captions are the shop's own, from the database settings.
+    // The key captions are the shop's own, from the database settings, unless they are the
+    // program's default names.
     if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
-        return section < keyColumns;
+        return section < keyColumns && !FieldNames::isOwn(m_keyNames.at(section));
     // The second key is the formula's name when there is one; else the only key.
     if (orientation == Qt::Horizontal && role == GridRoles::NameColumn)
         return section == (keyColumns > 1 ? 1 : 0);
@@ -153,7 +155,7 @@ QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     const int keys = int(m_keyNames.size());
     if (section >= 0 && section < keys)
-        return m_keyNames.at(section);
+        return FieldNames::shown(m_keyNames.at(section));
     switch (section - keys) {
     case 0: return m_base;
     case 1: return m_can;

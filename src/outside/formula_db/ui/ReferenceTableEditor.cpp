@@ -32,6 +32,9 @@ ReferenceTableEditor::ReferenceTableEditor(FormulaDbConnection &db, const QStrin
     Grd_Items->setSelectionMode(QAbstractItemView::SingleSelection);
     Grd_Items->horizontalHeader()->setStretchLastSection(true);
     Grd_Items->verticalHeader()->setVisible(false);
+    // Each column at least as wide as its caption, in every language.
+    for (int c = 0; c < Grd_Items->columnCount(); ++c)
+        Grd_Items->setColumnWidth(c, qMax(Grd_Items->columnWidth(c), Grd_Items->horizontalHeader()->sectionSizeHint(c)));
     Cmd_Add = new QPushButton(Translate(23020, QStringLiteral("Add")), this);
     Cmd_Add->setObjectName(QStringLiteral("Cmd_Add"));
     Cmd_Remove = new QPushButton(Translate(23011, QStringLiteral("Remove")), this);

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int GridRowHeight = 48;
 constexpr int TouchFontSize = 15;
@@ -38,9 +40,15 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setMinimumSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3);
-    // Wide enough for a usual colour name until the operator's own widths are restored.
-    m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
+    // Wide enough for a code until the operator's own widths are restored; each column also
+    // gets at least its caption's width, and the name column the rest (shareWidth).
+    m_view->horizontalHeader()->setDefaultSectionSize(m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != m_nameColumn)
+            fitNameColumn();
+    });
     m_searchBox->installEventFilter(this);
 
     auto *top = new QHBoxLayout;
@@ -83,26 +91,62 @@ void SelectionGrid::setModel(QAbstractItemModel *model)
 void SelectionGrid::shareWidth()
 {
     QAbstractItemModel *model = m_view->model();
-    if (!model)
+    // Moving and widening sections resizes the viewport, which asks for this again.
+    if (!model || m_sharing)
         return;
+    m_sharing = true;
     QHeaderView *header = m_view->horizontalHeader();
-    int name = -1;
+    const int m = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_nameColumn = -1;
+    // The model's order, but for the swatch: the header keeps moved sections across resets.
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
     for (int c = 0; c < model->columnCount(); ++c) {
         if (model->headerData(c, Qt::Horizontal, GridRoles::SwatchColumn).toBool()) {
             header->setSectionResizeMode(c, QHeaderView::Fixed);
             m_view->setItemDelegateForColumn(c, m_swatch);
-            m_view->setColumnWidth(c, m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 4);
-        } else if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
-            name = c;
-            m_view->setItemDelegateForColumn(c, nullptr);
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            m_view->setColumnWidth(c, m * 3);
+            // First, so the colour shows however many columns the grid has.
+            if (header->visualIndex(c) != 0)
+                header->moveSection(header->visualIndex(c), 0);
+            continue;
+        }
+        m_view->setItemDelegateForColumn(c, nullptr);
+        if (model->headerData(c, Qt::Horizontal, GridRoles::NameColumn).toBool()) {
+            m_nameColumn = c;
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
         } else {
-            m_view->setItemDelegateForColumn(c, nullptr);
             header->setSectionResizeMode(c, QHeaderView::Interactive);
+            // Until the operator's own widths are restored, wide enough for the rows shown too.
+            const int rows = m_widthsRestored ? 0 : static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c);
+            m_view->setColumnWidth(c, std::max({m_view->columnWidth(c), header->sectionSizeHint(c), rows}));
         }
     }
     // Without a name column the last one takes the rest, as before.
-    header->setStretchLastSection(name < 0);
+    header->setStretchLastSection(m_nameColumn < 0);
+    m_sharing = false;
+    fitNameColumn();
+}
+
+// The name column takes what the others leave, never less than its caption and a usual name.
+void SelectionGrid::fitNameColumn()
+{
+    QAbstractItemModel *model = m_view->model();
+    // Until the grid shows, the room is unknown: the widths stay as given.
+    if (m_fitting || !model || m_nameColumn < 0 || m_nameColumn >= model->columnCount() || !m_view->isVisible())
+        return;
+    m_fitting = true;
+    const QHeaderView *header = m_view->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (c != m_nameColumn && !header->isSectionHidden(c))
+            others += header->sectionSize(c);
+    const int rows = m_widthsRestored ? 0 : static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(m_nameColumn);
+    const int least = std::max({header->sectionSizeHint(m_nameColumn), rows,
+                                m_view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 8});
+    m_view->setColumnWidth(m_nameColumn, qMax(least, m_view->viewport()->width() - others));
+    m_fitting = false;
 }
 
 void SelectionGrid::setFiltered(bool on)
@@ -126,10 +170,19 @@ void SelectionGrid::setTouchScreen(bool on)
     f.setFamily(font().family());
     setFont(f);
     m_view->verticalHeader()->setDefaultSectionSize(on ? GridRowHeight : QFontMetrics(f).height() + 8);
+    shareWidth();
+}
+
+void SelectionGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && !m_ownCaption)
+        m_caption->setText(Translate(305, QStringLiteral("Search")));
 }
 
 void SelectionGrid::setSearchCaption(const QString &caption)
 {
+    m_ownCaption = true;
     m_caption->setText(caption);
 }
 
@@ -223,10 +276,14 @@ void SelectionGrid::setColumnWidths(const QList<double> &widths)
         if (widths.at(c) > 0.0)
             m_view->setColumnWidth(c, int(widths.at(c) + 0.5));
     }
+    m_widthsRestored = m_widthsRestored || !widths.isEmpty();
+    shareWidth();
 }
 
 bool SelectionGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        shareWidth();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

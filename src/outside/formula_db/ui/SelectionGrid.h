@@ -68,11 +68,15 @@ Q_SIGNALS:
     void searchFinished();
 
 protected:
+    // A language switch while running: the search caption follows.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The colour swatch narrow, the name column stretched over the rest.
+    // The colour swatch narrow and first, every other column at least as wide as its
+    // caption, the name column over the rest of the view.
     void shareWidth();
+    void fitNameColumn();
     int selectionMode() const;
     bool autoFilter() const;
     void onClicked(int row, bool doubleClick);
@@ -89,4 +93,9 @@ private:
     bool m_touch = false;
     // Above 0 while the grid itself, not the operator, moves the highlight.
     int m_quiet = 0;
+    bool m_ownCaption = false; // the owner set the caption
+    int m_nameColumn = -1;
+    bool m_fitting = false;
+    bool m_sharing = false;
+    bool m_widthsRestored = false;
 };

@@ -2,10 +2,13 @@
 
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/messages/Translate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSignalBlocker>
 
 namespace {
@@ -24,14 +27,25 @@ ZOR_BaseSel::ZOR_BaseSel(QWidget *parent) : QWidget(parent)
     Cbo_Base->setObjectName(QStringLiteral("Cbo_Base"));
     Cbo_Base->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Cbo_Base->setMinimumContentsLength(24);
+    Lbl_Base = new QLabel(Translate(63, QStringLiteral("Base")), this);
+    Lbl_Base->setObjectName(QStringLiteral("Lbl_Base"));
+    Lbl_Base->setBuddy(Cbo_Base);
     Opt_All = new QCheckBox(QStringLiteral("Include all"), this);
     Opt_All->setObjectName(QStringLiteral("Opt_All"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Lbl_Base);
     layout->addWidget(Cbo_Base, 1);
     layout->addWidget(Opt_All);
     connect(Cbo_Base, &QComboBox::activated, this, &ZOR_BaseSel::onActivated);
     connect(Opt_All, &QCheckBox::toggled, this, [this] { fill(chosenBase().id); });
+}
+
+void ZOR_BaseSel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Lbl_Base->setText(Translate(63, QStringLiteral("Base")));
 }
 
 void ZOR_BaseSel::setConnection(const FormulaDbConnection *connection)

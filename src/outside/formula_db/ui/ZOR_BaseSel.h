@@ -9,6 +9,7 @@ class Formula;
 class FormulaDbConnection;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 // The base selector of the manual formula editor (ZOR_BaseSel1): the bases of the formula's
 // product, or every base of the database while "Include all" is on.
@@ -35,12 +36,17 @@ public:
     bool chooseBase(qint32 baseId);
     QList<FormulaDb::Base> listedBases() const { return m_bases; }
 
+    // The caption that says what the list chooses.
+    QLabel *Lbl_Base = nullptr;
     QComboBox *Cbo_Base = nullptr;
     QCheckBox *Opt_All = nullptr;
 
 Q_SIGNALS:
     // The operator chose a base (1-based position among the listed bases, and its name).
     void baseChosen(int position, const QString &name);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void fill(qint32 selectId);

@@ -55,7 +55,11 @@ ZOR_CanFormula::ZOR_CanFormula(QWidget *parent) : QWidget(parent)
     m_date = new QLabel(this);
     m_baseCaption = new QLabel(Translate(63, QStringLiteral("Base")), this);
     m_base = new QLabel(this);
+    // A long base name wraps rather than pushing the cans fields out of the panel.
+    m_base->setWordWrap(true);
     m_baseQuantity = new QLabel(this);
+    for (QLabel *data : {m_title, m_date, m_base, m_baseQuantity})
+        data->setProperty("dataText", true);
     m_cansCaption = new QLabel(Translate(66, QStringLiteral("Cans")), this);
     m_cans = new QComboBox(this);
     m_cans->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -250,7 +254,6 @@ void ZOR_CanFormula::setTouchScreen(bool on)
     const int h = on ? 56 : 0;
     m_cans->setMinimumHeight(h);
     m_numberOfCans->setMinimumHeight(h);
-    m_numberOfCans->setMinimumWidth(on ? 96 : 0);
     m_detect->setMinimumHeight(h);
     m_dose->setMinimumHeight(on ? 72 : 48);
 }

@@ -149,6 +149,13 @@ void ZOR_CustomFormulaSel::showEvent(QShowEvent *event)
     }
 }
 
+void ZOR_CustomFormulaSel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyHeaders();
+}
+
 void ZOR_CustomFormulaSel::applyHeaders()
 {
     if (!m_connection)

@@ -61,6 +61,8 @@ Q_SIGNALS:
     void formulaChosen();
 
 protected:
+    // A language switch while running: the captions follow.
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 
 #include "outside/messages/Translate.h"
+#include "outside/formula_db/FieldNames.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
@@ -28,6 +29,7 @@ ZOR_FormulaSel::ZOR_FormulaSel(QWidget *parent) : QWidget(parent)
     m_crumbs->addWidget(m_back);
     auto *path = new QLabel(this);
     path->setObjectName(QStringLiteral("SelectionPathLabel"));
+    path->setProperty("dataText", true);
     m_crumbs->addWidget(path, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -326,12 +328,20 @@ void ZOR_FormulaSel::updateCrumbs()
     m_back->setEnabled(!m_path.isEmpty());
 }
 
+void ZOR_FormulaSel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyHeaders();
+}
+
 void ZOR_FormulaSel::applyHeaders()
 {
     const int level = m_model->level();
     QString title;
     if (m_connection && m_connection->isConnected())
         title = m_connection->databaseInfo().levelNames.value(level - 1);
-    m_model->setHeaders(title.isEmpty() ? Translate(9740, QStringLiteral("Code")) : title,
-                        Translate(9741, QStringLiteral("Description")), QString(), !title.isEmpty());
+    m_model->setHeaders(title.isEmpty() ? Translate(9740, QStringLiteral("Code")) : FieldNames::shown(title),
+                        Translate(9741, QStringLiteral("Description")), QString(),
+                        !title.isEmpty() && !FieldNames::isOwn(title));
 }

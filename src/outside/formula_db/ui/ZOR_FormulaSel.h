@@ -74,6 +74,10 @@ Q_SIGNALS:
     void searchFinished();
     void formulaChosen();
 
+protected:
+    // A language switch while running: the captions follow.
+    void changeEvent(QEvent *event) override;
+
 private:
     int formulaLevel() const;
     int listLevelFor(const SelectionPath &path) const;

@@ -10,6 +10,8 @@
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
+#include "outside/keypad/ui/Frm_Keypad.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@ Frm_AutomaticBackupSettings::Frm_AutomaticBackupSettings(Class_Config &config, Q
     UT_Days->setValue(form.days);
     UT_Days->setSuffix(QLatin1Char(' ') + Translate(511, QStringLiteral("days")));
     fields->addRow(Translate(26003, QStringLiteral("Every")), UT_Days);
+    Frm_Keypad::attach(UT_Days, [this] { return m_config.UseTouchScreen; });
 
     Text_FileName = new MyTextBox(this);
     Text_FileName->setObjectName(QStringLiteral("Text_FileName"));
