@@ -5,6 +5,7 @@
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
 #include "app/ui/ProgramWiring.h"
+#include "app/ui/QuitOnSignal.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/message_box/UnattendedMessageBox.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -97,6 +98,10 @@ int main(int argc, char *argv[])
     ProgramWiring::connectMainWindow(window, app);
     // A hidden window (invisible main) closing is no "last window closed": end explicitly.
     QObject::connect(&window, &Frm_Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QuitOnSignal::install([&window] {
+        window.requestQuit();
+        window.close();
+    });
     if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
         QCoreApplication::processEvents();
