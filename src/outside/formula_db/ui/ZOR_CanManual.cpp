@@ -105,6 +105,10 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
     connect(Cmd_SetLine, &QPushButton::clicked, this, [this] {
         if (enterLine(Cbo_Colorant->currentText(), Txt_Amount->text())) {
             Txt_Amount->clear();
+            // The row is ready for the next colorant: a code typed now must not land behind the
+            // last one's text ("WT - Titanium White" + "KX").
+            Cbo_Colorant->setCurrentIndex(-1);
+            Cbo_Colorant->clearEditText();
             Cbo_Colorant->setFocus();
         }
     });
