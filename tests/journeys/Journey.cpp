@@ -94,7 +94,8 @@ void Journey::SetUp()
     m_messages = std::make_unique<ShootingMessageBox>(*this);
 
     const QString root = m_tmp.path();
-    app.paths.SharedDataPath = root + QStringLiteral("/shared/");
+    // Named as on a station: the export package finds the shared folder as "ORVO_SW".
+    app.paths.SharedDataPath = root + QStringLiteral("/ORVO_SW/");
     app.paths.DataPath = root + QStringLiteral("/data/");
     app.paths.ProgramPath = root + QStringLiteral("/bin/");
     app.paths.derive();
