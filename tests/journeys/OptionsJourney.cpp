@@ -8,6 +8,7 @@
 #include "settings/Class_Config.h"
 #include "settings/options/ui/Frm_AutomaticBackupSettings.h"
 #include "settings/options/ui/Frm_Setting.h"
+#include "settings/options/ui/Frm_StoreInformation.h"
 #include "widgets/MyTextBox.h"
 
 #include <QAction>
@@ -104,6 +105,13 @@ TEST_F(OptionsJourney, OptionsChangedAreKeptAcrossARestart)
             return b.result();
         });
         click(d.cmd_AutoBackup);
+        whenOpened<Frm_StoreInformation>([&](Frm_StoreInformation &store) {
+            retype(store.txtStoreNumber, QStringLiteral("0042"));
+            retype(store.txtStoreName, QStringLiteral("Colori Rossi Srl"));
+            click(store.Cmd_Ok);
+            return store.result();
+        });
+        click(d.cmd_StoreInformation);
         page(d, d.Cbo_Language);
         choose(d.Cbo_Language, d.Cbo_Language->findText(QStringLiteral("Italian")));
         step(QStringLiteral("language-chosen"));
@@ -136,6 +144,10 @@ TEST_F(OptionsJourney, OptionsChangedAreKeptAcrossARestart)
     EXPECT_EQ(c.AutoBackupDays, 7);
     EXPECT_EQ(c.AutoBackupPath, backupFolder);
     EXPECT_EQ(c.AutoBackupFileName, QStringLiteral("Shop.exe"));
+    EXPECT_EQ(c.StoreNumber, QStringLiteral("0042"));
+    EXPECT_EQ(c.StoreName, QStringLiteral("Colori Rossi Srl"));
+    EXPECT_EQ(IniFile::read(app.paths.StoreIniPath, QStringLiteral("Information"), QStringLiteral("StoreName")),
+              QStringLiteral("Colori Rossi Srl"));
     EXPECT_DOUBLE_EQ(app.db->settings().vatPercent(), 8.1);
     EXPECT_EQ(app.db->settings().customKeyCount(), 3);
     EXPECT_EQ(app.db->settings().customKeyName(3), QStringLiteral("Job"));
