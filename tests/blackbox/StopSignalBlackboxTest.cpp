@@ -21,3 +21,29 @@ TEST_F(CommandProtocolRun, AStationStoppedBySignalEndsCleanlyAndLeavesNoMarker)
             startStation();
     }
 }
+
+// A new station waits at its first-start password question; stopped there, it leaves no busy
+// marker behind (the shop's programs would take it for a station at work).
+TEST(StationStart, AStationStoppedAtItsFirstQuestionLeavesNoBusyMarker)
+{
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString marker = root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/0.bsy"));
+    QProcess station;
+    station.setProcessEnvironment(env);
+    station.start(TestFiles::binDir() + QStringLiteral("/mixora"),
+                  {QStringLiteral("DATAPATH:") + root.filePath(QStringLiteral("station")) + QLatin1Char('/')});
+    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(marker) || station.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(station.state(), QProcess::Running) << station.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(station.processId()), SIGTERM), 0);
+    ASSERT_TRUE(station.waitForFinished(20000));
+    EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
