@@ -34,4 +34,5 @@ TEST_F(MainWindowFixture, WithoutAFormulaDatabaseTheWindowSaysSoAndMakesTheDemoO
     ASSERT_TRUE(app.db->isConnected());
     EXPECT_FALSE(w.Lbl_NoDatabase->isVisible());
     EXPECT_GT(w.standardSelection()->grid()->view()->model()->rowCount(), 0);
+    EXPECT_EQ(app.db->customRowCount(), 3) << "the demo shop's own formulas, as mixora-demodb makes them";
 }

@@ -4,6 +4,7 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/formula_db/demo/DemoShopFormulas.h"
 #include "outside/messages/Messages.h"
 #include "outside/messages/Translate.h"
 #include "settings/Class_Config.h"
@@ -81,8 +82,8 @@ void Frm_Main::makeDemoDatabase()
     QString error;
     const bool made = DemoDatabase::generate(target, DemoDatabase::Options(), &error);
     QApplication::restoreOverrideCursor();
-    if (made)
-        m_app.db->connect(true);
+    if (made && m_app.db->connect(true))
+        DemoDatabase::addShopFormulas(*m_app.db);
     FreeAndReconnectDB(false, made);
     if (!made) {
         ShowMessage(Translate(28652, QStringLiteral("The demo database could not be made:")) + QStringLiteral("\r\n")
