@@ -18,12 +18,21 @@
 
 namespace {
 
-// What a file created with open(..., 0666) gets, as the station's other files do; the umask
-// can only be read by setting it, and the program runs on one thread while it writes.
+// What a file created with open(..., 0666) gets, as the station's other files do. The umask
+// is read from the kernel's own account of the process: setting it to read it back would,
+// for a moment, give another thread's new file (the report list's store) the wrong mask.
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
+    QFile status(QStringLiteral("/proc/self/status"));
+    mode_t mask = 022;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+            }
     return 0666 & ~mask;
 }
 
