@@ -295,14 +295,10 @@ int Journey::answerDialog(QDialog &dialog)
     settle();
     shoot(&dialog, dialog.objectName().isEmpty() ? QStringLiteral("dialog") : dialog.objectName());
     std::optional<int> result;
-    if (!m_dialogAnswers.empty()) {
-        // Taken off the queue while it runs: a window it opens (a sub-dialog) is answered by
-        // the next one.
-        auto answer = std::move(m_dialogAnswers.front());
+    if (!m_dialogAnswers.empty() && m_dialogAnswers.front().matches(dialog)) {
+        const DialogAnswer next = m_dialogAnswers.front();
         m_dialogAnswers.pop_front();
-        result = answer(dialog);
-        if (!result)
-            m_dialogAnswers.push_front(std::move(answer));
+        result = next.answer(dialog);
     }
     if (!result) {
         ADD_FAILURE() << "a window nobody expected opened: " << dialog.metaObject()->className() << " "

@@ -59,11 +59,8 @@ protected:
     template <typename Dialog>
     void whenOpened(std::function<int(Dialog &)> answer)
     {
-        m_dialogAnswers.push_back([answer](QDialog &dialog) -> std::optional<int> {
-            if (auto *d = qobject_cast<Dialog *>(&dialog))
-                return answer(*d);
-            return std::nullopt;
-        });
+        m_dialogAnswers.push_back({[](QDialog &dialog) { return qobject_cast<Dialog *>(&dialog) != nullptr; },
+                                   [answer](QDialog &dialog) { return answer(*qobject_cast<Dialog *>(&dialog)); }});
     }
     bool allDialogsAnswered() const { return m_dialogAnswers.empty(); }
 
@@ -94,6 +91,12 @@ private:
     bool m_started = false;
     std::unique_ptr<ShootingMessageBox> m_messages;
     ScriptedLoginDialogs m_login;
-    std::deque<std::function<std::optional<int>(QDialog &)>> m_dialogAnswers;
+    struct DialogAnswer
+    {
+        std::function<bool(QDialog &)> matches;
+        std::function<int(QDialog &)> answer;
+    };
+    // Popped before its answer runs, so that a window opened from the answer takes the next.
+    std::deque<DialogAnswer> m_dialogAnswers;
     std::unique_ptr<Frm_Main> m_window;
 };
