@@ -202,3 +202,13 @@ TEST_F(ExportStationFixture, TheLastExportFileWhoseWriteFailsHalfwayKeepsItsCont
     EXPECT_EQ(TestFiles::read(ExportStation::expPathFile(app)), before);
     EXPECT_EQ(ExportStation::readExport(app, QStringLiteral("LastBackup")), QStringLiteral("45000"));
 }
+
+// The dispense queue travels with the machine's local data: a station whose only local data is
+// its queue still offers that box, so that its complete back-up keeps the queue.
+TEST_F(ExportStationFixture, AQueueAloneMakesTheLocalDataWorthExporting)
+{
+    QDir(app.driverFolder() + QStringLiteral("Local")).removeRecursively();
+    EXPECT_FALSE(ExportStation::gatherFacts(app).localDataHasContent);
+    TestFiles::write(app.paths.MainPath + QStringLiteral("/DispQueue/Queue.db"), "queue");
+    EXPECT_TRUE(ExportStation::gatherFacts(app).localDataHasContent);
+}
