@@ -27,16 +27,9 @@ TEST_F(CommandProtocolRun, AStationStoppedBySignalEndsCleanlyAndLeavesNoMarker)
 TEST(StationStart, AStationStoppedAtItsFirstQuestionLeavesNoBusyMarker)
 {
     QTemporaryDir root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
-    const QString runtime = root.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString marker = root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/0.bsy"));
     QProcess station;
-    station.setProcessEnvironment(env);
+    station.setProcessEnvironment(stationEnvironment(root));
     station.start(TestFiles::binDir() + QStringLiteral("/mixora"),
                   {QStringLiteral("DATAPATH:") + root.filePath(QStringLiteral("station")) + QLatin1Char('/')});
     ASSERT_TRUE(station.waitForStarted(10000));
