@@ -5,6 +5,7 @@
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
 #include "app/ui/ProgramWiring.h"
+#include "app/ui/QuitOnSignal.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/message_box/UnattendedMessageBox.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -19,6 +20,12 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+// The exit code of a station stopped by a signal before its window was up.
+constexpr int StoppedWhileStarting = 3;
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -73,6 +80,20 @@ int main(int argc, char *argv[])
     StartupUi::install(&startupUi);
 
     Application app;
+    // Stopped from its terminal or by the system, the station ends as a quit by command does.
+    // While it still starts (a new station's password question open, say) there is nothing
+    // to save yet, but its markers must go, or the shop's programs take it for busy.
+    Frm_Main *running = nullptr;
+    QuitOnSignal::install([&app, &running] {
+        if (running) {
+            running->requestQuit();
+            running->close();
+            return;
+        }
+        app.markers.SetProcessingMarker(false, true);
+        app.markers.SetBusyMarker(false);
+        std::_Exit(StoppedWhileStarting);
+    });
     ProgramWiring::installWindows(app);
     Startup startup(app, commandLine);
     switch (startup.run()) {
@@ -98,6 +119,7 @@ int main(int argc, char *argv[])
     ProgramWiring::connectMainWindow(window, app);
     // A hidden window (invisible main) closing is no "last window closed": end explicitly.
     QObject::connect(&window, &Frm_Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    running = &window;
     if (app.switches.invisibleMain || window.startsMinimised()) {
         window.showMinimized();
         QCoreApplication::processEvents();
@@ -106,6 +128,7 @@ int main(int argc, char *argv[])
     }
     window.activateWindow();
     const int code = QApplication::exec();
+    running = nullptr;
     MessageBoxComponent::install(nullptr);
     unattended.setSink({});
     return code;

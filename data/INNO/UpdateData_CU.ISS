@@ -31,6 +31,10 @@ Source: "{commonappdata}\ORVO_SW\MAIN\Custom\{#DbFolder}CustomPrices.db"; DestDi
 ; Software options
 ;3[
 Source: "{commonappdata}\ORVO_SW\MAIN\AppData\*"; DestDir: "{commonappdata}\ORVO_SW\MAIN\AppData"; Excludes: "Login.db,ExpPath.Ini"; Flags: external ignoreversion
+; the label layouts with their logos, the custom logo and background, the formula formats
+Source: "{commonappdata}\ORVO_SW\MAIN\Layout\*"; DestDir: "{commonappdata}\ORVO_SW\MAIN\Layout"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
+Source: "{commonappdata}\ORVO_SW\MAIN\Image\*"; DestDir: "{commonappdata}\ORVO_SW\MAIN\Image"; Excludes: "*.tmp"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
+Source: "{commonappdata}\ORVO_SW\ExtFormats\*"; DestDir: "{commonappdata}\ORVO_SW\ExtFormats"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
 ;3]
 ; Login configuration
 ;4[
@@ -44,10 +48,12 @@ Source: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\Settings\*"; DestDir: "{commo
 ;6[
 Source: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\CAL\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\CAL"; Flags: external ignoreversion recursesubdirs
 ;6]
-; Machine local data and its activity log
+; Machine local data, its activity log and the dispense queue
 ;7[
 Source: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\Local\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\Local"; Flags: external ignoreversion recursesubdirs
 Source: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\Log\*"; DestDir: "{commonappdata}\ORVO_SW\Driver\Corvel_Uxa\Log"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
+; the dispense queue: the formulas other programs sent and the station has not dosed yet
+Source: "{commonappdata}\ORVO_SW\MAIN\DispQueue\*"; DestDir: "{commonappdata}\ORVO_SW\MAIN\DispQueue"; Flags: external ignoreversion recursesubdirs skipifsourcedoesntexist
 ;7]
 ; Report of dosages
 ;8[

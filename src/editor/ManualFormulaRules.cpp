@@ -23,38 +23,54 @@ void mergeSet(QList<FormulaDb::ColorantLine> &kept, const QList<FormulaDb::Color
 }
 } // namespace
 
-QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaptions, const QStringList &customCaptions)
+QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaptions, const QStringList &customCaptions,
+                            QHash<int, QString> *copied)
 {
     QList<int> changed;
     for (int i = 1; i <= formula.textFieldCount() && i <= standardCaptions.size(); ++i) {
         const QString standard = standardCaptions.at(i - 1).trimmed();
         if (standard.isEmpty())
             continue;
-        for (int j = 1; j <= customCaptions.size() && j <= formula.keyCount(); ++j)
-            if (customCaptions.at(j - 1).trimmed().compare(standard, Qt::CaseInsensitive) == 0) {
-                formula.setKey(j, formula.textField(i));
-                if (!changed.contains(j))
-                    changed << j;
-            }
+        for (int j = 1; j <= customCaptions.size() && j <= formula.keyCount(); ++j) {
+            if (customCaptions.at(j - 1).trimmed().compare(standard, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString now = formula.key(j);
+            const bool typed = !now.trimmed().isEmpty() && !(copied && copied->value(j) == now);
+            const QString text = formula.textField(i);
+            if (typed || text == now)
+                continue;
+            formula.setKey(j, text);
+            if (copied)
+                copied->insert(j, text);
+            if (!changed.contains(j))
+                changed << j;
+        }
     }
     return changed;
 }
 
-void mergeAdditions(Formula &kept, const Formula &additions, bool recalculate)
+Formula keptInCan(const Formula &kept, const Formula &additions, bool recalculate)
 {
+    Formula moved = kept;
     const FormulaInCan &target = additions.inCan();
-    const int position = target.hasCan() ? kept.canPosition(target.can().id) : 0;
-    if (position > 0 && position != kept.selectedCan()) {
-        const QList<FormulaDb::ColorantLine> asEntered = kept.inCan().lines();
-        const QList<FormulaDb::ColorantLine> secondAsEntered = kept.inCan().secondLines();
-        if (kept.selectCan(position) && !recalculate) {
-            FormulaInCan &in = kept.editInCan();
+    const int position = target.hasCan() ? moved.canPosition(target.can().id) : 0;
+    if (position > 0 && position != moved.selectedCan()) {
+        const QList<FormulaDb::ColorantLine> asEntered = moved.inCan().lines();
+        const QList<FormulaDb::ColorantLine> secondAsEntered = moved.inCan().secondLines();
+        if (moved.selectCan(position) && !recalculate) {
+            FormulaInCan &in = moved.editInCan();
             in.clearLines();
             for (const FormulaDb::ColorantLine &line : asEntered)
                 in.addLine(line);
             in.setSecondLines(secondAsEntered);
         }
     }
+    return moved;
+}
+
+void mergeAdditions(Formula &kept, const Formula &additions, bool recalculate)
+{
+    kept = keptInCan(kept, additions, recalculate);
     QList<FormulaDb::ColorantLine> lines = kept.inCan().lines();
     mergeSet(lines, additions.inCan().lines());
     QList<FormulaDb::ColorantLine> second = kept.inCan().secondLines();

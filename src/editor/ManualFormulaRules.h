@@ -3,6 +3,7 @@
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,11 @@
 namespace ManualFormulaRules {
 
 // Custom key j takes the text of descriptive field i whenever the custom caption j equals
-// the standard caption i (ignoring case and surrounding blanks). Answers the keys changed.
+// the standard caption i (ignoring case and surrounding blanks), but only while the key holds
+// nothing the operator typed: it is empty, or still the text an earlier copy put there
+// (copied, by key position, kept up to date here). Answers the keys changed.
 QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaptions,
-                            const QStringList &customCaptions);
+                            const QStringList &customCaptions, QHash<int, QString> *copied = nullptr);
 
 // "Fix the formula" switched off: the additions entered meanwhile are summed into the kept
 // formula line by line (same colorant code), new colorants are appended, and lines left at
@@ -22,6 +25,9 @@ QList<int> copyStandardKeys(Formula &formula, const QStringList &standardCaption
 // (its amounts following the can when recalculate is on, as the can editor's do), so both
 // are amounts of the same can when they are added.
 void mergeAdditions(Formula &kept, const Formula &additions, bool recalculate = true);
+// The kept formula as it stands in the can the additions are typed for: what is already in
+// that can while "Fix the formula" is on.
+Formula keptInCan(const Formula &kept, const Formula &additions, bool recalculate = true);
 
 // Whether saving asks the operator first: always when the setting says so or no key was
 // filled in; otherwise unless the can editor saves without asking.

@@ -1,6 +1,7 @@
 #include "export/ExportPackageBuilder.h"
 
 #include "station/Application.h"
+#include "export/ExportDefaults.h"
 #include "export/ExportStation.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -48,6 +49,10 @@ int ExportPackageBuilder::buildSteps(const ExportBuildRequest &request)
     const QString target = request.outputFolder + fileName;
 
     ExportScriptInput script = request.script;
+    script.description = ExportDefaults::packageDescription(
+        script.description, request.fallbackDescription.isEmpty()
+                                ? ExportDefaults::description(-1, Clock::instance().today())
+                                : request.fallbackDescription);
     script.hasStandardDatabase = script.hasStandardDatabase && m_app.db;
     if (script.hasStandardDatabase) {
         script.databaseName = m_app.db->databaseName();
@@ -153,7 +158,10 @@ void ExportPackageBuilder::report(int code, const ExportBuildRequest &request)
                                 + TextUtil::CrLf + ExportStation::expPathFile(m_app) + QStringLiteral(": ") + error,
                             MsgStyle::Exclamation, warningTitle());
         } else
-            ShowMessage(Translate(274, QStringLiteral("File created successful")), MsgStyle::Information, exportTitle());
+            ShowMessage(Translate(274, QStringLiteral("File created successful")) + TextUtil::CrLf
+                            + QDir::toNativeSeparators(request.outputFolder
+                                                       + ExportScript::installerFileName(request.fileNameText)),
+                        MsgStyle::Information, exportTitle());
     } else if (code == BadParameters) {
         ShowMessage(Translate(275, QStringLiteral("ERROR: Invalid parameters for creating the file")),
                     MsgStyle::Exclamation, exportTitle());

@@ -10,6 +10,8 @@ class Application;
 struct ExportBuildRequest
 {
     ExportScriptInput script;   // sections, advanced search, description
+    // The package's title when the description is empty or still a "[...]" hint.
+    QString fallbackDescription;
     QString fileNameText;       // as typed; ".exe" is added when missing
     QString outputFolder;       // with a trailing separator
     bool automatic = false;     // the automatic backup: no questions, no success message

@@ -36,7 +36,10 @@ ExportFacts gatherFacts(const Application &app)
     const QString driver = app.driverFolder();
     f.machineSettingsHasContent = FolderHasContent(driver + QStringLiteral("Settings"));
     f.calibrationHasContent = FolderHasContent(driver + QStringLiteral("CAL"));
-    f.localDataHasContent = FolderHasContent(driver + QStringLiteral("Local"));
+    // The dispense queue travels with the local data: a station with only a queue has local
+    // data worth a backup.
+    f.localDataHasContent = FolderHasContent(driver + QStringLiteral("Local"))
+                            || FolderHasContent(app.paths.MainPath + QStringLiteral("/DispQueue"));
     f.driverLogHasContent = FolderHasContent(driver + QStringLiteral("Log"));
     f.reportHasContent = FolderHasContent(app.paths.reportFolder());
     f.qbxShown = app.config && app.config->QBXManagementEnabled

@@ -45,6 +45,19 @@ inline bool waitFor(const std::function<bool()> &done, int milliseconds)
     return true;
 }
 
+// A station's own data and runtime folders below root, and no screen.
+inline QProcessEnvironment stationEnvironment(const QTemporaryDir &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 class CommandProtocolRun : public ::testing::Test
 {
 protected:
@@ -60,13 +73,7 @@ protected:
     void startStation(const QString &killAt = QString())
     {
         const QString program = TestFiles::binDir() + QStringLiteral("/mixora");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg")));
-        const QString runtime = root.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = stationEnvironment(root);
         env.remove(QStringLiteral("MIXORA_KILL_AT"));
         if (!killAt.isEmpty())
             env.insert(QStringLiteral("MIXORA_KILL_AT"), killAt);

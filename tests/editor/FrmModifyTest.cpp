@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -459,4 +461,85 @@ TEST_F(FrmModifyTest, AdditionsForAnotherCanMeetTheKeptAmountsInThatCan)
     const FormulaInCan &merged = w.ZOR_CanManual1->formula().inCan();
     EXPECT_EQ(merged.can().id, standard.can(other).id);
     EXPECT_NEAR(merged.line(0).cc, first.cc * ratio + cc(first.code, 2.0), 1e-9);
+}
+
+// The custom keys named like standard fields ("Colour code", "Colour name") take those
+// fields only where the operator typed nothing: a new formula's fields are empty, and a save
+// used to blank what was typed in those keys.
+TEST_F(FrmModifyTest, TypedKeysAreKeptByTheSaveAndTheSaveIsSaid)
+{
+    app.dbSettings->setCustomKeyCount(4);
+    app.dbSettings->setCustomKeyName(3, QStringLiteral("Colour code"));
+    app.dbSettings->setCustomKeyName(4, QStringLiteral("Colour name"));
+    app.dbSettings->setMatchStandardKeys(true);
+    const QStringList typed = {QStringLiteral("Bianchi Srl"), QStringLiteral("Ref 77"), QStringLiteral("RAL 5010"),
+                               QStringLiteral("Gentian blue")};
+    Class_ParForm par;
+    Frm_Modify w(app, par, Formula());
+    w.show();
+    ASSERT_TRUE(w.ZOR_BaseSel1->chooseBase(app.db->bases().first().id));
+    ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("3")));
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(key(w, i));
+        key(w, i)->setText(typed.at(i - 1));
+    }
+    w.Cmd_Save->click();
+    ASSERT_FALSE(par.Bool_Undo);
+    const QList<FormulaDb::CustomRow> rows = app.db->customRows(0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].keys.join(u'|').toStdString(), typed.join(u'|').toStdString());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(key(w, i)->text(), typed.at(i - 1)) << i;
+    EXPECT_EQ(w.StatusBar->currentMessage(),
+              QStringLiteral("Saved as custom formula: Bianchi Srl - Ref 77 - RAL 5010 - Gentian blue"));
+
+    // Reopened, what was saved is what is shown, and saving again changes nothing.
+    Formula stored;
+    ASSERT_TRUE(stored.loadCustom(*app.db, rows[0].id));
+    Class_ParForm again;
+    Frm_Modify reopened(app, again, stored);
+    reopened.show();
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(key(reopened, i)->text(), typed.at(i - 1)) << i;
+    box.queueAnswer(MsgResult::Yes); // overwrite
+    reopened.Cmd_Save->click();
+    EXPECT_EQ(app.db->customRows(0, 10).value(0).keys.join(u'|').toStdString(), typed.join(u'|').toStdString());
+}
+
+// "Fix the formula": the lines already in the can stay in the list, greyed under their
+// caption, after the additions; they cannot be chosen and follow a change of can.
+TEST_F(FrmModifyTest, WhileFixingTheKeptLinesStayVisibleGreyedUnderTheirCaption)
+{
+    const Formula standard = firstFormula();
+    const int kept = standard.inCan().lineCount();
+    ASSERT_GE(kept, 1);
+    Class_ParForm par;
+    Frm_Modify w(app, par, standard);
+    w.show();
+    QTableWidget &list = *w.ZOR_CanManual1->Grd_Lines;
+    w.Check_FixFormula->setChecked(true);
+    ASSERT_EQ(list.rowCount(), kept + 1);
+    EXPECT_EQ(list.item(0, 0)->text(), QStringLiteral("Already in the can (not dosed again):"));
+    EXPECT_EQ(list.columnSpan(0, 0), 3);
+    for (int i = 0; i < kept; ++i) {
+        EXPECT_EQ(list.item(1 + i, 0)->text(), standard.inCan().line(i).code);
+        EXPECT_EQ(list.item(1 + i, 0)->flags(), Qt::NoItemFlags) << "greyed and not selectable";
+    }
+    const QString keptAmount = list.item(1, 2)->text();
+
+    ASSERT_TRUE(enter(w, colorant(0), QStringLiteral("1")));
+    ASSERT_EQ(list.rowCount(), 1 + kept + 1);
+    EXPECT_EQ(list.item(0, 0)->text(), colorant(0));
+    EXPECT_TRUE(list.item(0, 0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(w.ZOR_CanManual1->removeLine(2)) << "a kept line is not a line being entered";
+
+    // Another can: the kept amounts are shown for it.
+    ASSERT_GE(standard.canCount(), 2);
+    w.Check_Recalculate->setChecked(true);
+    Q_EMIT w.ZOR_CanManual1->Cbo_Cans->activated(w.ZOR_CanManual1->selectedCan() == 1 ? 1 : 0);
+    EXPECT_NE(list.item(2, 2)->text(), keptAmount);
+
+    w.Check_FixFormula->setChecked(false);
+    EXPECT_EQ(list.rowCount(), w.ZOR_CanManual1->formula().inCan().lineCount());
+    EXPECT_TRUE(w.ZOR_CanManual1->keptLines().isEmpty());
 }

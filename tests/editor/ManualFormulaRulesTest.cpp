@@ -55,16 +55,33 @@ TEST(ManualFormulaRules, KeyReleasesCloserThan200MsAreBounces)
     EXPECT_TRUE(ManualFormulaRules::keyReleaseCounts(1541, last));
 }
 
-TEST(ManualFormulaRules, StandardFieldsFillCustomKeysOfTheSameCaption)
+// A key takes the standard field of its caption only while it holds nothing typed: empty, or
+// still the text an earlier copy put there.
+TEST(ManualFormulaRules, StandardFieldsFillOnlyKeysNothingWasTypedIn)
 {
     Formula f;
     f.setTextField(1, QStringLiteral("RAL 1000"));
     f.setTextField(2, QStringLiteral("Facade"));
-    f.addKey(QStringLiteral("old"));
+    f.addKey(QStringLiteral("typed"));
     f.addKey();
-    const QList<int> changed = ManualFormulaRules::copyStandardKeys(
-        f, {QStringLiteral("Colour code"), QStringLiteral("Product")}, {QStringLiteral(" product "), QStringLiteral("Note")});
-    EXPECT_EQ(changed, QList<int>({1}));
-    EXPECT_EQ(f.key(1), QStringLiteral("Facade"));
-    EXPECT_EQ(f.key(2), QString());
+    f.addKey();
+    const QStringList standard = {QStringLiteral("Colour code"), QStringLiteral("Product")};
+    const QStringList custom = {QStringLiteral(" product "), QStringLiteral("Colour code"), QStringLiteral("Note")};
+    QHash<int, QString> copied;
+    EXPECT_EQ(ManualFormulaRules::copyStandardKeys(f, standard, custom, &copied), QList<int>({2}));
+    EXPECT_EQ(f.key(1), QStringLiteral("typed"));
+    EXPECT_EQ(f.key(2), QStringLiteral("RAL 1000"));
+    EXPECT_EQ(f.key(3), QString());
+
+    // The field changes (another base): the copied key follows, the typed one stays; an empty
+    // field leaves a typed key alone.
+    f.setTextField(1, QStringLiteral("RAL 2000"));
+    f.setTextField(2, QString());
+    EXPECT_EQ(ManualFormulaRules::copyStandardKeys(f, standard, custom, &copied), QList<int>({2}));
+    EXPECT_EQ(f.key(1), QStringLiteral("typed"));
+    EXPECT_EQ(f.key(2), QStringLiteral("RAL 2000"));
+    f.setKey(2, QStringLiteral("my code"));
+    f.setTextField(1, QString());
+    EXPECT_TRUE(ManualFormulaRules::copyStandardKeys(f, standard, custom, &copied).isEmpty());
+    EXPECT_EQ(f.key(2), QStringLiteral("my code"));
 }

@@ -19,6 +19,7 @@ protected:
         ExportBuildRequest r;
         r.script.sections[3] = true;
         r.script.description = QStringLiteral("[Description]");
+        r.fallbackDescription = QStringLiteral("Complete back-up 15/03/2026");
         r.fileNameText = name;
         r.outputFolder = out();
         r.automatic = automatic;
@@ -36,10 +37,12 @@ TEST_F(ExportPackageBuilderTest, ManualExportHandsTheScriptToTheCompiler)
     const QString script = app.paths.MainPath + QStringLiteral("/INNO/tmp.ISS");
     EXPECT_EQ(QString::fromUtf8(TestFiles::read(compilerArgsFile())),
               QStringLiteral("/O%1\n/FData\n%2\n").arg(out(), script));
-    EXPECT_TRUE(TestFiles::read(script).contains("\r\nAppVerName=[Description]\r\n"));
+    // The hint left in the description is no title: the package gets the window's own.
+    EXPECT_TRUE(TestFiles::read(script).contains("\r\nAppVerName=Complete back-up 15/03/2026\r\n"))
+        << TestFiles::read(script).toStdString();
     EXPECT_TRUE(QFileInfo::exists(app.paths.MainPath + QStringLiteral("/INNO/Icon/Robot.bmp")));
     ASSERT_EQ(box.calls().size(), 1);
-    EXPECT_EQ(box.calls()[0].text, QStringLiteral("File created successful"));
+    EXPECT_EQ(box.calls()[0].text, QStringLiteral("File created successful\r\n") + out() + QStringLiteral("Data.exe"));
     EXPECT_EQ(box.calls()[0].title, QStringLiteral("Export"));
     EXPECT_EQ(box.calls()[0].style, MsgStyle::Information);
     EXPECT_EQ(expPath("ExportPath"), out());
@@ -87,7 +90,7 @@ TEST_F(ExportPackageBuilderTest, ABackupDateThatCannotBeKeptIsSaid)
     box.clear();
     EXPECT_EQ(build(request(QStringLiteral("Data"))), 0);
     ASSERT_EQ(box.calls().size(), 2);
-    EXPECT_EQ(box.calls()[0].text, QStringLiteral("File created successful"));
+    EXPECT_TRUE(box.calls()[0].text.startsWith(QStringLiteral("File created successful\r\n")));
     EXPECT_TRUE(box.calls()[1].text.startsWith(QStringLiteral("The export folder and name could not be kept")));
     EXPECT_EQ(box.calls()[1].title, QStringLiteral("Warning"));
 }
@@ -198,4 +201,14 @@ TEST_F(ExportStationFixture, TheLastExportFileWhoseWriteFailsHalfwayKeepsItsCont
     EXPECT_FALSE(written);
     EXPECT_EQ(TestFiles::read(ExportStation::expPathFile(app)), before);
     EXPECT_EQ(ExportStation::readExport(app, QStringLiteral("LastBackup")), QStringLiteral("45000"));
+}
+
+// The dispense queue travels with the machine's local data: a station whose only local data is
+// its queue still offers that box, so that its complete back-up keeps the queue.
+TEST_F(ExportStationFixture, AQueueAloneMakesTheLocalDataWorthExporting)
+{
+    QDir(app.driverFolder() + QStringLiteral("Local")).removeRecursively();
+    EXPECT_FALSE(ExportStation::gatherFacts(app).localDataHasContent);
+    TestFiles::write(app.paths.MainPath + QStringLiteral("/DispQueue/Queue.db"), "queue");
+    EXPECT_TRUE(ExportStation::gatherFacts(app).localDataHasContent);
 }

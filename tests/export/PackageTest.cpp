@@ -58,6 +58,13 @@ protected:
         put(QStringLiteral("Driver/TESSA/Local/Store.Ini"), 90);
         put(QStringLiteral("Driver/TESSA/Log/2026-03-15.log"), 1200);
         put(QStringLiteral("Report/Report.db"), 64000);
+        put(QStringLiteral("MAIN/Layout/StandardLabel.INI"), 600);
+        put(QStringLiteral("MAIN/Layout/Logo/Shop.png"), 700);
+        put(QStringLiteral("MAIN/Image/Custom.nim"), 300);
+        put(QStringLiteral("MAIN/Image/Temp.tmp"), 30); // a logo picked and not saved
+        put(QStringLiteral("MAIN/DispQueue/Queue.db"), 4000);
+        put(QStringLiteral("MAIN/DispQueue/DBExtToProcess/Order 12.txt"), 90);
+        put(QStringLiteral("ExtFormats/Shop.fmt"), 200);
         TestFiles::write(tmp.path() + QStringLiteral("/ZOR_Configurations.INI"), "[General]\r\nN=2\r\nbCustom=-1\r\n");
     }
 
@@ -174,10 +181,16 @@ TEST_F(PackageTest, CompleteBackupRestoresTheSameFilesIntoAnotherFolder)
         QStringLiteral("ORVO_SW/Driver/TESSA/Log/2026-03-15.log"),
         QStringLiteral("ORVO_SW/Driver/TESSA/Settings/Canisters.ini"),
         QStringLiteral("ORVO_SW/Driver/TESSA/Settings/Parameters/Machine.ini"),
+        QStringLiteral("ORVO_SW/ExtFormats/Shop.fmt"),
         QStringLiteral("ORVO_SW/MAIN/AppData/Login.db"),
         QStringLiteral("ORVO_SW/MAIN/AppData/ZOR_Config.Ini"),
         QStringLiteral("ORVO_SW/MAIN/Custom/STD_2/CustomData.db"),
         QStringLiteral("ORVO_SW/MAIN/Custom_2/STD_2/CustomData.db"),
+        QStringLiteral("ORVO_SW/MAIN/DispQueue/DBExtToProcess/Order 12.txt"),
+        QStringLiteral("ORVO_SW/MAIN/DispQueue/Queue.db"),
+        QStringLiteral("ORVO_SW/MAIN/Image/Custom.nim"),
+        QStringLiteral("ORVO_SW/MAIN/Layout/Logo/Shop.png"),
+        QStringLiteral("ORVO_SW/MAIN/Layout/StandardLabel.INI"),
         QStringLiteral("ORVO_SW/Report/Report.db"),
     };
     ASSERT_EQ(filesBelow(restored), expected);
@@ -290,6 +303,9 @@ TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThereAndComesBackOut)
     const QString own = tmp.path() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QDir().rename(station(), own));
     TestFiles::write(station() + QStringLiteral("QBX/Settings/Qbx.ini"), "[QBX]\r\nEnabled=-1\r\n");
+    // The formula formats are read from the shared folder too.
+    ASSERT_TRUE(QDir().mkpath(station()));
+    ASSERT_TRUE(QDir().rename(own + QStringLiteral("/ExtFormats"), station() + QStringLiteral("ExtFormats")));
     stationData = own;
     std::array<bool, 10> all;
     all.fill(true);
@@ -304,8 +320,11 @@ TEST_F(PackageTest, AStationOnItsOwnDataFolderIsPackedFromThereAndComesBackOut)
     const QStringList names = filesBelow(restored + QStringLiteral("/ORVO_SW"));
     EXPECT_TRUE(names.contains(QStringLiteral("MAIN/AppData/ZOR_Config.Ini")));
     EXPECT_TRUE(names.contains(QStringLiteral("QBX/Settings/Qbx.ini")));
+    EXPECT_TRUE(names.contains(QStringLiteral("ExtFormats/Shop.fmt")));
+    EXPECT_TRUE(names.contains(QStringLiteral("MAIN/Layout/StandardLabel.INI")));
     for (const QString &name : names) {
-        const QString source = (name.startsWith(QStringLiteral("QBX/")) ? station() : own + QLatin1Char('/')) + name;
+        const bool shared = name.startsWith(QStringLiteral("QBX/")) || name.startsWith(QStringLiteral("ExtFormats/"));
+        const QString source = (shared ? station() : own + QLatin1Char('/')) + name;
         EXPECT_EQ(TestFiles::read(restored + QStringLiteral("/ORVO_SW/") + name), TestFiles::read(source))
             << name.toStdString();
     }

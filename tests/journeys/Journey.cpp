@@ -99,7 +99,8 @@ void Journey::SetUp()
     m_messages = std::make_unique<ShootingMessageBox>(*this);
 
     const QString root = m_tmp.path();
-    app.paths.SharedDataPath = root + QStringLiteral("/shared/");
+    // Named as on a station: the export package finds the shared folder as "ORVO_SW".
+    app.paths.SharedDataPath = root + QStringLiteral("/ORVO_SW/");
     app.paths.DataPath = root + QStringLiteral("/data/");
     app.paths.ProgramPath = root + QStringLiteral("/bin/");
     app.paths.derive();
@@ -109,34 +110,17 @@ void Journey::SetUp()
     app.markers.setBusyMarkerPath(QDir(app.paths.TmpPath).filePath(QStringLiteral("0.bsy")));
     seedDefaultLayouts(TestFiles::binDir(), app.paths.MainPath);
 
-    app.config = std::make_unique<Class_Config>();
-    ConfigPaths paths;
-    paths.IniPath = app.paths.IniPath;
-    paths.StoreIniPath = app.paths.StoreIniPath;
-    paths.SharedDataPath = app.paths.SharedDataPath;
-    app.config->setPaths(paths);
-    app.config->LoadFromINI();
-    app.config->FormName = QStringLiteral("Mixora");
-
-    const QString translation = TestFiles::binDir() + QStringLiteral("/Translation/");
     app.dictionary = std::make_unique<Dictionary>();
-    ASSERT_TRUE(app.dictionary->open(translation + QStringLiteral("Diz_Main.db"))) << translation.toStdString();
-    app.dictionary->setLanguage(app.config->Language);
     Translation::setDictionary(app.dictionary.get());
+    loadSettings();
+    const QString translation = TestFiles::binDir() + QStringLiteral("/Translation/");
 
     const QString pristine = pristineDatabase();
     ASSERT_FALSE(pristine.isEmpty()) << "the demo database could not be made";
     const QString dbFolder = app.paths.DataPath + QStringLiteral("DB/");
     QDir().mkpath(dbFolder + QStringLiteral("DEMO"));
     ASSERT_TRUE(QFile::copy(pristine, dbFolder + QStringLiteral("DEMO/Main.db")));
-    app.dbSettings = std::make_unique<FormulaDbSettings>();
-    app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
-    app.db = std::make_unique<FormulaDbConnection>();
-    app.db->setDatabaseFolder(dbFolder);
-    app.db->attachSettings(app.dbSettings.get());
-    ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
-    app.db->dictionary().open(translation + QStringLiteral("Diz_Main.db"));
-    app.db->dictionary().setLanguage(app.config->Language);
+    connectDatabase();
 
     app.login = std::make_unique<LoginComponent>();
     app.login->dictionary().open(translation + QStringLiteral("Diz_DrvLogin.db"));
@@ -158,6 +142,48 @@ void Journey::SetUp()
     ProgramWiring::installWindows(app);
     LoginDialogs::install(&m_login);
     ModalSeam::setHandler([this](QDialog &dialog) { return answerDialog(dialog); });
+}
+
+void Journey::loadSettings()
+{
+    app.config = std::make_unique<Class_Config>();
+    ConfigPaths paths;
+    paths.IniPath = app.paths.IniPath;
+    paths.StoreIniPath = app.paths.StoreIniPath;
+    paths.SharedDataPath = app.paths.SharedDataPath;
+    app.config->setPaths(paths);
+    app.config->LoadFromINI();
+    if (app.config->FormName.isEmpty())
+        app.config->FormName = QStringLiteral("Mixora");
+    const QString translation = TestFiles::binDir() + QStringLiteral("/Translation/");
+    ASSERT_TRUE(app.dictionary->open(translation + QStringLiteral("Diz_Main.db"))) << translation.toStdString();
+    app.dictionary->setLanguage(app.config->Language);
+}
+
+void Journey::connectDatabase()
+{
+    const QString translation = TestFiles::binDir() + QStringLiteral("/Translation/");
+    app.db.reset();
+    app.dbSettings = std::make_unique<FormulaDbSettings>();
+    app.dbSettings->setCustomFolder(app.paths.MainPath + QStringLiteral("/Custom"));
+    app.db = std::make_unique<FormulaDbConnection>();
+    app.db->setDatabaseFolder(app.paths.DataPath + QStringLiteral("DB/"));
+    app.db->attachSettings(app.dbSettings.get());
+    ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
+    app.db->dictionary().open(translation + QStringLiteral("Diz_Main.db"));
+    app.db->dictionary().setLanguage(app.config->Language);
+}
+
+Frm_Main &Journey::restartProgram()
+{
+    m_window->requestQuit();
+    m_window->close();
+    m_window.reset();
+    settle();
+    loadSettings();
+    connectDatabase();
+    app.driver->cDrvLanguage().CurrentLanguage = app.config->Language;
+    return startProgram();
 }
 
 void Journey::TearDown()
@@ -186,8 +212,13 @@ Frm_Main &Journey::startProgram()
         m_window->resize(ScreenSize);
     settle();
     // Logging in: Administrator, whose password the first start sets.
-    m_login.level(3);
-    m_login.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
+    if (m_started) {
+        m_login.level(3, QStringLiteral("Admin-1"));
+    } else {
+        m_login.level(3);
+        m_login.newPassword(QStringLiteral("Admin-1"), QStringLiteral("Admin-1"));
+    }
+    m_started = true;
     m_window->leftButtonClicked(3);
     EXPECT_EQ(app.login->levelNumber(), 3);
     settle();
@@ -216,7 +247,11 @@ void Journey::click(QAbstractButton *button)
 {
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString() << " cannot be clicked";
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box or option reacts only on its box and caption, not across the whole width
+    // a layout may give it: the operator taps the box.
+    const bool box = button->inherits("QCheckBox") || button->inherits("QRadioButton");
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      box ? QPoint(qMin(8, button->width() / 2), button->height() / 2) : button->rect().center());
     settle();
 }
 

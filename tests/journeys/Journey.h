@@ -39,6 +39,9 @@ protected:
     // The operator starts the program (settings changed before this are the station's) and
     // logs in as Administrator.
     Frm_Main &startProgram();
+    // The operator quits and starts the program again on the same data folder: the settings
+    // and the databases are read anew from the station's files, as a new run reads them.
+    Frm_Main &restartProgram();
     Frm_Main &window() { return *m_window; }
 
     // A screenshot of the main window and of any other window open over it.
@@ -89,10 +92,13 @@ protected:
 private:
     class ShootingMessageBox;
     int answerDialog(QDialog &dialog);
+    void loadSettings();
+    void connectDatabase();
 
     QTemporaryDir m_tmp;
     QString m_folder;
     int m_step = 0;
+    bool m_started = false;
     std::unique_ptr<ShootingMessageBox> m_messages;
     ScriptedLoginDialogs m_login;
     struct DialogAnswer

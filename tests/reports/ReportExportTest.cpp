@@ -1,6 +1,7 @@
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportListExport.h"
 #include "outside/report_store/ReportStore.h"
+#include "outside/utilities/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,3 +180,34 @@ TEST_F(ReportExportTest, AnExportWhoseWriteFailsHalfwayLeavesTheTargetAsItWas)
 }
 
 } // namespace
+
+// An export is one of the station's files: new, it gets what the umask gives every other
+// file the station writes (the settings, the layouts); over an older export it keeps that
+// file's permissions, as every file replaced whole does.
+TEST_F(ReportExportTest, ExportsGetTheSamePermissionsAsTheStationsOtherFiles)
+{
+    const mode_t was = ::umask(027);
+    struct Restore {
+        mode_t mask;
+        ~Restore() { ::umask(mask); }
+    } restore{was};
+    const QString other = dir.path() + QStringLiteral("/Other.ini");
+    ASSERT_TRUE(AtomicFile::write(other, "[Settings]\r\n"));
+    const QFileDevice::Permissions expected = QFile::permissions(other);
+    ASSERT_EQ(expected, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                            | QFileDevice::ReadGroup);
+    ReportListExport writer;
+    for (const char *name : {"/new.xlsx", "/new.csv"}) {
+        SCOPED_TRACE(name);
+        const QString target = dir.path() + QLatin1String(name);
+        ASSERT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target, std::nullopt}),
+                  ReportListExport::Result::Written);
+        EXPECT_EQ(QFile::permissions(target), expected);
+
+        const QFileDevice::Permissions shared = expected | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(target, shared));
+        ASSERT_EQ(writer.write(store, {45450, 45460, QString(), QString(), target, std::nullopt}),
+                  ReportListExport::Result::Written);
+        EXPECT_EQ(QFile::permissions(target), shared);
+    }
+}

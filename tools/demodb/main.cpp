@@ -3,11 +3,10 @@
 // Writes the demo standard formula database, by default to "<data folder>/DB/DEMO/Main.db".
 // Other arguments (the program's own switches, passed on by the run script) are ignored.
 
-#include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
-#include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/formula_db/demo/DemoShopFormulas.h"
 #include "outside/utilities/SystemUtil.h"
 
 #include <QCoreApplication>
@@ -26,8 +25,7 @@ int usage(QTextStream &err, const QString &problem)
     return 2;
 }
 
-// Copies the first formulas of the first collection as the shop's own ones; answers how
-// many were saved.
+// The shop's own demo formulas, in the custom folder beside the database folder.
 int addShopFormulas(const QString &dbFolder, const QString &customFolder)
 {
     FormulaDbSettings settings;
@@ -37,29 +35,7 @@ int addShopFormulas(const QString &dbFolder, const QString &customFolder)
     db.attachSettings(&settings);
     if (!db.connect(true))
         return 0;
-    SelectionPath path;
-    for (int level = 1; level < db.databaseInfo().levelCount; ++level) {
-        if (!db.chooseLevel(path, level, db.levelRows(path, level, 0, 1).value(0).id))
-            return 0;
-    }
-    int saved = 0;
-    const QList<FormulaDb::LevelRow> rows = db.levelRows(path, db.databaseInfo().levelCount, 0, 3);
-    for (const FormulaDb::LevelRow &row : rows) {
-        Formula formula;
-        if (!formula.loadStandard(db, path, row.id))
-            continue;
-        // Customer, reference, colour code and colour name, as a shop would fill them.
-        const QStringList keys = {QStringLiteral("Demo Decorators"), QStringLiteral("Order %1").arg(saved + 1),
-                                  formula.code(), formula.description()};
-        for (int position = 1; position <= keys.size(); ++position) {
-            if (formula.keyCount() < position)
-                formula.addKey();
-            formula.setKey(position, keys.at(position - 1));
-        }
-        if (formula.saveAsCustom(db, false))
-            ++saved;
-    }
-    return saved;
+    return DemoDatabase::addShopFormulas(db);
 }
 
 } // namespace

@@ -98,13 +98,14 @@ bool excluded(const QString &relative, const QStringList &patterns)
 }
 
 // What a station on its own data folder still keeps in the shared one: the can-handling
-// folder is the shop's, not the station's.
+// folder is the shop's, not the station's, and the formula formats are read from there.
 bool staysShared(const QString &belowStationRoot)
 {
     QString rest = belowStationRoot;
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString first = rest.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
-    return first.compare(QStringLiteral("QBX"), Qt::CaseInsensitive) == 0;
+    return first.compare(QStringLiteral("QBX"), Qt::CaseInsensitive) == 0
+           || first.compare(QStringLiteral("ExtFormats"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

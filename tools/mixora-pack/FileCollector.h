@@ -19,8 +19,8 @@ struct FolderConstants
 {
     QHash<QString, QString> folders; // "commonappdata" -> "/home/x/.local/share", ...
     // A station started on another data folder (its DATAPATH switch) keeps there what the
-    // scripts name "{commonappdata}\ORVO_SW", all but the can-handling folder "QBX", which
-    // stays in the shared one; empty when it is the usual one.
+    // scripts name "{commonappdata}\ORVO_SW", all but the can-handling folder "QBX" and the
+    // formula formats "ExtFormats", which stay in the shared one; empty when it is the usual one.
     QString stationData;
     // The station's folders, from the environment the program starts us with.
     static FolderConstants fromEnvironment(const QString &scriptFolder);

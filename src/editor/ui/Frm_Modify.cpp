@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,9 +36,23 @@ constexpr int TouchHeight = 48;
 constexpr int TouchBaseCaptionTwips = 800;
 constexpr int TouchBaseCaptionPoints = 18;
 
+// Long enough to be read after the confirmation closes; the next save replaces it.
+constexpr int SavedMessageMs = 15000;
+
 QString emptyFormulaText()
 {
     return Translate(625, QStringLiteral("Empty formula"));
+}
+
+QString savedText(const Formula &f)
+{
+    QStringList keys;
+    for (int i = 1; i <= f.keyCount(); ++i)
+        if (!f.key(i).trimmed().isEmpty())
+            keys << f.key(i).trimmed();
+    if (keys.isEmpty())
+        return Translate(28642, QStringLiteral("Saved as custom formula."));
+    return Translate(28641, QStringLiteral("Saved as custom formula: %1")).arg(keys.join(QStringLiteral(" - ")));
 }
 } // namespace
 
@@ -70,6 +85,9 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     for (QPushButton *b : {Cmd_Save, Cmd_Price, Cmd_Label, Cmd_Undo})
         b->setAutoDefault(false);
     Cmd_Save->setDefault(true);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
 
     auto *checks = new QHBoxLayout;
     checks->addWidget(Check_Recalculate);
@@ -87,6 +105,7 @@ Frm_Modify::Frm_Modify(Application &app, Class_ParForm &cPF, const Formula &cFor
     layout->addWidget(ZOR_CanManual1, 1);
     layout->addLayout(checks);
     layout->addLayout(buttons);
+    layout->addWidget(StatusBar);
 
     connect(Cmd_Save, &QPushButton::clicked, this, [this] { handle([this] { save(); }); });
     connect(Cmd_Price, &QPushButton::clicked, this, [this] { handle([this] { price(); }); });
@@ -246,13 +265,15 @@ void Frm_Modify::baseChosen(int position, const QString &name)
 
 void Frm_Modify::CopyStandardKeys(bool afterBaseChoice)
 {
-    Formula f = ZOR_CanManual1->formula();
+    // What the operator typed is in the editor's fields, not yet in the formula: the copy
+    // must see it, or it takes an empty field for an empty key and blanks the typing.
+    Formula f = editedFormula();
     if (!m_app.db->settings().matchStandardKeys() || f.textFieldCount() == 0 || (afterBaseChoice && !f.isCustom()))
         return;
     while (f.keyCount() < m_app.db->settings().customKeyCount())
         f.addKey();
     const QList<int> changed = ManualFormulaRules::copyStandardKeys(f, m_app.db->databaseInfo().keyFieldNames,
-                                                                    m_app.db->settings().customKeyNames());
+                                                                    m_app.db->settings().customKeyNames(), &m_copiedKeys);
     for (int j : changed) {
         while (m_formula.keyCount() < j)
             m_formula.addKey();
@@ -320,6 +341,7 @@ void Frm_Modify::save()
     ZOR_CanManual1->load(f);
     ZOR_CanManual1->selectCan(can);
     ShowKeyFields();
+    StatusBar->showMessage(savedText(f), SavedMessageMs);
     confirmBase();
     m_par.Bool_Undo = false;
     m_newFormula = false;
@@ -425,6 +447,7 @@ void Frm_Modify::ResetForNewFormula(bool defaultCan)
 
 void Frm_Modify::canEditorChanged()
 {
+    showKeptLines();
     if (ZOR_CanManual1->selectionRequired() && m_app.config->ManualFormulaForceSelectionBeforeDispense)
         ResetForNewFormula(true);
 }
@@ -455,6 +478,21 @@ void Frm_Modify::fixFormulaToggled(bool on)
     }
     if (can > 0)
         ZOR_CanManual1->selectCan(can);
+    showKeptLines();
+}
+
+// While fixing, the list shows what the can already holds, in the can chosen now, under the
+// additions: the operator sees what is there and that it is not dosed again.
+void Frm_Modify::showKeptLines()
+{
+    if (!m_editFormula) {
+        ZOR_CanManual1->setKeptLines({}, QString());
+        return;
+    }
+    const Formula kept
+        = ManualFormulaRules::keptInCan(*m_editFormula, ZOR_CanManual1->formula(), ZOR_CanManual1->recalculate());
+    ZOR_CanManual1->setKeptLines(kept.inCan().lines() + kept.inCan().secondLines(),
+                                 Translate(28640, QStringLiteral("Already in the can (not dosed again):")));
 }
 
 void Frm_Modify::keyReleased(int qtKey, qint64 nowMs)

@@ -3,6 +3,7 @@
 #include "outside/formula_db/Formula.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <optional>
 
@@ -10,6 +11,7 @@ class Application;
 class QCheckBox;
 class QKeyEvent;
 class QPushButton;
+class QStatusBar;
 class ZOR_BaseSel;
 class ZOR_CanManual;
 class ZOR_LblCont;
@@ -34,6 +36,8 @@ public:
     QPushButton *Cmd_Undo = nullptr;
     QCheckBox *Check_Recalculate = nullptr;
     QCheckBox *Check_FixFormula = nullptr;
+    // Says what a save did, for a while.
+    QStatusBar *StatusBar = nullptr;
 
     // The formula as the editor holds it, with the key texts typed in.
     Formula editedFormula() const;
@@ -61,6 +65,7 @@ private:
     void CopyStandardKeys(bool afterBaseChoice);
     void baseChosen(int position, const QString &name);
     void fixFormulaToggled(bool on);
+    void showKeptLines();
     void canEditorChanged();
     void canWeightRequested();
     void setBaseCaption(const QString &text);
@@ -78,6 +83,9 @@ private:
     bool m_forwardF3 = false;
     bool m_dispensing = false;
     qint64 m_lastKeyRelease = 0;
+    // Key texts the standard fields put there (by position): not typed, so a later copy may
+    // replace them.
+    QHash<int, QString> m_copiedKeys;
 };
 
 // The main window's "MANUAL FORMULA" (no formula) and "EDIT FORMULA": the editor, modal.

@@ -1,6 +1,7 @@
 #include "export/ui/Frm_Inno.h"
 
 #include "station/Application.h"
+#include "export/ExportDefaults.h"
 #include "export/ExportPackageBuilder.h"
 #include "export/ExportStation.h"
 #include "outside/message_box/ui/FolderPicker.h"
@@ -147,9 +148,14 @@ void Frm_Inno::load()
         Txt_Description->setText(QStringLiteral("Backup ")
                                  + QLocale().toString(Clock::instance().today(), QLocale::ShortFormat));
     } else {
-        Text_Path->setText(ExportStation::readExport(m_app, QStringLiteral("ExportPath")));
-        Text_FileName->setText(ExportStation::readExport(m_app, QStringLiteral("ExportName")));
-        Txt_Description->setText(QLatin1Char('[') + Translate(95, QStringLiteral("Description")) + QLatin1Char(']'));
+        // A first export has somewhere to go and a name: the operator may just press Export.
+        const QString path = ExportStation::readExport(m_app, QStringLiteral("ExportPath"));
+        const QString name = ExportStation::readExport(m_app, QStringLiteral("ExportName"));
+        Text_Path->setText(path.trimmed().isEmpty() ? ExportDefaults::folder() : path);
+        Text_FileName->setText(name.trimmed().isEmpty() ? ExportDefaults::fileName() : name);
+        // The package is known by this title where it is restored: a real one, not a hint.
+        m_defaultDescription = ExportDefaults::description(ExportChoices::Custom, Clock::instance().today());
+        Txt_Description->setText(m_defaultDescription);
     }
     m_choices = std::make_unique<ExportChoices>(ExportStation::gatherFacts(m_app));
     cmb_FastSelection->addItem(Translate(551, QStringLiteral("Custom exportation")));
@@ -185,6 +191,11 @@ void Frm_Inno::choosePreset(int preset)
     if (!m_choices)
         return;
     m_choices->applyPreset(preset);
+    // A title nobody typed follows the preset.
+    if (!m_automatic && Txt_Description->Text() == m_defaultDescription) {
+        m_defaultDescription = ExportDefaults::description(preset, Clock::instance().today());
+        Txt_Description->setText(m_defaultDescription);
+    }
     showChoices();
 }
 
@@ -211,6 +222,7 @@ void Frm_Inno::BuildExportPackage()
     request.script.hasStandardDatabase = m_choices->facts().hasStandardDatabase;
     request.script.includeAdvancedSearch = m_choices->advancedSearchIncluded();
     request.script.description = Txt_Description->Text();
+    request.fallbackDescription = ExportDefaults::description(m_choices->preset(), Clock::instance().today());
     request.fileNameText = Text_FileName->Text();
     request.outputFolder = SystemUtil::normalizeFolder(Text_Path->Text().trimmed());
     request.automatic = m_automatic;

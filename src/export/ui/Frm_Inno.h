@@ -57,5 +57,6 @@ private:
     Application &m_app;
     bool m_automatic;
     bool m_firstActivation = true;
+    QString m_defaultDescription;
     std::unique_ptr<ExportChoices> m_choices;
 };

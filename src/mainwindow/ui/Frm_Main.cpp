@@ -106,6 +106,7 @@ void Frm_Main::buildControls()
 
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(QStringLiteral("Tab_Main"));
+    buildDatabaseOffer();
     const QString pageNames[4] = {QStringLiteral("Page_Std"), QStringLiteral("Page_Custom"),
                                   QStringLiteral("Page_Queue"), QStringLiteral("Page_Adv")};
     const QString captions[4] = {QStringLiteral("Standard"), QStringLiteral("Custom"),
@@ -380,6 +381,7 @@ void Frm_Main::load()
         }
         QApplication::restoreOverrideCursor();
     });
+    ignoreFailure([&] { showDatabaseOffer(); });
     m_loading = false;
 }
 

@@ -27,6 +27,7 @@ class ZOR_DispenseQueue;
 class ZOR_ExtFormula;
 class ZOR_QueueView;
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -57,6 +58,10 @@ public:
     void UpdateStatusBar();
     void ApplySettings();
     void ApplyRights();
+
+    // Shown while there is no formula database: what is missing, and the demo to make.
+    QLabel *Lbl_NoDatabase = nullptr;
+    QPushButton *Cmd_MakeDemoDatabase = nullptr;
     void ArrangeMainWindow();
     void SetBackgroundImage(const QString &fileName);
     void SetGridCaptions();
@@ -172,6 +177,10 @@ protected:
 private:
     // Frm_Main.cpp
     void buildControls();
+    void buildDatabaseOffer();
+    void showDatabaseOffer();
+    void placeDatabaseOffer();
+    void makeDemoDatabase();
     void buildStatusBar();
     void showClock();
     void showAdvancedSearchProgress(int percent);
@@ -277,6 +286,7 @@ private:
     FunctionKeyGate m_keyGate;
 
     QTabWidget *m_tabs = nullptr;
+    QFrame *m_databaseOffer = nullptr;
     std::array<QWidget *, 4> m_pages {};
     ZOR_FormulaSel *FS_Std = nullptr;
     ZOR_CustomFormulaSel *FS_Custom = nullptr;

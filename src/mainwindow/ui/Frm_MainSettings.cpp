@@ -293,6 +293,7 @@ void Frm_Main::ArrangeMainWindow()
         if (!out.configurationVisible)
             m_configuration->hide();
         m_tabs->setGeometry(px(out.tabs));
+        placeDatabaseOffer();
 
         // The logo sits above the right column, fitted to the width of its buttons.
         int topOfRight = px(out.tabs).bottom();

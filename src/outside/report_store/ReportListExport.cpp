@@ -14,7 +14,27 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
+
+// What a file created with open(..., 0666) gets, as the station's other files do. The umask
+// is read from the kernel's own account of the process: setting it to read it back would,
+// for a moment, give another thread's new file (the report list's store) the wrong mask.
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    mode_t mask = 022;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+            }
+    return 0666 & ~mask;
+}
 
 constexpr int ProgressEvery = 500;
 constexpr int ListedPage = 500;
@@ -193,8 +213,17 @@ public:
             m_error = QString::fromUtf8(lxw_strerror(closed));
             return false;
         }
+        // The work file is a temporary one, for the owner only: the export gets what the file it
+        // replaces had, or what a new file of the station gets, as the settings and the CSV do.
+        struct stat target;
+        const QByteArray pathBytes = QFile::encodeName(m_path);
+        const mode_t mode = ::stat(pathBytes.constData(), &target) == 0 ? (target.st_mode & 07777) : newFileMode();
+        if (::chmod(m_workBytes.constData(), mode) != 0) {
+            m_error = QStringLiteral("Cannot write ") + m_path;
+            return false;
+        }
         // rename() replaces the target in one step.
-        if (std::rename(m_workBytes.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        if (std::rename(m_workBytes.constData(), pathBytes.constData()) != 0) {
             m_error = QStringLiteral("Cannot write ") + m_path;
             return false;
         }

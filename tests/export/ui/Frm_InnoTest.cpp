@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -32,7 +34,8 @@ TEST_F(Frm_InnoTest, ManualExportStartsFromTheLastOneAndNeedsASection)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Export data"));
     EXPECT_EQ(w.Text_Path->Text(), tmp.path() + QStringLiteral("/out/"));
     EXPECT_EQ(w.Text_FileName->Text(), QStringLiteral("Shop"));
-    EXPECT_EQ(w.Txt_Description->Text(), QStringLiteral("[Description]"));
+    const QString today = QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat);
+    EXPECT_EQ(w.Txt_Description->Text(), QStringLiteral("Custom exportation ") + today);
     EXPECT_EQ(w.cmb_FastSelection->currentIndex(), 0);
     EXPECT_FALSE(w.Check_Export[0]->isEnabled()) << "no standard database";
     EXPECT_TRUE(w.Check_Export[3]->isEnabled());
@@ -53,8 +56,31 @@ TEST_F(Frm_InnoTest, ManualExportStartsFromTheLastOneAndNeedsASection)
     Q_EMIT w.cmb_FastSelection->activated(1);
     EXPECT_TRUE(w.Check_Export[4]->isChecked());
     EXPECT_FALSE(w.Check_Export[8]->isChecked()) << "reports stay home when moving to another dispenser";
+    EXPECT_EQ(w.Txt_Description->Text(), QStringLiteral("Complete exportation for other dispensers ") + today)
+        << "a title nobody typed follows the preset";
     w.Check_Export[5]->click();
     EXPECT_EQ(w.cmb_FastSelection->currentIndex(), 0) << "a click is a custom selection again";
+    w.Txt_Description->setText(QStringLiteral("Before the move"));
+    Q_EMIT w.cmb_FastSelection->activated(2);
+    EXPECT_EQ(w.Txt_Description->Text(), QStringLiteral("Before the move")) << "a typed title stays";
+}
+
+// A first export has a folder and a name already: the documents folder and "MixoraBackup".
+TEST_F(Frm_InnoTest, AFirstExportHasAFolderAndANameToGoTo)
+{
+    const QByteArray home = qgetenv("HOME");
+    struct Restore {
+        QByteArray home;
+        ~Restore() { qputenv("HOME", home); }
+    } restore{home};
+    qputenv("HOME", tmp.path().toLocal8Bit());
+    QDir().mkpath(tmp.path() + QStringLiteral("/Documents"));
+    Frm_Inno w(app, false);
+    EXPECT_EQ(w.Text_FileName->Text(), QStringLiteral("MixoraBackup"));
+    EXPECT_TRUE(QFileInfo(w.Text_Path->Text()).isDir()) << w.Text_Path->Text().toStdString();
+    EXPECT_TRUE(w.Text_Path->Text().endsWith(QLatin1Char('/')));
+    Q_EMIT w.cmb_FastSelection->activated(2);
+    EXPECT_TRUE(w.Cmd_Ok->isEnabled()) << "the complete back-up can be made at once";
 }
 
 TEST_F(Frm_InnoTest, AutomaticBackupBuildsByItselfAndCloses)

@@ -105,6 +105,10 @@ ZOR_CanManual::ZOR_CanManual(QWidget *parent) : QWidget(parent)
     connect(Cmd_SetLine, &QPushButton::clicked, this, [this] {
         if (enterLine(Cbo_Colorant->currentText(), Txt_Amount->text())) {
             Txt_Amount->clear();
+            // The row is ready for the next colorant: a code typed now must not land behind the
+            // last one's text ("WT - Titanium White" + "KX").
+            Cbo_Colorant->setCurrentIndex(-1);
+            Cbo_Colorant->clearEditText();
             Cbo_Colorant->setFocus();
         }
     });
@@ -397,19 +401,48 @@ void ZOR_CanManual::refreshCans()
     Cbo_Cans->setCurrentIndex(m_formula.selectedCan() - 1);
 }
 
+void ZOR_CanManual::setKeptLines(const QList<FormulaDb::ColorantLine> &lines, const QString &caption)
+{
+    m_keptLines = lines;
+    m_keptCaption = caption;
+    refreshLines();
+}
+
 void ZOR_CanManual::refreshLines()
 {
     const FormulaInCan &in = m_formula.inCan();
-    Grd_Lines->setRowCount(in.lineCount());
-    for (int i = 0; i < in.lineCount(); ++i) {
-        const FormulaDb::ColorantLine &line = in.line(i);
+    const int entered = in.lineCount();
+    const int kept = int(m_keptLines.size());
+    // The entered lines keep rows 0.., so a row is a line of the formula wherever it is used.
+    Grd_Lines->clearSpans();
+    Grd_Lines->setRowCount(entered + (kept > 0 ? kept + 1 : 0));
+    const auto putLine = [&](int row, const FormulaDb::ColorantLine &line, bool alreadyInCan) {
         const FormulaDb::Colorant *c = colorantByCode(line.code);
-        Grd_Lines->setItem(i, 0, new QTableWidgetItem(line.code));
-        Grd_Lines->setItem(i, 1, new QTableWidgetItem(c ? c->description : QString()));
-        auto *amount = new QTableWidgetItem(QuantityText::format(QuantityText::lineQuantity(line, m_unit), m_unit));
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Grd_Lines->setItem(i, 2, amount);
-    }
+        const QStringList texts = {line.code, c ? c->description : QString(),
+                                   QuantityText::format(QuantityText::lineQuantity(line, m_unit), m_unit)};
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QTableWidgetItem(texts.at(column));
+            if (column == 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Disabled items are drawn greyed by every style and cannot be chosen.
+            if (alreadyInCan)
+                item->setFlags(Qt::NoItemFlags);
+            Grd_Lines->setItem(row, column, item);
+        }
+    };
+    for (int i = 0; i < entered; ++i)
+        putLine(i, in.line(i), false);
+    if (kept == 0)
+        return;
+    auto *caption = new QTableWidgetItem(m_keptCaption);
+    caption->setFlags(Qt::NoItemFlags);
+    QFont italic = Grd_Lines->font();
+    italic.setItalic(true);
+    caption->setFont(italic);
+    Grd_Lines->setItem(entered, 0, caption);
+    Grd_Lines->setSpan(entered, 0, 1, 3);
+    for (int i = 0; i < kept; ++i)
+        putLine(entered + 1 + i, m_keptLines.at(i), true);
 }
 
 void ZOR_CanManual::onCanActivated(int index)

@@ -37,6 +37,10 @@ public:
     void load(const Formula &formula);
     const Formula &formula() const { return m_formula; }
     void clearLines();
+    // Lines already in the can, shown greyed under their caption after the lines being
+    // entered; they are not part of the formula here and cannot be chosen. None: hidden.
+    void setKeptLines(const QList<FormulaDb::ColorantLine> &lines, const QString &caption);
+    const QList<FormulaDb::ColorantLine> &keptLines() const { return m_keptLines; }
 
     // Can sizes, 1-based.
     bool selectCan(int position);
@@ -114,6 +118,8 @@ private:
     bool m_recalculate = true;
     bool m_skipSaveConfirmation = false;
     QString m_customCaption = QStringLiteral("Custom");
+    QList<FormulaDb::ColorantLine> m_keptLines;
+    QString m_keptCaption;
     QList<QLabel *> m_keyLabels;
     QList<QLineEdit *> m_keyEdits;
     QGridLayout *m_keyGrid = nullptr;
