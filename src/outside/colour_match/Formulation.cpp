@@ -255,9 +255,27 @@ QList<FormulationProposal> runSearch(const Search &search)
     auto rank = [](const FormulationProposal &p) { return p.score + 0.02 * double(p.amounts.size() - 1); };
     std::sort(proposals.begin(), proposals.end(),
         [&rank](const FormulationProposal &a, const FormulationProposal &b) { return rank(a) < rank(b); });
-    if (proposals.size() > search.proposals)
-        proposals.resize(std::max(0, search.proposals));
-    return proposals;
+    // A combination that only adds a colorant to a better one, for a gain nobody would see, is the
+    // same proposal poured with one tank more: leave it out so the few proposals differ.
+    QList<FormulationProposal> distinct;
+    for (const FormulationProposal &p : proposals) {
+        bool redundant = false;
+        for (const FormulationProposal &kept : distinct) {
+            bool within = kept.amounts.size() < p.amounts.size();
+            for (const ColorantAmount &a : kept.amounts) {
+                bool found = false;
+                for (const ColorantAmount &b : p.amounts)
+                    found = found || a.colorant == b.colorant;
+                within = within && found;
+            }
+            redundant = redundant || (within && kept.score - p.score < 0.1);
+        }
+        if (!redundant)
+            distinct.append(p);
+        if (distinct.size() >= search.proposals)
+            break;
+    }
+    return distinct;
 }
 
 Search searchFor(const FormulationTarget &target, const Optics &base, double baseVolumeCc,
