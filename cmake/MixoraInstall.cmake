@@ -14,7 +14,7 @@ set(MIXORA_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/mixora)
 
 install(TARGETS mixora mixora-demodb RUNTIME DESTINATION ${MIXORA_INSTALL_TREE}/bin)
 install(TARGETS mixora-pack RUNTIME DESTINATION ${MIXORA_INSTALL_TREE}/bin/Inno/Compiler)
-install(TARGETS mixora-send mixora-shopdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mixora-send mixora-shopdb mixora-match RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Driver DESTINATION ${MIXORA_INSTALL_TREE})
 
 set(MIXORA_DATA_FOLDERS Translation Help Layout ExtFormats INNO Image)

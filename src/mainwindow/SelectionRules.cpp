@@ -4,7 +4,6 @@
 
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/SelectionPath.h"
-#include "outside/utilities/TextUtil.h"
 
 namespace SelectionRules {
 
@@ -73,28 +72,7 @@ std::optional<Formula> restoreStandard(const FormulaDbConnection &connection, co
 std::optional<Formula> formulaFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,
                                               int levelCount)
 {
-    if (key.isEmpty() || levelCount < 1)
-        return std::nullopt;
-    const QStringList parts = TextUtil::split(key, QStringLiteral(";"));
-    if (parts.size() != levelCount)
-        return std::nullopt;
-    QList<qint64> ids;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        ids.append(id);
-    }
-    SelectionPath path;
-    for (int level = 1; level < levelCount; ++level) {
-        if (!connection.chooseLevel(path, level, ids.at(level - 1)))
-            return std::nullopt;
-    }
-    Formula formula;
-    if (!formula.loadStandard(connection, path, ids.last()))
-        return std::nullopt;
-    return formula;
+    return Formula::loadFromAdvancedKey(connection, key, levelCount);
 }
 
 int SelectCanById(Formula &formula, qint32 canId)

@@ -31,6 +31,7 @@ struct Search {
     Lab labOffset;
     int largest = 4;
     int proposals = 3;
+    QList<ColorantAmount> start;
 };
 
 Prediction predictWith(const Search &search, const QList<int> &colorants, const double *amountsCc)
@@ -121,7 +122,7 @@ double bestLadderStep(const Fit &fit, QList<double> &logCc, int index, double lo
     return best;
 }
 
-Fitted fitCombination(const Search &search, const QList<int> &colorants, const QList<double> &start)
+Fitted fitCombination(const Search &search, const QList<int> &colorants, const QList<double> &start, bool ladder = true)
 {
     Fit fit;
     fit.search = &search;
@@ -134,7 +135,8 @@ Fitted fitCombination(const Search &search, const QList<int> &colorants, const Q
         upper[i] = std::log(std::max(search.freeVolumeCc, smallest));
     }
     // The colorant new to this combination is the last one: place it on a ladder first.
-    logCc[n - 1] = bestLadderStep(fit, logCc, n - 1, lower[n - 1], upper[n - 1]);
+    if (ladder)
+        logCc[n - 1] = bestLadderStep(fit, logCc, n - 1, lower[n - 1], upper[n - 1]);
     for (int i = 0; i < n; ++i)
         logCc[i] = std::clamp(logCc[i], lower[i], upper[i]);
 
@@ -218,14 +220,62 @@ QList<FormulationProposal> runSearch(const Search &search)
         }
         level = next;
     }
+    // A recipe to start from (the formula being corrected) is fitted from where it stands, so the
+    // correction cannot end further away than the recipe began.
+    if (!search.start.isEmpty()) {
+        QList<ColorantAmount> start = search.start;
+        std::sort(start.begin(), start.end(),
+            [](const ColorantAmount &a, const ColorantAmount &b) { return a.colorant < b.colorant; });
+        QList<int> combination;
+        QList<double> logCc;
+        for (const ColorantAmount &a : start) {
+            if (a.colorant < 0 || a.colorant >= count || combination.contains(a.colorant) || !(a.cc > 0.0))
+                continue;
+            combination.append(a.colorant);
+            logCc.append(std::log(a.cc));
+        }
+        if (!combination.isEmpty() && combination.size() <= 8) {
+            const Fitted f = fitCombination(search, combination, logCc, false);
+            if (std::isfinite(f.score)) {
+                FormulationProposal p;
+                double amounts[8];
+                for (int i = 0; i < combination.size(); ++i) {
+                    amounts[i] = std::exp(f.logCc.at(i));
+                    p.amounts.append({ combination.at(i), amounts[i] });
+                }
+                p.prediction = predictWith(search, combination, amounts);
+                p.score = scoreOf(search, p.prediction, &p.difference);
+                p.deltaE = p.difference.daylight;
+                proposals.append(p);
+            }
+        }
+    }
     // Best first; a colorant more must earn its place by a little, since fewer are simpler to pour
     // and cheaper to get wrong.
     auto rank = [](const FormulationProposal &p) { return p.score + 0.02 * double(p.amounts.size() - 1); };
     std::sort(proposals.begin(), proposals.end(),
         [&rank](const FormulationProposal &a, const FormulationProposal &b) { return rank(a) < rank(b); });
-    if (proposals.size() > search.proposals)
-        proposals.resize(std::max(0, search.proposals));
-    return proposals;
+    // A combination that only adds a colorant to a better one, for a gain nobody would see, is the
+    // same proposal poured with one tank more: leave it out so the few proposals differ.
+    QList<FormulationProposal> distinct;
+    for (const FormulationProposal &p : proposals) {
+        bool redundant = false;
+        for (const FormulationProposal &kept : distinct) {
+            bool within = kept.amounts.size() < p.amounts.size();
+            for (const ColorantAmount &a : kept.amounts) {
+                bool found = false;
+                for (const ColorantAmount &b : p.amounts)
+                    found = found || a.colorant == b.colorant;
+                within = within && found;
+            }
+            redundant = redundant || (within && kept.score - p.score < 0.1);
+        }
+        if (!redundant)
+            distinct.append(p);
+        if (distinct.size() >= search.proposals)
+            break;
+    }
+    return distinct;
 }
 
 Search searchFor(const FormulationTarget &target, const Optics &base, double baseVolumeCc,
@@ -295,6 +345,7 @@ QList<Colour::FormulationProposal> Colour::formulate(const FormulationRequest &r
     search.freeVolumeCc = request.freeVolumeCc;
     search.largest = request.largestCombination;
     search.proposals = request.proposals;
+    search.start = request.start;
     return runSearch(search);
 }
 

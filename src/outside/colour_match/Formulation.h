@@ -48,6 +48,8 @@ struct FormulationRequest {
     double metamerismWeight = 0.0;
     int largestCombination = 4;
     int proposals = 3;
+    // A recipe to correct: fitted from its own amounts beside the search's combinations.
+    QList<ColorantAmount> start;
 };
 
 struct FormulationProposal {

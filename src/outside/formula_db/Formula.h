@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class FormulaDbConnection;
 class SelectionPath;
 struct FormulaData;
@@ -122,6 +124,10 @@ public:
     // there is none or it does not sit under the path.
     bool loadStandard(const FormulaDbConnection &connection, const SelectionPath &path, qint64 formulaId);
     bool loadCustom(const FormulaDbConnection &connection, qint64 customId);
+    // The standard formula an advanced-search or colour-search key names (the ids of its levels,
+    // then its own, joined by ";"); none when the key is damaged or names nothing.
+    static std::optional<Formula> loadFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,
+                                                      int levelCount);
     // Saves as custom formula. With ask, the operator is asked first (a new formula: save or
     // not; a custom formula already saved: overwrite, save as a new one, or cancel). saved
     // tells whether it was written. False when writing failed or was refused (the connection's

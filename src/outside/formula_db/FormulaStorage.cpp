@@ -554,3 +554,30 @@ Formula Formula::fromBytes(const QByteArray &bytes, bool *ok)
     }
     return fromJson(doc.object(), ok);
 }
+
+std::optional<Formula> Formula::loadFromAdvancedKey(const FormulaDbConnection &connection, const QString &key,
+                                                    int levelCount)
+{
+    if (key.isEmpty() || levelCount < 1)
+        return std::nullopt;
+    const QStringList parts = key.split(QLatin1Char(';'));
+    if (parts.size() != levelCount)
+        return std::nullopt;
+    QList<qint64> ids;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids.append(id);
+    }
+    SelectionPath path;
+    for (int level = 1; level < levelCount; ++level) {
+        if (!connection.chooseLevel(path, level, ids.at(level - 1)))
+            return std::nullopt;
+    }
+    Formula formula;
+    if (!formula.loadStandard(connection, path, ids.last()))
+        return std::nullopt;
+    return formula;
+}

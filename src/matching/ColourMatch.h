@@ -1,0 +1,61 @@
+#pragma once
+
+#include "outside/colour_match/Formulation.h"
+#include "outside/formula_db/FormulaDbTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FormulaDbConnection;
+
+// Matching a customer's sample with the formula database: the nearest formulas as the station
+// would pour them, the nearest one corrected onto the sample, and new formulations from the
+// colorants calibrated in the chosen base.
+namespace ColourMatch
+{
+
+struct Request {
+    qint32 baseId = 0;
+    double baseVolumeCc = 0.0; // the base in the can
+    double canCapacityCc = 0.0; // what the can holds in all
+    Colour::FormulationTarget target; // D65, 10-degree observer
+    QStringList allowedColorants; // codes; empty: every colorant calibrated in the base
+    double metamerismWeight = 0.0;
+    int nearestCount = 3;
+    int proposals = 3;
+};
+
+struct Line {
+    QString code;
+    double cc = 0.0;
+};
+
+struct Proposal {
+    QString base; // the base code the lines go into
+    QList<Line> lines; // for the request's can
+    Colour::Prediction prediction; // D65
+    double deltaE = 0.0; // CIEDE2000 under D65
+    Colour::MatchDifference difference;
+};
+
+struct Nearest {
+    FormulaDb::ColourHit hit;
+    Proposal asPoured; // the formula's own recipe, predicted by the model in its own base
+    bool predicted = false; // false when its base or colorants have no optical data
+    QString ownBase; // the base the formula is made in
+};
+
+struct Result {
+    QString error; // empty when the match ran
+    QList<Nearest> nearest;
+    std::optional<Proposal> corrected; // the nearest formula's colorants re-weighted, in its own base
+    QList<Proposal> formulated;
+    bool ok() const { return error.isEmpty(); }
+};
+
+Result match(FormulaDbConnection &db, const Request &request);
+
+} // namespace ColourMatch

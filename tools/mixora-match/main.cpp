@@ -1,0 +1,269 @@
+// mixora-match --db <database folder> --base <code> (--can <code> | --volume <cc> [--free <cc>])
+//              (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]
+//              [--colorants A,B,...] [--metamerism <weight>] [--json]
+//
+// Exit codes: 0 proposals printed; 1 none could be made; 2 usage; 3 the database cannot be used
+// (missing, no such base or can, no optical data); 4 the measurement cannot be read.
+
+#include "matching/ColourMatch.h"
+#include "outside/colour_match/MeasurementFile.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace
+{
+
+const char usageText[]
+    = "usage: mixora-match --db <database folder> --base <code> (--can <code> | --volume <cc> [--free <cc>])\n"
+      "                    (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]\n"
+      "                    [--colorants A,B,...] [--metamerism <weight>] [--json]\n";
+
+int usage(QTextStream &err, const QString &problem)
+{
+    err << "mixora-match: " << problem << "\n" << usageText;
+    return 2;
+}
+
+QJsonObject labJson(const Colour::Lab &lab)
+{
+    return { { QStringLiteral("L"), lab.L }, { QStringLiteral("a"), lab.a }, { QStringLiteral("b"), lab.b } };
+}
+
+QJsonObject proposalJson(const ColourMatch::Proposal &p)
+{
+    QJsonArray lines;
+    for (const ColourMatch::Line &line : p.lines)
+        lines.append(QJsonObject { { QStringLiteral("colorant"), line.code }, { QStringLiteral("cc"), line.cc } });
+    return { { QStringLiteral("base"), p.base }, { QStringLiteral("lines"), lines },
+        { QStringLiteral("lab"), labJson(p.prediction.lab) }, { QStringLiteral("deltaE00"), p.deltaE },
+        { QStringLiteral("deltaE00A"), p.difference.tungsten },
+        { QStringLiteral("deltaE00F11"), p.difference.shopLight } };
+}
+
+QString linesText(const ColourMatch::Proposal &p)
+{
+    QStringList parts;
+    for (const ColourMatch::Line &line : p.lines)
+        parts.append(QStringLiteral("%1 %2 cc").arg(line.code).arg(line.cc, 0, 'f', 2));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString figuresText(const ColourMatch::Proposal &p, bool spectral)
+{
+    QString text = QStringLiteral("Lab %1 %2 %3, dE00 %4")
+                       .arg(p.prediction.lab.L, 0, 'f', 2)
+                       .arg(p.prediction.lab.a, 0, 'f', 2)
+                       .arg(p.prediction.lab.b, 0, 'f', 2)
+                       .arg(p.deltaE, 0, 'f', 2);
+    if (spectral)
+        text += QStringLiteral(", under A %1, under F11 %2")
+                    .arg(p.difference.tungsten, 0, 'f', 2)
+                    .arg(p.difference.shopLight, 0, 'f', 2);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString dbFolder, baseCode, canCode, labText, cgats, cxf, sampleWanted;
+    QStringList colorants;
+    double volume = 0.0, freeCc = -1.0, metamerism = 0.0;
+    bool json = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        auto value = [&]() -> QString { return i + 1 < args.size() ? args.at(++i) : QString(); };
+        auto number = [&](double *target) {
+            bool ok = false;
+            *target = value().toDouble(&ok);
+            return ok;
+        };
+        if (arg == QLatin1String("--db"))
+            dbFolder = value();
+        else if (arg == QLatin1String("--base"))
+            baseCode = value();
+        else if (arg == QLatin1String("--can"))
+            canCode = value();
+        else if (arg == QLatin1String("--volume")) {
+            if (!number(&volume) || !(volume > 0.0))
+                return usage(err, QStringLiteral("--volume wants the base's volume in cc"));
+        } else if (arg == QLatin1String("--free")) {
+            if (!number(&freeCc) || !(freeCc > 0.0))
+                return usage(err, QStringLiteral("--free wants the room for colorant in cc"));
+        } else if (arg == QLatin1String("--lab"))
+            labText = value();
+        else if (arg == QLatin1String("--cgats"))
+            cgats = value();
+        else if (arg == QLatin1String("--cxf"))
+            cxf = value();
+        else if (arg == QLatin1String("--sample"))
+            sampleWanted = value();
+        else if (arg == QLatin1String("--colorants"))
+            colorants = value().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--metamerism")) {
+            if (!number(&metamerism) || metamerism < 0.0)
+                return usage(err, QStringLiteral("--metamerism wants a weight of 0 or more"));
+        } else if (arg == QLatin1String("--json"))
+            json = true;
+        else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            out << usageText;
+            return 0;
+        } else
+            return usage(err, QStringLiteral("unknown argument %1").arg(arg));
+    }
+    if (dbFolder.isEmpty() || baseCode.isEmpty())
+        return usage(err, QStringLiteral("--db and --base are needed"));
+    if (canCode.isEmpty() == (volume <= 0.0))
+        return usage(err, QStringLiteral("give either --can or --volume"));
+    if (int(!labText.isEmpty()) + int(!cgats.isEmpty()) + int(!cxf.isEmpty()) != 1)
+        return usage(err, QStringLiteral("give one target: --lab, --cgats or --cxf"));
+
+    // The target.
+    Colour::FormulationTarget target;
+    if (!labText.isEmpty()) {
+        const QStringList parts = labText.split(QLatin1Char(','));
+        bool ok = parts.size() == 3;
+        double v[3] = {};
+        for (int i = 0; ok && i < 3; ++i)
+            v[i] = parts.at(i).trimmed().toDouble(&ok);
+        if (!ok || v[0] < 0.0 || v[0] > 100.0)
+            return usage(err, QStringLiteral("--lab wants L,a,b with L from 0 to 100"));
+        target = Colour::FormulationTarget::fromLab({ v[0], v[1], v[2] });
+    } else {
+        const QString path = cgats.isEmpty() ? cxf : cgats;
+        const Colour::MeasurementRead read = Colour::readMeasurementFile(path);
+        if (!read.ok()) {
+            err << "mixora-match: " << read.error << "\n";
+            return 4;
+        }
+        int chosen = 0;
+        if (!sampleWanted.isEmpty()) {
+            chosen = -1;
+            bool isNumber = false;
+            const int n = sampleWanted.toInt(&isNumber);
+            for (int i = 0; i < read.samples.size(); ++i) {
+                if (read.samples.at(i).name == sampleWanted)
+                    chosen = i;
+            }
+            if (chosen < 0 && isNumber && n >= 1 && n <= read.samples.size())
+                chosen = n - 1;
+            if (chosen < 0) {
+                err << "mixora-match: the file has no sample " << sampleWanted << "\n";
+                return 4;
+            }
+        }
+        const Colour::MeasuredSample &s = read.samples.at(chosen);
+        if (s.hasSpectrum)
+            target = Colour::FormulationTarget::fromSpectrum(s.reflectance);
+        else
+            target = Colour::FormulationTarget::fromLab(
+                s.labIlluminant == QLatin1String("D65") ? s.lab : Colour::labD50ToD65(s.lab));
+    }
+
+    // The database, opened without touching any station's custom formulas.
+    const QFileInfo folder(QDir(dbFolder).absolutePath());
+    if (!QFileInfo(folder.absoluteFilePath() + QStringLiteral("/Main.db")).isFile()) {
+        err << "mixora-match: there is no formula database (Main.db) in " << QDir::toNativeSeparators(dbFolder) << "\n";
+        return 3;
+    }
+    QTemporaryDir scratch;
+    FormulaDbSettings settings;
+    settings.setCustomFolder(scratch.path());
+    FormulaDbConnection db;
+    db.setDatabaseFolder(folder.absolutePath());
+    db.attachSettings(&settings);
+    if (!db.connect(true) || !db.selectDatabase(folder.fileName())) {
+        err << "mixora-match: " << db.lastError() << "\n";
+        return 3;
+    }
+    ColourMatch::Request request;
+    for (const FormulaDb::Base &b : db.bases()) {
+        if (b.code.compare(baseCode, Qt::CaseInsensitive) == 0)
+            request.baseId = b.id;
+    }
+    if (request.baseId == 0) {
+        err << "mixora-match: the database has no base " << baseCode << "\n";
+        return 3;
+    }
+    if (!canCode.isEmpty()) {
+        for (const FormulaDb::Can &c : db.cansOfBase(request.baseId)) {
+            if (c.code.compare(canCode, Qt::CaseInsensitive) == 0) {
+                request.baseVolumeCc = c.baseQuantityCc;
+                request.canCapacityCc = c.capacityCc;
+            }
+        }
+        if (!(request.baseVolumeCc > 0.0)) {
+            err << "mixora-match: base " << baseCode << " is not sold in a can " << canCode << "\n";
+            return 3;
+        }
+    } else {
+        request.baseVolumeCc = volume;
+        request.canCapacityCc = volume + (freeCc > 0.0 ? freeCc : volume * 0.1);
+    }
+    request.target = target;
+    request.allowedColorants = colorants;
+    request.metamerismWeight = metamerism;
+    const ColourMatch::Result result = ColourMatch::match(db, request);
+    if (!result.ok()) {
+        err << "mixora-match: " << result.error << "\n";
+        return 3;
+    }
+
+    if (json) {
+        QJsonArray nearest;
+        for (const ColourMatch::Nearest &n : result.nearest) {
+            QJsonObject o = n.predicted ? proposalJson(n.asPoured) : QJsonObject();
+            o.insert(QStringLiteral("code"), n.hit.code);
+            o.insert(QStringLiteral("description"), n.hit.description);
+            o.insert(QStringLiteral("predicted"), n.predicted);
+            nearest.append(o);
+        }
+        QJsonArray formulated;
+        for (const ColourMatch::Proposal &p : result.formulated)
+            formulated.append(proposalJson(p));
+        QJsonObject doc { { QStringLiteral("target"), labJson(target.lab) },
+            { QStringLiteral("spectral"), target.hasSpectrum }, { QStringLiteral("nearest"), nearest },
+            { QStringLiteral("formulated"), formulated } };
+        if (result.corrected)
+            doc.insert(QStringLiteral("corrected"), proposalJson(*result.corrected));
+        out << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    } else {
+        const bool spectral = target.hasSpectrum;
+        out << QStringLiteral("Target: Lab %1 %2 %3 (D65, 10 degrees)%4\n")
+                   .arg(target.lab.L, 0, 'f', 2)
+                   .arg(target.lab.a, 0, 'f', 2)
+                   .arg(target.lab.b, 0, 'f', 2)
+                   .arg(spectral ? QStringLiteral(", from its spectrum") : QString());
+        out << "Nearest formulas:\n";
+        int i = 0;
+        for (const ColourMatch::Nearest &n : result.nearest) {
+            out << "  " << ++i << ". " << n.hit.code << " " << n.hit.description;
+            if (n.predicted)
+                out << " (" << n.asPoured.base << "): " << figuresText(n.asPoured, spectral) << "\n     "
+                    << linesText(n.asPoured) << "\n";
+            else
+                out << ": no optical data for its base or colorants\n";
+        }
+        if (result.corrected)
+            out << "Nearest corrected (" << result.corrected->base << "): " << figuresText(*result.corrected, spectral)
+                << "\n     " << linesText(*result.corrected) << "\n";
+        out << "New formulations (" << baseCode << "):\n";
+        i = 0;
+        for (const ColourMatch::Proposal &p : result.formulated)
+            out << "  " << ++i << ". " << linesText(p) << ": " << figuresText(p, spectral) << "\n";
+    }
+    return result.formulated.isEmpty() && !result.corrected ? 1 : 0;
+}
