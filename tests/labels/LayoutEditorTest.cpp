@@ -100,7 +100,7 @@ TEST(LayoutEntriesTable, ANameTheFieldsAndKeysShareIsListedOnce)
                                 {QStringLiteral("Colour code"), QStringLiteral("Collection")});
     const QStringList list = entries.entries();
     EXPECT_EQ(list.count(QStringLiteral("[Collection]")), 1);
-    EXPECT_EQ(list.size(), 3 + 29);
+    EXPECT_EQ(list.size(), 3 + 31);
     const std::optional<LabelInfo> item = entries.itemFor(QStringLiteral("[Collection]"), QString(), 0);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->eInfo, 2);

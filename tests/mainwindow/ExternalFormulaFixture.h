@@ -8,6 +8,7 @@
 #include "dispensing/CheckDispenseRules.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/ui/ZOR_CanFormula.h"
 
 #include <QFile>
 #include <QSignalSpy>
