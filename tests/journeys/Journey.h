@@ -81,6 +81,8 @@ protected:
     // The report store's records of today, newest last.
     QList<ReportRecord> todaysRecords() const;
 
+    // Time moves only when the journey says so: the machine's and the labels' pauses pass at once.
+    ManualClock stationClock{QDateTime(QDate(2026, 5, 14), QTime(10, 30))};
     Application app;
 
     // A screenshot of that window as the next step.

@@ -11,4 +11,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (34004, 'Italian', 'Erogato: %1, %2 barattoli, commessa %3'),
 (34004, 'Spanish', 'Dispensado: %1, %2 envases, pedido %3'),
 (34005, 'Italian', 'Non completato: %1, %2 di %3 barattoli, commessa %4'),
-(34005, 'Spanish', 'No completado: %1, %2 de %3 envases, pedido %4');
+(34005, 'Spanish', 'No completado: %1, %2 de %3 envases, pedido %4'),
+(34006, 'Italian', 'Nessun risultato qui: cerca "%1" in tutto il database'),
+(34006, 'Spanish', 'Nada encontrado aquí: buscar "%1" en toda la base de datos');

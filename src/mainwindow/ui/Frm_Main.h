@@ -256,6 +256,8 @@ private:
     void standardFormulaChosen();
     void customFormulaChosen();
     void advancedFormulaFound();
+    // A search that found nothing in the standard grid, taken to the advanced search.
+    void searchWholeDatabase(const QString &text);
     void openSearchWait();
     void closeSearchWait();
     bool prepareFromAdvancedSearch(bool show);

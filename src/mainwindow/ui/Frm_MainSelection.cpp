@@ -14,6 +14,7 @@
 #include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -69,6 +70,7 @@ void Frm_Main::placeSelectionControls()
     connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, &Frm_Main::standardFormulaChosen);
     connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, &Frm_Main::customFormulaChosen);
     connect(FS_Adv, &ZOR_AdvSel::formulaFound, this, &Frm_Main::advancedFormulaFound);
+    connect(FS_Std->grid(), &SelectionGrid::widerSearchRequested, this, &Frm_Main::searchWholeDatabase);
     connect(FS_Adv, &ZOR_AdvSel::customFormulaFound, this, [this](qint64 customId) {
         runFramed(false, [this, customId] {
             if (!loadCustomHit(customId))
@@ -135,6 +137,17 @@ void Frm_Main::customFormulaChosen()
             m_customSource = 0;
         }
         m_app.config->JobNumber.clear();
+    });
+}
+
+void Frm_Main::searchWholeDatabase(const QString &text)
+{
+    trapFailure(ErrorTitle::RunTime, [&] {
+        if (text.isEmpty() || !m_tabs->isTabVisible(3) || !EnsureAdvancedSearchLoaded())
+            return;
+        FS_Std->grid()->clearSearch();
+        selectTab(4);
+        FS_Adv->search(text);
     });
 }
 
@@ -254,6 +267,7 @@ void Frm_Main::Tab_Main_TabSelected()
             case 1:
                 if (!stdLoaded() && db && db->isConnected())
                     FS_Std->initialise(db);
+                FS_Std->grid()->setWiderSearchOffered(m_tabs->isTabVisible(3) && advLoaded());
                 FS_Std->setVisible(stdLoaded());
                 m_tabs->setTabVisible(0, stdLoaded());
                 if (!stdLoaded()) {
@@ -424,6 +438,7 @@ void Frm_Main::advancedSearchReady(bool ok, const QString &error)
         if (advLoaded())
             FS_Adv->close();
         m_tabs->setTabVisible(3, EnsureAdvancedSearchLoaded());
+        FS_Std->grid()->setWiderSearchOffered(m_tabs->isTabVisible(3) && advLoaded());
         // A grid listing from a selection level takes its formulas from the index: it lists
         // again now that the index can serve it.
         const int level = m_app.config->FormulaSelectionLevel;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,6 +28,9 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     m_searchBox = new QLineEdit(this);
     m_searchBox->setClearButtonEnabled(true);
     m_view = new QTableView(this);
+    m_wider = new QPushButton(this);
+    m_wider->setObjectName(QStringLiteral("Cmd_WiderSearch"));
+    m_wider->hide();
     m_swatch = new SwatchDelegate(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,7 +54,9 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
+    layout->addWidget(m_wider);
     layout->addWidget(m_view, 1);
+    connect(m_wider, &QPushButton::clicked, this, [this] { Q_EMIT widerSearchRequested(searchText().trimmed()); });
 
     connect(m_searchBox, &QLineEdit::textEdited, this, &SelectionGrid::search);
     // The clear button does not count as an edit.
@@ -126,6 +132,7 @@ void SelectionGrid::setTouchScreen(bool on)
     f.setFamily(font().family());
     setFont(f);
     m_view->verticalHeader()->setDefaultSectionSize(on ? GridRowHeight : QFontMetrics(f).height() + 8);
+    m_wider->setMinimumHeight(on ? GridRowHeight : 0);
 }
 
 void SelectionGrid::setSearchCaption(const QString &caption)
@@ -151,11 +158,13 @@ void SelectionGrid::search(const QString &text)
     if (m_searchBox->text() != text)
         m_searchBox->setText(text);
     const QString trimmed = text.trimmed();
+    const auto rows = [this] { return m_view->model() ? m_view->model()->rowCount() : 0; };
     if (m_filtered) {
         if (m_search.setFilter)
             m_search.setFilter(trimmed, false);
         m_filterActive = !trimmed.isEmpty();
         moveTo(0);
+        updateWiderOffer(trimmed, rows() > 0);
         return;
     }
     if (m_filterActive) {
@@ -163,11 +172,14 @@ void SelectionGrid::search(const QString &text)
             m_search.setFilter(QString(), false);
         m_filterActive = false;
     }
-    if (trimmed.isEmpty() || !m_search.firstMatch)
+    if (trimmed.isEmpty() || !m_search.firstMatch) {
+        updateWiderOffer(trimmed, true);
         return;
+    }
     const int row = m_search.firstMatch(trimmed);
     if (row >= 0) {
         moveTo(row);
+        updateWiderOffer(trimmed, true);
         return;
     }
     if (autoFilter() && m_search.setFilter) {
@@ -177,7 +189,26 @@ void SelectionGrid::search(const QString &text)
         m_filterActive = true;
         Q_EMIT searchFinished();
         moveTo(0);
+        updateWiderOffer(trimmed, rows() > 0);
+        return;
     }
+    updateWiderOffer(trimmed, false);
+}
+
+void SelectionGrid::setWiderSearchOffered(bool on)
+{
+    m_widerOffered = on;
+    if (!on)
+        m_wider->hide();
+}
+
+// Nothing here answers the text: one touch takes it to the whole database.
+void SelectionGrid::updateWiderOffer(const QString &text, bool found)
+{
+    const bool offer = m_widerOffered && !found && !text.isEmpty();
+    if (offer)
+        m_wider->setText(Translate(34006, QStringLiteral("Nothing found here: search the whole database for \"%1\"")).arg(text));
+    m_wider->setVisible(offer);
 }
 
 int SelectionGrid::currentRow() const
