@@ -36,6 +36,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The station speaks that language (before startProgram): its settings, its dictionaries.
+    void speak(const QString &language);
+
     // The operator starts the program (settings changed before this are the station's) and
     // logs in as Administrator.
     Frm_Main &startProgram();
