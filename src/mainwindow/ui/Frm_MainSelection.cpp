@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <utility>
+
 // Tabs 1 and 2 hold a selection grid beside the can panel that shows the chosen formula;
 // tab 4 holds the advanced search, whose found formula goes to the standard panel.
 void Frm_Main::placeSelectionControls()
@@ -71,6 +73,7 @@ void Frm_Main::placeSelectionControls()
     connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, &Frm_Main::customFormulaChosen);
     connect(FS_Adv, &ZOR_AdvSel::formulaFound, this, &Frm_Main::advancedFormulaFound);
     connect(FS_Std->grid(), &SelectionGrid::widerSearchRequested, this, &Frm_Main::searchWholeDatabase);
+    FS_Std->grid()->setWiderSearchOffer([this] { return wholeDatabaseSearchAllowed(); });
     connect(FS_Adv, &ZOR_AdvSel::customFormulaFound, this, [this](qint64 customId) {
         runFramed(false, [this, customId] {
             if (!loadCustomHit(customId))
@@ -140,11 +143,25 @@ void Frm_Main::customFormulaChosen()
     });
 }
 
+bool Frm_Main::wholeDatabaseSearchAllowed() const
+{
+    return m_app.db && m_app.db->isConnected() && m_app.db->databaseInfo().advancedSearchAvailable
+           && m_app.login->hasPermission(Permission::UseAdvancedSearch);
+}
+
 void Frm_Main::searchWholeDatabase(const QString &text)
 {
     trapFailure(ErrorTitle::RunTime, [&] {
-        if (text.isEmpty() || !m_tabs->isTabVisible(3) || !EnsureAdvancedSearchLoaded())
+        if (text.isEmpty() || !wholeDatabaseSearchAllowed())
             return;
+        if (!EnsureAdvancedSearchLoaded()) {
+            // No index yet: it is built in the background (the status bar shows how far) and
+            // the search runs when it is ready, without a second touch.
+            m_pendingWholeSearch = text;
+            CreateAdvancedSearch();
+            return;
+        }
+        m_tabs->setTabVisible(3, true);
         FS_Std->grid()->clearSearch();
         selectTab(4);
         FS_Adv->search(text);
@@ -267,7 +284,6 @@ void Frm_Main::Tab_Main_TabSelected()
             case 1:
                 if (!stdLoaded() && db && db->isConnected())
                     FS_Std->initialise(db);
-                FS_Std->grid()->setWiderSearchOffered(m_tabs->isTabVisible(3) && advLoaded());
                 FS_Std->setVisible(stdLoaded());
                 m_tabs->setTabVisible(0, stdLoaded());
                 if (!stdLoaded()) {
@@ -438,7 +454,10 @@ void Frm_Main::advancedSearchReady(bool ok, const QString &error)
         if (advLoaded())
             FS_Adv->close();
         m_tabs->setTabVisible(3, EnsureAdvancedSearchLoaded());
-        FS_Std->grid()->setWiderSearchOffered(m_tabs->isTabVisible(3) && advLoaded());
+        // The search the operator asked for while the index was being built.
+        const QString pending = std::exchange(m_pendingWholeSearch, QString());
+        if (!pending.isEmpty() && advLoaded())
+            searchWholeDatabase(pending);
         // A grid listing from a selection level takes its formulas from the index: it lists
         // again now that the index can serve it.
         const int level = m_app.config->FormulaSelectionLevel;

@@ -195,17 +195,15 @@ void SelectionGrid::search(const QString &text)
     updateWiderOffer(trimmed, false);
 }
 
-void SelectionGrid::setWiderSearchOffered(bool on)
+void SelectionGrid::setWiderSearchOffer(std::function<bool()> offered)
 {
-    m_widerOffered = on;
-    if (!on)
-        m_wider->hide();
+    m_widerOffered = std::move(offered);
 }
 
 // Nothing here answers the text: one touch takes it to the whole database.
 void SelectionGrid::updateWiderOffer(const QString &text, bool found)
 {
-    const bool offer = m_widerOffered && !found && !text.isEmpty();
+    const bool offer = !found && !text.isEmpty() && m_widerOffered && m_widerOffered();
     if (offer)
         m_wider->setText(Translate(34006, QStringLiteral("Nothing found here: search the whole database for \"%1\"")).arg(text));
     m_wider->setVisible(offer);

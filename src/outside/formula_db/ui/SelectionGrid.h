@@ -56,8 +56,9 @@ public:
     // Selects the row (none for -1) without reporting it as the operator's.
     void selectRow(int row);
 
-    // Whether a search that finds nothing here offers a search over the whole database.
-    void setWiderSearchOffered(bool on);
+    // Whether a search that finds nothing here offers a search over the whole database,
+    // asked at each search (the operator's rights may have changed meanwhile).
+    void setWiderSearchOffer(std::function<bool()> offered);
     QPushButton *widerSearchButton() const { return m_wider; }
 
     // Widths in pixels, left to right; an empty list leaves the widths as they are.
@@ -90,7 +91,7 @@ private:
     QLineEdit *m_searchBox = nullptr;
     QTableView *m_view = nullptr;
     QPushButton *m_wider = nullptr;
-    bool m_widerOffered = false;
+    std::function<bool()> m_widerOffered;
     QStyledItemDelegate *m_swatch = nullptr;
     const FormulaDbConnection *m_connection = nullptr;
     Search m_search;
