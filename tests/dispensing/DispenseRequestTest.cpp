@@ -147,3 +147,19 @@ TEST_F(DispenseRequestTest, FormulaAnswerWithoutAMachineCountsTheRoadsCans)
     EXPECT_EQ(TestFiles::read(app.config->ExtCmdPath + QStringLiteral("reply.txt")),
               QByteArray("[GENERAL]\r\nINPUT=FORMULA\r\nRESULT=0\r\nDESCRIPTION=\r\nCANS=2\r\n"));
 }
+
+// What the status line says once the road is over: the formula, the cans and the job number,
+// or nothing for a road that stopped before the job number.
+TEST(DispenseOutcome, SaysWhatWasDosedUnderWhichJob)
+{
+    Formula formula;
+    formula.setCode(QStringLiteral("OB-0003"));
+    formula.setNumberOfCans(3);
+    EXPECT_EQ(DispenseRequest::outcomeText(formula, false, 0), QString()) << "refused before the job number";
+    formula.setJobNumber(QStringLiteral("0012-0004-0526"));
+    const QString title = formula.title();
+    EXPECT_EQ(DispenseRequest::outcomeText(formula, true, 3),
+              QStringLiteral("Dosed: %1, 3 cans, job number 0012-0004-0526").arg(title));
+    EXPECT_EQ(DispenseRequest::outcomeText(formula, false, 1),
+              QStringLiteral("Not completed: %1, 1 of 3 cans, job number 0012-0004-0526").arg(title));
+}

@@ -37,6 +37,10 @@ TEST_F(Customer, DoseForANamedCustomerPrintsItsLabel)
     pick(w.standardSelection()->grid(), 0);
     const FormulaDb::LevelRow chosen = *highlightedStandard();
     whenOpened<Frm_Customer>([this](Frm_Customer &dialog) {
+        // The window says what it wants.
+        EXPECT_TRUE(dialog.Lbl_Prompt && dialog.Lbl_Prompt->isVisible());
+        if (dialog.Lbl_Prompt)
+            EXPECT_TRUE(dialog.Lbl_Prompt->text().contains(QStringLiteral("customer"))) << dialog.Lbl_Prompt->text().toStdString();
         type(dialog.Txt_Customer, QStringLiteral("Ferri Costruzioni"));
         shoot(&dialog, QStringLiteral("customer-typed"));
         dialog.Cmd_Ok->click();

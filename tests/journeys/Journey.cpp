@@ -200,6 +200,15 @@ void Journey::TearDown()
     Application::setCurrent(nullptr);
 }
 
+void Journey::speak(const QString &language)
+{
+    app.config->Language = language;
+    app.dictionary->setLanguage(language);
+    app.db->dictionary().setLanguage(language);
+    app.login->dictionary().setLanguage(language);
+    app.driver->cDrvLanguage().CurrentLanguage = language;
+}
+
 Frm_Main &Journey::startProgram()
 {
     m_window = std::make_unique<Frm_Main>(app);

@@ -36,6 +36,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The station speaks that language (before startProgram): its settings, its dictionaries.
+    void speak(const QString &language);
+
     // The operator starts the program (settings changed before this are the station's) and
     // logs in as Administrator.
     Frm_Main &startProgram();
@@ -84,6 +87,8 @@ protected:
     // The report store's records of today, newest last.
     QList<ReportRecord> todaysRecords() const;
 
+    // Time moves only when the journey says so: the machine's and the labels' pauses pass at once.
+    ManualClock stationClock{QDateTime(QDate(2026, 5, 14), QTime(10, 30))};
     Application app;
 
     // A screenshot of that window as the next step.

@@ -111,4 +111,36 @@ TEST_F(Stop, StoppedDispenseCountsWhatWasPoured)
     w.menuAction(QStringLiteral("mnuStatistics"))->trigger();
 }
 
+// The same stop at an Italian station: the message, the status line and the report list say
+// it in Italian.
+TEST_F(Stop, ItalianStationSaysTheStopInItalian)
+{
+    speak(QStringLiteral("Italian"));
+    Frm_Main &w = startProgram();
+    openCollection(QStringLiteral("Ocean Blues"));
+    pick(w.standardSelection()->grid(), 2);
+    w.standardPanel()->cansField()->selectAll();
+    type(w.standardPanel()->cansField(), QStringLiteral("3"));
+    answerCustomer();
+    stopAt(1, 2);
+    click(w.standardPanel()->doseButton());
+    step(QStringLiteral("stopped"));
+    ASSERT_FALSE(messageTexts().isEmpty());
+    const QString stopMessage = messageTexts().last();
+    EXPECT_TRUE(stopMessage.contains(QStringLiteral("Barattoli erogati completamente: 0 di 3"))) << stopMessage.toStdString();
+    EXPECT_TRUE(stopMessage.contains(QStringLiteral("Il barattolo 1 contiene finora:"))) << stopMessage.toStdString();
+    EXPECT_TRUE(w.statusText(QStringLiteral("kLastDose")).startsWith(QStringLiteral("Non completato: ")))
+        << w.statusText(QStringLiteral("kLastDose")).toStdString();
+
+    whenOpened<Frm_Report>([this](Frm_Report &report) {
+        report.Btn_Calculate->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return report.LB_List->model()->rowCount() >= 1; }));
+        shoot(&report, QStringLiteral("report-searched"));
+        EXPECT_EQ(report.LB_List->model()->index(0, 1).data().toString(), QStringLiteral("0 di 3, interrotta"));
+        report.Cmd_Undo->click();
+        return report.result();
+    });
+    w.menuAction(QStringLiteral("mnuReport"))->trigger();
+}
+
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(FrmReportTest, ColumnsOfUnusedFeaturesAreHidden)
     EXPECT_TRUE(w.LB_List->isColumnHidden(3));
     EXPECT_TRUE(w.LB_List->isColumnHidden(2)) << "no operator login in use";
     EXPECT_TRUE(w.Cbo_Customer->isHidden());
-    EXPECT_EQ(w.LB_List->columnWidth(0), 230 + 140 + 120);
+    EXPECT_EQ(w.LB_List->columnWidth(0), 260 + 140 + 120);
 }
 
 TEST_F(FrmReportTest, DetailAndDispenseNeedARowAndAFormulaWithLines)

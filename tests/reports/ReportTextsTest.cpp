@@ -122,4 +122,30 @@ TEST_F(ReportTextsTest, DetailLeavesOutWhatTheStationDoesNotUse)
     EXPECT_TRUE(ReportTexts::BuildReportDetail(r, {}, context).contains(QStringLiteral("\r\nOperators: \r\n")));
 }
 
+// A dose stopped short: its cans cell and its detail say how many cans were completed.
+TEST_F(ReportTextsTest, StoppedDispenseIsMarkedInTheListAndTheDetail)
+{
+    const struct
+    {
+        int ordered;
+        int complete;
+        const char *cell;
+    } cases[] = {{3, 3, "3"}, {1, 1, "1"}, {3, 0, "0 of 3, stopped"}, {2, 1, "1 of 2, stopped"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportTexts::cansText(c.ordered, c.complete), QString::fromLatin1(c.cell)) << c.ordered << c.complete;
+
+    ReportRecord r = fixtureRecord();
+    r.numberOfCans = 3;
+    QList<ReportCan> cans = fixtureCans().mid(0, 1);
+    ReportTexts::DetailContext context;
+    const QString stopped = QStringLiteral("Stopped: 1 of 3 cans dispensed completely\r\n");
+    EXPECT_TRUE(ReportTexts::BuildReportDetail(r, cans, context).contains(stopped));
+    cans.first().lines.first().leftUndosed = true;
+    EXPECT_TRUE(ReportTexts::BuildReportDetail(r, cans, context).contains(QStringLiteral("Stopped: 0 of 3")));
+    // Recorded without cans (a formula without colorant lines): nothing to say.
+    EXPECT_FALSE(ReportTexts::BuildReportDetail(r, {}, context).contains(QStringLiteral("Stopped")));
+    r.numberOfCans = 1;
+    EXPECT_FALSE(ReportTexts::BuildReportDetail(r, fixtureCans().mid(0, 1), context).contains(QStringLiteral("Stopped")));
+}
+
 } // namespace

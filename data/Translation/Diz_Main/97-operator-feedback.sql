@@ -11,4 +11,10 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (34004, 'Italian', 'Erogato: %1, %2 barattoli, commessa %3'),
 (34004, 'Spanish', 'Dispensado: %1, %2 envases, pedido %3'),
 (34005, 'Italian', 'Non completato: %1, %2 di %3 barattoli, commessa %4'),
-(34005, 'Spanish', 'No completado: %1, %2 de %3 envases, pedido %4');
+(34005, 'Spanish', 'No completado: %1, %2 de %3 envases, pedido %4'),
+(34006, 'Italian', 'Nessun risultato qui: cerca "%1" in tutto il database'),
+(34006, 'Spanish', 'Nada encontrado aquí: buscar "%1" en toda la base de datos'),
+(34007, 'Italian', 'Scrivere il nome del cliente, o sceglierne uno tra i clienti recenti qui sotto:'),
+(34007, 'Spanish', 'Escriba el nombre del cliente, o elija uno de los clientes recientes de abajo:'),
+(34008, 'Italian', 'Nome del cliente'),
+(34008, 'Spanish', 'Nombre del cliente');

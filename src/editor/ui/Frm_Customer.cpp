@@ -26,6 +26,11 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     setModal(true);
     setWindowTitle(QStringLiteral("Customer Selection"));
     setTextTag(this, 25009);
+    // What the window wants, for an operator who meets it in the middle of a dose.
+    Lbl_Prompt = new QLabel(QStringLiteral("Type the customer's name, or choose one of the recent customers below:"), this);
+    Lbl_Prompt->setObjectName(QStringLiteral("Lbl_Prompt"));
+    Lbl_Prompt->setWordWrap(true);
+    setTextTag(Lbl_Prompt, 34007);
     Txt_Customer = new QLineEdit(this);
     Txt_Customer->setObjectName(QStringLiteral("Txt_Customer"));
     LB1 = new QListWidget(this);
@@ -48,6 +53,7 @@ Frm_Customer::Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, cons
     buttons->addWidget(Cmd_Ok);
     buttons->addWidget(Cmd_Undo);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Lbl_Prompt);
     layout->addWidget(Txt_Customer);
     layout->addWidget(LB1);
     layout->addLayout(buttons);
@@ -73,6 +79,7 @@ void Frm_Customer::load()
 {
     trapFailure(ErrorTitle::RunTimeCapital, [&] {
         TranslateWindow(this, Translation::dictionary());
+        Txt_Customer->setPlaceholderText(Translate(34008, QStringLiteral("Customer's name")));
         m_args.Result = false;
         Check_Keep->setChecked(m_args.DefualtKeepCustomer);
         m_list.load(m_file, m_config.MaxManagedCustomers);

@@ -6,6 +6,7 @@
 
 class Class_Config;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,6 +19,7 @@ class Frm_Customer : public QDialog
 public:
     Frm_Customer(Class_CustomerArgs &cArgs, Class_Config &config, const QString &reportFolder, QWidget *parent = nullptr);
 
+    QLabel *Lbl_Prompt = nullptr;
     QLineEdit *Txt_Customer = nullptr;
     QListWidget *LB1 = nullptr;
     QCheckBox *Check_Keep = nullptr;

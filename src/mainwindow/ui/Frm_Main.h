@@ -271,6 +271,9 @@ private:
     void standardFormulaChosen();
     void customFormulaChosen();
     void advancedFormulaFound();
+    // A search that found nothing in the standard grid, taken to the advanced search.
+    void searchWholeDatabase(const QString &text);
+    bool wholeDatabaseSearchAllowed() const;
     void openSearchWait();
     void closeSearchWait();
     bool prepareFromAdvancedSearch(bool show);
@@ -341,6 +344,7 @@ private:
     QLabel *m_statusShop = nullptr;
     QLabel *m_statusDose = nullptr;
     QTimer *m_statusDoseTimer = nullptr;
+    QString m_pendingWholeSearch;
     QTimer *m_shopTimer = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;

@@ -14,6 +14,7 @@
 #include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/formula_db/ui/SelectionGrid.h"
 #include "outside/formula_db/ui/ZOR_AdvSel.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <utility>
 
 // Tabs 1 and 2 hold a selection grid beside the can panel that shows the chosen formula;
 // tab 4 holds the advanced search, whose found formula goes to the standard panel.
@@ -71,6 +74,8 @@ void Frm_Main::placeSelectionControls()
     connect(FS_Std, &ZOR_FormulaSel::formulaChosen, this, &Frm_Main::standardFormulaChosen);
     connect(FS_Custom, &ZOR_CustomFormulaSel::formulaChosen, this, &Frm_Main::customFormulaChosen);
     connect(FS_Adv, &ZOR_AdvSel::formulaFound, this, &Frm_Main::advancedFormulaFound);
+    connect(FS_Std->grid(), &SelectionGrid::widerSearchRequested, this, &Frm_Main::searchWholeDatabase);
+    FS_Std->grid()->setWiderSearchOffer([this] { return wholeDatabaseSearchAllowed(); });
     connect(FS_Adv, &ZOR_AdvSel::customFormulaFound, this, [this](qint64 customId) {
         runFramed(false, [this, customId] {
             if (!loadCustomHit(customId))
@@ -137,6 +142,31 @@ void Frm_Main::customFormulaChosen()
             m_customSource = 0;
         }
         m_app.config->JobNumber.clear();
+    });
+}
+
+bool Frm_Main::wholeDatabaseSearchAllowed() const
+{
+    return m_app.db && m_app.db->isConnected() && m_app.db->databaseInfo().advancedSearchAvailable
+           && m_app.login->hasPermission(Permission::UseAdvancedSearch);
+}
+
+void Frm_Main::searchWholeDatabase(const QString &text)
+{
+    trapFailure(ErrorTitle::RunTime, [&] {
+        if (text.isEmpty() || !wholeDatabaseSearchAllowed())
+            return;
+        if (!EnsureAdvancedSearchLoaded()) {
+            // No index yet: it is built in the background (the status bar shows how far) and
+            // the search runs when it is ready, without a second touch.
+            m_pendingWholeSearch = text;
+            CreateAdvancedSearch();
+            return;
+        }
+        m_tabs->setTabVisible(3, true);
+        FS_Std->grid()->clearSearch();
+        selectTab(4);
+        FS_Adv->search(text);
     });
 }
 
@@ -431,6 +461,10 @@ void Frm_Main::advancedSearchReady(bool ok, const QString &error)
         // right of those who may search.
         m_tabs->setTabVisible(3, m_app.login->hasPermission(Permission::UseAdvancedSearch)
                                      && EnsureAdvancedSearchLoaded());
+        // The search the operator asked for while the index was being built.
+        const QString pending = std::exchange(m_pendingWholeSearch, QString());
+        if (!pending.isEmpty() && advLoaded())
+            searchWholeDatabase(pending);
         // A grid listing from a selection level takes its formulas from the index: it lists
         // again now that the index can serve it.
         const int level = m_app.config->FormulaSelectionLevel;

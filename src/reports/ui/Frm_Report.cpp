@@ -199,7 +199,7 @@ void Frm_Report::load()
                               Translate(91, QStringLiteral("Type")), Translate(89, QStringLiteral("Data"))};
     m_model->setHeaders(headers);
     // The cans column is wide enough for a stopped dose's "0 of 3, stopped".
-    const int widths[] = {230, 130, 120, 140, 90, 150};
+    const int widths[] = {260, 110, 120, 140, 90, 150};
     for (int c = 0; c < 6; ++c)
         LB_List->setColumnWidth(c, widths[c]);
     TabFilter->setTabText(0, Translate(514, QStringLiteral("Customer")));

@@ -157,6 +157,51 @@ TEST_F(SelectionControlsTest, ClicksChooseAsTheSelectionModeSaysAndEnterAlwaysDo
     EXPECT_EQ(sel.currentFormula().id(), sel.model()->rowAt(2)->id);
 }
 
+// On the formulas' level the highlighted row is the chosen formula, however the operator
+// moves it; a row the owner selects itself chooses nothing, and each of the shop's own
+// formulas likewise, until the panel takes one from elsewhere.
+TEST_F(SelectionControlsTest, WhatTheOperatorHighlightsIsChosen)
+{
+    sel.show();
+    drillToFormulas();
+    ASSERT_GE(sel.model()->rowCount(), 3);
+    QSignalSpy chosen(&sel, &ZOR_FormulaSel::formulaChosen);
+    QTableView *view = sel.grid()->view();
+    const auto idAt = [this](int row) { return sel.model()->rowAt(row)->id; };
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(sel.currentFormula().id(), idAt(1));
+    sel.grid()->search(sel.model()->rowAt(2)->code);
+    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_EQ(sel.currentFormula().id(), idAt(2));
+    sel.grid()->selectRow(0);
+    EXPECT_EQ(chosen.count(), 2) << "the owner's own selection";
+    settings.setGridSelectionMode(0);
+    clickRow(view, 1, false);
+    EXPECT_EQ(chosen.count(), 3) << "one click, one choice";
+    EXPECT_EQ(sel.currentFormula().id(), idAt(1));
+
+    const SelectionPath leaf = firstLeaf();
+    for (int i = 0; i < 2; ++i) {
+        Formula f = formulaAt(leaf, i);
+        setFirstKey(f, QStringLiteral("Client %1").arg(i));
+        ASSERT_TRUE(f.saveAsCustom(connection, false));
+    }
+    ZOR_CustomFormulaSel custom;
+    custom.show();
+    ASSERT_TRUE(custom.initialise(&connection));
+    QSignalSpy customChosen(&custom, &ZOR_CustomFormulaSel::formulaChosen);
+    custom.grid()->search(QStringLiteral("Client 1"));
+    EXPECT_EQ(customChosen.count(), 1);
+    const qint64 first = custom.currentFormula().id();
+    custom.highlightNothing();
+    EXPECT_EQ(custom.grid()->currentRow(), -1);
+    custom.grid()->search(QStringLiteral("Client 1"));
+    EXPECT_EQ(customChosen.count(), 2) << "the same formula, chosen again for the panel";
+    EXPECT_EQ(custom.currentFormula().id(), first);
+}
+
 TEST_F(SelectionControlsTest, ColumnWidthsRoundTripAndAnEmptyListChangesNothing)
 {
     drillToFormulas();

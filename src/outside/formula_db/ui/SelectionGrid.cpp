@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,6 +30,9 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     m_searchBox = new QLineEdit(this);
     m_searchBox->setClearButtonEnabled(true);
     m_view = new QTableView(this);
+    m_wider = new QPushButton(this);
+    m_wider->setObjectName(QStringLiteral("Cmd_WiderSearch"));
+    m_wider->hide();
     m_swatch = new SwatchDelegate(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,7 +62,9 @@ SelectionGrid::SelectionGrid(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
+    layout->addWidget(m_wider);
     layout->addWidget(m_view, 1);
+    connect(m_wider, &QPushButton::clicked, this, [this] { Q_EMIT widerSearchRequested(searchText().trimmed()); });
 
     connect(m_searchBox, &QLineEdit::textEdited, this, &SelectionGrid::search);
     // The clear button does not count as an edit.
@@ -170,6 +176,7 @@ void SelectionGrid::setTouchScreen(bool on)
     f.setFamily(font().family());
     setFont(f);
     m_view->verticalHeader()->setDefaultSectionSize(on ? GridRowHeight : QFontMetrics(f).height() + 8);
+    m_wider->setMinimumHeight(on ? GridRowHeight : 0);
     shareWidth();
 }
 
@@ -204,11 +211,13 @@ void SelectionGrid::search(const QString &text)
     if (m_searchBox->text() != text)
         m_searchBox->setText(text);
     const QString trimmed = text.trimmed();
+    const auto rows = [this] { return m_view->model() ? m_view->model()->rowCount() : 0; };
     if (m_filtered) {
         if (m_search.setFilter)
             m_search.setFilter(trimmed, false);
         m_filterActive = !trimmed.isEmpty();
         moveTo(0);
+        updateWiderOffer(trimmed, rows() > 0);
         return;
     }
     if (m_filterActive) {
@@ -216,11 +225,14 @@ void SelectionGrid::search(const QString &text)
             m_search.setFilter(QString(), false);
         m_filterActive = false;
     }
-    if (trimmed.isEmpty() || !m_search.firstMatch)
+    if (trimmed.isEmpty() || !m_search.firstMatch) {
+        updateWiderOffer(trimmed, true);
         return;
+    }
     const int row = m_search.firstMatch(trimmed);
     if (row >= 0) {
         moveTo(row);
+        updateWiderOffer(trimmed, true);
         return;
     }
     if (autoFilter() && m_search.setFilter) {
@@ -230,7 +242,24 @@ void SelectionGrid::search(const QString &text)
         m_filterActive = true;
         Q_EMIT searchFinished();
         moveTo(0);
+        updateWiderOffer(trimmed, rows() > 0);
+        return;
     }
+    updateWiderOffer(trimmed, false);
+}
+
+void SelectionGrid::setWiderSearchOffer(std::function<bool()> offered)
+{
+    m_widerOffered = std::move(offered);
+}
+
+// Nothing here answers the text: one touch takes it to the whole database.
+void SelectionGrid::updateWiderOffer(const QString &text, bool found)
+{
+    const bool offer = !found && !text.isEmpty() && m_widerOffered && m_widerOffered();
+    if (offer)
+        m_wider->setText(Translate(34006, QStringLiteral("Nothing found here: search the whole database for \"%1\"")).arg(text));
+    m_wider->setVisible(offer);
 }
 
 int SelectionGrid::currentRow() const

@@ -9,6 +9,7 @@ class FormulaDbConnection;
 class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStyledItemDelegate;
 class QTableView;
 
@@ -55,6 +56,11 @@ public:
     // Selects the row (none for -1) without reporting it as the operator's.
     void selectRow(int row);
 
+    // Whether a search that finds nothing here offers a search over the whole database,
+    // asked at each search (the operator's rights may have changed meanwhile).
+    void setWiderSearchOffer(std::function<bool()> offered);
+    QPushButton *widerSearchButton() const { return m_wider; }
+
     // Widths in pixels, left to right; an empty list leaves the widths as they are.
     QList<double> columnWidths() const;
     void setColumnWidths(const QList<double> &widths);
@@ -63,6 +69,8 @@ Q_SIGNALS:
     void rowChosen(int row);
     // The operator moved the highlight to that row.
     void rowHighlighted(int row);
+    // The operator took the offer to search the whole database for the text.
+    void widerSearchRequested(const QString &text);
     // Around searches that scan the whole list (the automatic filter).
     void searchStarted();
     void searchFinished();
@@ -81,10 +89,13 @@ private:
     bool autoFilter() const;
     void onClicked(int row, bool doubleClick);
     void moveTo(int row);
+    void updateWiderOffer(const QString &text, bool found);
 
     QLabel *m_caption = nullptr;
     QLineEdit *m_searchBox = nullptr;
     QTableView *m_view = nullptr;
+    QPushButton *m_wider = nullptr;
+    std::function<bool()> m_widerOffered;
     QStyledItemDelegate *m_swatch = nullptr;
     const FormulaDbConnection *m_connection = nullptr;
     Search m_search;
