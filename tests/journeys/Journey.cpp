@@ -88,6 +88,9 @@ private:
     Journey &m_journey;
 };
 
+Journey::Journey() = default;
+Journey::~Journey() = default;
+
 void Journey::SetUp()
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -33,6 +33,8 @@ class QWidget;
 class Journey : public ::testing::Test
 {
 protected:
+    Journey();
+    ~Journey() override;
     void SetUp() override;
     void TearDown() override;
 

@@ -79,7 +79,7 @@ TEST_F(LanguageSwitch, ItalianChosenInTheOptionsReachesTheOpenWindowAndTheNextOn
     QStringList status;
     for (const QLabel *label : w.statusBar()->findChildren<QLabel *>())
         status << label->text();
-    EXPECT_TRUE(status.contains(QLocale(QLocale::Italian).toString(QDate::currentDate(), QLocale::ShortFormat)))
+    EXPECT_TRUE(status.contains(QLocale(QLocale::Italian).toString(stationClock.now().date(), QLocale::ShortFormat)))
         << status.join(QStringLiteral(" | ")).toStdString();
     // The level logged in, named as the new station named it, in Italian too.
     EXPECT_FALSE(status.contains(QStringLiteral("Administrator"))) << status.join(QStringLiteral(" | ")).toStdString();

@@ -2,6 +2,7 @@
 
 #include "dispensing/ui/Frm_DispenseProgress.h"
 #include "mainwindow/ui/Frm_Main.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/report_store/ReportStore.h"
