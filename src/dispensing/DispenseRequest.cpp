@@ -29,7 +29,7 @@ QString outcomeText(const Formula &formula, bool dispensed, int cansDispensed)
     if (formula.jobNumber().isEmpty())
         return QString();
     if (dispensed)
-        return Translate(34004, QStringLiteral("Dosed: %1, %2 cans, job number %3"))
+        return Translate(34004, QStringLiteral("Dosed: %1, cans: %2, job number %3"))
             .arg(formula.title())
             .arg(formula.numberOfCans())
             .arg(formula.jobNumber());

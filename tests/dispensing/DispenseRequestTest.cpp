@@ -159,7 +159,7 @@ TEST(DispenseOutcome, SaysWhatWasDosedUnderWhichJob)
     formula.setJobNumber(QStringLiteral("0012-0004-0526"));
     const QString title = formula.title();
     EXPECT_EQ(DispenseRequest::outcomeText(formula, true, 3),
-              QStringLiteral("Dosed: %1, 3 cans, job number 0012-0004-0526").arg(title));
+              QStringLiteral("Dosed: %1, cans: 3, job number 0012-0004-0526").arg(title));
     EXPECT_EQ(DispenseRequest::outcomeText(formula, false, 1),
               QStringLiteral("Not completed: %1, 1 of 3 cans, job number 0012-0004-0526").arg(title));
 }

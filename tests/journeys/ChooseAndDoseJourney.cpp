@@ -51,7 +51,7 @@ TEST_F(ChooseAndDose, ColourChosenByLevelsIsDosed)
     // The status line says what went into the can, under which job.
     const ReportRecord record = todaysRecords().last();
     EXPECT_EQ(w.statusText(QStringLiteral("kLastDose")),
-              QStringLiteral("Dosed: %1, 1 cans, job number %2").arg(record.title, record.jobNumber));
+              QStringLiteral("Dosed: %1, cans: 1, job number %2").arg(record.title, record.jobNumber));
 }
 
 // The operator chooses a colour, then types part of another one's name: the grid moves to it,
