@@ -2,20 +2,27 @@
 //              (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]
 //              [--colorants A,B,...] [--metamerism <weight>] [--json]
 //
-// Exit codes: 0 proposals printed; 1 none could be made; 2 usage; 3 the database cannot be used
-// (missing, no such base or can, no optical data); 4 the measurement cannot be read.
+// mixora-match --db <database folder> --import-optics <file> | --export-optics <file>
+//
+// Exit codes: 0 proposals printed (or the optical data imported or exported); 1 none could be
+// made; 2 usage; 3 the database cannot be used (missing, no such base or can, no optical data,
+// the import refused); 4 the measurement or optics file cannot be read or written.
 
 #include "matching/ColourMatch.h"
 #include "outside/colour_match/MeasurementFile.h"
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbOptics.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -25,7 +32,8 @@ namespace
 const char usageText[]
     = "usage: mixora-match --db <database folder> --base <code> (--can <code> | --volume <cc> [--free <cc>])\n"
       "                    (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]\n"
-      "                    [--colorants A,B,...] [--metamerism <weight>] [--json]\n";
+      "                    [--colorants A,B,...] [--metamerism <weight>] [--json]\n"
+      "       mixora-match --db <database folder> --import-optics <file> | --export-optics <file>\n";
 
 int usage(QTextStream &err, const QString &problem)
 {
@@ -47,6 +55,45 @@ QJsonObject proposalJson(const ColourMatch::Proposal &p)
         { QStringLiteral("lab"), labJson(p.prediction.lab) }, { QStringLiteral("deltaE00"), p.deltaE },
         { QStringLiteral("deltaE00A"), p.difference.tungsten },
         { QStringLiteral("deltaE00F11"), p.difference.shopLight } };
+}
+
+// The calibration of a range in or out, as CGATS text: how a shop gives the station its colorants'
+// optical data.
+int exchangeOptics(
+    FormulaDbConnection &db, const QString &importPath, const QString &exportPath, QTextStream &out, QTextStream &err)
+{
+    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
+    QString error;
+    FormulaDbOptics::Data data;
+    if (!importPath.isEmpty()) {
+        QFile file(importPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "mixora-match: " << importPath << " cannot be read: " << file.errorString() << "\n";
+            return 4;
+        }
+        if (!FormulaDbOptics::fromCgats(file.readAll(), &data, &error)) {
+            err << "mixora-match: " << importPath << ": " << error << "\n";
+            return 4;
+        }
+        if (!FormulaDbOptics::write(main, data, &error)) {
+            err << "mixora-match: " << error << "\n";
+            return 3;
+        }
+        out << "Imported the optical data of " << data.entries.size() << " colorants and bases.\n";
+        return 0;
+    }
+    if (!FormulaDbOptics::read(main, &data, &error)) {
+        err << "mixora-match: " << error << "\n";
+        return 3;
+    }
+    QSaveFile file(exportPath);
+    const QByteArray text = FormulaDbOptics::toCgats(data);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        err << "mixora-match: " << exportPath << " cannot be written: " << file.errorString() << "\n";
+        return 4;
+    }
+    out << "Exported the optical data of " << data.entries.size() << " colorants and bases.\n";
+    return 0;
 }
 
 QString linesText(const ColourMatch::Proposal &p)
@@ -78,7 +125,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString dbFolder, baseCode, canCode, labText, cgats, cxf, sampleWanted;
+    QString dbFolder, baseCode, canCode, labText, cgats, cxf, sampleWanted, importOptics, exportOptics;
     QStringList colorants;
     double volume = 0.0, freeCc = -1.0, metamerism = 0.0;
     bool json = false;
@@ -118,22 +165,31 @@ int main(int argc, char **argv)
                 return usage(err, QStringLiteral("--metamerism wants a weight of 0 or more"));
         } else if (arg == QLatin1String("--json"))
             json = true;
+        else if (arg == QLatin1String("--import-optics"))
+            importOptics = value();
+        else if (arg == QLatin1String("--export-optics"))
+            exportOptics = value();
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             out << usageText;
             return 0;
         } else
             return usage(err, QStringLiteral("unknown argument %1").arg(arg));
     }
-    if (dbFolder.isEmpty() || baseCode.isEmpty())
+    const bool exchanging = !importOptics.isEmpty() || !exportOptics.isEmpty();
+    if (exchanging && (!importOptics.isEmpty() == !exportOptics.isEmpty() || dbFolder.isEmpty()))
+        return usage(err, QStringLiteral("--db with either --import-optics or --export-optics"));
+    if (!exchanging && (dbFolder.isEmpty() || baseCode.isEmpty()))
         return usage(err, QStringLiteral("--db and --base are needed"));
-    if (canCode.isEmpty() == (volume <= 0.0))
+    if (!exchanging && canCode.isEmpty() == (volume <= 0.0))
         return usage(err, QStringLiteral("give either --can or --volume"));
-    if (int(!labText.isEmpty()) + int(!cgats.isEmpty()) + int(!cxf.isEmpty()) != 1)
+    if (!exchanging && int(!labText.isEmpty()) + int(!cgats.isEmpty()) + int(!cxf.isEmpty()) != 1)
         return usage(err, QStringLiteral("give one target: --lab, --cgats or --cxf"));
 
     // The target.
     Colour::FormulationTarget target;
-    if (!labText.isEmpty()) {
+    if (exchanging) {
+        // no target: the optical data are exchanged below
+    } else if (!labText.isEmpty()) {
         const QStringList parts = labText.split(QLatin1Char(','));
         bool ok = parts.size() == 3;
         double v[3] = {};
@@ -189,6 +245,8 @@ int main(int argc, char **argv)
         err << "mixora-match: " << db.lastError() << "\n";
         return 3;
     }
+    if (exchanging)
+        return exchangeOptics(db, importOptics, exportOptics, out, err);
     ColourMatch::Request request;
     for (const FormulaDb::Base &b : db.bases()) {
         if (b.code.compare(baseCode, Qt::CaseInsensitive) == 0)

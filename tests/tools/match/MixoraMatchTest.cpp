@@ -146,3 +146,33 @@ TEST_F(MixoraMatchTest, EachProblemHasItsExitCodeAndReason)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MixoraMatchTest, ACalibrationGoesOutAndComesBackInAndAForeignOneIsRefused)
+{
+    const QString exported = dir->filePath(QStringLiteral("optics.cgats"));
+    ToolRun r = runMatch({ QStringLiteral("--db"), db(), QStringLiteral("--export-optics"), exported });
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    EXPECT_TRUE(text.contains("\"IM-P\"\t\"PB\"")) << text.left(400).constData();
+
+    r = runMatch({ QStringLiteral("--db"), db(), QStringLiteral("--import-optics"), exported });
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("Imported the optical data of")) << r.out.constData();
+
+    // A calibration naming a colorant this range lacks changes nothing and says which.
+    QFile foreign(dir->filePath(QStringLiteral("foreign.cgats")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(text.replace("\"IM-P\"\t\"PB\"", "\"IM-P\"\t\"QQ\""));
+    foreign.close();
+    r = runMatch({ QStringLiteral("--db"), db(), QStringLiteral("--import-optics"), foreign.fileName() });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains("colorant QQ")) << r.err.constData();
+}
+
+} // namespace
