@@ -25,7 +25,8 @@ bool alreadyRecorded(const Application &app, const DispenseJournal::Entry &entry
     ReportStore store;
     if (!ShopDatabaseUse::openReportStore(store, app))
         return false;
-    if (store.contains(entry.doseId))
+    // A copy waiting for the store is the dose's record already: another would only wait beside it.
+    if (store.contains(entry.doseId) || store.holdsPending(entry.doseId))
         return true;
     if (entry.version >= 2)
         return false;
@@ -82,10 +83,14 @@ public:
             recovered.report() = entry.cansDone;
 
         int cans = 0;
-        const bool saved =
-            RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, optionsFor(entry, stored));
+        bool kept = false;
+        RecordOptions options = optionsFor(entry, stored);
+        options.keptPending = &kept;
+        const bool saved = RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, options);
         const bool dosed = recovered.cReport().anyDosed();
-        if (saved || !dosed)
+        // Forgotten only once the record or its pending copy exists: otherwise the next start
+        // is the dose's only chance of being recorded.
+        if (saved || kept || !dosed)
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
             entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
@@ -93,7 +98,8 @@ public:
             return Translate(21513, QStringLiteral("The last dispense (job %1) was interrupted before the machine dosed "
                                                    "anything; nothing was recorded."))
                 .arg(entry.jobNumber);
-        // A store that refused has told the operator already, and the journal stays for the next start.
+        // A store that refused has told the operator already, and the journal or the pending
+        // copy waits for the next start.
         if (!saved)
             return QString();
         return Translate(21512, QStringLiteral("The last dispense (job %1) was interrupted. What the machine dosed has "
@@ -132,8 +138,11 @@ private:
             return QString();
         }
         int cans = 0;
-        const bool saved = RecordDispense(m_app, formula, nullptr, true, cans, optionsFor(entry, stored));
-        if (saved)
+        bool kept = false;
+        RecordOptions options = optionsFor(entry, stored);
+        options.keptPending = &kept;
+        const bool saved = RecordDispense(m_app, formula, nullptr, true, cans, options);
+        if (saved || kept)
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
             entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));

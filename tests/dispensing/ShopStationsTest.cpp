@@ -11,6 +11,7 @@
 #include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestShopServer.h"
+#include "ShopTestStation.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,36 +31,6 @@ QString freshShop()
     EXPECT_FALSE(line.isEmpty()) << error.toStdString();
     return line;
 }
-
-// A station of the shop: its own folders and demo database, the shop database on.
-struct Station {
-    Station(const QString &name, const QString &shopLine)
-    {
-        DemoStation::setPaths(app, root.path());
-        app.config = std::make_unique<Class_Config>();
-        app.config->StoreNumber = QStringLiteral("12");
-        const ShopDbSettings shop = ShopDbSettings::fromConnectionLine(shopLine);
-        app.config->ShopDatabaseEnabled = true;
-        app.config->ShopDatabaseHost = shop.host;
-        app.config->ShopDatabasePort = shop.port;
-        app.config->ShopDatabaseUser = shop.user;
-        app.config->ShopDatabaseDbName = shop.dbName;
-        app.config->ShopDatabaseStation = name;
-        DemoStation::connectDemoDatabase(app, 40);
-    }
-    // One dose of the road's last steps: a job number, then the record.
-    QString dispense(bool *recorded)
-    {
-        Formula formula = DemoStation::firstFormula(*app.db);
-        formula.setJobNumber(DispenseRoad::NextJobNumber(app));
-        int cans = 0;
-        *recorded = RecordDispense(app, formula, nullptr, true, cans);
-        return formula.jobNumber();
-    }
-
-    QTemporaryDir root;
-    Application app;
-};
 
 } // namespace
 
@@ -138,15 +109,15 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     ManualClock clock;
     clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
     ScriptedMessageBox messages;
-    Station north(QStringLiteral("north"), server.connectionLine());
-    Station south(QStringLiteral("south"), server.connectionLine());
+    ShopTestStation north(QStringLiteral("north"), server.connectionLine());
+    ShopTestStation south(QStringLiteral("south"), server.connectionLine());
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     JobNumbers::instance() = JobNumbers();
 
     QStringList numbers;
     bool recorded = false;
     for (int round = 0; round < 3; ++round)
-        for (Station *s : { &north, &south }) {
+        for (ShopTestStation *s : { &north, &south }) {
             numbers << s->dispense(&recorded);
             EXPECT_TRUE(recorded) << numbers.last().toStdString();
         }
@@ -154,7 +125,7 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
 
     ASSERT_TRUE(server.halt());
     for (int round = 0; round < 2; ++round)
-        for (Station *s : { &north, &south }) {
+        for (ShopTestStation *s : { &north, &south }) {
             numbers << s->dispense(&recorded);
             EXPECT_FALSE(recorded) << "kept aside while the server is away";
         }
@@ -169,7 +140,7 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     EXPECT_TRUE(messages.calls()[0].text.contains(numbers[6])) << messages.calls()[0].text.toStdString();
 
     ASSERT_TRUE(server.resume());
-    for (Station *s : { &north, &south }) {
+    for (ShopTestStation *s : { &north, &south }) {
         numbers << s->dispense(&recorded);
         EXPECT_TRUE(recorded);
     }

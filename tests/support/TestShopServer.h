@@ -27,7 +27,14 @@ public:
     bool start(QString *error);
     bool halt();
     bool resume();
+    // Every process of the server stopped (SIGSTOP): connections are accepted by the kernel and
+    // never answered, as with a machine that hangs; thaw() lets it go on.
+    bool freeze();
+    bool thaw();
     QString connectionLine() const { return m_line; }
+    // The same server over TCP on the loopback, and its port.
+    QString tcpLine() const;
+    int port() const;
 
 private:
     bool run(const QString &action, QString *output);

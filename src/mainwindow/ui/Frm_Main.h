@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class ShopReconnect;
 class Application;
 class CommandProtocol;
 class MainCommandHost;
@@ -315,7 +316,7 @@ private:
     QTimer *m_maintenanceTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     QLabel *m_statusShop = nullptr;
-    QTimer *m_shopTimer = nullptr;
+    ShopReconnect *m_shopReconnect = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;
 

@@ -1,5 +1,6 @@
 #include "outside/report_store/ReportStore.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/report_store/ReportListFill.h"
 #include "outside/report_store/ReportListRows.h"
 
@@ -11,6 +12,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -315,6 +317,7 @@ bool ReportStore::open(const QString &folder)
 
 bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
 {
+    const ShopCall call;
     if (!startOpening(folder))
         return false;
     ShopDatabase db(shop);
@@ -493,12 +496,14 @@ bool ReportStore::isStored(const QString &uid, qint64 *id) const
 
 bool ReportStore::contains(const QString &uid) const
 {
+    const ShopCall call;
     qint64 id = 0;
     return isStored(uid, &id);
 }
 
 bool ReportStore::save(ReportHeader &header)
 {
+    const ShopCall call;
     m_keptPending = false;
     if (header.uid.isEmpty())
         header.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -514,10 +519,22 @@ bool ReportStore::keepPending(const ReportHeader &header)
 {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder + kPendingFolder))
         return false;
+    // The dose's id in the name tells a later start that the dose waits here already.
+    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    const QString id = safeId.match(header.uid).hasMatch() ? header.uid : QUuid::createUuid().toString(QUuid::Id128);
     const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
-                         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+                         + id + QStringLiteral(".json");
     return AtomicFile::write(m_folder + kPendingFolder + QLatin1Char('/') + name,
                              QJsonDocument(headerToJson(header)).toJson(QJsonDocument::Compact));
+}
+
+bool ReportStore::holdsPending(const QString &uid) const
+{
+    if (uid.isEmpty() || uid.contains(QLatin1Char('*')) || uid.contains(QLatin1Char('?')) || uid.contains(QLatin1Char('[')))
+        return false;
+    return !QDir(m_folder + kPendingFolder)
+                .entryList({QStringLiteral("*-") + uid + QStringLiteral(".json")}, QDir::Files)
+                .isEmpty();
 }
 
 int ReportStore::pendingCount() const
@@ -527,6 +544,7 @@ int ReportStore::pendingCount() const
 
 void ReportStore::storePending()
 {
+    m_delivered = 0;
     QDir dir(m_folder + kPendingFolder);
     if (!dir.exists())
         return;
@@ -545,6 +563,7 @@ void ReportStore::storePending()
         if (!insert(header))
             return; // still refused: keep the rest for the next open
         dir.remove(name);
+        ++m_delivered;
     }
 }
 
@@ -653,6 +672,7 @@ QString ReportStore::colorantCode(qint32 id) const
 
 QList<ReportRecord> ReportStore::records(const QString &where, const QVariantList &values) const
 {
+    const ShopCall call;
     QList<ReportRecord> out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -721,6 +741,7 @@ QString ReportStore::listWhere(const ListFilter &filter, QVariantList *values) c
 
 int ReportStore::countListed(const ListFilter &filter) const
 {
+    const ShopCall call;
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -743,6 +764,7 @@ int ReportStore::countListed(const ListFilter &filter) const
 QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit,
                                           bool *ok) const
 {
+    const ShopCall call;
     QList<ReportRecord> out;
     bool read = false;
     if (!ok)
@@ -809,6 +831,7 @@ QString ReportStore::listTable(const ListFilter &filter) const
 
 QStringList ReportStore::stations() const
 {
+    const ShopCall call;
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // Station by station through an index (the next name after the one before), not a scan
@@ -835,12 +858,14 @@ QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) cons
 
 ReportRecord ReportStore::queryById(qint64 id) const
 {
+    const ShopCall call;
     const QList<ReportRecord> found = records(QStringLiteral("id = ?"), {id});
     return found.isEmpty() ? ReportRecord() : found.first();
 }
 
 QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
 {
+    const ShopCall call;
     QList<ReportCan> out;
     if (ok)
         *ok = false;

@@ -1,9 +1,11 @@
 #include "outside/shop_db/ShopDatabase.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopSchema.h"
 #include "outside/shop_db/ShopStatus.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -27,6 +29,11 @@ QString sqlText(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+QString noAnswerText()
+{
+    return QStringLiteral("The shop database gave no answer within %1 s").arg(double(ShopCall::boundMs()) / 1000.0);
 }
 
 } // namespace
@@ -55,11 +62,17 @@ void ShopDatabase::drop()
 
 bool ShopDatabase::connect()
 {
+    const ShopCall call;
     if (QSqlDatabase::contains(m_connection)) {
         // A connection the server dropped still says it is open: only a statement tells.
         if (database().isOpen() && QSqlQuery(database()).exec(QStringLiteral("SELECT 1")))
             return true;
         drop();
+        // A server that let the probe wait past the bound is not asked again now.
+        if (call.cut() || ShopStatus::stalled()) {
+            m_error = noAnswerText();
+            return false;
+        }
     }
     if (!addConnection(m_settings, m_connection, &m_error)) {
         drop();
@@ -69,6 +82,15 @@ bool ShopDatabase::connect()
 }
 
 bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &name, QString *error)
+{
+    if (ShopStatus::stalled()) {
+        *error = noAnswerText();
+        return false;
+    }
+    return addProbeConnection(settings, name, error);
+}
+
+bool ShopDatabase::addProbeConnection(const ShopDbSettings &settings, const QString &name, QString *error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         *error = QStringLiteral("The PostgreSQL driver of QtSql is not installed (Debian package libqt6sql6-psql)");
@@ -84,18 +106,27 @@ bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &
     if (!settings.user.isEmpty())
         db.setUserName(settings.user);
     // libpq keywords; a server that does not answer must not hold a dose for long.
-    QString options = QStringLiteral("connect_timeout=3;application_name=mixora");
+    QString options = ShopCall::connectOptions() + QStringLiteral(";application_name=mixora");
     if (!settings.service.isEmpty())
         options += QStringLiteral(";service=") + settings.service;
     db.setConnectOptions(options);
-    if (db.open())
+    QElapsedTimer took;
+    took.start();
+    if (db.open()) {
+        ShopCall::watch(db);
         return true;
+    }
     *error = sqlText(db.lastError());
+    // A refusal comes at once; a connection that waited for its timeout met a server that
+    // does not run, and the next calls must not wait for it again.
+    if (took.elapsed() >= qMin(1500, ShopCall::boundMs() / 2))
+        ShopStatus::reportStalled();
     return false;
 }
 
 bool ShopDatabase::open()
 {
+    const ShopCall call;
     m_error.clear();
     if (!connect() || !migrate()) {
         if (m_error.isEmpty())
@@ -109,6 +140,7 @@ bool ShopDatabase::open()
 
 bool ShopDatabase::reach()
 {
+    const ShopCall call;
     m_error.clear();
     return connect();
 }

@@ -44,7 +44,10 @@ public:
     // Opens a connection of its own under that name (a store that keeps one open beside the
     // thread's, e.g. for its own search path or notifications). False with *error otherwise; the
     // caller removes the name either way when done.
+    // While the server is stalled (ShopStatus) it fails at once without trying.
     static bool addConnection(const ShopDbSettings &settings, const QString &name, QString *error);
+    // The same, tried even while the server is stalled: the probe that hears it come back.
+    static bool addProbeConnection(const ShopDbSettings &settings, const QString &name, QString *error);
 
 private:
     bool connect();
