@@ -45,6 +45,11 @@ bool canWriteIn(const QString &folder)
 
 } // namespace
 
+QString Startup::defaultDataPath()
+{
+    return SystemUtil::dataFolder(kDefaultSharedFolder);
+}
+
 Startup::Startup(Application &app, const CommandLine &commandLine) : m_app(app), m_commandLine(commandLine)
 {
     m_programPath = SystemUtil::programFolder();
@@ -64,8 +69,7 @@ Startup::Outcome Startup::run()
     m_app.switches.InstanceNumber = std::max<qint16>(m_commandLine.instanceNumber, 0);
     m_app.paths.ProgramPath = SystemUtil::normalizeFolder(m_programPath);
     m_app.paths.SharedDataPath = SystemUtil::dataFolder(kDefaultSharedFolder);
-    m_app.paths.DataPath = m_commandLine.dataPath.isEmpty() ? SystemUtil::dataFolder(kDefaultSharedFolder)
-                                                            : m_commandLine.dataPath;
+    m_app.paths.DataPath = m_commandLine.dataPath.isEmpty() ? defaultDataPath() : m_commandLine.dataPath;
     m_app.paths.derive();
 
     // Step 5.
