@@ -3,6 +3,7 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/messages/Messages.h"
+#include "outside/messages/Translate.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopDatabase.h"
@@ -64,6 +65,19 @@ ShopReconnect::ShopReconnect(Application &app, QObject *parent)
         else
             logShop(m_app, QStringLiteral("Back"), QStringLiteral("The shop database answers again"));
     });
+    connect(&ShopStatus::instance(), &ShopStatus::stationNameTaken, this,
+            [this](const QString &station, const QString &heldBy) {
+                if (!ShopDatabaseUse::enabled(m_app) || station != ShopDatabaseUse::stationId(m_app))
+                    return;
+                logShop(m_app, QStringLiteral("StationNameTaken"), station + QStringLiteral(": ") + heldBy);
+                if (!m_app.switches.verySilent)
+                    ShowMessage(Translate(28904, QStringLiteral("The station name \"%1\" is already used by another station of "
+                                                                "the shop (%2). Give this station a name of its own in the "
+                                                                "options (Shop database): until then its local job numbers "
+                                                                "carry a mark of its own."))
+                                    .arg(station, heldBy),
+                                MsgStyle::Exclamation, Translate(77, QStringLiteral("Warning")));
+            });
 }
 
 ShopReconnect::~ShopReconnect() = default;

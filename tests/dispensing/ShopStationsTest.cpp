@@ -14,6 +14,7 @@
 #include "ShopTestStation.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -156,4 +157,40 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     EXPECT_EQ(store.queryByDates(0, 100000, QString(), QStringLiteral("south")).size(), 6);
     for (const QString &number : numbers)
         EXPECT_EQ(store.queryByJobNumber(number).size(), 1) << number.toStdString();
+}
+
+// A second station given the name another one goes by (another machine or data folder) is told
+// at its first connection, and the numbers each gives while the server is away never meet.
+TEST(ShopStations, AStationGivenAnotherOnesNameIsToldAndItsLocalNumbersDiffer)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ManualClock clock;
+    clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
+    ScriptedMessageBox messages;
+    ShopTestStation first(QStringLiteral("north"), server.connectionLine());
+    ShopTestStation second(QStringLiteral("north"), server.connectionLine());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    JobNumbers::instance() = JobNumbers();
+    QSignalSpy taken(&ShopStatus::instance(), &ShopStatus::stationNameTaken);
+
+    bool recorded = false;
+    first.dispense(&recorded);
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(taken.count(), 0) << "the first to come keeps the name";
+    second.dispense(&recorded);
+    EXPECT_TRUE(recorded);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken.at(0).at(0).toString(), QStringLiteral("north"));
+    EXPECT_TRUE(taken.at(0).at(1).toString().contains(first.root.path())) << taken.at(0).at(1).toString().toStdString();
+
+    ASSERT_TRUE(server.halt());
+    const QString a = first.dispense(&recorded);
+    const QString b = second.dispense(&recorded);
+    EXPECT_TRUE(a.contains(QStringLiteral("-L-north")) && b.contains(QStringLiteral("-L-north"))) << a.toStdString() << " " << b.toStdString();
+    EXPECT_NE(a, b);
+    ASSERT_TRUE(server.resume());
+    ShopStatus::instance().reportReached();
 }

@@ -19,7 +19,9 @@ constexpr qint64 MigrationLock = 0x4d69786f7261;
 
 QString connectionNameFor(const ShopDbSettings &s, const QString &purpose)
 {
-    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + purpose).toUtf8();
+    const QByteArray key =
+        (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + s.identity + QLatin1Char('|') + purpose)
+            .toUtf8();
     return QStringLiteral("mixora_shop_%1_%2")
         .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
         .arg(quintptr(QThread::currentThreadId()), 0, 16);
@@ -128,12 +130,15 @@ bool ShopDatabase::open()
 {
     const ShopCall call;
     m_error.clear();
+    const bool fresh = !QSqlDatabase::contains(m_connection);
     if (!connect() || !migrate()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("The shop database does not answer");
         ShopStatus::instance().reportAway(m_error);
         return false;
     }
+    if (fresh)
+        claimStationName();
     ShopStatus::instance().reportReached();
     return true;
 }
@@ -206,6 +211,28 @@ bool ShopDatabase::migrate()
         return false;
     }
     return true;
+}
+
+void ShopDatabase::claimStationName()
+{
+    if (m_settings.identity.isEmpty() || m_settings.station.isEmpty())
+        return;
+    // The name stays with the station that holds it while that one is seen; a name nobody
+    // used for a month (a station replaced) passes to the one that asks.
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "INSERT INTO stations AS s (name, identity) VALUES (?, ?) ON CONFLICT (name) DO UPDATE SET"
+        " identity = CASE WHEN s.identity = excluded.identity OR s.last_seen < clock_timestamp() - interval '30 days'"
+        "                 THEN excluded.identity ELSE s.identity END,"
+        " last_seen = CASE WHEN s.identity = excluded.identity OR s.last_seen < clock_timestamp() - interval '30 days'"
+        "                  THEN clock_timestamp() ELSE s.last_seen END"
+        " RETURNING identity"));
+    q.addBindValue(m_settings.station);
+    q.addBindValue(m_settings.identity);
+    if (!q.exec() || !q.next())
+        return;
+    const QString holder = q.value(0).toString();
+    ShopStatus::instance().reportStationName(m_settings, holder == m_settings.identity ? QString() : holder);
 }
 
 QString ShopDatabase::serverVersion()

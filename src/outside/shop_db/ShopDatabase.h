@@ -13,7 +13,7 @@ class ShopDatabase
 {
 public:
     // The shop schema: one version for every shared store, migrated in one transaction.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
 
     // A purpose gives a connection of its own: the queue's session locks must not go with a
     // connection that another store drops after a failure.
@@ -52,6 +52,7 @@ public:
 private:
     bool connect();
     bool migrate();
+    void claimStationName();
 
     ShopDbSettings m_settings;
     QString m_connection;
