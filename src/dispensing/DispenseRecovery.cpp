@@ -131,12 +131,8 @@ private:
     // pour poured an unknown part, which the log says.
     QString recoverSilent(const DispenseJournal::Entry &entry, const Formula &formula, bool stored)
     {
-        if (!entry.pouredWhole) {
-            log(m_app, QStringLiteral("RecoveredUnknown"),
-                entry.jobNumber + QStringLiteral("; a silent dose was cut while it poured: what it poured is unknown"));
-            m_journal.finish();
-            return QString();
-        }
+        if (!entry.pouredWhole)
+            return recordInterrupted(entry, formula, stored);
         int cans = 0;
         bool kept = false;
         RecordOptions options = optionsFor(entry, stored);
@@ -146,6 +142,40 @@ private:
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
             entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
+        return QString();
+    }
+
+    // A silent dose cut while it poured left a can partly tinted with an unknown part of the
+    // formula: the history shows it, with the formula, the can and what was asked, its lines
+    // left undosed and a note that the amounts poured are unknown, so that nobody takes the can
+    // for an untouched one. No file for other programs is written: the dose never ended.
+    QString recordInterrupted(const DispenseJournal::Entry &entry, Formula formula, bool stored)
+    {
+        const QString unknown = Translate(21526, QStringLiteral("Interrupted while pouring: the amounts poured are unknown."));
+        bool kept = false;
+        bool saved = stored;
+        if (!stored) {
+            formula.setNotes(QStringList{unknown} + (formula.note().isEmpty() ? QStringList() : QStringList{formula.note()}));
+            int cans = 0;
+            ReportHeader header = DispenseRecord::buildHeader(m_app, formula, nullptr, true, &cans, optionsFor(entry, stored));
+            for (ReportCan &can : header.cans)
+                for (ReportLine &line : can.lines) {
+                    line.dispensedCc = line.dispensedGrams = 0.0;
+                    line.difference = -line.requiredCc;
+                    line.differencePercent = line.requiredCc != 0.0 ? -100.0 : 0.0;
+                    line.toDose = true;
+                    line.leftUndosed = true;
+                }
+            ReportStore store;
+            ShopDatabaseUse::openReportStore(store, m_app);
+            saved = store.save(header);
+            kept = store.keptPending();
+        }
+        if (saved || kept)
+            m_journal.finish();
+        log(m_app, QStringLiteral("RecoveredInterrupted"),
+            entry.jobNumber + QStringLiteral("; a silent dose was cut while it poured: what it poured is unknown")
+                + (saved || kept ? QString() : QStringLiteral("; not recorded yet, kept for the next start")));
         return QString();
     }
 

@@ -315,3 +315,39 @@ TEST_F(DispenseRecoveryTest, ADoseKeptPendingForgetsItsJournal)
     ASSERT_EQ(records().size(), 1);
     EXPECT_EQ(records().first().jobNumber, formula.jobNumber());
 }
+
+// A silent dose (a command of another program) killed while it poured: the machine keeps no
+// report of it, and the history still shows the can it partly tinted, with what was asked.
+TEST_F(DispenseRecoveryTest, ASilentDoseCutWhileItPouredIsRecordedAsInterrupted)
+{
+    Formula formula = firstFormula(1);
+    formula.setJobNumber(DispenseRoad::NextJobNumber(app));
+    DispenseJournal journal(reportFolder());
+    DispenseJournal::Entry entry;
+    entry.doseId = QStringLiteral("silent-1");
+    entry.jobNumber = formula.jobNumber();
+    entry.formulaBytes = formula.toBytes();
+    entry.startedOle = FormulaDb::toOleDate(clock.now());
+    entry.cans = 1;
+    entry.silent = true;
+    ASSERT_TRUE(journal.begin(entry));
+
+    RecoverInterruptedDispense(app);
+    const QList<ReportRecord> stored = records();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().jobNumber, formula.jobNumber());
+    EXPECT_TRUE(stored.first().formula().note().contains(QStringLiteral("amounts poured are unknown")))
+        << stored.first().formula().note().toStdString();
+    ReportStore store;
+    ASSERT_TRUE(store.open(reportFolder()));
+    const QList<ReportCan> cans = store.cans(stored.first().id);
+    ASSERT_EQ(cans.size(), 1);
+    ASSERT_EQ(cans.first().lines.size(), formula.inCan().lines().size());
+    for (const ReportLine &line : cans.first().lines) {
+        EXPECT_GT(line.requiredCc, 0.0);
+        EXPECT_TRUE(line.leftUndosed);
+    }
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_FALSE(RecoverInterruptedDispense(app)) << "recorded once";
+    EXPECT_EQ(records().size(), 1);
+}
