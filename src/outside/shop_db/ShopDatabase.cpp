@@ -245,11 +245,25 @@ QString ShopDatabase::serverVersion()
 
 bool ShopDatabase::testConnection(const ShopDbSettings &settings, QString *answer)
 {
-    ShopDbSettings probe = settings;
-    probe.station = QStringLiteral("connection-test");
-    ShopDatabase db(probe);
-    const bool ok = db.reach();
-    *answer = ok ? db.serverVersion() : db.lastError();
-    db.drop();
+    // Asked even while the station takes the server as stalled: the operator wants its answer.
+    const QString name = QStringLiteral("mixora_shop_test_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    bool ok = false;
+    {
+        const ShopCall call;
+        QString error;
+        ok = addProbeConnection(settings, name, &error);
+        if (ok) {
+            QSqlQuery q(QSqlDatabase::database(name, false));
+            ok = q.exec(QStringLiteral("SELECT version()")) && q.next() && !call.cut();
+            *answer = ok ? q.value(0).toString() : (call.cut() ? noAnswerText() : sqlText(q.lastError()));
+        } else {
+            *answer = error;
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
     return ok;
 }
