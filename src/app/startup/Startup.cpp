@@ -198,6 +198,10 @@ void Startup::loadSettingsAndDictionary()
     paths.verySilentSwitch = m_app.switches.verySilent;
     m_app.config->setPaths(paths);
     m_app.config->LoadFromINI();
+    // A first start leaves the settings file with every setting at its default, so that an
+    // integrator finds the keys to change (the shop database's among them) without the options.
+    if (!QFileInfo::exists(m_app.paths.IniPath))
+        m_app.config->SaveOnINI();
     m_app.config->UseTouchScreen = m_app.switches.touchScreen;
     m_app.dictionary->open(m_app.paths.SharedDataPath + QStringLiteral("Translation/Diz_Main.db"));
     m_app.dictionary->setLanguage(m_app.config->Language);

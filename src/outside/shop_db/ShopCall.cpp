@@ -207,9 +207,10 @@ QString ShopCall::connectOptions()
     // libpq waits at least two seconds for a connection, whatever it is told.
     const int connectSeconds = qMax(2, (bound + 999) / 1000);
     // The server's own limits come before the watchdog's, so that a lock or a slow statement
-    // ends as a refusal on a connection that stays usable.
+    // ends as a refusal on a connection that stays usable. Notices ("already exists, skipping"
+    // when two stations set up the schema at once) are no news on a station's error output.
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=1;keepalives_count=2;"
-                          "tcp_user_timeout=%2;options='-c statement_timeout=%3 -c lock_timeout=%4'")
+                          "tcp_user_timeout=%2;options='-c statement_timeout=%3 -c lock_timeout=%4 -c client_min_messages=warning'")
         .arg(connectSeconds)
         .arg(bound)
         .arg(bound * 5 / 6)
