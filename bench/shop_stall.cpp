@@ -10,7 +10,6 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/SelectionPath.h"
-#include "outside/report_store/ReportStore.h"
 #include "outside/shop_db/ShopStatus.h"
 #include "settings/Class_Config.h"
 #include "station/Application.h"
@@ -102,10 +101,9 @@ void shop_stalled_dose(benchmark::State &state)
             RecordDispense(app, formula, nullptr, true, cans);
             worst = std::max(worst, double(took.nsecsElapsed()) / 1e9);
         }
-        ReportStore probe;
-        probe.open(app.paths.reportFolder());
-        const int waiting = probe.pendingCount();
-        probe.close();
+        const int waiting = int(QDir(app.paths.reportFolder() + QStringLiteral("Pending"))
+                                    .entryList({QStringLiteral("*.json")}, QDir::Files)
+                                    .size());
         server(QStringLiteral("thaw"), dir, &error);
         server(QStringLiteral("stop"), dir, &error);
         ShopStatus::clearStall();

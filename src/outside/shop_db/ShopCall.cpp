@@ -198,14 +198,14 @@ int ShopCall::boundMs()
 {
     bool ok = false;
     const int seam = qEnvironmentVariableIntValue("MIXORA_SHOP_CALL_BOUND_MS", &ok);
-    return ok && seam > 0 ? seam : 3000;
+    return ok && seam > 0 ? seam : 2500;
 }
 
 QString ShopCall::connectOptions()
 {
     const int bound = boundMs();
-    // libpq waits at least two seconds for a connection, whatever it is told.
-    const int connectSeconds = qMax(2, (bound + 999) / 1000);
+    // Whole seconds, within the bound; libpq waits at least two, whatever it is told.
+    const int connectSeconds = qMax(2, bound / 1000);
     // The server's own limits come before the watchdog's, so that a lock or a slow statement
     // ends as a refusal on a connection that stays usable. Notices ("already exists, skipping"
     // when two stations set up the schema at once) are no news on a station's error output.

@@ -24,7 +24,7 @@ public:
     // Whether the watchdog cut this call.
     bool cut() const;
 
-    // The bound of every shop call, in milliseconds: 3000, or MIXORA_SHOP_CALL_BOUND_MS (a seam
+    // The bound of every shop call, in milliseconds: 2500, or MIXORA_SHOP_CALL_BOUND_MS (a seam
     // for tests, which keep their waits short).
     static int boundMs();
     // The libpq options that bound what libpq and the server can bound themselves: a dead peer

@@ -19,9 +19,7 @@ constexpr qint64 MigrationLock = 0x4d69786f7261;
 
 QString connectionNameFor(const ShopDbSettings &s, const QString &purpose)
 {
-    const QByteArray key =
-        (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + s.identity + QLatin1Char('|') + purpose)
-            .toUtf8();
+    const QByteArray key = QStringList{s.connectionLine(), s.station, s.identity, purpose}.join(QLatin1Char('|')).toUtf8();
     return QStringLiteral("mixora_shop_%1_%2")
         .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
         .arg(quintptr(QThread::currentThreadId()), 0, 16);
