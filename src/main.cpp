@@ -54,8 +54,9 @@ int main(int argc, char *argv[])
         QString why;
         const QString dataPath = commandLine.dataPath.isEmpty() ? Startup::defaultDataPath() : commandLine.dataPath;
         if (!singleCopy.acquire(commandLine.instanceNumber, dataPath, &why)) {
+            // The exit code stays the one a second copy always had: launchers rely on it.
             std::fprintf(stderr, "%s\n", qPrintable(why));
-            return 3;
+            return 0;
         }
     }
 

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -80,7 +79,12 @@ ShopReconnect::ShopReconnect(Application &app, QObject *parent)
             });
 }
 
-ShopReconnect::~ShopReconnect() = default;
+ShopReconnect::~ShopReconnect()
+{
+    // A probe still asking ends within the bound of its call; the program must not end under it.
+    if (m_probe)
+        m_probe->wait();
+}
 
 void ShopReconnect::start()
 {
@@ -111,6 +115,11 @@ void ShopReconnect::tick()
         });
         return;
     }
+    probeInBackground();
+}
+
+void ShopReconnect::probeInBackground()
+{
     if (m_probing.exchange(true))
         return;
     const ShopDbSettings settings = ShopDatabaseUse::settings(m_app);
@@ -126,6 +135,7 @@ void ShopReconnect::tick()
             Qt::QueuedConnection);
     });
     connect(probe, &QThread::finished, probe, &QObject::deleteLater);
+    m_probe = probe;
     probe->start();
 }
 

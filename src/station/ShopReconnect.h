@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 
 class Application;
+class QThread;
 class QTimer;
 
 // Keeps a shop station's tie to the server while it runs: every few seconds, while the server
@@ -24,6 +26,9 @@ public:
     // One round of the timer, with the probe on the calling thread: what a test or a caller
     // that may wait uses. True when the server answered.
     bool checkNow();
+    // What the timer does while something waits: the probe on a thread of its own, then,
+    // back on this thread, the delivery when the server answered.
+    void probeInBackground();
     // Delivers the dispenses that wait in Pending/ (the server answered); answers how many.
     int deliverPending();
 
@@ -39,5 +44,6 @@ private:
 
     Application &m_app;
     QTimer *m_timer = nullptr;
+    QPointer<QThread> m_probe;
     std::atomic<bool> m_probing{false};
 };

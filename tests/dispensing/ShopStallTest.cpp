@@ -13,6 +13,7 @@
 #include "station/ShopReconnect.h"
 #include "support/TestShopServer.h"
 
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -148,7 +149,13 @@ TEST_F(ShopStallTest, AStoppedServerHoldsNoDoseAndEveryDoseArrivesOnceAfterIt)
 
     EXPECT_FALSE(reconnect.checkNow()) << "still stopped";
     ASSERT_TRUE(server.thaw());
-    serverBack(reconnect);
+    // The timer's probe, off this thread; the delivery comes back to it.
+    QSignalSpy delivered(&reconnect, &ShopReconnect::delivered);
+    reconnect.probeInBackground();
+    ASSERT_TRUE(delivered.wait(20000));
+    EXPECT_EQ(delivered.at(0).at(0).toInt(), 2);
+    EXPECT_FALSE(ShopStatus::stalled());
+    EXPECT_EQ(pending(), 0);
     expectStoredOnce(jobs);
     EXPECT_TRUE(logText().contains(QStringLiteral("2 dispense(s) that waited are stored"))) << logText().right(600).toStdString();
 }

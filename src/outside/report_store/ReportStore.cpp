@@ -569,6 +569,7 @@ void ReportStore::storePending()
 
 QString ReportStore::statusText() const
 {
+    const ShopCall call;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reference WHERE key = 'colorants'")) && q.next()
         && q.value(0).toInt() > 0)
@@ -579,6 +580,7 @@ QString ReportStore::statusText() const
 bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
                                       const QList<FormulaDb::Base> &bases)
 {
+    const ShopCall call;
     QJsonArray c, b;
     for (const FormulaDb::Colorant &colorant : colorants)
         c.append(QJsonArray{colorant.id, colorant.code, colorant.description, colorant.specificWeight});
@@ -610,6 +612,7 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
 
 bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaDb::Can> &cans)
 {
+    const ShopCall call;
     QJsonArray list;
     for (const FormulaDb::Can &can : cans)
         list.append(QJsonArray{can.id, can.code, can.description, can.capacityCc});
@@ -636,6 +639,7 @@ bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaD
 
 QHash<qint32, QString> ReportStore::canNames() const
 {
+    const ShopCall call;
     QHash<qint32, QString> names;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'cans'")) || !q.next())
@@ -650,6 +654,7 @@ QHash<qint32, QString> ReportStore::canNames() const
 
 QHash<qint32, QString> ReportStore::colorantCodes() const
 {
+    const ShopCall call;
     QHash<qint32, QString> codes;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
@@ -661,6 +666,7 @@ QHash<qint32, QString> ReportStore::colorantCodes() const
 
 QString ReportStore::colorantCode(qint32 id) const
 {
+    const ShopCall call;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
         return {};
@@ -912,6 +918,7 @@ QString ReportStore::datesTable() const
 
 int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
 {
+    const ShopCall call;
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -955,6 +962,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
 
 qint64 ReportStore::countListedLines(const ListFilter &filter) const
 {
+    const ShopCall call;
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -1032,6 +1040,7 @@ bool ReportStore::visitQuantities(qint32 firstDay, qint32 lastDay, const Quantit
 
 bool ReportStore::colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const
 {
+    const ShopCall call;
     used->clear();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);

@@ -126,7 +126,6 @@ bool ShopDatabase::addProbeConnection(const ShopDbSettings &settings, const QStr
 
 bool ShopDatabase::open()
 {
-    const ShopCall call;
     m_error.clear();
     const bool fresh = !QSqlDatabase::contains(m_connection);
     if (!connect() || !migrate()) {
@@ -162,7 +161,11 @@ int ShopDatabase::storedVersion()
 
 bool ShopDatabase::migrate()
 {
-    const int version = storedVersion();
+    int version = -1;
+    {
+        const ShopCall call;
+        version = storedVersion();
+    }
     if (version == SchemaVersion)
         return true;
     if (version < 0) {
@@ -184,6 +187,10 @@ bool ShopDatabase::migrate()
         db.rollback();
         return false;
     };
+    // A migration may take its time on a big shop (once per new version): it is the one work
+    // on the server that no bound cuts.
+    if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = 0")))
+        return failed(q);
     // Two stations starting at once: the second waits here and then finds the work done.
     if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock)))
         return failed(q);
@@ -215,6 +222,7 @@ void ShopDatabase::claimStationName()
 {
     if (m_settings.identity.isEmpty() || m_settings.station.isEmpty())
         return;
+    const ShopCall call;
     // The name stays with the station that holds it while that one is seen; a name nobody
     // used for a month (a station replaced) passes to the one that asks.
     QSqlQuery q(database());
