@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +23,10 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+// A program that never opened a shop connection (a station on its own files) arms nothing and
+// starts no watchdog.
+std::atomic<bool> watched{false};
 
 PGconn *connectionOf(const QSqlDatabase &db)
 {
@@ -51,22 +56,25 @@ public:
         return *dog;
     }
 
-    void arm(QThread *thread, std::vector<int> sockets)
+    void arm(QThread *thread, Clock::time_point deadline, std::vector<int> sockets)
     {
         std::lock_guard lock(m_mutex);
         Armed &a = m_armed[thread];
-        a.deadline = Clock::now() + std::chrono::milliseconds(ShopCall::boundMs());
+        a.deadline = deadline;
         a.sockets = std::move(sockets);
         a.cut = false;
         m_wake.notify_one();
     }
 
-    void add(QThread *thread, int socket)
+    // A connection opened during the call joins it (arming it when it had none).
+    void add(QThread *thread, Clock::time_point deadline, int socket)
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_armed.find(thread);
-        if (it == m_armed.end())
-            return;
+        auto it = m_armed.find(thread);
+        if (it == m_armed.end()) {
+            it = m_armed.insert(thread, Armed{deadline, {}, false});
+            m_wake.notify_one();
+        }
         if (it->cut)
             ::shutdown(socket, SHUT_RDWR);
         else
@@ -97,6 +105,7 @@ private:
 
     Watchdog()
     {
+        watched = true;
         std::thread([this] { run(); }).detach();
     }
 
@@ -148,6 +157,7 @@ Registry &registry()
 }
 
 thread_local int depth = 0;
+thread_local Clock::time_point callDeadline;
 
 std::vector<int> socketsOfThisThread()
 {
@@ -179,19 +189,23 @@ std::vector<int> socketsOfThisThread()
 
 ShopCall::ShopCall()
 {
-    if (depth++ == 0)
-        Watchdog::instance().arm(QThread::currentThread(), socketsOfThisThread());
+    if (depth++ != 0)
+        return;
+    callDeadline = Clock::now() + std::chrono::milliseconds(boundMs());
+    std::vector<int> sockets = socketsOfThisThread();
+    if (!sockets.empty())
+        Watchdog::instance().arm(QThread::currentThread(), callDeadline, std::move(sockets));
 }
 
 ShopCall::~ShopCall()
 {
-    if (--depth == 0)
+    if (--depth == 0 && watched)
         Watchdog::instance().disarm(QThread::currentThread());
 }
 
 bool ShopCall::cut() const
 {
-    return Watchdog::instance().isCut(QThread::currentThread());
+    return watched && Watchdog::instance().isCut(QThread::currentThread());
 }
 
 int ShopCall::boundMs()
@@ -228,7 +242,7 @@ void ShopCall::watch(const QSqlDatabase &db)
     if (depth > 0) {
         const int socket = socketOf(db);
         if (socket >= 0)
-            Watchdog::instance().add(self, socket);
+            Watchdog::instance().add(self, callDeadline, socket);
     }
 }
 
