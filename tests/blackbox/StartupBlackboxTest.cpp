@@ -116,19 +116,23 @@ TEST_F(ProgramRun, TwoStationsRunOnOneMachineAndAThirdOnAnInstanceInUseIsRefused
     const QString folderTwo = root.filePath(QStringLiteral("two")) + QLatin1Char('/');
     start(one, {QStringLiteral("/S"), QStringLiteral("INSTANCE:1"), QStringLiteral("DATAPATH:") + folderOne});
     start(two, {QStringLiteral("/S"), QStringLiteral("INSTANCE:2"), QStringLiteral("DATAPATH:") + folderTwo});
-    // Each is ready once its own busy marker came and went.
-    for (const char *marker : {"xdg/ORVO_SW/MXITmp/1.bsy", "xdg/ORVO_SW/MXITmp/2.bsy"}) {
-        const QString path = root.filePath(QString::fromLatin1(marker));
-        bool seen = false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 60000 && one.state() == QProcess::Running && two.state() == QProcess::Running) {
-            seen = seen || QFileInfo::exists(path);
-            if (seen && !QFileInfo::exists(path))
-                break;
-            one.waitForFinished(1);
+    // Each is ready once its own busy marker came and went; both are watched from the start.
+    const QString markers[2] = {root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/1.bsy")),
+                                root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/2.bsy"))};
+    bool seen[2] = {false, false};
+    bool gone[2] = {false, false};
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && !(gone[0] && gone[1]) && one.state() == QProcess::Running
+           && two.state() == QProcess::Running) {
+        for (int n = 0; n < 2; ++n) {
+            const bool exists = QFileInfo::exists(markers[n]);
+            seen[n] = seen[n] || exists;
+            gone[n] = gone[n] || (seen[n] && !exists);
         }
+        one.waitForFinished(1);
     }
+    EXPECT_TRUE(gone[0] && gone[1]);
     ASSERT_EQ(one.state(), QProcess::Running) << one.readAllStandardError().toStdString();
     ASSERT_EQ(two.state(), QProcess::Running) << two.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo(folderOne + QStringLiteral("MAIN/AppData/ZOR_Config.Ini")).isFile())
