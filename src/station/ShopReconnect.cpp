@@ -88,7 +88,8 @@ ShopReconnect::~ShopReconnect()
 
 void ShopReconnect::start()
 {
-    if (!ShopDatabaseUse::enabled(m_app) || m_timer)
+    // Runs on every station: the shop database may be switched on in the options later.
+    if (m_timer)
         return;
     m_timer = new QTimer(this);
     m_timer->setInterval(IntervalMs);

@@ -21,7 +21,7 @@ public:
     explicit ShopReconnect(Application &app, QObject *parent = nullptr);
     ~ShopReconnect() override;
 
-    // Starts the timer (nothing happens on a station without the shop database).
+    // Starts the timer (its rounds do nothing on a station without the shop database).
     void start();
     // One round of the timer, with the probe on the calling thread: what a test or a caller
     // that may wait uses. True when the server answered.
