@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_TEST_SERVER();
-        // The watchdog's bound, short for the test; the shipped one is in the README.
-        qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800");
         DispenseFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -92,6 +90,7 @@ protected:
         EXPECT_EQ(pending(), 0);
     }
 
+    const TestShopServer::ShortShopBound bound;
     TestShopServer::PrivateServer server;
 };
 

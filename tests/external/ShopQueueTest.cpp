@@ -289,7 +289,7 @@ TEST_F(ShopQueueTest, AnEntryHeldThroughAServerRestartStaysItsStations)
 // reason, and once the server is heard again the entry is taken once, by the station that asks.
 TEST_F(ShopQueueTest, AStoppedServerHoldsNoTakeAndTheEntryIsTakenOnceAfterIt)
 {
-    qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800");
+    const TestShopServer::ShortShopBound bound;
     TestShopServer::PrivateServer server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();

@@ -43,6 +43,15 @@ private:
     QString m_line;
 };
 
+// A short bound on the station's shop calls for the life of one test, so that a stopped
+// server costs the test little (the shipped bound is the README's).
+struct ShortShopBound {
+    ShortShopBound() { qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800"); }
+    ~ShortShopBound() { qunsetenv("MIXORA_SHOP_CALL_BOUND_MS"); }
+    ShortShopBound(const ShortShopBound &) = delete;
+    ShortShopBound &operator=(const ShortShopBound &) = delete;
+};
+
 } // namespace TestShopServer
 
 #define SKIP_WITHOUT_TEST_SERVER()                                                                                     \

@@ -295,7 +295,7 @@ void ZOR_DispenseQueue::setCurrentPosition(int position)
 
 QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT file_data FROM %1 WHERE number = ?").arg(table("entries")));
     q.addBindValue(number);
@@ -306,7 +306,7 @@ QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 
 bool ZOR_DispenseQueue::reload()
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (!ensureShop())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -372,7 +372,7 @@ void ZOR_DispenseQueue::sortEntries()
 
 bool ZOR_DispenseQueue::compact()
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     // The server keeps its own tables tidy, and an empty shop queue may fill again at once.
     if (shared())
         return true;
@@ -386,7 +386,7 @@ bool ZOR_DispenseQueue::compact()
 
 bool ZOR_DispenseQueue::remove(int position)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (position < 1 || position > m_entries.size())
         return fail(QStringLiteral("No queue entry at position %1").arg(position));
     const qint64 number = m_entries.at(position - 1).number;
@@ -457,7 +457,7 @@ void ZOR_DispenseQueue::unlockEntry(qint64 number)
 
 bool ZOR_DispenseQueue::take(int position)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     const QueueEntry e = entry(position);
     if (e.number == 0)
         return fail(QStringLiteral("No queue entry at position %1").arg(position));
@@ -473,7 +473,7 @@ bool ZOR_DispenseQueue::take(int position)
 
 int ZOR_DispenseQueue::takeNext()
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (!shared()) {
         if (m_entries.isEmpty())
             return 0;
@@ -522,7 +522,7 @@ int ZOR_DispenseQueue::takeNext()
 
 void ZOR_DispenseQueue::release()
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (shared())
         unlockEntry(m_heldNumber);
     m_currentNumber = 0;
@@ -530,7 +530,7 @@ void ZOR_DispenseQueue::release()
 
 bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     QJsonArray selections;
     for (const QueueEntry::Selection &s : e.selections)
         selections.append(QJsonObject {{QStringLiteral("id"), s.id}, {QStringLiteral("name"), s.name}});
@@ -629,7 +629,7 @@ bool ZOR_DispenseQueue::importFile(const QString &fullName)
 
 ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullName)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     const auto refused = [this](const QString &error) {
         fail(error);
         return Import::Refused;
@@ -716,7 +716,7 @@ bool ZOR_DispenseQueue::endBatch()
 
 void ZOR_DispenseQueue::dispensed(int cans)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     const int position = currentPosition();
     if (position == 0 || cans <= 0)
         return;
@@ -741,7 +741,7 @@ void ZOR_DispenseQueue::dispensed(int cans)
 
 void ZOR_DispenseQueue::dispensedInShop(int position, int cans)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     const qint64 number = m_entries.at(position - 1).number;
     if (!ensureShop())
         return;

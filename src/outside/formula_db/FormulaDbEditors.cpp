@@ -240,7 +240,7 @@ bool FormulaDbConnection::saveUnit(const FormulaDb::Unit &unit)
 
 bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, double price2, double cost)
 {
-    const ShopCall call;
+    const ShopCall call(m_shop.enabled);
     if (m_shop.enabled && !editOpen() && !m_pricesConnection.isEmpty())
         shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices));
     if (!m_ctx || m_pricesConnection.isEmpty())

@@ -78,7 +78,7 @@ void FormulaDbConnection::keepSharedConnections()
 
 void FormulaDbConnection::reloadSharedPrices()
 {
-    const ShopCall call;
+    const ShopCall call(m_shop.enabled);
     if (m_pricesConnection.isEmpty() || !m_ctx)
         return;
     // An edit in progress keeps what its editor shows; its commit reads them again.
@@ -113,7 +113,7 @@ void FormulaDbConnection::loadSharedSettings()
 
 bool FormulaDbConnection::commitSharedSettings(const FormulaDbSettingsData &settings, QString *error)
 {
-    const ShopCall call;
+    const ShopCall call(m_shop.enabled);
     const auto away = [&](const QString &reason) {
         if (error)
             *error = m_dictionary.translate(TextSettingsAway,

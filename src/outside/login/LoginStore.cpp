@@ -332,7 +332,7 @@ bool LoginStore::seedShop(QString *error)
 
 bool LoginStore::refresh()
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (!m_shop)
         return true;
     QString error;
@@ -398,7 +398,7 @@ bool LoginStore::load(QString *error)
 
 LoginResult LoginStore::write(const std::function<bool(QSqlQuery &)> &body)
 {
-    const ShopCall call;
+    const ShopCall call(shared());
     if (!m_writable)
         return failure(LoginText::ReadOnly);
     // A connection the server dropped is opened again before the change is tried.

@@ -496,14 +496,14 @@ bool ReportStore::isStored(const QString &uid, qint64 *id) const
 
 bool ReportStore::contains(const QString &uid) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     qint64 id = 0;
     return isStored(uid, &id);
 }
 
 bool ReportStore::save(ReportHeader &header)
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     m_keptPending = false;
     if (header.uid.isEmpty())
         header.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -569,7 +569,7 @@ void ReportStore::storePending()
 
 QString ReportStore::statusText() const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reference WHERE key = 'colorants'")) && q.next()
         && q.value(0).toInt() > 0)
@@ -580,7 +580,7 @@ QString ReportStore::statusText() const
 bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
                                       const QList<FormulaDb::Base> &bases)
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QJsonArray c, b;
     for (const FormulaDb::Colorant &colorant : colorants)
         c.append(QJsonArray{colorant.id, colorant.code, colorant.description, colorant.specificWeight});
@@ -612,7 +612,7 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
 
 bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaDb::Can> &cans)
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QJsonArray list;
     for (const FormulaDb::Can &can : cans)
         list.append(QJsonArray{can.id, can.code, can.description, can.capacityCc});
@@ -639,7 +639,7 @@ bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaD
 
 QHash<qint32, QString> ReportStore::canNames() const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QHash<qint32, QString> names;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'cans'")) || !q.next())
@@ -654,7 +654,7 @@ QHash<qint32, QString> ReportStore::canNames() const
 
 QHash<qint32, QString> ReportStore::colorantCodes() const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QHash<qint32, QString> codes;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
@@ -666,7 +666,7 @@ QHash<qint32, QString> ReportStore::colorantCodes() const
 
 QString ReportStore::colorantCode(qint32 id) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
         return {};
@@ -678,7 +678,7 @@ QString ReportStore::colorantCode(qint32 id) const
 
 QList<ReportRecord> ReportStore::records(const QString &where, const QVariantList &values) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QList<ReportRecord> out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -747,7 +747,7 @@ QString ReportStore::listWhere(const ListFilter &filter, QVariantList *values) c
 
 int ReportStore::countListed(const ListFilter &filter) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -770,7 +770,7 @@ int ReportStore::countListed(const ListFilter &filter) const
 QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit,
                                           bool *ok) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QList<ReportRecord> out;
     bool read = false;
     if (!ok)
@@ -837,7 +837,7 @@ QString ReportStore::listTable(const ListFilter &filter) const
 
 QStringList ReportStore::stations() const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // Station by station through an index (the next name after the one before), not a scan
@@ -864,14 +864,14 @@ QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) cons
 
 ReportRecord ReportStore::queryById(qint64 id) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     const QList<ReportRecord> found = records(QStringLiteral("id = ?"), {id});
     return found.isEmpty() ? ReportRecord() : found.first();
 }
 
 QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QList<ReportCan> out;
     if (ok)
         *ok = false;
@@ -918,7 +918,7 @@ QString ReportStore::datesTable() const
 
 int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -962,7 +962,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
 
 qint64 ReportStore::countListedLines(const ListFilter &filter) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -1040,7 +1040,7 @@ bool ReportStore::visitQuantities(qint32 firstDay, qint32 lastDay, const Quantit
 
 bool ReportStore::colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const
 {
-    const ShopCall call;
+    const ShopCall call(m_shop);
     used->clear();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);

@@ -187,9 +187,10 @@ std::vector<int> socketsOfThisThread()
 
 } // namespace
 
-ShopCall::ShopCall()
+ShopCall::ShopCall(bool onShop)
+    : m_active(onShop)
 {
-    if (depth++ != 0)
+    if (!m_active || depth++ != 0)
         return;
     callDeadline = Clock::now() + std::chrono::milliseconds(boundMs());
     std::vector<int> sockets = socketsOfThisThread();
@@ -199,13 +200,13 @@ ShopCall::ShopCall()
 
 ShopCall::~ShopCall()
 {
-    if (--depth == 0 && watched)
+    if (m_active && --depth == 0 && watched)
         Watchdog::instance().disarm(QThread::currentThread());
 }
 
 bool ShopCall::cut() const
 {
-    return watched && Watchdog::instance().isCut(QThread::currentThread());
+    return m_active && watched && Watchdog::instance().isCut(QThread::currentThread());
 }
 
 int ShopCall::boundMs()

@@ -16,7 +16,9 @@ class QSqlDatabase;
 class ShopCall
 {
 public:
-    ShopCall();
+    // A call that is not on the shop database (a store on the station's own files) bounds
+    // nothing: what it waits for is no server's doing.
+    explicit ShopCall(bool onShop = true);
     ~ShopCall();
     ShopCall(const ShopCall &) = delete;
     ShopCall &operator=(const ShopCall &) = delete;
@@ -37,4 +39,7 @@ public:
     // Whether the server closed that connection (a restart): looked at without a word to the
     // server and without taking what it sent (notifications stay for their reader).
     static bool closedByServer(const QSqlDatabase &db);
+
+private:
+    bool m_active = true;
 };

@@ -276,7 +276,7 @@ TEST(SharedCustomFormulasServer, AServerRestartBringsTheConnectionsAndThePriceNo
 TEST(SharedCustomFormulasServer, AStoppedServerHoldsNeitherTheSaveNorThePriceRead)
 {
     SKIP_WITHOUT_TEST_SERVER();
-    qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800");
+    const TestShopServer::ShortShopBound bound;
     TestShopServer::PrivateServer server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();

@@ -385,7 +385,7 @@ TEST_F(FrmSettingTest, TestConnectionTellsTheServersAnswerOrTheReason)
 TEST_F(FrmSettingTest, TestConnectionOfAStoppedServerKeepsTheWindowAlive)
 {
     SKIP_WITHOUT_TEST_SERVER();
-    qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800");
+    const TestShopServer::ShortShopBound bound;
     TestShopServer::PrivateServer stopped;
     QString error;
     ASSERT_TRUE(stopped.start(&error)) << error.toStdString();
