@@ -317,7 +317,8 @@ bool ReportStore::open(const QString &folder)
 
 bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
 {
-    const ShopCall call;
+    // Opening is one bounded call (ShopDatabase), each pending save that it stores another:
+    // a long absence's many saves are no reason to take the server for stalled.
     if (!startOpening(folder))
         return false;
     ShopDatabase db(shop);
@@ -560,6 +561,7 @@ void ReportStore::storePending()
             dir.rename(name, name + QStringLiteral(".bad"));
             continue;
         }
+        const ShopCall call(m_shop);
         if (!insert(header))
             return; // still refused: keep the rest for the next open
         dir.remove(name);
