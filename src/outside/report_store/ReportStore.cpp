@@ -22,6 +22,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 // The dispense columns every listing query starts with (id, title, job, customer, operator,
@@ -940,6 +942,10 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
+    // The statement is a call; the rows that follow come with the visits, however long those
+    // take (an export), and only the server's own bounds are on them.
+    std::optional<ShopCall> call;
+    call.emplace(m_shop);
     if (!runQuery(q,
                   QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
                                  " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
@@ -949,6 +955,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
                       + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"),
                   values))
         return fail(q.lastError().text());
+    call.reset();
     ReportRecord r;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -993,6 +1000,8 @@ bool ReportStore::visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVi
     double time = 0.0;
     qint64 id = 0;
     for (;;) {
+        // Each page is a call of its own (a page's visits are short).
+        const ShopCall call(m_shop);
         const bool ran = first ? runQuery(q, select + order, {firstDay, lastDay})
                                : runQuery(q, select + QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)") + order,
                                           {firstDay, lastDay, day, day, time, id});
