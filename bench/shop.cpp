@@ -149,7 +149,10 @@ bool ensureMonthStore(const QString &line, QString *error)
         *error = db.lastError();
         return false;
     }
-    if (!exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS bench_marker (dispenses INTEGER NOT NULL)"), error))
+    // Filling two million dispenses is the benchmark's own work, not a station's call: the
+    // stations' statement bound is lifted for it.
+    if (!exec(db, QStringLiteral("SET statement_timeout = 0"), error)
+        || !exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS bench_marker (dispenses INTEGER NOT NULL)"), error))
         return false;
     if (count(db, QStringLiteral("SELECT coalesce(max(dispenses), 0) FROM bench_marker")) == MonthDispenses)
         return true;

@@ -2,6 +2,7 @@
 #include "outside/messages/Messages.h"
 #include "station/Application.h"
 #include "app/startup/CommandLine.h"
+#include "app/startup/SingleCopy.h"
 #include "app/startup/Startup.h"
 #include "app/startup/ui/WindowStartupUi.h"
 #include "app/ui/ProgramWiring.h"
@@ -16,8 +17,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,14 +54,18 @@ int main(int argc, char *argv[])
     // Every window of the run, the outside components' included, takes the touch look.
     TouchStyle::apply(commandLine.touchScreen);
 
-    // A second copy ends at once and silently: the first one owns the station.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    QLockFile instanceLock(QDir(runtime).filePath(QStringLiteral("mixora.lock")));
-    instanceLock.setStaleLockTime(0);
-    if (!instanceLock.tryLock(0))
-        return 0;
+    // A second copy of the same station ends at once; the one who started it learns why (a
+    // station beside it on the same machine has an instance and a data folder of its own).
+    SingleCopy singleCopy(SingleCopy::defaultLockFolder());
+    {
+        QString why;
+        const QString dataPath = commandLine.dataPath.isEmpty() ? Startup::defaultDataPath() : commandLine.dataPath;
+        if (!singleCopy.acquire(commandLine.instanceNumber, dataPath, &why)) {
+            // The exit code stays the one a second copy always had: launchers rely on it.
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 0;
+        }
+    }
 
     QtMessageBox messageBox;
     UnattendedMessageBox unattended;

@@ -177,9 +177,12 @@ bool doseOnMachine(Application &app, Driver &driver, Formula &formula, bool Data
     RecordOptions record;
     record.uid = driverFormula.DoseId;
     record.stageDone = [&journal](DispenseJournal::Stage stage) { journal.noteStage(stage); };
+    bool kept = false;
+    record.keptPending = &kept;
     const bool saved = RecordDispense(app, formula, &driverFormula, DatabaseFormula, cansDispensed, record);
-    // A dose the store could not take stays in the journal for the next start.
-    if (saved || !driverFormula.cReport().anyDosed())
+    // A dose the store could not take, nor keep aside, stays in the journal for the next start;
+    // its pending copy is its record until the store takes it.
+    if (saved || kept || !driverFormula.cReport().anyDosed())
         journal.finish();
 
     if (!app.switches.verySilent) {

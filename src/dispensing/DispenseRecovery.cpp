@@ -25,7 +25,8 @@ bool alreadyRecorded(const Application &app, const DispenseJournal::Entry &entry
     ReportStore store;
     if (!ShopDatabaseUse::openReportStore(store, app))
         return false;
-    if (store.contains(entry.doseId))
+    // A copy waiting for the store is the dose's record already: another would only wait beside it.
+    if (store.contains(entry.doseId) || store.holdsPending(entry.doseId))
         return true;
     if (entry.version >= 2)
         return false;
@@ -82,10 +83,14 @@ public:
             recovered.report() = entry.cansDone;
 
         int cans = 0;
-        const bool saved =
-            RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, optionsFor(entry, stored));
+        bool kept = false;
+        RecordOptions options = optionsFor(entry, stored);
+        options.keptPending = &kept;
+        const bool saved = RecordDispense(m_app, formula, &recovered, entry.DatabaseFormula, cans, options);
         const bool dosed = recovered.cReport().anyDosed();
-        if (saved || !dosed)
+        // Forgotten only once the record or its pending copy exists: otherwise the next start
+        // is the dose's only chance of being recorded.
+        if (saved || kept || !dosed)
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
             entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
@@ -93,7 +98,8 @@ public:
             return Translate(21513, QStringLiteral("The last dispense (job %1) was interrupted before the machine dosed "
                                                    "anything; nothing was recorded."))
                 .arg(entry.jobNumber);
-        // A store that refused has told the operator already, and the journal stays for the next start.
+        // A store that refused has told the operator already, and the journal or the pending
+        // copy waits for the next start.
         if (!saved)
             return QString();
         return Translate(21512, QStringLiteral("The last dispense (job %1) was interrupted. What the machine dosed has "
@@ -125,18 +131,51 @@ private:
     // pour poured an unknown part, which the log says.
     QString recoverSilent(const DispenseJournal::Entry &entry, const Formula &formula, bool stored)
     {
-        if (!entry.pouredWhole) {
-            log(m_app, QStringLiteral("RecoveredUnknown"),
-                entry.jobNumber + QStringLiteral("; a silent dose was cut while it poured: what it poured is unknown"));
-            m_journal.finish();
-            return QString();
-        }
+        if (!entry.pouredWhole)
+            return recordInterrupted(entry, formula, stored);
         int cans = 0;
-        const bool saved = RecordDispense(m_app, formula, nullptr, true, cans, optionsFor(entry, stored));
-        if (saved)
+        bool kept = false;
+        RecordOptions options = optionsFor(entry, stored);
+        options.keptPending = &kept;
+        const bool saved = RecordDispense(m_app, formula, nullptr, true, cans, options);
+        if (saved || kept)
             m_journal.finish();
         log(m_app, QStringLiteral("Recovered"),
             entry.jobNumber + QStringLiteral("; cans complete: %1").arg(cans) + (stored ? QStringLiteral("; already stored") : QString()));
+        return QString();
+    }
+
+    // A silent dose cut while it poured left a can partly tinted with an unknown part of the
+    // formula: the history shows it, with the formula, the can and what was asked, its lines
+    // left undosed and a note that the amounts poured are unknown, so that nobody takes the can
+    // for an untouched one. No file for other programs is written: the dose never ended.
+    QString recordInterrupted(const DispenseJournal::Entry &entry, Formula formula, bool stored)
+    {
+        const QString unknown = Translate(21526, QStringLiteral("Interrupted while pouring: the amounts poured are unknown."));
+        bool kept = false;
+        bool saved = stored;
+        if (!stored) {
+            formula.setNotes(QStringList{unknown} + (formula.note().isEmpty() ? QStringList() : QStringList{formula.note()}));
+            int cans = 0;
+            ReportHeader header = DispenseRecord::buildHeader(m_app, formula, nullptr, true, &cans, optionsFor(entry, stored));
+            for (ReportCan &can : header.cans)
+                for (ReportLine &line : can.lines) {
+                    line.dispensedCc = line.dispensedGrams = 0.0;
+                    line.difference = -line.requiredCc;
+                    line.differencePercent = line.requiredCc != 0.0 ? -100.0 : 0.0;
+                    line.toDose = true;
+                    line.leftUndosed = true;
+                }
+            ReportStore store;
+            ShopDatabaseUse::openReportStore(store, m_app);
+            saved = store.save(header);
+            kept = store.keptPending();
+        }
+        if (saved || kept)
+            m_journal.finish();
+        log(m_app, QStringLiteral("RecoveredInterrupted"),
+            entry.jobNumber + QStringLiteral("; a silent dose was cut while it poured: what it poured is unknown")
+                + (saved || kept ? QString() : QStringLiteral("; not recorded yet, kept for the next start")));
         return QString();
     }
 

@@ -1,5 +1,7 @@
 #include "dispensing/JobNumbers.h"
 
+#include "outside/shop_db/ShopStatus.h"
+
 #include "outside/shop_db/ShopJobNumbers.h"
 #include "outside/utilities/IniFile.h"
 
@@ -62,7 +64,7 @@ QString JobNumbers::nextInShop(const ShopDbSettings &shop, const QString &storeI
     QString error;
     *local = !ShopJobNumbers::take(shop, storePart(storeNumber), today, &taken, &error);
     *whyLocal = error;
-    const QString number = *local ? next(storeIniPath, storeNumber, today) + QStringLiteral("-L-") + shop.station
+    const QString number = *local ? next(storeIniPath, storeNumber, today) + QStringLiteral("-L-") + ShopStatus::instance().localName(shop)
                                   : format(storePart(storeNumber), taken.sequence, taken.month, taken.year);
     // Label and shop programs read the last number given; the station's own counters stay
     // as they were, for the numbers it gives while the server is away.

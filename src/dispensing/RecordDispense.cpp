@@ -265,6 +265,8 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
     using Stage = DispenseJournal::Stage;
     bool saved = false;
     cansDispensed = 0;
+    if (options.keptPending)
+        *options.keptPending = false;
     const auto reached = [&](Stage stage, const char *point) {
         if (options.stageDone && stage != Stage::Dosing)
             options.stageDone(stage);
@@ -285,6 +287,8 @@ bool RecordDispense(Application &app, const Formula &formula, const DriverFormul
                 // the operator knowing: the store keeps it aside and retries on its next open,
                 // and when even that copy could not be written the operator hears it plainly.
                 const bool kept = store.keptPending();
+                if (options.keptPending)
+                    *options.keptPending = kept;
                 if (app.driver)
                     app.driver->AddLog(QStringLiteral("Report"), kept ? QStringLiteral("Pending") : QStringLiteral("NotRecorded"),
                                        (kept ? QStringLiteral("Dispense kept aside: ") : QStringLiteral("Dispense NOT recorded: "))

@@ -35,6 +35,9 @@ struct RecordOptions
     DispenseJournal::Stage alreadyDone = DispenseJournal::Stage::Dosing;
     // Told after each step, for the dose's journal.
     std::function<void(DispenseJournal::Stage)> stageDone;
+    // Told whether the record, refused by the store, waits as its pending copy (the next open
+    // of the store delivers it): the dose is as safe as a stored one then.
+    bool *keptPending = nullptr;
     // Names the kill points of the steps ("<prefix>-stored", "-files", "-sale").
     QString killPrefix = QStringLiteral("record");
 };

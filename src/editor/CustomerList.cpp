@@ -1,5 +1,6 @@
 #include "editor/CustomerList.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/messages/Translate.h"
 #include "outside/shop_db/ShopDatabase.h"
 #include "outside/shop_db/ShopStatus.h"
@@ -128,6 +129,7 @@ bool CustomerList::save(const QString &path, const QString &confirmedName, int m
 
 bool CustomerList::loadShop(int maxCustomers)
 {
+    const ShopCall call;
     ShopDatabase db(m_shop);
     if (!db.open())
         return false;
@@ -148,6 +150,7 @@ bool CustomerList::loadShop(int maxCustomers)
 // what it served itself (the status bar says the server is away).
 bool CustomerList::saveShop(const Changes &changes)
 {
+    const ShopCall call;
     ShopDatabase db(m_shop);
     if (!db.open())
         return false;

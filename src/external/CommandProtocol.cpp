@@ -510,8 +510,10 @@ CommandProtocol::Outcome CommandProtocol::getFormula()
         RecordOptions record;
         record.uid = entry.doseId;
         record.stageDone = [&journal](DispenseJournal::Stage stage) { journal.noteStage(stage); };
+        bool kept = false;
+        record.keptPending = &kept;
         int cans = 0;
-        if (RecordDispense(m_app, formula, nullptr, true, cans, record))
+        if (RecordDispense(m_app, formula, nullptr, true, cans, record) || kept)
             journal.finish();
     } else {
         // Not recorded, as before: the answer tells the other program what happened.

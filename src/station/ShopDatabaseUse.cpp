@@ -7,6 +7,9 @@
 #include "settings/Class_Config.h"
 #include "station/Application.h"
 
+#include <QDir>
+#include <QSysInfo>
+
 namespace ShopDatabaseUse
 {
 
@@ -35,6 +38,8 @@ ShopDbSettings settings(const Application &app)
     s.dbName = c.ShopDatabaseDbName;
     s.user = c.ShopDatabaseUser;
     s.station = stationId(app);
+    s.identity = QSysInfo::machineHostName() + QLatin1Char(':') + QString::number(app.switches.InstanceNumber)
+                 + QLatin1Char(':') + QDir::cleanPath(QDir(app.paths.DataPath).absolutePath());
     return s;
 }
 

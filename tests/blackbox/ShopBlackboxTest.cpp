@@ -90,3 +90,49 @@ TEST_F(ShopRun, DosesReachTheShopsServerAlsoThroughAStopOfTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// The same station with a short bound on its shop calls, for a server that stops answering.
+class StalledShopRun : public ShopRun
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800");
+        ShopRun::SetUp();
+    }
+    void TearDown() override
+    {
+        ShopRun::TearDown();
+        qunsetenv("MIXORA_SHOP_CALL_BOUND_MS");
+    }
+};
+
+} // namespace
+
+// A server that stops answering without refusing (SIGSTOP): every GETFORMULA is still answered,
+// and once the server runs again the station's own probe delivers every dose, once.
+TEST_F(StalledShopRun, AStoppedServerHoldsNoCommandAndEveryDoseArrivesOnce)
+{
+    const QByteArray code = send("SETTINGS\r\n").value(QStringLiteral("CANISTERS/01_CODE")).toUtf8();
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_EQ(dose(code), QStringLiteral("0"));
+
+    ASSERT_TRUE(server.freeze());
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(dose(code), QStringLiteral("0")) << logText().right(800).toStdString();
+    EXPECT_FALSE(send("VERSION\r\n").isEmpty()) << "the station answers other commands meanwhile";
+    ASSERT_TRUE(server.thaw());
+
+    ASSERT_TRUE(waitFor([&] { return serverRecords().size() >= 4; }, 30000)) << logText().right(800).toStdString();
+    QStringList doses;
+    for (const auto &record : serverRecords())
+        doses << record.second;
+    EXPECT_EQ(doses.size(), 4);
+    doses.removeDuplicates();
+    EXPECT_EQ(doses.size(), 4) << "a dose stored twice";
+    EXPECT_TRUE(waitFor([&] { return QDir(dataPath() + QStringLiteral("Report/Pending")).entryList(QDir::Files).isEmpty(); }, 10000));
+    EXPECT_TRUE(QDir(dataPath() + QStringLiteral("Report/Journal")).entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(logText().contains("3 dispense(s) that waited are stored")) << logText().right(800).toStdString();
+}

@@ -99,10 +99,55 @@ TEST_F(ProgramRun, StartsHoldsTheBusyMarkerUntilReadyAndRefusesASecondCopy)
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Another copy of Mixora runs as instance 0"))
+        << "a refused copy says why";
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.kill();
     first.waitForFinished(10000);
+}
+
+// Two stations on one machine, each with an instance number and a data folder of its own,
+// run side by side; a third that would share the instance of one is refused and told why.
+TEST_F(ProgramRun, TwoStationsRunOnOneMachineAndAThirdOnAnInstanceInUseIsRefused)
+{
+    QProcess one, two;
+    const QString folderOne = root.filePath(QStringLiteral("one")) + QLatin1Char('/');
+    const QString folderTwo = root.filePath(QStringLiteral("two")) + QLatin1Char('/');
+    start(one, {QStringLiteral("/S"), QStringLiteral("INSTANCE:1"), QStringLiteral("DATAPATH:") + folderOne});
+    start(two, {QStringLiteral("/S"), QStringLiteral("INSTANCE:2"), QStringLiteral("DATAPATH:") + folderTwo});
+    // Each is ready once its own busy marker came and went; both are watched from the start.
+    const QString markers[2] = {root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/1.bsy")),
+                                root.filePath(QStringLiteral("xdg/ORVO_SW/MXITmp/2.bsy"))};
+    bool seen[2] = {false, false};
+    bool gone[2] = {false, false};
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && !(gone[0] && gone[1]) && one.state() == QProcess::Running
+           && two.state() == QProcess::Running) {
+        for (int n = 0; n < 2; ++n) {
+            const bool exists = QFileInfo::exists(markers[n]);
+            seen[n] = seen[n] || exists;
+            gone[n] = gone[n] || (seen[n] && !exists);
+        }
+        one.waitForFinished(1);
+    }
+    EXPECT_TRUE(gone[0] && gone[1]);
+    ASSERT_EQ(one.state(), QProcess::Running) << one.readAllStandardError().toStdString();
+    ASSERT_EQ(two.state(), QProcess::Running) << two.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(folderOne + QStringLiteral("MAIN/AppData/ZOR_Config.Ini")).isFile())
+        << "the first start writes the settings file";
+
+    QProcess third;
+    start(third, {QStringLiteral("/S"), QStringLiteral("INSTANCE:2"), QStringLiteral("DATAPATH:") + dataPath()});
+    EXPECT_TRUE(third.waitForFinished(10000));
+    EXPECT_TRUE(third.readAllStandardError().contains("runs as instance 2"));
+    EXPECT_EQ(one.state(), QProcess::Running);
+    EXPECT_EQ(two.state(), QProcess::Running);
+    for (QProcess *p : {&one, &two}) {
+        p->kill();
+        p->waitForFinished(10000);
+    }
 }
 
 TEST_F(ProgramRun, DataFolderThatCannotBeCreatedEndsWithAMessage)

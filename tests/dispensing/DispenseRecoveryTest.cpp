@@ -272,3 +272,82 @@ TEST_F(DispenseRecoveryTest, ADoseTheStoreRefusedSurvivesTheNextDoseOfTheRun)
     EXPECT_EQ(jobs, expected);
     EXPECT_TRUE(journals().isEmpty());
 }
+
+// The store refuses the recovered record and not even its pending copy can be written: the
+// journal is the dose's only trace and stays for the next start, which records it once.
+TEST_F(DispenseRecoveryTest, ARecoveryTheStoreRefusesKeepsItsJournalUntilTheRecordExists)
+{
+    Formula formula = firstFormula(1);
+    pourWithoutRecording(formula);
+    const QString blocker = reportFolder() + QStringLiteral("Pending");
+    {
+        StoreLock lock(reportFolder());
+        ASSERT_TRUE(lock.held);
+        QFile block(blocker);
+        ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(RecoverInterruptedDispense(app));
+        EXPECT_EQ(journals().size(), 1);
+    }
+    QFile::remove(blocker);
+    EXPECT_EQ(records().size(), 0);
+
+    EXPECT_TRUE(RecoverInterruptedDispense(app));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().jobNumber, formula.jobNumber());
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// A record the store refused but kept as its pending copy is safe: the journal goes, so that
+// no later start files the dose again beside the copy that waits.
+TEST_F(DispenseRecoveryTest, ADoseKeptPendingForgetsItsJournal)
+{
+    Formula formula = firstFormula(1);
+    {
+        StoreLock lock(reportFolder());
+        ASSERT_TRUE(lock.held);
+        int cans = 0;
+        EXPECT_TRUE(DispenseFormula(app, formula, true, cans, false));
+        EXPECT_TRUE(journals().isEmpty());
+        ReportStore probe;
+        EXPECT_EQ((probe.open(reportFolder()), probe.pendingCount()), 1);
+    }
+    EXPECT_FALSE(RecoverInterruptedDispense(app));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().jobNumber, formula.jobNumber());
+}
+
+// A silent dose (a command of another program) killed while it poured: the machine keeps no
+// report of it, and the history still shows the can it partly tinted, with what was asked.
+TEST_F(DispenseRecoveryTest, ASilentDoseCutWhileItPouredIsRecordedAsInterrupted)
+{
+    Formula formula = firstFormula(1);
+    formula.setJobNumber(DispenseRoad::NextJobNumber(app));
+    DispenseJournal journal(reportFolder());
+    DispenseJournal::Entry entry;
+    entry.doseId = QStringLiteral("silent-1");
+    entry.jobNumber = formula.jobNumber();
+    entry.formulaBytes = formula.toBytes();
+    entry.startedOle = FormulaDb::toOleDate(clock.now());
+    entry.cans = 1;
+    entry.silent = true;
+    ASSERT_TRUE(journal.begin(entry));
+
+    RecoverInterruptedDispense(app);
+    const QList<ReportRecord> stored = records();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().jobNumber, formula.jobNumber());
+    EXPECT_TRUE(stored.first().formula().note().contains(QStringLiteral("amounts poured are unknown")))
+        << stored.first().formula().note().toStdString();
+    ReportStore store;
+    ASSERT_TRUE(store.open(reportFolder()));
+    const QList<ReportCan> cans = store.cans(stored.first().id);
+    ASSERT_EQ(cans.size(), 1);
+    ASSERT_EQ(cans.first().lines.size(), formula.inCan().lines().size());
+    for (const ReportLine &line : cans.first().lines) {
+        EXPECT_GT(line.requiredCc, 0.0);
+        EXPECT_TRUE(line.leftUndosed);
+    }
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_FALSE(RecoverInterruptedDispense(app)) << "recorded once";
+    EXPECT_EQ(records().size(), 1);
+}

@@ -11,8 +11,10 @@
 #include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestShopServer.h"
+#include "ShopTestStation.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -30,36 +32,6 @@ QString freshShop()
     EXPECT_FALSE(line.isEmpty()) << error.toStdString();
     return line;
 }
-
-// A station of the shop: its own folders and demo database, the shop database on.
-struct Station {
-    Station(const QString &name, const QString &shopLine)
-    {
-        DemoStation::setPaths(app, root.path());
-        app.config = std::make_unique<Class_Config>();
-        app.config->StoreNumber = QStringLiteral("12");
-        const ShopDbSettings shop = ShopDbSettings::fromConnectionLine(shopLine);
-        app.config->ShopDatabaseEnabled = true;
-        app.config->ShopDatabaseHost = shop.host;
-        app.config->ShopDatabasePort = shop.port;
-        app.config->ShopDatabaseUser = shop.user;
-        app.config->ShopDatabaseDbName = shop.dbName;
-        app.config->ShopDatabaseStation = name;
-        DemoStation::connectDemoDatabase(app, 40);
-    }
-    // One dose of the road's last steps: a job number, then the record.
-    QString dispense(bool *recorded)
-    {
-        Formula formula = DemoStation::firstFormula(*app.db);
-        formula.setJobNumber(DispenseRoad::NextJobNumber(app));
-        int cans = 0;
-        *recorded = RecordDispense(app, formula, nullptr, true, cans);
-        return formula.jobNumber();
-    }
-
-    QTemporaryDir root;
-    Application app;
-};
 
 } // namespace
 
@@ -138,15 +110,15 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     ManualClock clock;
     clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
     ScriptedMessageBox messages;
-    Station north(QStringLiteral("north"), server.connectionLine());
-    Station south(QStringLiteral("south"), server.connectionLine());
+    ShopTestStation north(QStringLiteral("north"), server.connectionLine());
+    ShopTestStation south(QStringLiteral("south"), server.connectionLine());
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     JobNumbers::instance() = JobNumbers();
 
     QStringList numbers;
     bool recorded = false;
     for (int round = 0; round < 3; ++round)
-        for (Station *s : { &north, &south }) {
+        for (ShopTestStation *s : { &north, &south }) {
             numbers << s->dispense(&recorded);
             EXPECT_TRUE(recorded) << numbers.last().toStdString();
         }
@@ -154,7 +126,7 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
 
     ASSERT_TRUE(server.halt());
     for (int round = 0; round < 2; ++round)
-        for (Station *s : { &north, &south }) {
+        for (ShopTestStation *s : { &north, &south }) {
             numbers << s->dispense(&recorded);
             EXPECT_FALSE(recorded) << "kept aside while the server is away";
         }
@@ -169,7 +141,7 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     EXPECT_TRUE(messages.calls()[0].text.contains(numbers[6])) << messages.calls()[0].text.toStdString();
 
     ASSERT_TRUE(server.resume());
-    for (Station *s : { &north, &south }) {
+    for (ShopTestStation *s : { &north, &south }) {
         numbers << s->dispense(&recorded);
         EXPECT_TRUE(recorded);
     }
@@ -185,4 +157,40 @@ TEST(ShopStations, TwoStationsShareNumbersAndHistoryAndAServerAwayMidRunLosesNot
     EXPECT_EQ(store.queryByDates(0, 100000, QString(), QStringLiteral("south")).size(), 6);
     for (const QString &number : numbers)
         EXPECT_EQ(store.queryByJobNumber(number).size(), 1) << number.toStdString();
+}
+
+// A second station given the name another one goes by (another machine or data folder) is told
+// at its first connection, and the numbers each gives while the server is away never meet.
+TEST(ShopStations, AStationGivenAnotherOnesNameIsToldAndItsLocalNumbersDiffer)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ManualClock clock;
+    clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(10, 30, 0)));
+    ScriptedMessageBox messages;
+    ShopTestStation first(QStringLiteral("north"), server.connectionLine());
+    ShopTestStation second(QStringLiteral("north"), server.connectionLine());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    JobNumbers::instance() = JobNumbers();
+    QSignalSpy taken(&ShopStatus::instance(), &ShopStatus::stationNameTaken);
+
+    bool recorded = false;
+    first.dispense(&recorded);
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(taken.count(), 0) << "the first to come keeps the name";
+    second.dispense(&recorded);
+    EXPECT_TRUE(recorded);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken.at(0).at(0).toString(), QStringLiteral("north"));
+    EXPECT_TRUE(taken.at(0).at(1).toString().contains(first.root.path())) << taken.at(0).at(1).toString().toStdString();
+
+    ASSERT_TRUE(server.halt());
+    const QString a = first.dispense(&recorded);
+    const QString b = second.dispense(&recorded);
+    EXPECT_TRUE(a.contains(QStringLiteral("-L-north")) && b.contains(QStringLiteral("-L-north"))) << a.toStdString() << " " << b.toStdString();
+    EXPECT_NE(a, b);
+    ASSERT_TRUE(server.resume());
+    ShopStatus::instance().reportReached();
 }

@@ -2,6 +2,7 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/shop_db/ShopDbSettings.h"
+#include "outside/shop_db/ShopStatus.h"
 #include "support/TestShopServer.h"
 
 #include <QDir>
@@ -282,4 +283,33 @@ TEST_F(ShopQueueTest, AnEntryHeldThroughAServerRestartStaysItsStations)
     EXPECT_TRUE(b.take(1)) << b.lastError().toStdString();
     a.reload();
     EXPECT_TRUE(a.takeLostHold());
+}
+
+// A server that stops answering (not refusing): a take answers within the bound with the
+// reason, and once the server is heard again the entry is taken once, by the station that asks.
+TEST_F(ShopQueueTest, AStoppedServerHoldsNoTakeAndTheEntryIsTakenOnceAfterIt)
+{
+    const TestShopServer::ShortShopBound bound;
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    line = server.connectionLine();
+    ZOR_DispenseQueue a;
+    ASSERT_TRUE(a.openShop(tmp.filePath(QStringLiteral("a")), station(QStringLiteral("a"))));
+    fill(a, 1);
+
+    ASSERT_TRUE(server.freeze());
+    EXPECT_EQ(a.takeNext(), 0);
+    EXPECT_TRUE(a.lastError().contains(QStringLiteral("does not answer"))) << a.lastError().toStdString();
+    EXPECT_TRUE(ShopStatus::stalled());
+    EXPECT_EQ(a.takeNext(), 0) << "still stopped";
+
+    ASSERT_TRUE(server.thaw());
+    ShopStatus::clearStall();
+    ASSERT_EQ(a.takeNext(), 1) << a.lastError().toStdString();
+    a.dispensed(1);
+    ZOR_DispenseQueue b;
+    ASSERT_TRUE(b.openShop(tmp.filePath(QStringLiteral("b")), station(QStringLiteral("b"))));
+    EXPECT_EQ(b.count(), 0);
+    ShopStatus::instance().reportReached();
 }

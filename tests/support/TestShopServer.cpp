@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,6 +110,30 @@ bool PrivateServer::resume()
 {
     QString ignored;
     return run(QStringLiteral("resume"), &ignored);
+}
+
+bool PrivateServer::freeze()
+{
+    QString ignored;
+    return run(QStringLiteral("freeze"), &ignored);
+}
+
+bool PrivateServer::thaw()
+{
+    QString ignored;
+    return run(QStringLiteral("thaw"), &ignored);
+}
+
+QString PrivateServer::tcpLine() const
+{
+    QString line = m_line;
+    return line.replace(QRegularExpression(QStringLiteral("host=\\S+")), QStringLiteral("host=127.0.0.1"));
+}
+
+int PrivateServer::port() const
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("port=(\\d+)")).match(m_line);
+    return m.captured(1).toInt();
 }
 
 } // namespace TestShopServer

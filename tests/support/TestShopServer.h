@@ -27,13 +27,29 @@ public:
     bool start(QString *error);
     bool halt();
     bool resume();
+    // Every process of the server stopped (SIGSTOP): connections are accepted by the kernel and
+    // never answered, as with a machine that hangs; thaw() lets it go on.
+    bool freeze();
+    bool thaw();
     QString connectionLine() const { return m_line; }
+    // The same server over TCP on the loopback, and its port.
+    QString tcpLine() const;
+    int port() const;
 
 private:
     bool run(const QString &action, QString *output);
     std::unique_ptr<QTemporaryDir> m_parent;
     QString m_dir;
     QString m_line;
+};
+
+// A short bound on the station's shop calls for the life of one test, so that a stopped
+// server costs the test little (the shipped bound is the README's).
+struct ShortShopBound {
+    ShortShopBound() { qputenv("MIXORA_SHOP_CALL_BOUND_MS", "800"); }
+    ~ShortShopBound() { qunsetenv("MIXORA_SHOP_CALL_BOUND_MS"); }
+    ShortShopBound(const ShortShopBound &) = delete;
+    ShortShopBound &operator=(const ShortShopBound &) = delete;
 };
 
 } // namespace TestShopServer

@@ -142,7 +142,12 @@ Result run(const QString &reportFolder, const ShopDbSettings &shop, Outcome *out
     out->pendingLeft = int(QDir(folder + QStringLiteral("Pending")).entryList({QStringLiteral("*.json")}, QDir::Files).size());
     const QString path = folder + QStringLiteral("Report.db");
     if (!QFileInfo(path).isFile()) {
-        out->error = QStringLiteral("%1 does not exist").arg(path);
+        // A station that never dosed has no report file yet, and still custom formulas and
+        // customers to bring; a folder without the station's own settings folder is no station.
+        if (QFileInfo(folder + QStringLiteral("../MAIN")).isDir())
+            return Result::Done;
+        out->error = QStringLiteral("%1 does not exist, and %2 is not a station's data folder")
+                         .arg(path, QDir::cleanPath(folder + QStringLiteral("..")));
         return Result::FileUnreadable;
     }
     StationFile file;

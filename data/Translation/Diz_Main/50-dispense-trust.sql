@@ -52,3 +52,7 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (21524, 'Spanish', 'La máquina no recuerda ninguna dispensación sin registrar: no se ha registrado nada.'),
 (21525, 'Italian', 'L''erogazione che la macchina ricorda è stata registrata dalla sua memoria (%1 di %2 barattoli completi), senza i dettagli della formula.'),
 (21525, 'Spanish', 'La dispensación que recuerda la máquina se ha registrado desde su memoria (%1 de %2 envases completos), sin los detalles de la fórmula.');
+-- A silent dose cut while it poured, recorded at the next start
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(21526, 'Italian', 'Interrotta durante l''erogazione: le quantità erogate non sono note.'),
+(21526, 'Spanish', 'Interrumpida durante la dispensación: no se conocen las cantidades dispensadas.');

@@ -21,3 +21,7 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (29203, 'Italian', 'Il database del negozio, che conserva operatori e livelli, non risponde: si usa il database dei login di questa stazione e le modifiche non possono essere salvate.'),
 (29203, 'Spanish', 'La base de datos de la tienda, que guarda los operadores y niveles, no responde: se usa la base de datos de inicio de sesión de esta estación y los cambios no se pueden guardar.');
+-- A station name another station of the shop already goes by
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(28904, 'Italian', 'Il nome di stazione "%1" è già usato da un''altra stazione del negozio (%2). Date a questa stazione un nome suo nelle opzioni (Database del negozio): fino ad allora i suoi numeri di lavoro locali portano un segno suo.'),
+(28904, 'Spanish', 'El nombre de estación "%1" ya lo usa otra estación de la tienda (%2). Dé a esta estación un nombre propio en las opciones (Base de datos de la tienda): hasta entonces sus números de trabajo locales llevan una marca propia.');

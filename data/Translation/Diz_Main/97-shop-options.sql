@@ -31,3 +31,7 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (29020, 'Spanish', 'Todas las estaciones'),
 (29021, 'Italian', 'Stazione'),
 (29021, 'Spanish', 'Estación');
+-- The test of the connection runs beside the window, which says so meanwhile
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(29012, 'Italian', 'Attesa della risposta del database del negozio...'),
+(29012, 'Spanish', 'Esperando la respuesta de la base de datos de la tienda...');

@@ -46,6 +46,11 @@ bool canWriteIn(const QString &folder)
 
 } // namespace
 
+QString Startup::defaultDataPath()
+{
+    return SystemUtil::dataFolder(kDefaultSharedFolder);
+}
+
 Startup::Startup(Application &app, const CommandLine &commandLine) : m_app(app), m_commandLine(commandLine)
 {
     m_programPath = SystemUtil::programFolder();
@@ -65,8 +70,7 @@ Startup::Outcome Startup::run()
     m_app.switches.InstanceNumber = std::max<qint16>(m_commandLine.instanceNumber, 0);
     m_app.paths.ProgramPath = SystemUtil::normalizeFolder(m_programPath);
     m_app.paths.SharedDataPath = SystemUtil::dataFolder(kDefaultSharedFolder);
-    m_app.paths.DataPath = m_commandLine.dataPath.isEmpty() ? SystemUtil::dataFolder(kDefaultSharedFolder)
-                                                            : m_commandLine.dataPath;
+    m_app.paths.DataPath = m_commandLine.dataPath.isEmpty() ? defaultDataPath() : m_commandLine.dataPath;
     m_app.paths.derive();
 
     // Step 5.
@@ -219,6 +223,10 @@ void Startup::readConfigurationsAndSettings()
     m_app.configurations->LoadFromINI();
     m_customFolder = StartOnChosenConfiguration(m_app);
     m_app.config->LoadFromINI();
+    // A first start leaves the settings file with every setting at its default, so that an
+    // integrator finds the keys to change (the shop database's among them) without the options.
+    if (!QFileInfo::exists(m_app.paths.IniPath))
+        m_app.config->SaveOnINI();
     m_app.config->UseTouchScreen = m_app.switches.touchScreen;
 }
 

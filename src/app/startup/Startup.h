@@ -24,6 +24,9 @@ public:
 
     Startup(Application &app, const CommandLine &commandLine);
 
+    // The data folder of a run without the DATAPATH switch.
+    static QString defaultDataPath();
+
     // Where the program's own files are (the executable's folder by default).
     void setProgramPath(const QString &folder) { m_programPath = folder; }
     // Older-installation candidates for the import offer (tests replace them).

@@ -28,6 +28,7 @@
 #include "outside/login/LoginComponent.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/shop_db/ShopStatus.h"
+#include "station/ShopReconnect.h"
 #include "outside/utilities/Clock.h"
 #include "outside/utilities/IniFile.h"
 #include "reports/ReportStartup.h"
@@ -171,22 +172,8 @@ void Frm_Main::buildShopStatus()
     };
     connect(&ShopStatus::instance(), &ShopStatus::changed, this, show);
     show();
-    m_shopTimer = new QTimer(this);
-    m_shopTimer->setInterval(60000);
-    connect(m_shopTimer, &QTimer::timeout, this, [this] {
-        if (!ShopDatabaseUse::enabled(m_app))
-            return;
-        // Only when the server was away or something waits: opening delivers what waited.
-        const QString folder = m_app.paths.reportFolder();
-        if (!ShopStatus::instance().away()
-            && QDir(folder + QStringLiteral("Pending")).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty())
-            return;
-        ignoreFailure([&] {
-            ReportStore probe;
-            probe.openShop(folder, ShopDatabaseUse::settings(m_app));
-        });
-    });
-    m_shopTimer->start();
+    m_shopReconnect = new ShopReconnect(m_app, this);
+    m_shopReconnect->start();
 }
 
 void Frm_Main::buildStatusBar()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class ShopReconnect;
 class Application;
 class CommandProtocol;
 class MainCommandHost;
@@ -345,7 +346,7 @@ private:
     QLabel *m_statusDose = nullptr;
     QTimer *m_statusDoseTimer = nullptr;
     QString m_pendingWholeSearch;
-    QTimer *m_shopTimer = nullptr;
+    ShopReconnect *m_shopReconnect = nullptr;
     std::unique_ptr<Frm_Wait> m_wait;
     QString m_backgroundFile;
 

@@ -1,5 +1,6 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/messages/Translate.h"
@@ -216,6 +217,7 @@ bool ZOR_DispenseQueue::markTaken(QSqlQuery &q, qint64 number, bool *marked)
 
 bool ZOR_DispenseQueue::openShop(const QString &folder, const ShopDbSettings &shop)
 {
+    const ShopCall call;
     m_folder = folder;
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Cannot create the queue folder ") + folder);
@@ -293,6 +295,7 @@ void ZOR_DispenseQueue::setCurrentPosition(int position)
 
 QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 {
+    const ShopCall call(shared());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT file_data FROM %1 WHERE number = ?").arg(table("entries")));
     q.addBindValue(number);
@@ -303,6 +306,7 @@ QByteArray ZOR_DispenseQueue::fileData(qint64 number) const
 
 bool ZOR_DispenseQueue::reload()
 {
+    const ShopCall call(shared());
     if (!ensureShop())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -368,6 +372,7 @@ void ZOR_DispenseQueue::sortEntries()
 
 bool ZOR_DispenseQueue::compact()
 {
+    const ShopCall call(shared());
     // The server keeps its own tables tidy, and an empty shop queue may fill again at once.
     if (shared())
         return true;
@@ -381,6 +386,7 @@ bool ZOR_DispenseQueue::compact()
 
 bool ZOR_DispenseQueue::remove(int position)
 {
+    const ShopCall call(shared());
     if (position < 1 || position > m_entries.size())
         return fail(QStringLiteral("No queue entry at position %1").arg(position));
     const qint64 number = m_entries.at(position - 1).number;
@@ -451,6 +457,7 @@ void ZOR_DispenseQueue::unlockEntry(qint64 number)
 
 bool ZOR_DispenseQueue::take(int position)
 {
+    const ShopCall call(shared());
     const QueueEntry e = entry(position);
     if (e.number == 0)
         return fail(QStringLiteral("No queue entry at position %1").arg(position));
@@ -466,6 +473,7 @@ bool ZOR_DispenseQueue::take(int position)
 
 int ZOR_DispenseQueue::takeNext()
 {
+    const ShopCall call(shared());
     if (!shared()) {
         if (m_entries.isEmpty())
             return 0;
@@ -514,6 +522,7 @@ int ZOR_DispenseQueue::takeNext()
 
 void ZOR_DispenseQueue::release()
 {
+    const ShopCall call(shared());
     if (shared())
         unlockEntry(m_heldNumber);
     m_currentNumber = 0;
@@ -521,6 +530,7 @@ void ZOR_DispenseQueue::release()
 
 bool ZOR_DispenseQueue::insert(QueueEntry &e, const QByteArray &fileData)
 {
+    const ShopCall call(shared());
     QJsonArray selections;
     for (const QueueEntry::Selection &s : e.selections)
         selections.append(QJsonObject {{QStringLiteral("id"), s.id}, {QStringLiteral("name"), s.name}});
@@ -619,6 +629,7 @@ bool ZOR_DispenseQueue::importFile(const QString &fullName)
 
 ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullName)
 {
+    const ShopCall call(shared());
     const auto refused = [this](const QString &error) {
         fail(error);
         return Import::Refused;
@@ -705,6 +716,7 @@ bool ZOR_DispenseQueue::endBatch()
 
 void ZOR_DispenseQueue::dispensed(int cans)
 {
+    const ShopCall call(shared());
     const int position = currentPosition();
     if (position == 0 || cans <= 0)
         return;
@@ -729,6 +741,7 @@ void ZOR_DispenseQueue::dispensed(int cans)
 
 void ZOR_DispenseQueue::dispensedInShop(int position, int cans)
 {
+    const ShopCall call(shared());
     const qint64 number = m_entries.at(position - 1).number;
     if (!ensureShop())
         return;

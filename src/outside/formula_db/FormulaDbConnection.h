@@ -50,6 +50,10 @@ public:
     bool customStoreReady() const;
     // Reads the shared prices and settings again (another station changed them).
     void reloadSharedPrices();
+    // Opens again the shared custom formula and price connections the server closed (a
+    // restart), listening for price notices anew and reading the prices, whose notices were
+    // missed meanwhile. Asks the server nothing while they are whole.
+    void keepSharedConnections();
 
     // true: opens the selected standard database and the custom files (the custom files open
     // even without a standard database). Answers whether a standard database is connected.

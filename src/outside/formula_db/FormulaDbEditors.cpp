@@ -3,6 +3,7 @@
 
 #include "outside/formula_db/FormulaDbConnection.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbShop.h"
 #include "outside/formula_db/FormulaDbStore.h"
@@ -239,6 +240,7 @@ bool FormulaDbConnection::saveUnit(const FormulaDb::Unit &unit)
 
 bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, double price2, double cost)
 {
+    const ShopCall call(m_shop.enabled);
     if (m_shop.enabled && !editOpen() && !m_pricesConnection.isEmpty())
         shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices));
     if (!m_ctx || m_pricesConnection.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "outside/formula_db/FormulaDbConnection.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbShop.h"
 #include "outside/formula_db/FormulaDbStore.h"
@@ -60,8 +61,24 @@ void FormulaDbConnection::listenToSharedPrices() const
     });
 }
 
+void FormulaDbConnection::keepSharedConnections()
+{
+    if (!m_shop.enabled || editOpen())
+        return;
+    const auto closed = [](const QString &name) {
+        return !name.isEmpty() && ShopCall::closedByServer(QSqlDatabase::database(name, false));
+    };
+    const bool customClosed = closed(m_customConnection);
+    const bool pricesClosed = closed(m_pricesConnection) || (m_pricesConnection.isEmpty() && !m_customConnection.isEmpty());
+    if (customClosed)
+        shopStoreReady(&m_customConnection, int(FormulaDbShop::Store::CustomData));
+    if (pricesClosed && shopStoreReady(&m_pricesConnection, int(FormulaDbShop::Store::CustomPrices)))
+        reloadSharedPrices();
+}
+
 void FormulaDbConnection::reloadSharedPrices()
 {
+    const ShopCall call(m_shop.enabled);
     if (m_pricesConnection.isEmpty() || !m_ctx)
         return;
     // An edit in progress keeps what its editor shows; its commit reads them again.
@@ -96,6 +113,7 @@ void FormulaDbConnection::loadSharedSettings()
 
 bool FormulaDbConnection::commitSharedSettings(const FormulaDbSettingsData &settings, QString *error)
 {
+    const ShopCall call(m_shop.enabled);
     const auto away = [&](const QString &reason) {
         if (error)
             *error = m_dictionary.translate(TextSettingsAway,

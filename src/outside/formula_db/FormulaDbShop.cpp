@@ -1,5 +1,6 @@
 #include "outside/formula_db/FormulaDbShop.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopDatabase.h"
 #include "outside/shop_db/ShopStatus.h"
 
@@ -82,6 +83,7 @@ bool prepare(QSqlDatabase &db, Store store, const QString &folder, QString *erro
 bool open(const ShopDbSettings &shop, const QString &connectionName, Store store, const QString &folder,
           QString *error)
 {
+    const ShopCall call;
     bool ok = ShopDatabase::addConnection(shop, connectionName, error);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -99,6 +101,7 @@ bool open(const ShopDbSettings &shop, const QString &connectionName, Store store
 bool reach(const ShopDbSettings &shop, const QString &connectionName, Store store, const QString &folder,
            QString *error)
 {
+    const ShopCall call;
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         // A connection the server dropped still says it is open: only a statement tells.

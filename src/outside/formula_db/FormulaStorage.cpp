@@ -2,6 +2,7 @@
 // formulas, and the self-contained JSON form.
 
 #include "outside/formula_db/Formula.h"
+#include "outside/shop_db/ShopCall.h"
 #include "outside/colour/ColourScience.h"
 
 #include "outside/messages/Messages.h"
@@ -225,6 +226,7 @@ bool Formula::loadStandard(const FormulaDbConnection &connection, const Selectio
 
 bool Formula::loadCustom(const FormulaDbConnection &connection, qint64 customId)
 {
+    const ShopCall call(connection.customOnShop());
     if (connection.customOnShop())
         connection.customStoreReady();
     if (connection.customConnectionName().isEmpty())
@@ -272,6 +274,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     bool update = false;
     int storedVersion = 0;
     if (d->custom && d->id > 0) {
+        const ShopCall call(connection.customOnShop());
         QSqlQuery exists(db);
         exists.prepare(QStringLiteral("SELECT version FROM custom_formulas WHERE id = ?"));
         exists.addBindValue(d->id);
@@ -316,6 +319,8 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
         }
     }
 
+    // From here on nothing asks the operator: the rest is one bounded call.
+    const ShopCall write(connection.customOnShop());
     // Two custom formulas under the same keys could no longer be told apart on the custom tab;
     // a formula without any key is told apart by its colour and base only, as it always was.
     bool anyKey = false;
@@ -398,6 +403,7 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
 
 bool Formula::deleteCustom(FormulaDbConnection &connection)
 {
+    const ShopCall call(connection.customOnShop());
     if (!d->custom || d->id <= 0 || !connection.customStoreReady())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection.customConnectionName(), false));

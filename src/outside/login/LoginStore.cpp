@@ -1,5 +1,6 @@
 #include "outside/login/LoginStore.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/login/LoginSetup.h"
 #include "outside/login/PasswordHash.h"
 #include "outside/shop_db/ShopDatabase.h"
@@ -277,6 +278,7 @@ QString LoginStore::settingsTable() const
 
 LoginResult LoginStore::openShop(const ShopDbSettings &shop, const QString &fallbackPath)
 {
+    const ShopCall call;
     useDefaults();
     auto db = std::make_unique<ShopDatabase>(shop, QStringLiteral("login"));
     QString detail;
@@ -330,6 +332,7 @@ bool LoginStore::seedShop(QString *error)
 
 bool LoginStore::refresh()
 {
+    const ShopCall call(shared());
     if (!m_shop)
         return true;
     QString error;
@@ -395,6 +398,7 @@ bool LoginStore::load(QString *error)
 
 LoginResult LoginStore::write(const std::function<bool(QSqlQuery &)> &body)
 {
+    const ShopCall call(shared());
     if (!m_writable)
         return failure(LoginText::ReadOnly);
     // A connection the server dropped is opened again before the change is tried.

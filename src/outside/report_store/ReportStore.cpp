@@ -1,5 +1,6 @@
 #include "outside/report_store/ReportStore.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/report_store/ReportListFill.h"
 #include "outside/report_store/ReportListRows.h"
 
@@ -11,6 +12,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+
+#include <optional>
 
 namespace {
 
@@ -315,6 +319,8 @@ bool ReportStore::open(const QString &folder)
 
 bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
 {
+    // Opening is one bounded call (ShopDatabase), each pending save that it stores another:
+    // a long absence's many saves are no reason to take the server for stalled.
     if (!startOpening(folder))
         return false;
     ShopDatabase db(shop);
@@ -493,12 +499,14 @@ bool ReportStore::isStored(const QString &uid, qint64 *id) const
 
 bool ReportStore::contains(const QString &uid) const
 {
+    const ShopCall call(m_shop);
     qint64 id = 0;
     return isStored(uid, &id);
 }
 
 bool ReportStore::save(ReportHeader &header)
 {
+    const ShopCall call(m_shop);
     m_keptPending = false;
     if (header.uid.isEmpty())
         header.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -514,10 +522,22 @@ bool ReportStore::keepPending(const ReportHeader &header)
 {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder + kPendingFolder))
         return false;
+    // The dose's id in the name tells a later start that the dose waits here already.
+    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    const QString id = safeId.match(header.uid).hasMatch() ? header.uid : QUuid::createUuid().toString(QUuid::Id128);
     const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
-                         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+                         + id + QStringLiteral(".json");
     return AtomicFile::write(m_folder + kPendingFolder + QLatin1Char('/') + name,
                              QJsonDocument(headerToJson(header)).toJson(QJsonDocument::Compact));
+}
+
+bool ReportStore::holdsPending(const QString &uid) const
+{
+    if (uid.isEmpty() || uid.contains(QLatin1Char('*')) || uid.contains(QLatin1Char('?')) || uid.contains(QLatin1Char('[')))
+        return false;
+    return !QDir(m_folder + kPendingFolder)
+                .entryList({QStringLiteral("*-") + uid + QStringLiteral(".json")}, QDir::Files)
+                .isEmpty();
 }
 
 int ReportStore::pendingCount() const
@@ -527,6 +547,7 @@ int ReportStore::pendingCount() const
 
 void ReportStore::storePending()
 {
+    m_delivered = 0;
     QDir dir(m_folder + kPendingFolder);
     if (!dir.exists())
         return;
@@ -542,14 +563,17 @@ void ReportStore::storePending()
             dir.rename(name, name + QStringLiteral(".bad"));
             continue;
         }
+        const ShopCall call(m_shop);
         if (!insert(header))
             return; // still refused: keep the rest for the next open
         dir.remove(name);
+        ++m_delivered;
     }
 }
 
 QString ReportStore::statusText() const
 {
+    const ShopCall call(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reference WHERE key = 'colorants'")) && q.next()
         && q.value(0).toInt() > 0)
@@ -560,6 +584,7 @@ QString ReportStore::statusText() const
 bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<FormulaDb::Colorant> &colorants,
                                       const QList<FormulaDb::Base> &bases)
 {
+    const ShopCall call(m_shop);
     QJsonArray c, b;
     for (const FormulaDb::Colorant &colorant : colorants)
         c.append(QJsonArray{colorant.id, colorant.code, colorant.description, colorant.specificWeight});
@@ -591,6 +616,7 @@ bool ReportStore::storeReferenceLists(const QString &databaseName, const QList<F
 
 bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaDb::Can> &cans)
 {
+    const ShopCall call(m_shop);
     QJsonArray list;
     for (const FormulaDb::Can &can : cans)
         list.append(QJsonArray{can.id, can.code, can.description, can.capacityCc});
@@ -617,6 +643,7 @@ bool ReportStore::storeCanList(const QString &databaseName, const QList<FormulaD
 
 QHash<qint32, QString> ReportStore::canNames() const
 {
+    const ShopCall call(m_shop);
     QHash<qint32, QString> names;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'cans'")) || !q.next())
@@ -631,6 +658,7 @@ QHash<qint32, QString> ReportStore::canNames() const
 
 QHash<qint32, QString> ReportStore::colorantCodes() const
 {
+    const ShopCall call(m_shop);
     QHash<qint32, QString> codes;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
@@ -642,6 +670,7 @@ QHash<qint32, QString> ReportStore::colorantCodes() const
 
 QString ReportStore::colorantCode(qint32 id) const
 {
+    const ShopCall call(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT value FROM reference WHERE key = 'colorants'")) || !q.next())
         return {};
@@ -653,6 +682,7 @@ QString ReportStore::colorantCode(qint32 id) const
 
 QList<ReportRecord> ReportStore::records(const QString &where, const QVariantList &values) const
 {
+    const ShopCall call(m_shop);
     QList<ReportRecord> out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -721,6 +751,7 @@ QString ReportStore::listWhere(const ListFilter &filter, QVariantList *values) c
 
 int ReportStore::countListed(const ListFilter &filter) const
 {
+    const ShopCall call(m_shop);
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -743,6 +774,7 @@ int ReportStore::countListed(const ListFilter &filter) const
 QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const ReportRecord *after, int limit,
                                           bool *ok) const
 {
+    const ShopCall call(m_shop);
     QList<ReportRecord> out;
     bool read = false;
     if (!ok)
@@ -809,6 +841,7 @@ QString ReportStore::listTable(const ListFilter &filter) const
 
 QStringList ReportStore::stations() const
 {
+    const ShopCall call(m_shop);
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // Station by station through an index (the next name after the one before), not a scan
@@ -835,12 +868,14 @@ QList<ReportRecord> ReportStore::queryByJobNumber(const QString &jobNumber) cons
 
 ReportRecord ReportStore::queryById(qint64 id) const
 {
+    const ShopCall call(m_shop);
     const QList<ReportRecord> found = records(QStringLiteral("id = ?"), {id});
     return found.isEmpty() ? ReportRecord() : found.first();
 }
 
 QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
 {
+    const ShopCall call(m_shop);
     QList<ReportCan> out;
     if (ok)
         *ok = false;
@@ -887,6 +922,7 @@ QString ReportStore::datesTable() const
 
 int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &customer) const
 {
+    const ShopCall call(m_shop);
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -906,6 +942,10 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
     const QString where = datesWhere(customer, &values, m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
+    // The statement is a call; the rows that follow come with the visits, however long those
+    // take (an export), and only the server's own bounds are on them.
+    std::optional<ShopCall> call;
+    call.emplace(m_shop);
     if (!runQuery(q,
                   QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
                                  " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
@@ -915,6 +955,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
                       + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"),
                   values))
         return fail(q.lastError().text());
+    call.reset();
     ReportRecord r;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -930,6 +971,7 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
 
 qint64 ReportStore::countListedLines(const ListFilter &filter) const
 {
+    const ShopCall call(m_shop);
     QVariantList values;
     const QString where = listWhere(filter, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -958,6 +1000,8 @@ bool ReportStore::visitFormulas(qint32 firstDay, qint32 lastDay, const FormulaVi
     double time = 0.0;
     qint64 id = 0;
     for (;;) {
+        // Each page is a call of its own (a page's visits are short).
+        const ShopCall call(m_shop);
         const bool ran = first ? runQuery(q, select + order, {firstDay, lastDay})
                                : runQuery(q, select + QStringLiteral(" AND day >= ? AND (day, time, id) > (?, ?, ?)") + order,
                                           {firstDay, lastDay, day, day, time, id});
@@ -1007,6 +1051,7 @@ bool ReportStore::visitQuantities(qint32 firstDay, qint32 lastDay, const Quantit
 
 bool ReportStore::colorantUse(qint32 firstDay, qint32 lastDay, QHash<qint32, double> *used) const
 {
+    const ShopCall call(m_shop);
     used->clear();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);

@@ -60,6 +60,10 @@ public:
     bool contains(const QString &uid) const;
     // How many pending saves wait for the next open.
     int pendingCount() const;
+    // Whether a pending copy of the dispense of that uid waits in the folder.
+    bool holdsPending(const QString &uid) const;
+    // How many pending saves the last open stored.
+    int delivered() const { return m_delivered; }
 
     // Not empty when the store lacks the reference lists of the database the dispenses
     // refer to (colorant codes and bases by id).
@@ -183,6 +187,7 @@ private:
     mutable QString m_error;
     mutable OpenFailure m_openFailure = OpenFailure::None;
     bool m_keptPending = false;
+    int m_delivered = 0;
     bool m_shop = false;
     mutable bool m_listComplete = false;
 };

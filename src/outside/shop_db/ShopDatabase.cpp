@@ -1,9 +1,11 @@
 #include "outside/shop_db/ShopDatabase.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopSchema.h"
 #include "outside/shop_db/ShopStatus.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -17,7 +19,7 @@ constexpr qint64 MigrationLock = 0x4d69786f7261;
 
 QString connectionNameFor(const ShopDbSettings &s, const QString &purpose)
 {
-    const QByteArray key = (s.connectionLine() + QLatin1Char('|') + s.station + QLatin1Char('|') + purpose).toUtf8();
+    const QByteArray key = QStringList{s.connectionLine(), s.station, s.identity, purpose}.join(QLatin1Char('|')).toUtf8();
     return QStringLiteral("mixora_shop_%1_%2")
         .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12)))
         .arg(quintptr(QThread::currentThreadId()), 0, 16);
@@ -27,6 +29,11 @@ QString sqlText(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+QString noAnswerText()
+{
+    return QStringLiteral("The shop database gave no answer within %1 s").arg(double(ShopCall::boundMs()) / 1000.0);
 }
 
 } // namespace
@@ -55,11 +62,17 @@ void ShopDatabase::drop()
 
 bool ShopDatabase::connect()
 {
+    const ShopCall call;
     if (QSqlDatabase::contains(m_connection)) {
         // A connection the server dropped still says it is open: only a statement tells.
         if (database().isOpen() && QSqlQuery(database()).exec(QStringLiteral("SELECT 1")))
             return true;
         drop();
+        // A server that let the probe wait past the bound is not asked again now.
+        if (call.cut() || ShopStatus::stalled()) {
+            m_error = noAnswerText();
+            return false;
+        }
     }
     if (!addConnection(m_settings, m_connection, &m_error)) {
         drop();
@@ -69,6 +82,15 @@ bool ShopDatabase::connect()
 }
 
 bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &name, QString *error)
+{
+    if (ShopStatus::stalled()) {
+        *error = noAnswerText();
+        return false;
+    }
+    return addProbeConnection(settings, name, error);
+}
+
+bool ShopDatabase::addProbeConnection(const ShopDbSettings &settings, const QString &name, QString *error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         *error = QStringLiteral("The PostgreSQL driver of QtSql is not installed (Debian package libqt6sql6-psql)");
@@ -84,31 +106,43 @@ bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &
     if (!settings.user.isEmpty())
         db.setUserName(settings.user);
     // libpq keywords; a server that does not answer must not hold a dose for long.
-    QString options = QStringLiteral("connect_timeout=3;application_name=mixora");
+    QString options = ShopCall::connectOptions() + QStringLiteral(";application_name=mixora");
     if (!settings.service.isEmpty())
         options += QStringLiteral(";service=") + settings.service;
     db.setConnectOptions(options);
-    if (db.open())
+    QElapsedTimer took;
+    took.start();
+    if (db.open()) {
+        ShopCall::watch(db);
         return true;
+    }
     *error = sqlText(db.lastError());
+    // A refusal comes at once; a connection that waited for its timeout met a server that
+    // does not run, and the next calls must not wait for it again.
+    if (took.elapsed() >= qMin(1500, ShopCall::boundMs() / 2))
+        ShopStatus::reportStalled();
     return false;
 }
 
 bool ShopDatabase::open()
 {
     m_error.clear();
+    const bool fresh = !QSqlDatabase::contains(m_connection);
     if (!connect() || !migrate()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("The shop database does not answer");
         ShopStatus::instance().reportAway(m_error);
         return false;
     }
+    if (fresh)
+        claimStationName();
     ShopStatus::instance().reportReached();
     return true;
 }
 
 bool ShopDatabase::reach()
 {
+    const ShopCall call;
     m_error.clear();
     return connect();
 }
@@ -127,7 +161,11 @@ int ShopDatabase::storedVersion()
 
 bool ShopDatabase::migrate()
 {
-    const int version = storedVersion();
+    int version = -1;
+    {
+        const ShopCall call;
+        version = storedVersion();
+    }
     if (version == SchemaVersion)
         return true;
     if (version < 0) {
@@ -149,6 +187,10 @@ bool ShopDatabase::migrate()
         db.rollback();
         return false;
     };
+    // A migration may take its time on a big shop (once per new version): it is the one work
+    // on the server that no bound cuts.
+    if (!q.exec(QStringLiteral("SET LOCAL statement_timeout = 0")))
+        return failed(q);
     // Two stations starting at once: the second waits here and then finds the work done.
     if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock)))
         return failed(q);
@@ -176,6 +218,29 @@ bool ShopDatabase::migrate()
     return true;
 }
 
+void ShopDatabase::claimStationName()
+{
+    if (m_settings.identity.isEmpty() || m_settings.station.isEmpty())
+        return;
+    const ShopCall call;
+    // The name stays with the station that holds it while that one is seen; a name nobody
+    // used for a month (a station replaced) passes to the one that asks.
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "INSERT INTO stations AS s (name, identity) VALUES (?, ?) ON CONFLICT (name) DO UPDATE SET"
+        " identity = CASE WHEN s.identity = excluded.identity OR s.last_seen < clock_timestamp() - interval '30 days'"
+        "                 THEN excluded.identity ELSE s.identity END,"
+        " last_seen = CASE WHEN s.identity = excluded.identity OR s.last_seen < clock_timestamp() - interval '30 days'"
+        "                  THEN clock_timestamp() ELSE s.last_seen END"
+        " RETURNING identity"));
+    q.addBindValue(m_settings.station);
+    q.addBindValue(m_settings.identity);
+    if (!q.exec() || !q.next())
+        return;
+    const QString holder = q.value(0).toString();
+    ShopStatus::instance().reportStationName(m_settings, holder == m_settings.identity ? QString() : holder);
+}
+
 QString ShopDatabase::serverVersion()
 {
     QSqlQuery q(database());
@@ -186,11 +251,25 @@ QString ShopDatabase::serverVersion()
 
 bool ShopDatabase::testConnection(const ShopDbSettings &settings, QString *answer)
 {
-    ShopDbSettings probe = settings;
-    probe.station = QStringLiteral("connection-test");
-    ShopDatabase db(probe);
-    const bool ok = db.reach();
-    *answer = ok ? db.serverVersion() : db.lastError();
-    db.drop();
+    // Asked even while the station takes the server as stalled: the operator wants its answer.
+    const QString name = QStringLiteral("mixora_shop_test_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    bool ok = false;
+    {
+        const ShopCall call;
+        QString error;
+        ok = addProbeConnection(settings, name, &error);
+        if (ok) {
+            QSqlQuery q(QSqlDatabase::database(name, false));
+            ok = q.exec(QStringLiteral("SELECT version()")) && q.next() && !call.cut();
+            *answer = ok ? q.value(0).toString() : (call.cut() ? noAnswerText() : sqlText(q.lastError()));
+        } else {
+            *answer = error;
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
     return ok;
 }

@@ -13,7 +13,7 @@ class ShopDatabase
 {
 public:
     // The shop schema: one version for every shared store, migrated in one transaction.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
 
     // A purpose gives a connection of its own: the queue's session locks must not go with a
     // connection that another store drops after a failure.
@@ -44,11 +44,15 @@ public:
     // Opens a connection of its own under that name (a store that keeps one open beside the
     // thread's, e.g. for its own search path or notifications). False with *error otherwise; the
     // caller removes the name either way when done.
+    // While the server is stalled (ShopStatus) it fails at once without trying.
     static bool addConnection(const ShopDbSettings &settings, const QString &name, QString *error);
+    // The same, tried even while the server is stalled: the probe that hears it come back.
+    static bool addProbeConnection(const ShopDbSettings &settings, const QString &name, QString *error);
 
 private:
     bool connect();
     bool migrate();
+    void claimStationName();
 
     ShopDbSettings m_settings;
     QString m_connection;

@@ -14,6 +14,9 @@ struct ShopDbSettings {
     QString user;
     // Names the station on every record it makes; unique in the shop.
     QString station;
+    // What tells this station from another given the same name (its machine and data folder);
+    // empty for a tool that records nothing.
+    QString identity;
 
     // The settings of a libpq connection line ("host=/tmp/x port=5432 user=mixora"); unknown
     // keywords are left out.

@@ -1,5 +1,6 @@
 #include "outside/shop_db/ShopJobNumbers.h"
 
+#include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopDatabase.h"
 #include "outside/shop_db/ShopStatus.h"
 
@@ -12,6 +13,7 @@ namespace ShopJobNumbers
 
 bool take(const ShopDbSettings &shop, const QString &storePart, const QDate &today, Taken *taken, QString *error)
 {
+    const ShopCall call;
     ShopDatabase db(shop);
     if (!db.open()) {
         *error = db.lastError();

@@ -77,6 +77,13 @@ const QList<QStringList> &steps()
             QStringLiteral("ALTER TABLE queue_entries ADD COLUMN taken_by TEXT NOT NULL DEFAULT '',"
                            " ADD COLUMN taken_at TIMESTAMPTZ"),
         },
+        {
+            // Which station goes by each name (its machine and data folder), so that a second
+            // station given a name in use is told, rather than mixing its records and its local
+            // job numbers with the other's.
+            QStringLiteral("CREATE TABLE stations (name TEXT PRIMARY KEY, identity TEXT NOT NULL,"
+                           " last_seen TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp())"),
+        },
     };
     return all;
 }

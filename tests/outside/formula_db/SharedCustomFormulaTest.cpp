@@ -245,3 +245,60 @@ TEST(SharedCustomFormulasServer, AwayRefusesTheSaveAndKeepsTheFormula)
     EXPECT_FALSE(ShopStatus::instance().away());
     EXPECT_EQ(station.connection.customRowCount(), 1);
 }
+
+// A server restart closes every connection of both stations: each comes back by itself, and a
+// price changed on one station afterwards reaches the other through its notice.
+TEST(SharedCustomFormulasServer, AServerRestartBringsTheConnectionsAndThePriceNoticesBack)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    Station a;
+    Station b;
+    ASSERT_TRUE(a.start(QString(), server.connectionLine())) << a.connection.lastError().toStdString();
+    ASSERT_TRUE(b.start(QString(), server.connectionLine())) << b.connection.lastError().toStdString();
+
+    ASSERT_TRUE(server.halt());
+    ASSERT_TRUE(server.resume());
+    // What the station's timer does every few seconds.
+    b.connection.keepSharedConnections();
+    ASSERT_TRUE(a.connection.setPrices(0, 1, 31.5, 30.0, 9.0)) << a.connection.lastError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.connection.prices(0, 1).price1 == 31.5; }, 10000));
+    Formula f = b.standard(QStringLiteral("After the restart"));
+    bool saved = false;
+    EXPECT_TRUE(f.saveAsCustom(b.connection, false, &saved)) << b.connection.lastError().toStdString();
+    EXPECT_EQ(a.connection.customRowCount(), 1);
+}
+
+// A server that stops answering altogether (not refusing): the save and the prices' read
+// answer within the bound, the formula is kept, and both work once the server is heard again.
+TEST(SharedCustomFormulasServer, AStoppedServerHoldsNeitherTheSaveNorThePriceRead)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const TestShopServer::ShortShopBound bound;
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    Station station;
+    ASSERT_TRUE(station.start(QString(), server.connectionLine())) << station.connection.lastError().toStdString();
+    Formula f = station.standard(QStringLiteral("Porch"));
+
+    ASSERT_TRUE(server.freeze());
+    station.connection.reloadSharedPrices();
+    bool saved = true;
+    EXPECT_FALSE(f.saveAsCustom(station.connection, false, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(ShopStatus::stalled());
+    EXPECT_FALSE(station.connection.setPrices(0, 1, 1.0, 1.0, 1.0));
+    EXPECT_EQ(f.key(1), QStringLiteral("Porch"));
+
+    ASSERT_TRUE(server.thaw());
+    // The station's probe heard it again.
+    ShopStatus::clearStall();
+    EXPECT_TRUE(f.saveAsCustom(station.connection, false, &saved)) << station.connection.lastError().toStdString();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(station.connection.setPrices(0, 1, 2.0, 2.0, 2.0)) << station.connection.lastError().toStdString();
+    EXPECT_EQ(station.connection.customRowCount(), 1);
+    ShopStatus::instance().reportReached();
+}

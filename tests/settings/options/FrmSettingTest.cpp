@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 #include "support/TestShopServer.h"
 #include "outside/shop_db/ShopDbSettings.h"
+#include "outside/shop_db/ShopStatus.h"
 #include "widgets/MyTextBox.h"
 
 #include <QCheckBox>
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -422,4 +426,44 @@ TEST_F(FrmSettingTest, TestConnectionTellsTheServersAnswerOrTheReason)
     EXPECT_EQ(box.calls().first().style, MsgStyle::Exclamation);
     // Testing saves nothing.
     EXPECT_TRUE(args.Bool_Undo);
+}
+
+// A server that accepts and never answers: the window stays drawn and says what it waits for
+// while the question runs beside it, and the operator then hears that it gave no answer.
+TEST_F(FrmSettingTest, TestConnectionOfAStoppedServerKeepsTheWindowAlive)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const TestShopServer::ShortShopBound bound;
+    TestShopServer::PrivateServer stopped;
+    QString error;
+    ASSERT_TRUE(stopped.start(&error)) << error.toStdString();
+    const ShopDbSettings server = ShopDbSettings::fromConnectionLine(stopped.connectionLine());
+    auto d = dialog();
+    d->resize(1366, 768);
+    d->Text_ShopHost->setText(server.host);
+    d->UT_ShopPort->setValue(server.port);
+    d->Text_ShopDbName->setText(server.dbName);
+    d->Text_ShopUser->setText(server.user);
+    ASSERT_TRUE(stopped.freeze());
+    bool drawnMeanwhile = false;
+    // Runs only if the window's own thread is free while the question is out.
+    QTimer::singleShot(300, d.get(), [&] {
+        drawnMeanwhile = d->Lbl_ShopTestStatus->isVisible() && !d->Cmd_TestConnection->isEnabled();
+        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens/");
+        QDir().mkpath(shots);
+        d->grab().save(shots + QStringLiteral("options-shop-test-waiting.png"));
+    });
+    d->show();
+    for (int tab = 0; tab < d->Tab_Setting->count(); ++tab)
+        if (d->Tab_Setting->widget(tab)->isAncestorOf(d->Cmd_TestConnection))
+            d->Tab_Setting->setCurrentIndex(tab);
+    d->Cmd_TestConnection->click();
+    EXPECT_TRUE(drawnMeanwhile);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("The shop database cannot be reached:")))
+        << box.calls().first().text.toStdString();
+    EXPECT_FALSE(d->Lbl_ShopTestStatus->isVisible());
+    EXPECT_TRUE(d->Cmd_TestConnection->isEnabled());
+    ASSERT_TRUE(stopped.thaw());
+    ShopStatus::clearStall();
 }

@@ -9,6 +9,7 @@
 #include "outside/utilities/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -270,6 +271,20 @@ TEST(ShopDbTool, ImportCopiesCustomFormulasPricesAndCustomersOnce)
     list.load(QString(), 10);
     EXPECT_EQ(list.names(), (QStringList{QStringLiteral("Customer 1"), QStringLiteral("Customer 2"), QStringLiteral("Customer 3")}))
         << "the station's most recent customer stays the most recent";
+}
+
+// A station that never dosed has no report file: its custom formulas and customers still move.
+TEST(ShopDbTool, ImportOfAStationThatNeverDosedCopiesItsCustomFormulasAndCustomers)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    Station station(freshShop());
+    station.writeCustomAndCustomers();
+    ASSERT_FALSE(QFileInfo::exists(station.reportFolder() + QStringLiteral("Report.db")));
+    const ToolRun r = tool({QStringLiteral("import"), station.folder()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    for (const char *text : {"dispenses: 0 found, 0 copied", "custom formulas: 3 found, 3 copied",
+                             "customers: 3 found, 3 copied"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(text))) << text << "\n" << r.out.toStdString();
 }
 
 TEST(ShopDbTool, DerivedUidsNameTheDispenseNotTheRun)

@@ -178,6 +178,7 @@ public:
     MyTextBox *Text_ShopStation = nullptr;
     QCheckBox *Check_ShopSharedOperators = nullptr;
     QLabel *Lbl_ShopPassword = nullptr;
+    QLabel *Lbl_ShopTestStatus = nullptr;
     QPushButton *Cmd_TestConnection = nullptr;
 
     // Reactions of the pages, public so that tests reach them as the operator does.

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,6 +63,10 @@ QWidget *Frm_Setting::buildShopDatabasePage()
 
     Cmd_TestConnection = button(page, "Cmd_TestConnection", 29009, QStringLiteral("Test connection"));
     column->addWidget(Cmd_TestConnection, 0, Qt::AlignLeft);
+    Lbl_ShopTestStatus = label(page, 29012, QStringLiteral("Waiting for the shop database to answer..."));
+    Lbl_ShopTestStatus->setObjectName(QStringLiteral("Lbl_ShopTestStatus"));
+    Lbl_ShopTestStatus->hide();
+    column->addWidget(Lbl_ShopTestStatus);
     column->addStretch(1);
     connect(Cmd_TestConnection, &QPushButton::clicked, this, [this] { testShopConnection(); });
     return page;
@@ -99,10 +105,23 @@ void Frm_Setting::testShopConnection()
             ShowMessage(problem->message, MsgStyle::Exclamation, title);
             return;
         }
+        // The question goes from a thread of its own: a server that does not answer leaves the
+        // window drawn and saying what it waits for, until the bound of the call.
         QString answer;
+        bool reached = false;
+        Cmd_TestConnection->setEnabled(false);
+        Lbl_ShopTestStatus->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool reached = SettingsForm::testConnection(v, &answer);
+        QEventLoop wait;
+        QThread *asking = QThread::create([&] { reached = SettingsForm::testConnection(v, &answer); });
+        connect(asking, &QThread::finished, &wait, &QEventLoop::quit);
+        asking->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        asking->wait();
+        delete asking;
         QApplication::restoreOverrideCursor();
+        Lbl_ShopTestStatus->hide();
+        Cmd_TestConnection->setEnabled(true);
         if (reached)
             ShowMessage(text(29010, QStringLiteral("The shop database answers:")) + QStringLiteral("\r\n") + answer,
                         MsgStyle::Information, title);
