@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/FormulaDbShop.h"
 #include "outside/formula_db/FormulaDbStore.h"
 
