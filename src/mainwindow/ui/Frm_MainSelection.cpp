@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
