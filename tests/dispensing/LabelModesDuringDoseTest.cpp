@@ -1,0 +1,103 @@
+#include "DispenseFixture.h"
+
+#include "dispensing/DispenseFormula.h"
+#include "labels/LabelPrintBackend.h"
+#include "outside/driver/DriverPrintLabel.h"
+#include "outside/utilities/IniFile.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// The machine's own label printer: what it was asked to print, can by can.
+class MachineLabels : public DriverLabelPrinter
+{
+public:
+    MachineLabels() { DriverPrintLabel::setPrinter(this); }
+    ~MachineLabels() override { DriverPrintLabel::setPrinter(nullptr); }
+    bool printCanLabels(const DriverPrintLabel &labels, int can, const DriverReport &) override
+    {
+        printed << QStringLiteral("mode %1 can %2: %3 label(s)").arg(labels.AutoPrintMode).arg(can).arg(labels.Count());
+        return true;
+    }
+    QStringList printed;
+};
+
+// The station's printer: each page painted, with the level of the watched tank at that moment.
+class StationPrinter : public LabelPrintBackend
+{
+public:
+    StationPrinter() { install(this); }
+    ~StationPrinter() override { install(nullptr); }
+    bool selectPrinter(const QString &, int) override { return false; }
+    bool printPage(const PageDraw &draw) override
+    {
+        QImage page(400, 300, QImage::Format_RGB32);
+        QPainter painter(&page);
+        levels << (levelNow ? levelNow() : 0.0);
+        return draw(painter, 1, 1, page.width());
+    }
+    std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
+    std::function<double()> levelNow;
+    QList<double> levels;
+};
+
+class LabelModesDuringDoseTest : public DispenseFixture
+{
+protected:
+    void useLayoutWithPrintMode(int mode)
+    {
+        IniDocument layout;
+        layout.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QStringLiteral("1"));
+        layout.setValue(QStringLiteral("General"), QStringLiteral("AutoPrintMode"), QString::number(mode));
+        layout.setValue(QStringLiteral("R1"), QStringLiteral("NInfo"), QStringLiteral("1"));
+        layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QStringLiteral("19"));
+        app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
+        QDir().mkpath(app.paths.MainPath + QStringLiteral("/Layout"));
+        ASSERT_TRUE(layout.save(app.paths.MainPath + QStringLiteral("/Layout/") + app.config->LayoutNameStd));
+    }
+
+    MachineLabels machine;
+    StationPrinter station;
+};
+
+} // namespace
+
+// Modes 1 and 2 hand the label to the machine, which prints it before or after each can; mode 3
+// prints one label per can on the station's printer before anything is poured; mode 0 prints
+// nothing. The machine's queue is empty again after the dose.
+TEST_F(LabelModesDuringDoseTest, EachPrintModePrintsWhereAndWhenItSays)
+{
+    struct Case
+    {
+        int mode;
+        QStringList machine;
+        int stationPages;
+    };
+    const Case cases[] = {
+        {0, {}, 0},
+        {1, {QStringLiteral("mode 1 can 1: 1 label(s)"), QStringLiteral("mode 1 can 2: 1 label(s)")}, 0},
+        {2, {QStringLiteral("mode 2 can 1: 1 label(s)"), QStringLiteral("mode 2 can 2: 1 label(s)")}, 0},
+        {3, {}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        useLayoutWithPrintMode(c.mode);
+        machine.printed.clear();
+        station.levels.clear();
+        Formula formula = firstFormula(2);
+        const QString code = formula.inCan().line(0).code;
+        const double before = level(code);
+        station.levelNow = [&] { return level(code); };
+        int cans = 0;
+        ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+        EXPECT_EQ(cans, 2);
+        EXPECT_EQ(machine.printed, c.machine);
+        ASSERT_EQ(station.levels.size(), c.stationPages);
+        for (double at : station.levels)
+            EXPECT_DOUBLE_EQ(at, before) << "printed before the dose";
+        EXPECT_EQ(app.driver->cPrintLabel().AutoPrintMode, 0);
+        EXPECT_EQ(app.driver->cPrintLabel().Count(), 0);
+    }
+}
