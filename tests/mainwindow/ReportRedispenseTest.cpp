@@ -67,6 +67,8 @@ protected:
 TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndItsCustomer)
 {
     app.config->ManageCustomer = true;
+    // The customer confirmed for the last dose is not the re-dispensed one's: asked again.
+    app.config->KeepCustomerChecked = true;
     const Formula stored = storeDispense(QStringLiteral("J-77"));
     Frm_Main w(app);
     ModalSeam::setHandler(&chooseFirstRow);

@@ -1,0 +1,136 @@
+#include "app/startup/CommandLine.h"
+#include "app/startup/Startup.h"
+
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/Driver.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/utilities/IniFile.h"
+#include "settings/Class_Config.h"
+#include "station/Application.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A whole start on a folder of its own: the program's folder with both dispenser families
+// installed, the data folder where the desktop keeps data, and an unattended start ("/S") so
+// that nobody needs to answer the new station's questions.
+class StartupRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        m_previousData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("home")).toUtf8());
+        TestFiles::write(tmp.filePath(QStringLiteral("Driver/Tessa/ZOR_MLTessaro.drv")),
+                         "[Driver]\r\nTypeName=ZOR_MLTessaro\r\n");
+        TestFiles::write(tmp.filePath(QStringLiteral("Driver/Corvel_Uxa/ZOR_MLCorvel.drv")),
+                         "[Driver]\r\nTypeName=ZOR_MLCorvel\r\n");
+        QDir().mkpath(program());
+        commandLine.verySilent = true;
+    }
+    void TearDown() override
+    {
+        Application::setCurrent(nullptr);
+        if (m_previousData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_previousData);
+    }
+
+    QString program() const { return tmp.filePath(QStringLiteral("bin/")); }
+    QString data() const { return tmp.filePath(QStringLiteral("home/ORVO_SW/")); }
+    void setting(const char *key, const QString &value)
+    {
+        QDir().mkpath(data() + QStringLiteral("MAIN/AppData"));
+        ASSERT_TRUE(IniFile::write(data() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini"), QStringLiteral("Settings"),
+                                   QString::fromLatin1(key), value));
+    }
+    Startup::Outcome start(const QStringList &importFrom = {})
+    {
+        Startup startup(app, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates(importFrom);
+        return startup.run();
+    }
+
+    QTemporaryDir tmp;
+    ManualClock clock;
+    ScriptedMessageBox box;
+    CommandLine commandLine;
+    Application app;
+
+private:
+    QByteArray m_previousData;
+};
+
+} // namespace
+
+// "/TS" puts the whole station in touch mode, whatever its settings say: the settings object,
+// the machine's windows and the login windows.
+TEST_F(StartupRunTest, TheTouchSwitchReachesTheSettingsTheMachineAndTheLogin)
+{
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "/TS" : "without /TS");
+        Application fresh;
+        commandLine.touchScreen = touch;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
+        EXPECT_EQ(fresh.switches.touchScreen, touch);
+        EXPECT_EQ(fresh.config->UseTouchScreen, touch);
+        EXPECT_EQ(fresh.driver->IsTouchScreen(), touch);
+        EXPECT_EQ(fresh.login->touchScreen(), touch);
+        Application::setCurrent(nullptr);
+    }
+}
+
+// The machine type of the settings chooses the driver, its data folder and its dictionary.
+TEST_F(StartupRunTest, TheMachineTypeChoosesTheDriversFolderAndDictionary)
+{
+    struct Case
+    {
+        int type;
+        const char *folder;
+        const char *dictionary;
+    };
+    const Case cases[] = {{0, "TESSA", "Translation/Diz_TessaML.db"}, {2, "Corvel_Uxa", "Translation/Diz_CorvelUxaML.db"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        setting("eMachineType", QString::number(c.type));
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
+        EXPECT_EQ(fresh.state.MachineType, c.type);
+        EXPECT_EQ(fresh.state.DriverFolderName, QString::fromLatin1(c.folder));
+        EXPECT_EQ(fresh.driverFolder(), data() + QStringLiteral("Driver/") + QString::fromLatin1(c.folder) + QLatin1Char('/'));
+        EXPECT_EQ(fresh.driver->cDrvLanguage().DbLanguagePath, data() + QString::fromLatin1(c.dictionary));
+        Application::setCurrent(nullptr);
+    }
+}
+
+// The settings of a previous installation, imported at start, are the settings of this run:
+// its language, for the program and the dictionaries, with the switches of this start kept.
+TEST_F(StartupRunTest, ImportedSettingsAreTheSettingsOfTheRun)
+{
+    const QString old = tmp.filePath(QStringLiteral("old/ZOR_Software"));
+    TestFiles::write(old + QStringLiteral("/AppData/ZOR_Config.Ini"), "[Settings]\r\nLanguage=Italian\r\nUseTouchScreen=0\r\n");
+    commandLine.touchScreen = true;
+    box.queueAnswer(MsgResult::Yes);
+    ASSERT_EQ(start({old}), Startup::Outcome::ShowMainWindow);
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
+    EXPECT_EQ(app.dictionary->language(), QStringLiteral("Italian"));
+    EXPECT_TRUE(app.config->UseTouchScreen);
+}
