@@ -5,6 +5,7 @@
 #include "outside/driver/DriverPrintLabel.h"
 #include "outside/utilities/IniFile.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -19,9 +20,12 @@ public:
     bool printCanLabels(const DriverPrintLabel &labels, int can, const DriverReport &) override
     {
         printed << QStringLiteral("mode %1 can %2: %3 label(s)").arg(labels.AutoPrintMode).arg(can).arg(labels.Count());
+        if (labels.UseRTF)
+            templates << QStringList{labels.RtfExeFullPath, labels.RtfModelFullPath, labels.RtfDataFullPath};
         return true;
     }
     QStringList printed;
+    QList<QStringList> templates;
 };
 
 // The station's printer: each page painted, with the level of the watched tank at that moment.
@@ -100,4 +104,26 @@ TEST_F(LabelModesDuringDoseTest, EachPrintModePrintsWhereAndWhenItSays)
         EXPECT_EQ(app.driver->cPrintLabel().AutoPrintMode, 0);
         EXPECT_EQ(app.driver->cPrintLabel().Count(), 0);
     }
+}
+
+// With the template printer installed the machine gets the template, its data file and the
+// printer program instead of a drawn label, and prints it at the moment the mode says.
+TEST_F(LabelModesDuringDoseTest, TheMachinePrintsTheTemplateWhenTheTemplatePrinterIsInstalled)
+{
+    useLayoutWithPrintMode(2);
+    const QString rtf = app.paths.MainPath + QStringLiteral("/Layout/RtfLayout/");
+    QDir().mkpath(rtf);
+    for (const char *name : {"oPOSPrintLabelFromRtf.exe", "StandardLayout.rtf"}) {
+        QFile file(rtf + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Formula formula = firstFormula(1);
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(machine.printed, QStringList{QStringLiteral("mode 2 can 1: 0 label(s)")});
+    const QStringList expected{rtf + QStringLiteral("oPOSPrintLabelFromRtf.exe"), rtf + QStringLiteral("StandardLayout.rtf"),
+                               rtf + QStringLiteral("POSData.txt")};
+    EXPECT_EQ(machine.templates, QList<QStringList>{expected});
+    EXPECT_TRUE(QFile::exists(rtf + QStringLiteral("POSData.txt")));
+    EXPECT_FALSE(app.driver->cPrintLabel().UseRTF) << "the next dose starts without the template";
 }

@@ -14,11 +14,17 @@ public:
         if (confirm)
             par.Bool_Undo = false;
     }
+    bool askCustomer(bool keepTicked) override
+    {
+        customerAsked << keepTicked;
+        return true;
+    }
     bool confirm = false;
     Class_ParForm shown;
+    QList<bool> customerAsked;
 };
 
-class NoteBeforeDoseTest : public DispenseFixture
+class QuestionsBeforeDoseTest : public DispenseFixture
 {
 protected:
     void SetUp() override
@@ -36,7 +42,7 @@ protected:
 
 // The note shows under the formula's names, in the colours the options give notes; only the
 // operator's confirmation lets the dose go on, a window closed otherwise keeps the can empty.
-TEST_F(NoteBeforeDoseTest, TheNoteIsShownWithTheFormulasNameAndOnlyItsConfirmationDoses)
+TEST_F(QuestionsBeforeDoseTest, TheNoteIsShownWithTheFormulasNameAndOnlyItsConfirmationDoses)
 {
     Formula formula = firstFormula();
     formula.setNotes({QStringLiteral("Stir well")});
@@ -56,4 +62,17 @@ TEST_F(NoteBeforeDoseTest, TheNoteIsShownWithTheFormulasNameAndOnlyItsConfirmati
     window.confirm = true;
     EXPECT_TRUE(DispenseFormula(app, formula, true, cans));
     EXPECT_LT(level(code), before);
+}
+
+// The customer question of a dose opens with "keep the customer" unticked: keeping it for the
+// next doses is the operator's choice each time.
+TEST_F(QuestionsBeforeDoseTest, TheCustomerQuestionOpensWithKeepingUnticked)
+{
+    app.config->ShowFormulaNoteMsg = false;
+    app.config->ManageCustomer = true;
+    app.config->AlwaysAskCustomerConfirm = true;
+    Formula formula = firstFormula();
+    int cans = 0;
+    EXPECT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(window.customerAsked, QList<bool>{false});
 }
