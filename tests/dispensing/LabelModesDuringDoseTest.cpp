@@ -34,7 +34,11 @@ class StationPrinter : public LabelPrintBackend
 public:
     StationPrinter() { install(this); }
     ~StationPrinter() override { install(nullptr); }
-    bool selectPrinter(const QString &, int) override { return false; }
+    bool selectPrinter(const QString &name, int) override
+    {
+        selected << name;
+        return false;
+    }
     bool printPage(const PageDraw &draw) override
     {
         QImage page(400, 300, QImage::Format_RGB32);
@@ -45,6 +49,7 @@ public:
     std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
     std::function<double()> levelNow;
     QList<double> levels;
+    QStringList selected;
 };
 
 class LabelModesDuringDoseTest : public DispenseFixture
@@ -55,6 +60,7 @@ protected:
         IniDocument layout;
         layout.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QStringLiteral("1"));
         layout.setValue(QStringLiteral("General"), QStringLiteral("AutoPrintMode"), QString::number(mode));
+        layout.setValue(QStringLiteral("General"), QStringLiteral("PrinterName"), QStringLiteral("Shelf Printer"));
         layout.setValue(QStringLiteral("R1"), QStringLiteral("NInfo"), QStringLiteral("1"));
         layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QStringLiteral("19"));
         app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
@@ -70,7 +76,7 @@ protected:
 
 // Modes 1 and 2 hand the label to the machine, which prints it before or after each can; mode 3
 // prints one label per can on the station's printer before anything is poured; mode 0 prints
-// nothing. The machine's queue is empty again after the dose.
+// nothing. Each prints on the layout's printer. The machine's queue is empty again after the dose.
 TEST_F(LabelModesDuringDoseTest, EachPrintModePrintsWhereAndWhenItSays)
 {
     struct Case
@@ -90,6 +96,7 @@ TEST_F(LabelModesDuringDoseTest, EachPrintModePrintsWhereAndWhenItSays)
         useLayoutWithPrintMode(c.mode);
         machine.printed.clear();
         station.levels.clear();
+        station.selected.clear();
         Formula formula = firstFormula(2);
         const QString code = formula.inCan().line(0).code;
         const double before = level(code);
@@ -98,6 +105,9 @@ TEST_F(LabelModesDuringDoseTest, EachPrintModePrintsWhereAndWhenItSays)
         ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
         EXPECT_EQ(cans, 2);
         EXPECT_EQ(machine.printed, c.machine);
+        // Whoever prints, the layout's own printer takes the label.
+        if (c.mode != 0)
+            EXPECT_TRUE(station.selected.contains(QStringLiteral("Shelf Printer"))) << station.selected.join(u',').toStdString();
         ASSERT_EQ(station.levels.size(), c.stationPages);
         for (double at : station.levels)
             EXPECT_DOUBLE_EQ(at, before) << "printed before the dose";
