@@ -1,0 +1,70 @@
+#include "station/LoginCommands.h"
+#include "outside/driver/DriverFactory.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
+#include "outside/login/ScriptedLoginDialogs.h"
+#include "settings/Class_Config.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The machine's activity log says who worked at the station: every successful login, by level
+// or by operator, and the one a dose asked for, with the level's name beside it.
+TEST(LoginLog, EverySuccessfulLoginIsLoggedWithItsLevelAndOperator)
+{
+    QTemporaryDir tmp;
+    ManualClock clock;
+    ScriptedMessageBox box;
+    ScriptedLoginDialogs dialogs;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("Login.db"));
+    {
+        LoginStore store;
+        ASSERT_TRUE(store.open(path).ok);
+        ASSERT_TRUE(store.addOperator(QStringLiteral("Anna"), 2, QStringLiteral("Anna-Secret")).ok);
+        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
+        ASSERT_TRUE(store.setStartLevel(2).ok);
+    }
+    LoginComponent login;
+    ASSERT_TRUE(login.setDatabaseFile(path));
+    QString error;
+    auto driver = createDriver(DriverFamily::Tessaro, tmp.path() + QStringLiteral("/bin"), &error);
+    ASSERT_TRUE(driver) << error.toStdString();
+    const QString driverFolder = tmp.path() + QStringLiteral("/Driver/TESSA");
+    ASSERT_TRUE(driver->StartConnection(driverFolder));
+    Class_Config config;
+    config.AlwaysLoginOperatorBeforeDispense = true;
+    int rightsApplied = 0;
+    LoginCommands commands(login, config, driver.get(), [&] { ++rightsApplied; });
+    const QString supervisor = login.levelName();
+
+    dialogs.op(QStringLiteral("Anna"), QStringLiteral("Anna-Secret"));
+    ASSERT_TRUE(commands.loginByOperator());
+    commands.logout();
+    dialogs.op(QStringLiteral("Anna"), QStringLiteral("Anna-Secret"));
+    ASSERT_TRUE(commands.LoginOperatorBeforeDispense());
+    commands.LogoutOperatorAfterDispense();
+    dialogs.level(1);
+    dialogs.newPassword(QStringLiteral("Level-One"), QStringLiteral("Level-One"));
+    ASSERT_TRUE(commands.loginByLevel());
+    EXPECT_EQ(rightsApplied, 5);
+
+    const QStringList logins = QString::fromUtf8(TestFiles::read(driverFolder + QStringLiteral("/Log/")
+                                                                 + QDir(driverFolder + QStringLiteral("/Log"))
+                                                                       .entryList(QDir::Files)
+                                                                       .value(0)))
+                                   .split(QLatin1Char('\n'))
+                                   .filter(QStringLiteral("\tMain\tLogin\t"));
+    QStringList texts;
+    for (const QString &line : logins)
+        texts << line.section(QLatin1Char('\t'), 3, 4).trimmed();
+    EXPECT_EQ(texts.join(u'\n').toStdString(), (QStringList{QStringLiteral("Level: 2|Operator: Anna\t") + supervisor, QStringLiteral("Logout"),
+                                  QStringLiteral("Level: 2|Operator: Anna\t") + supervisor, QStringLiteral("Logout"),
+                                  QStringLiteral("Level: 1\t") + login.levelName()})
+                                                    .join(u'\n')
+                                                    .toStdString());
+}
