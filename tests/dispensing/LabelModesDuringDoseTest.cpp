@@ -42,27 +42,35 @@ public:
     bool printPage(const PageDraw &draw) override
     {
         QImage page(400, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
         QPainter painter(&page);
         levels << (levelNow ? levelNow() : 0.0);
-        return draw(painter, 1, 1, page.width());
+        const bool ok = draw(painter, 1, 1, page.width());
+        painter.end();
+        inked << false;
+        for (int y = 0; y < page.height() && !inked.last(); ++y)
+            for (int x = 0; x < page.width() && !inked.last(); ++x)
+                inked.last() = qGray(page.pixel(x, y)) < 100;
+        return ok;
     }
     std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
     std::function<double()> levelNow;
     QList<double> levels;
+    QList<bool> inked; // per page: whether anything was printed on it
     QStringList selected;
 };
 
 class LabelModesDuringDoseTest : public DispenseFixture
 {
 protected:
-    void useLayoutWithPrintMode(int mode)
+    void useLayoutWithPrintMode(int mode, int item = 19)
     {
         IniDocument layout;
         layout.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QStringLiteral("1"));
         layout.setValue(QStringLiteral("General"), QStringLiteral("AutoPrintMode"), QString::number(mode));
         layout.setValue(QStringLiteral("General"), QStringLiteral("PrinterName"), QStringLiteral("Shelf Printer"));
         layout.setValue(QStringLiteral("R1"), QStringLiteral("NInfo"), QStringLiteral("1"));
-        layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QStringLiteral("19"));
+        layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QString::number(item));
         app.config->LayoutNameStd = QStringLiteral("StandardLabel.INI");
         QDir().mkpath(app.paths.MainPath + QStringLiteral("/Layout"));
         ASSERT_TRUE(layout.save(app.paths.MainPath + QStringLiteral("/Layout/") + app.config->LayoutNameStd));
@@ -136,4 +144,21 @@ TEST_F(LabelModesDuringDoseTest, TheMachinePrintsTheTemplateWhenTheTemplatePrint
     EXPECT_EQ(machine.templates, QList<QStringList>{expected});
     EXPECT_TRUE(QFile::exists(rtf + QStringLiteral("POSData.txt")));
     EXPECT_FALSE(app.driver->cPrintLabel().UseRTF) << "the next dose starts without the template";
+}
+
+// Mode 4 prints one label per can after the dose, each with that can's dosing report; a station
+// without a machine prints them after recording the dispense.
+TEST_F(LabelModesDuringDoseTest, AfterTheDoseEachCanGetsALabelWithItsDosingReport)
+{
+    useLayoutWithPrintMode(4, 30); // the layout holds only the dosing report
+    Formula formula = firstFormula(2);
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(station.inked, (QList<bool>{true, true}));
+
+    station.inked.clear();
+    app.config->eMachineType = 1;
+    app.state.MachineType = 1;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(station.inked.size(), 2);
 }
