@@ -51,3 +51,20 @@ TEST(RightsButtons, TheAdvancedSeparatorShowsWithEitherAdvancedEntry)
         EXPECT_EQ(view.visible.value(QStringLiteral("MnuSepAdv")), c.separator);
     }
 }
+
+// The canisters button and the machine menu belong to a station with a machine.
+TEST(RightsButtons, TheMachinesButtonAndMenuFollowTheMachine)
+{
+    for (const int type : {MachineFamily::Tessaro, MachineFamily::NoMachine, MachineFamily::Corvel}) {
+        SCOPED_TRACE(type);
+        RightsFacts f;
+        f.hasPermission = [](int) { return true; };
+        f.machineType = type;
+        f.ensureAdvancedSearchLoaded = [] { return true; };
+        const RightsView view = RightsRules::evaluate(f);
+        const bool machine = type != MachineFamily::NoMachine;
+        EXPECT_EQ(view.visible.value(RightsRules::leftButton(1)), machine);
+        EXPECT_EQ(view.enabled.value(RightsRules::leftButton(1)), machine);
+        EXPECT_EQ(view.visible.value(QStringLiteral("MnuGestione")), machine);
+    }
+}
