@@ -68,3 +68,94 @@ TEST(RightsButtons, TheMachinesButtonAndMenuFollowTheMachine)
         EXPECT_EQ(view.visible.value(QStringLiteral("MnuGestione")), machine);
     }
 }
+
+// Each entry below shows for a level with every right and hides when its own right alone is
+// taken away (on a Tessaro station with a standard database).
+TEST(RightsButtons, EachEntryNeedsItsOwnRight)
+{
+    const struct
+    {
+        const char *entry;
+        int right;
+    } cases[] = {
+        {"MnuParMacchina", Permission::ShowMachineParameters}, {"MnuTest", Permission::TankCalibration},
+        {"mnuPipesMaintenance", Permission::ShowMaintenance},  {"sepMaintenance", Permission::ShowMaintenance},
+        {"MnuManuali", Permission::ShowManualCommands},         {"MnuOpzioni", Permission::ShowOptions},
+        {"Cmd_Right_3", Permission::PriceButton},                {"Cmd_Right_2", Permission::LabelButton},
+        {"Cmd_Right_4", Permission::ManageQueue},                {"MnuPrices", Permission::ShowData},
+        {"MnuCustom", Permission::ShowData},                     {"MunMisure", Permission::ShowData},
+        {"MnuAnComponents", Permission::CustomizeComponents},   {"MnuAnCans", Permission::CustomizePails},
+        {"MnuExport", Permission::ExportData},                   {"MnuSepData", Permission::ExportData},
+        {"MnuAdvSearch", Permission::CreateAdvancedSearch},     {"MnuSelectDB", Permission::DatabaseManagement},
+        {"MnuAddConfiguration", Permission::DatabaseManagement},
+    };
+    QSet<int> every;
+    for (int n = 1; n <= Permission::Count; ++n)
+        every.insert(n);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString entry = QString::fromLatin1(c.entry);
+        EXPECT_TRUE(viewWith(every).visible.value(entry));
+        QSet<int> without = every;
+        without.remove(c.right);
+        EXPECT_FALSE(viewWith(without).visible.value(entry, true));
+    }
+}
+
+// The tools menu always shows; its separator and the login organiser follow the options right
+// and the level's own rights over levels and operators; a Corvel machine has no pipes
+// maintenance or tank test; changing the password needs a named level that may change it; the
+// logout button shows for any level but the start one, or for a logged-in operator.
+TEST(RightsButtons, TheToolsAndLoginEntriesFollowTheLevel)
+{
+    const auto evaluate = [](const std::function<void(RightsFacts &)> &adjust) {
+        RightsFacts f;
+        f.hasPermission = [](int) { return false; };
+        f.machineType = MachineFamily::Tessaro;
+        f.levelName = QStringLiteral("Operator");
+        f.startLevelFlag = true;
+        f.ensureAdvancedSearchLoaded = [] { return true; };
+        adjust(f);
+        return RightsRules::evaluate(f);
+    };
+    RightsView v = evaluate([](RightsFacts &) {});
+    EXPECT_TRUE(v.visible.value(QStringLiteral("MnuStrumenti")));
+    for (const char *hidden : {"sepTools", "MnuOrgLogin", "MnuOpzioni", "MnuPWD", "SepLog", "Cmd_Left_2"})
+        EXPECT_FALSE(v.visible.value(QString::fromLatin1(hidden), true)) << hidden;
+
+    v = evaluate([](RightsFacts &f) { f.mayManageOperators = true; });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("sepTools")));
+    EXPECT_TRUE(v.visible.value(QStringLiteral("MnuOrgLogin")));
+    EXPECT_FALSE(v.visible.value(QStringLiteral("MnuOpzioni"), true));
+    v = evaluate([](RightsFacts &f) { f.mayManageLevels = true; });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("MnuOrgLogin")));
+    v = evaluate([](RightsFacts &f) { f.hasPermission = [](int n) { return n == Permission::ShowOptions; }; });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("sepTools")));
+    EXPECT_TRUE(v.visible.value(QStringLiteral("MnuOpzioni")));
+    EXPECT_FALSE(v.visible.value(QStringLiteral("MnuOrgLogin"), true));
+
+    v = evaluate([](RightsFacts &f) {
+        f.hasPermission = [](int) { return true; };
+        f.machineType = MachineFamily::Corvel;
+    });
+    EXPECT_FALSE(v.visible.value(QStringLiteral("mnuPipesMaintenance"), true));
+    EXPECT_FALSE(v.visible.value(QStringLiteral("MnuTest"), true));
+
+    v = evaluate([](RightsFacts &f) { f.changePasswordFlag = true; });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("MnuPWD")));
+    EXPECT_TRUE(v.visible.value(QStringLiteral("SepLog")));
+    v = evaluate([](RightsFacts &f) {
+        f.changePasswordFlag = true;
+        f.levelName.clear();
+    });
+    EXPECT_FALSE(v.visible.value(QStringLiteral("MnuPWD"), true));
+
+    v = evaluate([](RightsFacts &f) { f.startLevelFlag = false; });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("Cmd_Left_2")));
+    EXPECT_TRUE(v.enabled.value(QStringLiteral("Cmd_Left_2")));
+    v = evaluate([](RightsFacts &f) {
+        f.operatorsInUse = true;
+        f.operatorName = QStringLiteral("Anna");
+    });
+    EXPECT_TRUE(v.visible.value(QStringLiteral("Cmd_Left_2")));
+}
