@@ -161,4 +161,13 @@ TEST_F(LabelModesDuringDoseTest, AfterTheDoseEachCanGetsALabelWithItsDosingRepor
     app.state.MachineType = 1;
     ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
     EXPECT_EQ(station.inked.size(), 2);
+
+    // The other modes print nothing after recording: 0 none at all, 3 only before.
+    for (const int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        useLayoutWithPrintMode(mode, 30);
+        station.inked.clear();
+        ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+        EXPECT_EQ(station.inked.size(), mode == 3 ? 2 : 0);
+    }
 }

@@ -1,5 +1,6 @@
 #include "LabelFixture.h"
 
+#include "labels/LabelPrintBackend.h"
 #include "outside/driver/DriverReport.h"
 
 #include <QFontMetricsF>
@@ -25,6 +26,18 @@ bool inked(const QImage &image, const QRect &region)
                 return true;
     return false;
 }
+
+// The operator's answer to the label's custom information question.
+class AnsweringBackend : public LabelPrintBackend
+{
+public:
+    AnsweringBackend() { install(this); }
+    ~AnsweringBackend() override { install(nullptr); }
+    bool selectPrinter(const QString &, int) override { return false; }
+    bool printPage(const PageDraw &) override { return false; }
+    std::optional<QString> askText(const QString &, const QString &) override { return answer; }
+    QString answer;
+};
 
 using LabelColumnsAndWeights = LabelFixture;
 
@@ -79,4 +92,52 @@ TEST_F(LabelColumnsAndWeights, TheDosingReportIsInTheColorantUnitAlsoByWeight)
     const FormulaDb::Unit unit = app.dbSettings->unit(grams);
     const QString symbol = unit.symbol.isEmpty() ? QString() : QStringLiteral(" ") + unit.symbol;
     EXPECT_EQ(label.Item(1).Info(1).PrintText, QStringLiteral("K1: ") + QString::number(3.0, 'f', unit.decimals) + symbol);
+}
+
+// The operator's answer prints where the item stands, on the line of the text before it.
+TEST_F(LabelColumnsAndWeights, CustomInformationPrintsOnItsLineAfterTheTextBeforeIt)
+{
+    AnsweringBackend backend;
+    writeLayout({{"DejaVu Sans", 10, {{0, "AAAA"}, {4, "Name?"}}}}, 10, 20);
+    QImage page = screenPage();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    const QFontMetricsF metrics(font, &page);
+    const int line = int(metrics.lineSpacing());
+    const int afterText = int(20 + metrics.horizontalAdvance(QStringLiteral("AAAA")) + 2);
+    const QRect firstLine(0, 10, 600, line - 1);
+    const QRect rest(0, 10 + line + 1, 600, 400 - 10 - line - 1);
+    for (const QString &answer : {QString(), QStringLiteral("BBBBBBBB")}) {
+        SCOPED_TRACE(answer.toStdString());
+        backend.answer = answer;
+        Class_Label label(context());
+        ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+        page.fill(Qt::white);
+        ASSERT_TRUE(label.PrintLabel(page));
+        EXPECT_FALSE(inked(page, rest));
+        EXPECT_EQ(inked(page, QRect(afterText, firstLine.top(), 600 - afterText, firstLine.height())), !answer.isEmpty());
+    }
+}
+
+// A can the dosing report does not hold leaves the label's report as it was.
+TEST_F(LabelColumnsAndWeights, ACanBeyondTheReportLeavesTheLabelAsItWas)
+{
+    QLocale::setDefault(QLocale::c());
+    writeLayout({{"DejaVu Sans", 10, {{30, ""}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    DriverReport report;
+    DriverReportCan can;
+    DriverReportLine poured;
+    poured.cComponent.Code = QStringLiteral("K1");
+    poured.QuantityCC = 2;
+    can.append(poured);
+    report.append(can);
+    label.LoadReportOnLabel(report, 1);
+    const QString first = label.Item(1).Info(1).PrintText;
+    ASSERT_TRUE(first.startsWith(QStringLiteral("K1: ")));
+    label.LoadReportOnLabel(report, 2);
+    EXPECT_EQ(label.Item(1).Info(1).PrintText, first);
+    label.LoadReportOnLabel(report, 0);
+    EXPECT_EQ(label.Item(1).Info(1).PrintText, first);
 }
