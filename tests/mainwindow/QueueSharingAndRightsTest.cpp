@@ -3,11 +3,14 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/login/LoginStore.h"
 #include "station/Permissions.h"
 #include "support/DemoStation.h"
 #include "support/ManualClock.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -25,8 +28,6 @@ protected:
         ASSERT_TRUE(other.open(queueFolder())) << other.lastError().toStdString();
         ASSERT_TRUE(other.add(DemoStation::firstFormula(*app.db))) << other.lastError().toStdString();
     }
-
-    ManualClock clock;
 };
 
 } // namespace
@@ -35,6 +36,7 @@ protected:
 // what other stations add shows up then without reading the store at every refresh.
 TEST_F(QueueSharingAndRightsTest, EntriesAddedElsewhereShowAfterThreeMinutes)
 {
+    ManualClock clock;
     Frm_Main w(app);
     w.RefreshDispenseQueue();
     ASSERT_NE(w.dispenseQueue(), nullptr);
@@ -47,6 +49,56 @@ TEST_F(QueueSharingAndRightsTest, EntriesAddedElsewhereShowAfterThreeMinutes)
     clock.advance(1);
     w.RefreshDispenseQueue();
     EXPECT_EQ(w.dispenseQueue()->count(), before + 1);
+
+    // The three minutes start again from that reading.
+    addFromElsewhere();
+    clock.advance(1);
+    w.RefreshDispenseQueue();
+    EXPECT_EQ(w.dispenseQueue()->count(), before + 1);
+    clock.advance(180000);
+    w.RefreshDispenseQueue();
+    EXPECT_EQ(w.dispenseQueue()->count(), before + 2);
+}
+
+// With the formula folder's files going to the queue, the queue lists that folder's files; the
+// setting turned off, it lists them no more.
+TEST_F(QueueSharingAndRightsTest, TheFormulaFolderFeedsTheQueueOnlyWhileTheSettingSaysSo)
+{
+    app.config->ExtPath = tmp.filePath(QStringLiteral("orders"));
+    QDir().mkpath(app.config->ExtPath);
+    app.config->ExtEntireFolder = true;
+    app.config->ExtInQueue = true;
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    ASSERT_FALSE(w.externalReader()->watchedFolder().isEmpty());
+    EXPECT_EQ(w.dispenseQueue()->externalFolder(), w.externalReader()->watchedFolder());
+    app.config->ExtInQueue = false;
+    w.RefreshDispenseQueue();
+    EXPECT_EQ(w.dispenseQueue()->externalFolder(), QString());
+}
+
+// A file dropped in the queue's intake folder that is no formula is set aside, never queued.
+TEST_F(QueueSharingAndRightsTest, ADroppedFileThatIsNoFormulaIsSetAside)
+{
+    const QString intake = app.paths.MainPath + QStringLiteral("/DispQueue/DBExtToProcess");
+    QDir().mkpath(intake);
+    Frm_Main w(app);
+    QSignalSpy ready(&w, &Frm_Main::ready);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(ready.count() == 1 || ready.wait(3000));
+    {
+        QFile f(intake + QStringLiteral("/note.part"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Dear shop, please call me back.\n");
+    }
+    ASSERT_TRUE(QFile::rename(intake + QStringLiteral("/note.part"), intake + QStringLiteral("/note.txt")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(intake + QStringLiteral("/note.txt")); }, 8000));
+    EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    const QStringList refused = QDir(intake + QStringLiteral("/Refused")).entryList(QDir::Files);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().endsWith(QStringLiteral("note.txt"))) << refused.first().toStdString();
+    w.requestQuit();
 }
 
 // The Delete key removes the chosen queue entry (after its question) only for a level with the
