@@ -121,6 +121,12 @@ TEST_F(QueueSharingAndRightsTest, TheDeleteKeyRemovesAnEntryOnlyWithTheQueuesRig
     w.selectTab(3);
     w.queueView()->setSelectedPosition(1);
 
+    // The tab of a queue with entries can be chosen, and shows them.
+    EXPECT_TRUE(w.tabs()->isTabVisible(2));
+    EXPECT_TRUE(w.tabs()->isTabEnabled(2));
+    EXPECT_TRUE(w.queueView()->isVisibleTo(&w));
+    EXPECT_TRUE(w.queueView()->isEnabled());
+
     QTest::keyClick(w.queueView()->table(), Qt::Key_Delete);
     EXPECT_TRUE(box.calls().isEmpty());
     EXPECT_EQ(w.dispenseQueue()->count(), 1);
@@ -134,4 +140,8 @@ TEST_F(QueueSharingAndRightsTest, TheDeleteKeyRemovesAnEntryOnlyWithTheQueuesRig
     ASSERT_EQ(box.calls().size(), 1);
     EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("Remove formula from queue")));
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    // The empty queue's tab goes, and the window goes to the first tab it shows.
+    EXPECT_FALSE(w.tabs()->isTabVisible(2));
+    EXPECT_FALSE(w.queueView()->isVisibleTo(&w));
+    EXPECT_EQ(w.selectedTab(), w.isTabVisible(1) ? 1 : 2);
 }
