@@ -3,6 +3,7 @@
 
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
@@ -12,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -133,4 +135,47 @@ TEST_F(StartupRunTest, ImportedSettingsAreTheSettingsOfTheRun)
     EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
     EXPECT_EQ(app.dictionary->language(), QStringLiteral("Italian"));
     EXPECT_TRUE(app.config->UseTouchScreen);
+}
+
+// What the start leaves for the rest of the run: its switches, today's report dates, the busy
+// marker of its instance, the shipped formats and layouts copied where the station reads
+// them, the custom formulas' folder, and the morning's maintenance check done.
+TEST_F(StartupRunTest, TheStartLeavesItsSwitchesMarkersSeedsAndMaintenanceCheck)
+{
+    clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(8, 0, 0)));
+    TestFiles::write(program() + QStringLiteral("ExtFormats/Shop.fmt"), "[Format]\r\n");
+    TestFiles::write(program() + QStringLiteral("Layout/StandardLabel.INI"), "[General]\r\nNRows=0\r\n");
+    commandLine.instanceNumber = 3;
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_TRUE(app.switches.verySilent);
+    EXPECT_FALSE(app.switches.invisibleMain);
+    EXPECT_EQ(app.switches.InstanceNumber, 3);
+    EXPECT_EQ(app.state.ReportDateFrom, QDate(2024, 6, 14));
+    EXPECT_EQ(app.state.ReportDateTo, QDate(2024, 6, 14));
+    EXPECT_TRUE(QFile::exists(data() + QStringLiteral("MXITmp/3.bsy")));
+    EXPECT_EQ(TestFiles::read(data() + QStringLiteral("ExtFormats/Shop.fmt")), QByteArray("[Format]\r\n"));
+    EXPECT_TRUE(QFile::exists(data() + QStringLiteral("MAIN/Layout/StandardLabel.INI")));
+    EXPECT_EQ(app.dbSettings->customFolder(), data() + QStringLiteral("MAIN/Custom"));
+    EXPECT_EQ(app.state.LastMaintenanceCheckDate, QDate(2024, 6, 14));
+    EXPECT_EQ(Application::current(), &app);
+}
+
+// "/I" alone is unattended too: the new station's protection waits for an attended start.
+TEST_F(StartupRunTest, AnInvisibleStartAsksNothing)
+{
+    commandLine.verySilent = false;
+    commandLine.invisibleMain = true;
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_TRUE(app.switches.invisibleMain);
+    EXPECT_TRUE(box.calls().isEmpty());
+}
+
+TEST_F(StartupRunTest, ADataFolderThatCannotBeMadeEndsTheStartWithItsName)
+{
+    TestFiles::write(tmp.filePath(QStringLiteral("home/ORVO_SW")), "a file where the folder goes");
+    Startup startup(app, commandLine);
+    startup.setProgramPath(program());
+    startup.setImportCandidates({});
+    EXPECT_EQ(startup.run(), Startup::Outcome::DataFolderError);
+    EXPECT_TRUE(startup.errorText().contains(QStringLiteral("ORVO_SW"))) << startup.errorText().toStdString();
 }
