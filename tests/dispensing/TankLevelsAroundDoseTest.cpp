@@ -72,7 +72,13 @@ TEST_F(TankLevelsAroundDoseTest, AShortTankIsRefilledOrTheDoseRefused)
         EXPECT_EQ(dose(formula), 1);
         EXPECT_EQ(windows.shown, 1);
         ASSERT_FALSE(box.calls().isEmpty());
-        EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("cc missing")));
+        // The question names the colorant by its code and description.
+        const FormulaDb::ColorantLine line = formula.inCan().line(0);
+        const DriverTank &tank = app.driver->cTanks().Item(app.driver->cTanks().circuitsFor(line.code).value(0));
+        ASSERT_FALSE(tank.cComponent()->Description.isEmpty());
+        EXPECT_TRUE(box.calls().first().text.contains(line.code + QStringLiteral(" (") + tank.cComponent()->Description
+                                                      + QStringLiteral("): ")))
+            << box.calls().first().text.toStdString();
     }
 }
 
@@ -99,6 +105,7 @@ TEST_F(TankLevelsAroundDoseTest, TheWarningNamesOnlyTanksThisDoseTookBelowTheirW
     EXPECT_EQ(dose(formula), 1);
     ASSERT_EQ(box.calls().size(), 1);
     const QString warning = box.calls().first().text;
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("These colorants are now below their warning level")));
     EXPECT_TRUE(warning.contains(first.code + QLatin1Char(' '))) << warning.toStdString();
     EXPECT_FALSE(warning.contains(otherCode + QLatin1Char(' '))) << warning.toStdString();
 }
