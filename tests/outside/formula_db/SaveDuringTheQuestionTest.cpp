@@ -7,6 +7,9 @@
 #include "outside/formula_db/SelectionPath.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -89,4 +92,48 @@ TEST(SaveDuringTheQuestion, TheWriteKeepsWhatAnotherStationSavedMeanwhile)
     EXPECT_TRUE(saved);
     ASSERT_TRUE(stored.loadCustom(a.connection, original.id()));
     EXPECT_EQ(stored.adjustment(), 20.0);
+}
+
+// A standard formula saved as custom is a new custom formula, even when a custom one happens to
+// carry the same number as the standard one; without a custom store nothing is claimed saved.
+TEST(SaveAsCustom, AStandardFormulaNeverOverwritesTheCustomOneOfItsNumber)
+{
+    QTemporaryDir shared;
+    CustomStation a;
+    ASSERT_TRUE(a.start(shared.path())) << a.connection.lastError().toStdString();
+    ScriptedMessageBox box;
+    SelectionPath path;
+    ASSERT_TRUE(a.connection.chooseLevel(path, 1, 12));
+    ASSERT_TRUE(a.connection.chooseLevel(path, 2, 40));
+    Formula standard;
+    ASSERT_TRUE(standard.loadStandard(a.connection, path, 917));
+    Formula custom = standard;
+    custom.addKey(QStringLiteral("Mine"));
+    custom.setAdjustment(7.0);
+    bool saved = false;
+    ASSERT_TRUE(custom.saveAsCustom(a.connection, false, &saved));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("renumber"));
+        db.setDatabaseName(shared.path() + QStringLiteral("/TINY/CustomData.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE custom_formulas SET id = %1").arg(standard.id())))
+            << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("renumber"));
+
+    standard.addKey(QStringLiteral("Other"));
+    ASSERT_TRUE(standard.saveAsCustom(a.connection, false, &saved));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(a.connection.customRowCount(), 2);
+    Formula kept;
+    ASSERT_TRUE(kept.loadCustom(a.connection, 917));
+    EXPECT_EQ(kept.adjustment(), 7.0);
+    EXPECT_EQ(kept.key(1), QStringLiteral("Mine"));
+
+    FormulaDbConnection none;
+    Formula orphan = kept;
+    saved = true;
+    EXPECT_FALSE(orphan.saveAsCustom(none, false, &saved));
+    EXPECT_FALSE(saved);
 }
