@@ -1,6 +1,7 @@
 #include "DispenseFixture.h"
 
 #include "dispensing/DispenseFormula.h"
+#include "dispensing/RecordDispense.h"
 #include "outside/driver/QuietDriverWindows.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/utilities/IniFile.h"
@@ -135,4 +136,26 @@ TEST_F(PurgeAroundDoseTest, TheCanBarcodesOfAnEarlierDispenseAreNotSentWithTheNe
     const QJsonArray cans = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cans")).toArray();
     ASSERT_EQ(cans.size(), 1);
     EXPECT_EQ(cans.at(0).toObject().value(QStringLiteral("barcode")).toString(), QString());
+}
+
+// Only the Tessaro family leaves the small doses' alarms to the station; the other family's
+// machine keeps its own account of them.
+TEST_F(PurgeAroundDoseTest, OnlyTheTessaroFamilysSmallDoseAlarmsAreResetByTheRecord)
+{
+    app.state.PurgePending = false;
+    for (const DriverFamily family : {DriverFamily::Tessaro, DriverFamily::Corvel}) {
+        SCOPED_TRACE(family == DriverFamily::Tessaro ? "Tessaro" : "Corvel");
+        if (family == DriverFamily::Corvel) {
+            QString error;
+            app.driver = createDriver(DriverFamily::Corvel, app.paths.ProgramPath, &error);
+            ASSERT_TRUE(app.driver) << error.toStdString();
+            ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/Corvel_Uxa")));
+        }
+        DriverTank &tank = app.driver->cTanks().Item(1);
+        tank.setSmallDispensing(true);
+        Formula formula = firstFormula();
+        int cans = 0;
+        ASSERT_TRUE(RecordDispense(app, formula, nullptr, true, cans));
+        EXPECT_EQ(tank.SmallDispensing(), family == DriverFamily::Corvel);
+    }
 }
