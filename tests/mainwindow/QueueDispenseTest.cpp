@@ -6,6 +6,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/utilities/IniFile.h"
 #include "support/DemoStation.h"
 #include "support/ManualClock.h"
@@ -116,5 +117,25 @@ TEST_F(QueueDispenseTest, AQueueEntryPrintsItsLabels)
     w.DispenseFromQueue();
     EXPECT_EQ(doseWindow.opened, 1);
     EXPECT_EQ(printer.pages, 2);
+    w.requestQuit();
+}
+
+// The operator chose another standard formula while the entry dosed: what was poured is no
+// longer counted against the entry, which stays in the queue with its cans.
+TEST_F(QueueDispenseTest, CansCountForTheEntryOnlyWhileItsFormulaIsTheOneShown)
+{
+    Frm_Main w(app);
+    auto *grid = w.findChild<ZOR_FormulaSel *>(QStringLiteral("FS_Std"));
+    ASSERT_TRUE(grid && grid->isLoaded());
+    chooseTheEntry(w);
+    doseWindow.meanwhile = [&] {
+        for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+            grid->chooseRow(0);
+    };
+    w.DispenseFromQueue();
+    ASSERT_EQ(doseWindow.opened, 1);
+    ASSERT_TRUE(grid->formulaIsCurrent());
+    ASSERT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }
