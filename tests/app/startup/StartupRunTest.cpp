@@ -5,6 +5,7 @@
 #include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/messages/Translate.h"
 #include "outside/utilities/IniFile.h"
 #include "settings/Class_Config.h"
 #include "station/Application.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -41,13 +43,19 @@ protected:
     }
     void TearDown() override
     {
-        Application::setCurrent(nullptr);
+        forget();
         if (m_previousData.isNull())
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", m_previousData);
     }
 
+    // A start makes its application and dictionary the program's own; a test's ends with it.
+    static void forget()
+    {
+        Application::setCurrent(nullptr);
+        Translation::setDictionary(nullptr);
+    }
     QString program() const { return tmp.filePath(QStringLiteral("bin/")); }
     QString data() const { return tmp.filePath(QStringLiteral("home/ORVO_SW/")); }
     void setting(const char *key, const QString &value)
@@ -92,7 +100,7 @@ TEST_F(StartupRunTest, TheTouchSwitchReachesTheSettingsTheMachineAndTheLogin)
         EXPECT_EQ(fresh.config->UseTouchScreen, touch);
         EXPECT_EQ(fresh.driver->IsTouchScreen(), touch);
         EXPECT_EQ(fresh.login->touchScreen(), touch);
-        Application::setCurrent(nullptr);
+        forget();
     }
 }
 
@@ -118,7 +126,7 @@ TEST_F(StartupRunTest, TheMachineTypeChoosesTheDriversFolderAndDictionary)
         EXPECT_EQ(fresh.state.DriverFolderName, QString::fromLatin1(c.folder));
         EXPECT_EQ(fresh.driverFolder(), data() + QStringLiteral("Driver/") + QString::fromLatin1(c.folder) + QLatin1Char('/'));
         EXPECT_EQ(fresh.driver->cDrvLanguage().DbLanguagePath, data() + QString::fromLatin1(c.dictionary));
-        Application::setCurrent(nullptr);
+        forget();
     }
 }
 
@@ -178,4 +186,24 @@ TEST_F(StartupRunTest, ADataFolderThatCannotBeMadeEndsTheStartWithItsName)
     startup.setImportCandidates({});
     EXPECT_EQ(startup.run(), Startup::Outcome::DataFolderError);
     EXPECT_TRUE(startup.errorText().contains(QStringLiteral("ORVO_SW"))) << startup.errorText().toStdString();
+}
+
+// The program speaks the settings' language from the start on, with the shipped dictionary; the
+// store's own file gives the store number; a can-handling manager installed beside the program
+// is managed, with its queue files in the shared folder.
+TEST_F(StartupRunTest, TheStartSpeaksTheSettingsLanguageAndFindsTheStoreAndTheCanManager)
+{
+    QDir().mkpath(program() + QStringLiteral("Translation"));
+    ASSERT_TRUE(QFile::copy(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Main.db"),
+                            program() + QStringLiteral("Translation/Diz_Main.db")));
+    setting("Language", QStringLiteral("Italian"));
+    TestFiles::write(data() + QStringLiteral("Driver/TESSA/Local/Store.Ini"), "[Information]\r\nStoreNumber=77\r\n");
+    TestFiles::write(tmp.filePath(QStringLiteral("QBX/ORVO_QBXManager")), "");
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_EQ(Translate(105, QStringLiteral("Prices")), QStringLiteral("Prezzi"));
+    EXPECT_EQ(app.config->StoreNumber, QStringLiteral("77"));
+    EXPECT_TRUE(app.config->QBXManagementEnabled);
+    EXPECT_EQ(app.config->QBXDispensedIniFile, data() + QStringLiteral("QBX/Queue/Dispensed.cqi"));
+    EXPECT_EQ(app.config->QBXCommandsINIFile, data() + QStringLiteral("QBX/Queue/Command.tci"));
+    EXPECT_TRUE(QFileInfo(data() + QStringLiteral("QBX/Queue")).isDir());
 }
