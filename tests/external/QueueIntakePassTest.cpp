@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -56,4 +57,37 @@ TEST(QueueIntakePass, AFileTheStoreRefusesKeepsTheWholePassForTheNext)
     EXPECT_EQ(next.imported, 2);
     EXPECT_EQ(queue.count(), 2);
     EXPECT_TRUE(QDir(intake).entryList(QDir::Files).isEmpty());
+}
+
+// Names that are no plain file of the intake folder are refused by name, whatever lies behind
+// them: nothing is imported, moved or deleted.
+TEST(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake + QStringLiteral("/sub")));
+    ZOR_DispenseQueue queue;
+    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    const QByteArray formula = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n";
+    for (const QString &path : {folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/sub/inner.txt"),
+                                intake + QStringLiteral("/real.txt")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formula);
+    }
+    QFile::link(folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/link.txt"));
+    // A link is no dropped file even when what it points to lies in the folder itself.
+    QFile::link(intake + QStringLiteral("/real.txt"), intake + QStringLiteral("/inlink.txt"));
+    const QStringList names = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../outside.txt"),
+                               QStringLiteral("sub/inner.txt"), QStringLiteral("sub\\inner.txt"),
+                               QStringLiteral("sub"), QStringLiteral("link.txt"), QStringLiteral("inlink.txt"),
+                               QString(300, QLatin1Char('a')), QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(result.imported, 0);
+    EXPECT_EQ(result.refused.size(), names.size()) << result.refused.join(u'|').toStdString();
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.txt")));
+    EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/sub/inner.txt")));
+    EXPECT_TRUE(QFileInfo(intake + QStringLiteral("/link.txt")).isSymLink());
 }
