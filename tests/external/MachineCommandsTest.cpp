@@ -133,3 +133,26 @@ TEST_F(MachineCommandsTest, FillUpStirsForTheLongestTimeAskedOnTheFamilyThatStir
         QDir(logFolder + QStringLiteral("/Log")).removeRecursively();
     }
 }
+
+// "PURGEALL" purges every circuit in use, on a station with its windows as on a silent one;
+// "PURGE" on a silent station purges the circuit and answers 0.
+TEST_F(MachineCommandsTest, PurgeCommandsPurgeOnAttendedAndSilentStations)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "attended");
+        start(DriverFamily::Tessaro);
+        protocol->setSilentDispenser(silent);
+        DriverTanks &tanks = app.driver->cTanks();
+        const double first = tanks.Item(1).CurrentLevel();
+        const double second = tanks.Item(2).CurrentLevel();
+        ASSERT_TRUE(protocol->runCommand(QStringLiteral("PURGEALL"), {}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+        EXPECT_LT(tanks.Item(1).CurrentLevel(), first);
+        EXPECT_LT(tanks.Item(2).CurrentLevel(), second);
+
+        const double again = tanks.Item(1).CurrentLevel();
+        ASSERT_TRUE(protocol->runCommand(QStringLiteral("PURGE"), {QStringLiteral("1")}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+        EXPECT_LT(tanks.Item(1).CurrentLevel(), again);
+    }
+}
