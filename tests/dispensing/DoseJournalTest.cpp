@@ -76,3 +76,43 @@ TEST_F(DoseJournalTest, AnUnfinishedDoseIsToldWithItsCompleteCans)
         told = told || call.text == QStringLiteral("The dispense was not completed.\r\nCans dispensed completely: 0 of 2");
     EXPECT_TRUE(told);
 }
+
+// The dose window closes before the station says what went wrong, so the message is not hidden
+// behind it.
+TEST_F(DoseJournalTest, TheDoseWindowClosesBeforeTheMessagesAfterTheDose)
+{
+    struct View : DispenseProgressView
+    {
+        explicit View(bool &open) : m_open(open) { m_open = true; }
+        ~View() override { m_open = false; }
+        bool &m_open;
+    };
+    struct Dialogs : ScriptedDispenseDialogs
+    {
+        std::unique_ptr<DispenseProgressView> showProgress(Driver &, const Formula &, const DriverFormula &) override
+        {
+            return std::make_unique<View>(open);
+        }
+        bool open = false;
+    } windows;
+    struct Box : ScriptedMessageBox
+    {
+        int show(quintptr owner, const QString &text, int style, const QString &title, qint32 h, qint16 r) override
+        {
+            shownWhileOpen = shownWhileOpen || (windows && windows->open);
+            return ScriptedMessageBox::show(owner, text, style, title, h, r);
+        }
+        Dialogs *windows = nullptr;
+        bool shownWhileOpen = false;
+    } messages;
+    messages.windows = &windows;
+    app.dispenseDialogs = &windows;
+    app.config->NotAssociatedCanisterRule = 0;
+    Formula formula = firstFormula();
+    for (int circuit : app.driver->cTanks().circuitsFor(formula.inCan().line(0).code))
+        app.driver->cTanks().Item(circuit).IsDisabled = true;
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_FALSE(messages.calls().isEmpty());
+    EXPECT_FALSE(messages.shownWhileOpen);
+}

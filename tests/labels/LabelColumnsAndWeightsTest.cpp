@@ -141,3 +141,18 @@ TEST_F(LabelColumnsAndWeights, ACanBeyondTheReportLeavesTheLabelAsItWas)
     label.LoadReportOnLabel(report, 0);
     EXPECT_EQ(label.Item(1).Info(1).PrintText, first);
 }
+
+// The date and the time items print the moment of printing, each its own, in the locale's
+// short form.
+TEST_F(LabelColumnsAndWeights, DateAndTimeItemsPrintTheMomentOfPrinting)
+{
+    QLocale::setDefault(QLocale::c());
+    writeLayout({{"DejaVu Sans", 10, {{1, ""}, {17, ""}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    clock.setNow(QDateTime(QDate(2024, 7, 2), QTime(16, 45, 0)));
+    QImage page = screenPage();
+    ASSERT_TRUE(label.PrintLabel(page));
+    EXPECT_EQ(label.Item(1).Info(1).PrintText, QLocale().toString(QDate(2024, 7, 2), QLocale::ShortFormat));
+    EXPECT_EQ(label.Item(1).Info(2).PrintText, QLocale().toString(QTime(16, 45, 0), QLocale::ShortFormat));
+}
