@@ -29,6 +29,8 @@ TEST(CanistersReply, AnEmptyTankReportsZeroLevelsAndWarning)
     ASSERT_TRUE(app.driver) << error.toStdString();
     ASSERT_TRUE(app.driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
     DriverTanks &tanks = app.driver->cTanks();
+    tanks.Item(1).Capacity = 2500;
+    tanks.Item(2).Capacity = 2500;
     tanks.Item(1).AdviseLevel = 400;
     tanks.Item(1).MinimumLevel = 100;
     tanks.Item(1).setCurrentLevel(1500);
@@ -39,6 +41,8 @@ TEST(CanistersReply, AnEmptyTankReportsZeroLevelsAndWarning)
     const IniDocument doc = IniDocument::load(tmp.path() + QStringLiteral("/cmd/OUTPUT.dat"));
     const QString s = QStringLiteral("CANISTERS");
     EXPECT_EQ(doc.value(s, QStringLiteral("01_WARNING")), QStringLiteral("400"));
+    for (const char *key : {"01_SIZE", "02_SIZE"})
+        EXPECT_EQ(doc.value(s, QString::fromLatin1(key)), QStringLiteral("2500")) << key;
     EXPECT_EQ(doc.value(s, QStringLiteral("01_MINIMUM")), QStringLiteral("100"));
     EXPECT_EQ(doc.value(s, QStringLiteral("01_LEVEL")), QStringLiteral("1500"));
     EXPECT_EQ(doc.value(s, QStringLiteral("01_AVAILABLE")), QStringLiteral("1400"));

@@ -158,4 +158,6 @@ TEST(RightsButtons, TheToolsAndLoginEntriesFollowTheLevel)
         f.operatorName = QStringLiteral("Anna");
     });
     EXPECT_TRUE(v.visible.value(QStringLiteral("Cmd_Left_2")));
+    v = evaluate([](RightsFacts &f) { f.operatorsInUse = true; });
+    EXPECT_FALSE(v.visible.value(QStringLiteral("Cmd_Left_2"), true)) << "operators in use, nobody logged in";
 }
