@@ -71,6 +71,7 @@ TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndI
     app.config->KeepCustomerChecked = true;
     const Formula stored = storeDispense(QStringLiteral("J-77"));
     Frm_Main w(app);
+    app.config->JobNumber = QStringLiteral("J-76"); // the last dose's, not the re-dispense's
     ModalSeam::setHandler(&chooseFirstRow);
     w.ShowReport(QStringLiteral("J-77"));
     EXPECT_EQ(w.selectedTab(), 2);
@@ -81,6 +82,14 @@ TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndI
     EXPECT_EQ(shown.inCan().lineCount(), stored.inCan().lineCount());
     EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi"));
     EXPECT_FALSE(app.config->KeepCustomerChecked);
+    EXPECT_TRUE(w.leftButton(4)->text().contains(QStringLiteral("Rossi"))) << w.leftButton(4)->text().toStdString();
+    EXPECT_EQ(app.config->JobNumber, QString());
+
+    // Without customers managed, the station's customer stays whoever it was.
+    app.config->ManageCustomer = false;
+    app.config->CurrentCustomer = QStringLiteral("Bianchi");
+    w.ShowReport(QStringLiteral("J-77"));
+    EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Bianchi"));
 }
 
 TEST_F(ReportRedispenseTest, SelectionNoLongerInTheDatabaseStillLoads)
