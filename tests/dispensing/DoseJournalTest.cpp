@@ -3,6 +3,8 @@
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
 #include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
+#include "outside/login/ScriptedLoginDialogs.h"
 #include "outside/utilities/IniFile.h"
 #include "support/TestFiles.h"
 
@@ -15,8 +17,18 @@ using DoseJournalTest = DispenseFixture;
 // moment it began and every can finished so far. Recorded, the journal is gone.
 TEST_F(DoseJournalTest, TheJournalHoldsTheDosesFactsWhileItPours)
 {
+    const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
+    {
+        LoginStore store;
+        ASSERT_TRUE(store.open(loginFile).ok);
+        ASSERT_TRUE(store.addOperator(QStringLiteral("Anna"), 1, QStringLiteral("Anna-Secret")).ok);
+        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
+    }
     app.login = std::make_unique<LoginComponent>();
-    ASSERT_TRUE(app.login->setDatabaseFile(tmp.filePath(QStringLiteral("Login.db"))));
+    ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
+    ScriptedLoginDialogs loginDialogs;
+    loginDialogs.op(QStringLiteral("Anna"), QStringLiteral("Anna-Secret"));
+    ASSERT_TRUE(app.login->loginByOperator());
     app.config->CurrentCustomer = QStringLiteral("Rossi");
     const QString report = app.paths.reportFolder();
     std::optional<DispenseJournal::Entry> seen;
@@ -38,6 +50,7 @@ TEST_F(DoseJournalTest, TheJournalHoldsTheDosesFactsWhileItPours)
     EXPECT_FALSE(seen->DatabaseFormula);
     EXPECT_EQ(seen->cans, 2);
     EXPECT_EQ(seen->customer, QStringLiteral("Rossi"));
+    EXPECT_EQ(seen->operatorName, QStringLiteral("Anna"));
     EXPECT_EQ(seen->levelName, app.login->levelName());
     EXPECT_FALSE(seen->levelName.isEmpty());
     EXPECT_DOUBLE_EQ(seen->startedOle, FormulaDb::toOleDate(clock.now()));
