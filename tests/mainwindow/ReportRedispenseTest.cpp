@@ -84,11 +84,19 @@ TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndI
     EXPECT_FALSE(app.config->KeepCustomerChecked);
     EXPECT_TRUE(w.leftButton(4)->text().contains(QStringLiteral("Rossi"))) << w.leftButton(4)->text().toStdString();
     EXPECT_EQ(app.config->JobNumber, QString());
+}
 
-    // Without customers managed, the station's customer stays whoever it was.
+// Without customers managed, the station's customer stays whoever it was.
+TEST_F(ReportRedispenseTest, AnUnmanagedCustomerStaysAfterARedispense)
+{
     app.config->ManageCustomer = false;
+    storeDispense(QStringLiteral("J-78"));
+    Frm_Main w(app);
     app.config->CurrentCustomer = QStringLiteral("Bianchi");
-    w.ShowReport(QStringLiteral("J-77"));
+    ModalSeam::setHandler(&chooseFirstRow);
+    w.ShowReport(QStringLiteral("J-78"));
+    ASSERT_EQ(w.selectedTab(), 2);
+    ASSERT_TRUE(w.customPanel()->hasFormula());
     EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Bianchi"));
 }
 
