@@ -3,6 +3,7 @@
 
 #include "outside/dictionary/Dictionary.h"
 #include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/login/LoginComponent.h"
 #include "outside/messages/Translate.h"
@@ -206,4 +207,11 @@ TEST_F(StartupRunTest, TheStartSpeaksTheSettingsLanguageAndFindsTheStoreAndTheCa
     EXPECT_EQ(app.config->QBXDispensedIniFile, data() + QStringLiteral("QBX/Queue/Dispensed.cqi"));
     EXPECT_EQ(app.config->QBXCommandsINIFile, data() + QStringLiteral("QBX/Queue/Command.tci"));
     EXPECT_TRUE(QFileInfo(data() + QStringLiteral("QBX/Queue")).isDir());
+    // The machine's, the database's and the login's windows speak it too.
+    EXPECT_EQ(app.driver->cDrvLanguage().CurrentLanguage, QStringLiteral("Italian"));
+    EXPECT_EQ(app.driver->cDrvLanguage().DrvScaleDbLanguagePath, data() + QStringLiteral("Translation/Diz_DrvScale.db"));
+    EXPECT_EQ(app.db->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_EQ(app.login->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_TRUE(app.state.TessaPresent);
+    EXPECT_TRUE(app.state.CorvelPresent);
 }
