@@ -139,3 +139,24 @@ TEST_F(QueueDispenseTest, CansCountForTheEntryOnlyWhileItsFormulaIsTheOneShown)
     EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }
+
+// One entry dosed, the next one doses too.
+TEST_F(QueueDispenseTest, EntriesAreDosedOneAfterTheOther)
+{
+    {
+        ZOR_DispenseQueue queue;
+        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
+        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
+    }
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    ASSERT_EQ(w.dispenseQueue()->count(), 2);
+    w.selectTab(3);
+    for (int left : {1, 0}) {
+        w.queueView()->setSelectedPosition(1);
+        w.DispenseFromQueue();
+        EXPECT_EQ(w.dispenseQueue()->count(), left);
+    }
+    EXPECT_EQ(doseWindow.opened, 2);
+    w.requestQuit();
+}
