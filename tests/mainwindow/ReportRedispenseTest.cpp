@@ -67,8 +67,11 @@ protected:
 TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndItsCustomer)
 {
     app.config->ManageCustomer = true;
+    // The customer confirmed for the last dose is not the re-dispensed one's: asked again.
+    app.config->KeepCustomerChecked = true;
     const Formula stored = storeDispense(QStringLiteral("J-77"));
     Frm_Main w(app);
+    app.config->JobNumber = QStringLiteral("J-76"); // the last dose's, not the re-dispense's
     ModalSeam::setHandler(&chooseFirstRow);
     w.ShowReport(QStringLiteral("J-77"));
     EXPECT_EQ(w.selectedTab(), 2);
@@ -79,6 +82,22 @@ TEST_F(ReportRedispenseTest, ChosenDispenseComesBackInTheCustomTabWithOneCanAndI
     EXPECT_EQ(shown.inCan().lineCount(), stored.inCan().lineCount());
     EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Rossi"));
     EXPECT_FALSE(app.config->KeepCustomerChecked);
+    EXPECT_TRUE(w.leftButton(4)->text().contains(QStringLiteral("Rossi"))) << w.leftButton(4)->text().toStdString();
+    EXPECT_EQ(app.config->JobNumber, QString());
+}
+
+// Without customers managed, the station's customer stays whoever it was.
+TEST_F(ReportRedispenseTest, AnUnmanagedCustomerStaysAfterARedispense)
+{
+    app.config->ManageCustomer = false;
+    storeDispense(QStringLiteral("J-78"));
+    Frm_Main w(app);
+    app.config->CurrentCustomer = QStringLiteral("Bianchi");
+    ModalSeam::setHandler(&chooseFirstRow);
+    w.ShowReport(QStringLiteral("J-78"));
+    ASSERT_EQ(w.selectedTab(), 2);
+    ASSERT_TRUE(w.customPanel()->hasFormula());
+    EXPECT_EQ(app.config->CurrentCustomer, QStringLiteral("Bianchi"));
 }
 
 TEST_F(ReportRedispenseTest, SelectionNoLongerInTheDatabaseStillLoads)

@@ -122,6 +122,9 @@ void Frm_Main::RefreshDispenseQueue()
         if (count > 0)
             caption += QStringLiteral(" (") + QString::number(count) + QStringLiteral(")");
         m_tabs->setTabText(2, caption);
+        // Hiding the current tab makes the tab strip move to its neighbour on its own: whether
+        // the queue was showing is known only before.
+        const bool queueShowing = selectedTab() == 3;
         m_tabs->setTabVisible(2, count > 0);
         m_tabs->setTabEnabled(2, count > 0);
         DQ_View->setVisible(count > 0 && selectedTab() == 3);
@@ -131,7 +134,7 @@ void Frm_Main::RefreshDispenseQueue()
                 m_stdSource = 0;
             if (m_customSource == 2)
                 m_customSource = 0;
-            if (selectedTab() == 3) {
+            if (queueShowing) {
                 if (isTabVisible(1))
                     selectTab(1);
                 else if (isTabVisible(2))

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 

@@ -1,5 +1,6 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaRanks.h"
+#include "outside/formula_db/FormulaLab.h"
 
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSettings.h"

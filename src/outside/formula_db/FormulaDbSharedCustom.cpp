@@ -5,6 +5,7 @@
 
 #include "outside/shop_db/ShopCall.h"
 #include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/FormulaDbShop.h"
 #include "outside/formula_db/FormulaDbStore.h"
 

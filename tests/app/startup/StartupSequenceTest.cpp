@@ -1,0 +1,217 @@
+#include "app/startup/CommandLine.h"
+#include "app/startup/Startup.h"
+
+#include "outside/dictionary/Dictionary.h"
+#include "outside/driver/Driver.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbSettings.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/messages/Translate.h"
+#include "outside/utilities/IniFile.h"
+#include "settings/Class_Config.h"
+#include "station/Application.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A whole start on a folder of its own: the program's folder with both dispenser families
+// installed, the data folder where the desktop keeps data, and an unattended start ("/S") so
+// that nobody needs to answer the new station's questions.
+class StartupSequence : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        m_previousData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("home")).toUtf8());
+        TestFiles::write(tmp.filePath(QStringLiteral("Driver/Tessa/ZOR_MLTessaro.drv")),
+                         "[Driver]\r\nTypeName=ZOR_MLTessaro\r\n");
+        TestFiles::write(tmp.filePath(QStringLiteral("Driver/Corvel_Uxa/ZOR_MLCorvel.drv")),
+                         "[Driver]\r\nTypeName=ZOR_MLCorvel\r\n");
+        QDir().mkpath(program());
+        commandLine.verySilent = true;
+    }
+    void TearDown() override
+    {
+        forget();
+        if (m_previousData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_previousData);
+    }
+
+    // A start makes its application and dictionary the program's own; a test's ends with it.
+    static void forget()
+    {
+        Application::setCurrent(nullptr);
+        Translation::setDictionary(nullptr);
+    }
+    QString program() const { return tmp.filePath(QStringLiteral("bin/")); }
+    QString data() const { return tmp.filePath(QStringLiteral("home/ORVO_SW/")); }
+    void setting(const char *key, const QString &value)
+    {
+        QDir().mkpath(data() + QStringLiteral("MAIN/AppData"));
+        ASSERT_TRUE(IniFile::write(data() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini"), QStringLiteral("Settings"),
+                                   QString::fromLatin1(key), value));
+    }
+    Startup::Outcome start(const QStringList &importFrom = {})
+    {
+        Startup startup(app, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates(importFrom);
+        return startup.run();
+    }
+
+    QTemporaryDir tmp;
+    ManualClock clock;
+    ScriptedMessageBox box;
+    CommandLine commandLine;
+    Application app;
+
+private:
+    QByteArray m_previousData;
+};
+
+} // namespace
+
+// "/TS" puts the whole station in touch mode, whatever its settings say: the settings object,
+// the machine's windows and the login windows.
+TEST_F(StartupSequence, TheTouchSwitchReachesTheSettingsTheMachineAndTheLogin)
+{
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "/TS" : "without /TS");
+        Application fresh;
+        commandLine.touchScreen = touch;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
+        EXPECT_EQ(fresh.switches.touchScreen, touch);
+        EXPECT_EQ(fresh.config->UseTouchScreen, touch);
+        EXPECT_EQ(fresh.driver->IsTouchScreen(), touch);
+        EXPECT_EQ(fresh.login->touchScreen(), touch);
+        forget();
+    }
+}
+
+// The machine type of the settings chooses the driver, its data folder and its dictionary.
+TEST_F(StartupSequence, TheMachineTypeChoosesTheDriversFolderAndDictionary)
+{
+    struct Case
+    {
+        int type;
+        const char *folder;
+        const char *dictionary;
+    };
+    const Case cases[] = {{0, "TESSA", "Translation/Diz_TessaML.db"}, {2, "Corvel_Uxa", "Translation/Diz_CorvelUxaML.db"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        setting("eMachineType", QString::number(c.type));
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
+        EXPECT_EQ(fresh.state.MachineType, c.type);
+        EXPECT_EQ(fresh.state.DriverFolderName, QString::fromLatin1(c.folder));
+        EXPECT_EQ(fresh.driverFolder(), data() + QStringLiteral("Driver/") + QString::fromLatin1(c.folder) + QLatin1Char('/'));
+        EXPECT_EQ(fresh.driver->cDrvLanguage().DbLanguagePath, data() + QString::fromLatin1(c.dictionary));
+        forget();
+    }
+}
+
+// The settings of a previous installation, imported at start, are the settings of this run:
+// its language, for the program and the dictionaries, with the switches of this start kept.
+TEST_F(StartupSequence, ImportedSettingsAreTheSettingsOfTheRun)
+{
+    const QString old = tmp.filePath(QStringLiteral("old/ZOR_Software"));
+    TestFiles::write(old + QStringLiteral("/AppData/ZOR_Config.Ini"), "[Settings]\r\nLanguage=Italian\r\nUseTouchScreen=0\r\n");
+    commandLine.touchScreen = true;
+    box.queueAnswer(MsgResult::Yes);
+    ASSERT_EQ(start({old}), Startup::Outcome::ShowMainWindow);
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_EQ(app.config->Language, QStringLiteral("Italian"));
+    EXPECT_EQ(app.dictionary->language(), QStringLiteral("Italian"));
+    EXPECT_TRUE(app.config->UseTouchScreen);
+}
+
+// What the start leaves for the rest of the run: its switches, today's report dates, the busy
+// marker of its instance, the shipped formats and layouts copied where the station reads
+// them, the custom formulas' folder, and the morning's maintenance check done.
+TEST_F(StartupSequence, TheStartLeavesItsSwitchesMarkersSeedsAndMaintenanceCheck)
+{
+    clock.setNow(QDateTime(QDate(2024, 6, 14), QTime(8, 0, 0)));
+    TestFiles::write(program() + QStringLiteral("ExtFormats/Shop.fmt"), "[Format]\r\n");
+    TestFiles::write(program() + QStringLiteral("Layout/StandardLabel.INI"), "[General]\r\nNRows=0\r\n");
+    commandLine.instanceNumber = 3;
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_TRUE(app.switches.verySilent);
+    EXPECT_FALSE(app.switches.invisibleMain);
+    EXPECT_EQ(app.switches.InstanceNumber, 3);
+    EXPECT_EQ(app.state.ReportDateFrom, QDate(2024, 6, 14));
+    EXPECT_EQ(app.state.ReportDateTo, QDate(2024, 6, 14));
+    EXPECT_TRUE(QFile::exists(data() + QStringLiteral("MXITmp/3.bsy")));
+    EXPECT_EQ(TestFiles::read(data() + QStringLiteral("ExtFormats/Shop.fmt")), QByteArray("[Format]\r\n"));
+    EXPECT_TRUE(QFile::exists(data() + QStringLiteral("MAIN/Layout/StandardLabel.INI")));
+    EXPECT_EQ(app.dbSettings->customFolder(), data() + QStringLiteral("MAIN/Custom"));
+    EXPECT_EQ(app.state.LastMaintenanceCheckDate, QDate(2024, 6, 14));
+    EXPECT_EQ(Application::current(), &app);
+}
+
+// "/I" alone is unattended too: the new station's protection waits for an attended start.
+TEST_F(StartupSequence, AnInvisibleStartAsksNothing)
+{
+    commandLine.verySilent = false;
+    commandLine.invisibleMain = true;
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_TRUE(app.switches.invisibleMain);
+    EXPECT_TRUE(box.calls().isEmpty());
+}
+
+TEST_F(StartupSequence, ADataFolderThatCannotBeMadeEndsTheStartWithItsName)
+{
+    TestFiles::write(tmp.filePath(QStringLiteral("home/ORVO_SW")), "a file where the folder goes");
+    Startup startup(app, commandLine);
+    startup.setProgramPath(program());
+    startup.setImportCandidates({});
+    EXPECT_EQ(startup.run(), Startup::Outcome::DataFolderError);
+    EXPECT_TRUE(startup.errorText().contains(QStringLiteral("ORVO_SW"))) << startup.errorText().toStdString();
+}
+
+// The program speaks the settings' language from the start on, with the shipped dictionary; the
+// store's own file gives the store number; a can-handling manager installed beside the program
+// is managed, with its queue files in the shared folder.
+TEST_F(StartupSequence, TheStartSpeaksTheSettingsLanguageAndFindsTheStoreAndTheCanManager)
+{
+    QDir().mkpath(program() + QStringLiteral("Translation"));
+    ASSERT_TRUE(QFile::copy(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Main.db"),
+                            program() + QStringLiteral("Translation/Diz_Main.db")));
+    setting("Language", QStringLiteral("Italian"));
+    TestFiles::write(data() + QStringLiteral("Driver/TESSA/Local/Store.Ini"), "[Information]\r\nStoreNumber=77\r\n");
+    TestFiles::write(tmp.filePath(QStringLiteral("QBX/ORVO_QBXManager")), "");
+    ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
+    EXPECT_EQ(Translate(105, QStringLiteral("Prices")), QStringLiteral("Prezzi"));
+    EXPECT_EQ(app.config->StoreNumber, QStringLiteral("77"));
+    EXPECT_TRUE(app.config->QBXManagementEnabled);
+    EXPECT_EQ(app.config->QBXDispensedIniFile, data() + QStringLiteral("QBX/Queue/Dispensed.cqi"));
+    EXPECT_EQ(app.config->QBXCommandsINIFile, data() + QStringLiteral("QBX/Queue/Command.tci"));
+    EXPECT_TRUE(QFileInfo(data() + QStringLiteral("QBX/Queue")).isDir());
+    // The machine's, the database's and the login's windows speak it too.
+    EXPECT_EQ(app.driver->cDrvLanguage().CurrentLanguage, QStringLiteral("Italian"));
+    EXPECT_EQ(app.driver->cDrvLanguage().DrvScaleDbLanguagePath, data() + QStringLiteral("Translation/Diz_DrvScale.db"));
+    EXPECT_EQ(app.db->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_EQ(app.login->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_TRUE(app.state.TessaPresent);
+    EXPECT_TRUE(app.state.CorvelPresent);
+}

@@ -1,0 +1,93 @@
+#include "external/QueueIntake.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// One pass of the intake folder is one write to the queue: when the store refuses a later file
+// of the pass, the files before it are not in the queue either and none of the pass's files is
+// deleted, so the next pass takes them all once.
+TEST(QueueIntakePass, AFileTheStoreRefusesKeepsTheWholePassForTheNext)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake));
+    ZOR_DispenseQueue queue;
+    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    for (const QString &name : names) {
+        QFile f(intake + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n");
+    }
+    // The store refuses the second file's entry, as a full disk would.
+    const QString connection = QStringLiteral("refusing-store");
+    const auto refuse = [&](bool on) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(folder + QStringLiteral("/Queue.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(on ? QStringLiteral("CREATE TRIGGER refuse_b BEFORE INSERT ON entries"
+                                                   " WHEN NEW.file_name = 'b.txt' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                  : QStringLiteral("DROP TRIGGER refuse_b")));
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    refuse(true);
+    const QueueIntake::Result refused = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(refused.imported, 0);
+    QStringList retried = refused.retry;
+    retried.sort();
+    EXPECT_EQ(retried, names);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("disk full"))) << refused.error.toStdString();
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/a.txt")));
+    EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/b.txt")));
+
+    refuse(false);
+    const QueueIntake::Result next = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(next.imported, 2);
+    EXPECT_EQ(queue.count(), 2);
+    EXPECT_TRUE(QDir(intake).entryList(QDir::Files).isEmpty());
+}
+
+// Names that are no plain file of the intake folder are refused by name, whatever lies behind
+// them: nothing is imported, moved or deleted.
+TEST(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake + QStringLiteral("/sub")));
+    ZOR_DispenseQueue queue;
+    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    const QByteArray formula = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n";
+    for (const QString &path : {folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/sub/inner.txt"),
+                                intake + QStringLiteral("/real.txt")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formula);
+    }
+    QFile::link(folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/link.txt"));
+    // A link is no dropped file even when what it points to lies in the folder itself.
+    QFile::link(intake + QStringLiteral("/real.txt"), intake + QStringLiteral("/inlink.txt"));
+    const QStringList names = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../outside.txt"),
+                               QStringLiteral("sub/inner.txt"), QStringLiteral("sub\\inner.txt"),
+                               QStringLiteral("sub"), QStringLiteral("link.txt"), QStringLiteral("inlink.txt"),
+                               QString(300, QLatin1Char('a')), QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(result.imported, 0);
+    EXPECT_EQ(result.refused.size(), names.size()) << result.refused.join(u'|').toStdString();
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.txt")));
+    EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/sub/inner.txt")));
+    EXPECT_TRUE(QFileInfo(intake + QStringLiteral("/link.txt")).isSymLink());
+}

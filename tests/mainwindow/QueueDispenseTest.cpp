@@ -1,0 +1,162 @@
+#include "MainWindowFixture.h"
+#include "ConfirmingDispenseDialogs.h"
+
+#include "dispensing/CheckDispenseRules.h"
+#include "labels/LabelPrintBackend.h"
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
+#include "outside/utilities/IniFile.h"
+#include "support/DemoStation.h"
+#include "support/ManualClock.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+// The dose window: what happens while it is open.
+class DoseWindow : public ConfirmingDispenseDialogs
+{
+public:
+    using ConfirmingDispenseDialogs::ConfirmingDispenseDialogs;
+    std::unique_ptr<DispenseProgressView> showProgress(Driver &, const Formula &, const DriverFormula &) override
+    {
+        ++opened;
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
+        return nullptr;
+    }
+    std::function<void()> meanwhile;
+    int opened = 0;
+};
+
+// The station's label printer, counting pages.
+class CountingPrinter : public LabelPrintBackend
+{
+public:
+    CountingPrinter() { install(this); }
+    ~CountingPrinter() override { install(nullptr); }
+    bool selectPrinter(const QString &, int) override { return false; }
+    bool printPage(const PageDraw &draw) override
+    {
+        QImage page(400, 300, QImage::Format_RGB32);
+        QPainter painter(&page);
+        ++pages;
+        return draw(painter, 1, 1, page.width());
+    }
+    std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
+    int pages = 0;
+};
+
+class QueueDispenseTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        DriverParameters &p = app.driver->cParameters();
+        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
+        DispenseRulesCheck::resetEngine();
+        app.config->AllowManageQueue = true;
+        ZOR_DispenseQueue queue;
+        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
+        Formula formula = DemoStation::firstFormula(*app.db);
+        formula.setNumberOfCans(2);
+        ASSERT_TRUE(queue.add(formula)) << queue.lastError().toStdString();
+    }
+    void TearDown() override
+    {
+        DispenseRulesCheck::resetEngine();
+        MainWindowFixture::TearDown();
+    }
+    void chooseTheEntry(Frm_Main &w)
+    {
+        w.RefreshDispenseQueue();
+        ASSERT_EQ(w.dispenseQueue()->count(), 1);
+        w.selectTab(3);
+        w.queueView()->setSelectedPosition(1);
+    }
+    DoseWindow doseWindow{app};
+};
+
+} // namespace
+
+// While an entry doses, another request to dose from the queue is not taken: the entry is
+// dosed once, its cans counted once.
+TEST_F(QueueDispenseTest, ARequestWhileAnEntryDosesIsNotTaken)
+{
+    Frm_Main w(app);
+    chooseTheEntry(w);
+    const double before = totalLevel(*app.driver);
+    doseWindow.meanwhile = [&] { w.DispenseFromQueue(); };
+    w.DispenseFromQueue();
+    EXPECT_EQ(doseWindow.opened, 1);
+    EXPECT_LT(totalLevel(*app.driver), before);
+    EXPECT_EQ(w.dispenseQueue()->count(), 0) << "both cans of the entry dosed once";
+    w.requestQuit();
+}
+
+// A queue entry prints its labels like any other dose (here one per can before dosing).
+TEST_F(QueueDispenseTest, AQueueEntryPrintsItsLabels)
+{
+    ManualClock clock; // the pause between copies passes at once
+    IniDocument layout;
+    layout.setValue(QStringLiteral("General"), QStringLiteral("NRows"), QStringLiteral("1"));
+    layout.setValue(QStringLiteral("General"), QStringLiteral("AutoPrintMode"), QStringLiteral("3"));
+    layout.setValue(QStringLiteral("R1"), QStringLiteral("NInfo"), QStringLiteral("1"));
+    layout.setValue(QStringLiteral("R1I1"), QStringLiteral("eInfo"), QStringLiteral("19"));
+    QDir().mkpath(app.paths.MainPath + QStringLiteral("/Layout"));
+    ASSERT_TRUE(layout.save(app.paths.MainPath + QStringLiteral("/Layout/") + app.config->LayoutNameStd));
+    Frm_Main w(app);
+    CountingPrinter printer;
+    chooseTheEntry(w);
+    w.DispenseFromQueue();
+    EXPECT_EQ(doseWindow.opened, 1);
+    EXPECT_EQ(printer.pages, 2);
+    w.requestQuit();
+}
+
+// The operator chose another standard formula while the entry dosed: what was poured is no
+// longer counted against the entry, which stays in the queue with its cans.
+TEST_F(QueueDispenseTest, CansCountForTheEntryOnlyWhileItsFormulaIsTheOneShown)
+{
+    Frm_Main w(app);
+    auto *grid = w.findChild<ZOR_FormulaSel *>(QStringLiteral("FS_Std"));
+    ASSERT_TRUE(grid && grid->isLoaded());
+    chooseTheEntry(w);
+    doseWindow.meanwhile = [&] {
+        for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+            grid->chooseRow(0);
+    };
+    w.DispenseFromQueue();
+    ASSERT_EQ(doseWindow.opened, 1);
+    ASSERT_TRUE(grid->formulaIsCurrent());
+    ASSERT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
+    w.requestQuit();
+}
+
+// One entry dosed, the next one doses too.
+TEST_F(QueueDispenseTest, EntriesAreDosedOneAfterTheOther)
+{
+    {
+        ZOR_DispenseQueue queue;
+        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
+        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
+    }
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    ASSERT_EQ(w.dispenseQueue()->count(), 2);
+    w.selectTab(3);
+    for (int left : {1, 0}) {
+        w.queueView()->setSelectedPosition(1);
+        w.DispenseFromQueue();
+        EXPECT_EQ(w.dispenseQueue()->count(), left);
+    }
+    EXPECT_EQ(doseWindow.opened, 2);
+    w.requestQuit();
+}
