@@ -25,7 +25,7 @@ public:
     void quitAfterCommand() override {}
     bool manualCommandsAllowed() const override { return false; }
     bool readExternalFormula(Formula &, QString *) override { return false; }
-    bool loadExternalFormula(Formula &) override { return false; }
+    bool loadExternalFormula(Formula &, QStringList *) override { return false; }
 };
 
 // The commands that work the machine's tanks, on a station of either family.
