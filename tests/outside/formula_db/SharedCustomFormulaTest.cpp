@@ -420,3 +420,24 @@ TEST_F(StoppedShopReads, AnAdvancedSearchBuiltWhileStoppedLacksTheCustomFormulas
     ASSERT_TRUE(station.connection.createAdvancedSearch()) << station.connection.lastError().toStdString();
     EXPECT_EQ(customHits(), 1);
 }
+
+// A price edit whose server stops answering before its commit: the commit is refused within
+// the bound and the prices stay as the server holds them.
+TEST_F(StoppedShopReads, APriceEditCommittedOnAStoppedServerIsRefusedAndTheOldPricesStay)
+{
+    const double before = station.connection.prices(0, 1).price1;
+    ASSERT_TRUE(station.connection.beginEdit()) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.setPrices(0, 1, before + 1.0, 1.0, 1.0)) << station.connection.lastError().toStdString();
+    freeze();
+    EXPECT_FALSE(station.connection.commitEdit());
+    EXPECT_TRUE(station.connection.lastError().contains(QStringLiteral("gave no answer"))) << station.connection.lastError().toStdString();
+    expectAway();
+    EXPECT_DOUBLE_EQ(station.connection.prices(0, 1).price1, before);
+
+    thaw();
+    ASSERT_TRUE(station.connection.beginEdit()) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.setPrices(0, 1, before + 2.0, 1.0, 1.0)) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.commitEdit()) << station.connection.lastError().toStdString();
+    station.connection.reloadSharedPrices();
+    EXPECT_DOUBLE_EQ(station.connection.prices(0, 1).price1, before + 2.0);
+}
