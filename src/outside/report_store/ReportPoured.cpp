@@ -67,6 +67,12 @@ bool ReportStore::visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisit
     // read as they come: flat memory over a year of a chain.
     const bool list = !m_shop && listComplete();
     const QString canColumn = list ? QStringLiteral("d.can_cc") : QStringLiteral("d.formula");
+    // The statement is a call (its preparation is one already), and so is each run of rows
+    // after it: a server that stops answering mid-walk ends the walk within a bound, while a
+    // long walk of a server that keeps answering goes on.
+    constexpr int RowsPerCall = 1000;
+    std::optional<ShopCall> call;
+    call.emplace(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT d.id, d.day, d.cans, ") + canColumn
@@ -77,12 +83,6 @@ bool ReportStore::visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisit
               + canColumn + QStringLiteral(", l.can ORDER BY d.day, d.time, d.id, l.can"));
     q.addBindValue(firstDay);
     q.addBindValue(lastDay);
-    // The statement is a call, and so is each run of rows after it: a server that stops
-    // answering mid-walk ends the walk within a bound, while a long walk of a server that
-    // keeps answering goes on.
-    constexpr int RowsPerCall = 1000;
-    std::optional<ShopCall> call;
-    call.emplace(m_shop);
     if (!q.exec())
         return fail(call->failureText(q.lastError().text()));
     Poured current;

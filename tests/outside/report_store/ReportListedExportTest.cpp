@@ -211,3 +211,27 @@ TEST_F(StoppedShopExport, AnExportCutMidwayLeavesNoFileAndTheSameExportWritesAll
         ShopStatus::instance().reportReached();
     }
 }
+
+// The statistics' walk of what was poured and the list's count of complete cans.
+TEST_F(StoppedShopExport, TheReadsOfWhatWasPouredEndWithinTheBoundAndReadAllAfter)
+{
+    const QList<qint64> ids{1, 2, 3};
+    const auto walk = [&](int *visited) {
+        *visited = 0;
+        return store.visitPoured(45450, 45470, [visited](const ReportStore::Poured &) { return ++*visited > 0; });
+    };
+    int visited = 0;
+    ASSERT_TRUE(server.freeze());
+    EXPECT_FALSE(walk(&visited));
+    EXPECT_TRUE(store.lastError().contains(QStringLiteral("gave no answer"))) << store.lastError().toStdString();
+    EXPECT_TRUE(ShopStatus::instance().away()) << "the status bar says the server is away";
+    EXPECT_TRUE(store.completeCans(ids).isEmpty());
+
+    ASSERT_TRUE(server.thaw());
+    ShopStatus::clearStall();
+    ReportStore probe;
+    ASSERT_TRUE(probe.openShop(folder(), shop)) << probe.lastError().toStdString();
+    EXPECT_TRUE(walk(&visited)) << store.lastError().toStdString();
+    EXPECT_EQ(visited, 1200);
+    EXPECT_EQ(store.completeCans(ids).size(), 3);
+}
