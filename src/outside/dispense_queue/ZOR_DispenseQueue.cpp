@@ -693,22 +693,30 @@ ZOR_DispenseQueue::Import ZOR_DispenseQueue::importDropped(const QString &fullNa
 
 bool ZOR_DispenseQueue::beginBatch()
 {
+    const ShopCall call(shared());
     return ensureShop() && QSqlDatabase::database(m_connection, false).transaction();
 }
 
 void ZOR_DispenseQueue::rollbackBatch()
 {
-    QSqlDatabase::database(m_connection, false).rollback();
+    {
+        const ShopCall call(shared());
+        QSqlDatabase::database(m_connection, false).rollback();
+    }
     reload();
 }
 
 bool ZOR_DispenseQueue::endBatch()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (db.commit())
-        return true;
-    const QString error = db.lastError().text();
-    db.rollback();
+    QString error;
+    {
+        const ShopCall call(shared());
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.commit())
+            return true;
+        error = call.failureText(db.lastError().text());
+        db.rollback();
+    }
     // The entries added in memory were never stored: show what the store holds.
     reload();
     return fail(error.isEmpty() ? QStringLiteral("The queue could not be written") : error);

@@ -11,12 +11,15 @@
 #include "outside/formula_db/FormulaDbSchema.h"
 #include "outside/formula_db/FormulaDbStore.h"
 #include "outside/formula_db/StepHook.h"
+#include "outside/shop_db/ShopCall.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -201,13 +204,31 @@ bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString 
     ok = ok && insert.exec(QStringLiteral("DELETE FROM %1").arg(table)) && insert.prepare(customInsertSql(table));
     if (!ok)
         *error = insert.lastError().isValid() ? insert.lastError().text() : index.lastError().text();
+    // The shop's formulas come from its server: the statement is a call, and so is each run of
+    // rows after it, so that a server that stops answering ends the read within a bound and a
+    // shop with many formulas is still read whole.
+    constexpr int RowsPerCall = 500;
+    const bool onShop = custom.driverName() == QLatin1String("QPSQL");
+    std::optional<ShopCall> call;
+    call.emplace(onShop);
     // The custom formulas are read in one go: a save on the station waits for that read only.
     if (ok && !rows.exec(CustomSelect)) {
-        *error = rows.lastError().text();
+        *error = call->failureText(rows.lastError().text());
         ok = false;
     }
-    while (ok && rows.next())
+    for (int n = 1; ok && rows.next(); ++n) {
+        if (n % RowsPerCall == 0) {
+            call.reset();
+            call.emplace(onShop);
+        }
         ok = insertCustom(insert, rows, error);
+    }
+    // A read cut short (the server went away) keeps the entries there were, not a part of them.
+    if (ok && (rows.lastError().isValid() || call->cut())) {
+        *error = call->failureText(rows.lastError().text());
+        ok = false;
+    }
+    call.reset();
     rows.finish();
     if (ok && !index.commit()) {
         *error = index.lastError().text();

@@ -4,6 +4,7 @@
 // one; a build in the background leaves the station working on the previous index meanwhile.
 
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/shop_db/ShopCall.h"
 
 #include "outside/formula_db/AdvancedSearchBuild.h"
 #include "outside/formula_db/BuildThread.h"
@@ -223,6 +224,7 @@ bool FormulaDbConnection::swapInAdvancedSearch(const AdvancedSearchJob &job, QSt
     if (ours)
         attachAdvancedSearch();
     // The shop's custom formulas are on its server, out of the building thread's reach.
+    // A server that does not answer leaves them out until the next build.
     if (ours && m_advAttached && customOnShop() && !m_customConnection.isEmpty()) {
         QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
         QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
@@ -328,6 +330,7 @@ void FormulaDbConnection::writeCustomEntry(qint64 customId)
 {
     if (!m_advAttached || m_customConnection.isEmpty() || customId <= 0)
         return;
+    const ShopCall call(customOnShop());
     QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
     QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
     // Inside an open edit of the reference data the entry joins that edit's transaction.

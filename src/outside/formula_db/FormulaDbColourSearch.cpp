@@ -10,6 +10,7 @@
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbStore.h"
 #include "outside/formula_db/FormulaLab.h"
+#include "outside/shop_db/ShopCall.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -95,6 +96,12 @@ const FormulaDbConnection::CustomColours &FormulaDbConnection::customColours() c
     if (m_customColours)
         return *m_customColours;
     auto colours = std::make_shared<CustomColours>();
+    // The shop's formulas come from its server: a server that went away and came back is
+    // connected again here, and one that does not answer leaves them out of this search only.
+    const ShopCall call(m_shop.enabled);
+    if (m_shop.enabled)
+        customStoreReady();
+    bool read = m_customConnection.isEmpty() && !m_shop.enabled;
     if (!m_customConnection.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
         q.setForwardOnly(true);
@@ -106,11 +113,18 @@ const FormulaDbConnection::CustomColours &FormulaDbConnection::customColours() c
                 colours->all.append(e);
                 colours->byProduct[base ? base->productId : 0].append(e);
             }
-        } else {
-            noteError(q.lastError().text());
+        }
+        read = !q.lastError().isValid() && !call.cut();
+        if (!read) {
+            noteError(call.failureText(q.lastError().text()));
+            colours = std::make_shared<CustomColours>();
         }
     }
-    m_customColours = colours;
+    // Kept until the next save or delete; what could not be read is asked for again.
+    if (read)
+        m_customColours = colours;
+    else
+        m_customColoursUnread = colours;
     return *colours;
 }
 
@@ -169,6 +183,8 @@ QList<FormulaDb::ColourHit> FormulaDbConnection::colourHits(const QList<std::pai
     const int levels = m_ctx ? m_ctx->info.levelCount : 0;
     QSqlQuery standard(QSqlDatabase::database(m_mainConnection, false));
     QSqlQuery parent(QSqlDatabase::database(m_mainConnection, false));
+    // The custom rows are few, and one bounded call for all of them.
+    const ShopCall call(m_shop.enabled && !m_customConnection.isEmpty());
     QSqlQuery custom(QSqlDatabase::database(m_customConnection, false));
     if (isConnected()) {
         standard.prepare(QStringLiteral("SELECT f.code, f.description, f.color, f.parent_id, coalesce(b.product_id, 0),"
@@ -216,5 +232,7 @@ QList<FormulaDb::ColourHit> FormulaDbConnection::colourHits(const QList<std::pai
             hit.product = product->description.isEmpty() ? product->code : product->description;
         hits << hit;
     }
+    if (call.cut())
+        noteError(call.failureText(QString()));
     return hits;
 }

@@ -282,6 +282,8 @@ private:
     QList<FormulaDb::ColourHit> colourHits(const QList<std::pair<qint64, double>> &found) const;
     mutable std::shared_ptr<StandardColours> m_standardColours;
     mutable std::shared_ptr<CustomColours> m_customColours;
+    // What a search found of them when they could not all be read (not kept for the next).
+    mutable std::shared_ptr<CustomColours> m_customColoursUnread;
 
     QString m_selected; // folder name of the connected standard database
     // The custom files belong to the chosen standard database, even when it failed to open.

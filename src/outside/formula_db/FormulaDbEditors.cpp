@@ -277,9 +277,10 @@ bool FormulaDbConnection::beginEdit()
     if (!main.transaction())
         return setError(QStringLiteral("The database cannot be changed now: %1").arg(main.lastError().text()));
     if (!m_pricesConnection.isEmpty()) {
+        const ShopCall call(m_shop.enabled);
         QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
         if (!prices.transaction()) {
-            const QString error = prices.lastError().text();
+            const QString error = call.failureText(prices.lastError().text());
             main.rollback();
             return setError(QStringLiteral("The prices cannot be changed now: %1").arg(error));
         }
@@ -299,10 +300,11 @@ bool FormulaDbConnection::commitEdit()
         return setError(QStringLiteral("The changes could not be written: %1").arg(error));
     }
     if (!m_pricesConnection.isEmpty()) {
+        const ShopCall call(m_shop.enabled);
         QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
         if (!prices.commit()) {
             // Main.db holds its part already: only the prices go back.
-            const QString error = prices.lastError().text();
+            const QString error = call.failureText(prices.lastError().text());
             prices.rollback();
             m_ctx->colorantPrices = m_editBackup->colorantPrices;
             m_ctx->basePrices = m_editBackup->basePrices;
@@ -323,8 +325,10 @@ void FormulaDbConnection::rollbackEdit()
     if (!editOpen())
         return;
     QSqlDatabase::database(m_mainConnection, false).rollback();
-    if (!m_pricesConnection.isEmpty())
+    if (!m_pricesConnection.isEmpty()) {
+        const ShopCall call(m_shop.enabled);
         QSqlDatabase::database(m_pricesConnection, false).rollback();
+    }
     // In place: the formulas handed out share these reference data.
     *m_ctx = *m_editBackup;
     m_editBackup.reset();

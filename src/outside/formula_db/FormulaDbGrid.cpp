@@ -8,6 +8,7 @@
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbStore.h"
 #include "outside/formula_db/SelectionPath.h"
+#include "outside/shop_db/ShopCall.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -282,6 +283,7 @@ int FormulaDbConnection::customRowCount(const RowQuery &query) const
 {
     // A grid refresh reads what other stations saved meanwhile; a server that went away and
     // came back is connected again here.
+    const ShopCall call(m_shop.enabled);
     if (m_shop.enabled)
         customStoreReady();
     if (m_customConnection.isEmpty())
@@ -292,8 +294,10 @@ int FormulaDbConnection::customRowCount(const RowQuery &query) const
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
     q.prepare(QStringLiteral("SELECT count(*) FROM custom_formulas WHERE 1 = 1") + filter);
     bindAll(q, binds);
-    if (!q.exec() || !q.next())
+    if (!q.exec() || !q.next()) {
+        noteError(call.failureText(q.lastError().text()));
         return 0;
+    }
     return q.value(0).toInt();
 }
 
@@ -306,13 +310,15 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
     const QString keys = m_shop.enabled ? QStringLiteral("lower(keys)") : QStringLiteral("keys");
     const QString filter = filterClause(customQuery(query), QStringLiteral("key1"), keys, keys, &binds);
     binds << limit << offset;
+    // A page the grid asks for as the operator scrolls: a server gone meanwhile gives none.
+    const ShopCall call(m_shop.enabled);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, keys, base_code, can_description, color, created FROM custom_formulas WHERE 1 = 1")
               + filter + QStringLiteral(" ORDER BY key1, id LIMIT ? OFFSET ?"));
     bindAll(q, binds);
     if (!q.exec()) {
-        noteError(q.lastError().text());
+        noteError(call.failureText(q.lastError().text()));
         return rows;
     }
     while (q.next()) {
@@ -325,6 +331,11 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
         row.created = q.value(5).toDouble();
         rows << row;
     }
+    // A page cut short would show as the list's end.
+    if (q.lastError().isValid() || call.cut()) {
+        noteError(call.failureText(q.lastError().text()));
+        return {};
+    }
     return rows;
 }
 
@@ -333,6 +344,7 @@ int FormulaDbConnection::customFirstMatch(const QString &prefix) const
     const QString text = customQuery({FormulaDb::SortBy::Code, prefix.trimmed(), false}).filter;
     if (m_customConnection.isEmpty() || text.isEmpty())
         return -1;
+    const ShopCall call(m_shop.enabled);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
     q.prepare(QStringLiteral("SELECT 1 FROM custom_formulas WHERE key1 >= ? AND key1 < ? LIMIT 1"));
     q.addBindValue(text);

@@ -1,11 +1,14 @@
 #include "outside/report_store/ReportStore.h"
 
 #include "outside/formula_db/Formula.h"
+#include "outside/shop_db/ShopCall.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <optional>
 
 // What was poured, as opposed to what was ordered: a dose stopped half way filled fewer cans
 // than its formula asks for, and only its line records say how many.
@@ -37,6 +40,7 @@ QHash<qint64, int> ReportStore::completeCans(const QList<qint64> &dispenseIds) c
     QStringList marks;
     for (int i = 0; i < dispenseIds.size(); ++i)
         marks << QStringLiteral("?");
+    const ShopCall call(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT dispense_id, can, MAX(left_undosed) FROM lines WHERE dispense_id IN (")
@@ -44,7 +48,7 @@ QHash<qint64, int> ReportStore::completeCans(const QList<qint64> &dispenseIds) c
     for (qint64 id : dispenseIds)
         q.addBindValue(id);
     if (!q.exec()) {
-        fail(q.lastError().text());
+        fail(call.failureText(q.lastError().text()));
         return complete;
     }
     while (q.next()) {
@@ -52,6 +56,8 @@ QHash<qint64, int> ReportStore::completeCans(const QList<qint64> &dispenseIds) c
         if (q.value(2).toInt() == 0)
             ++count;
     }
+    if (q.lastError().isValid() || call.cut())
+        fail(call.failureText(q.lastError().text()));
     return complete;
 }
 
@@ -61,6 +67,12 @@ bool ReportStore::visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisit
     // read as they come: flat memory over a year of a chain.
     const bool list = !m_shop && listComplete();
     const QString canColumn = list ? QStringLiteral("d.can_cc") : QStringLiteral("d.formula");
+    // The statement is a call (its preparation is one already), and so is each run of rows
+    // after it: a server that stops answering mid-walk ends the walk within a bound, while a
+    // long walk of a server that keeps answering goes on.
+    constexpr int RowsPerCall = 1000;
+    std::optional<ShopCall> call;
+    call.emplace(m_shop);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT d.id, d.day, d.cans, ") + canColumn
@@ -72,11 +84,15 @@ bool ReportStore::visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisit
     q.addBindValue(firstDay);
     q.addBindValue(lastDay);
     if (!q.exec())
-        return fail(q.lastError().text());
+        return fail(call->failureText(q.lastError().text()));
     Poured current;
     qint64 currentId = 0;
     bool any = false;
-    while (q.next()) {
+    for (int rows = 1; q.next(); ++rows) {
+        if (rows % RowsPerCall == 0) {
+            call.reset();
+            call.emplace(m_shop);
+        }
         const qint64 id = q.value(0).toLongLong();
         if (!any || id != currentId) {
             if (any && !visit(current))
@@ -103,7 +119,8 @@ bool ReportStore::visitPoured(qint32 firstDay, qint32 lastDay, const PouredVisit
             current.litres += q.value(6).toDouble() / CcPerLitre;
         }
     }
-    if (q.lastError().isValid())
-        return fail(q.lastError().text());
+    if (q.lastError().isValid() || call->cut())
+        return fail(call->failureText(q.lastError().text()));
+    call.reset();
     return !any || visit(current);
 }

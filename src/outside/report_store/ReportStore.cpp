@@ -691,7 +691,7 @@ QList<ReportRecord> ReportStore::records(const QString &where, const QVariantLis
                                  " cans, formula, station FROM dispenses WHERE ")
                       + where,
                   values)) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return out;
     }
     while (q.next()) {
@@ -765,7 +765,7 @@ int ReportStore::countListed(const ListFilter &filter) const
                                              + QStringLiteral(" WHERE ") + where,
                                       values);
     if (!ran || !q.next()) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return -1;
     }
     return q.value(0).toInt();
@@ -800,7 +800,7 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!runQuery(q, sql, values)) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return out;
     }
     while (q.next()) {
@@ -808,8 +808,8 @@ QList<ReportRecord> ReportStore::listPage(const ListFilter &filter, const Report
         r.station = q.value(11).toString();
         out.append(r);
     }
-    if (q.lastError().isValid())
-        m_error = q.lastError().text();
+    if (q.lastError().isValid() || call.cut())
+        m_error = call.failureText(q.lastError().text());
     else
         *ok = true;
     return out;
@@ -853,7 +853,7 @@ QStringList ReportStore::stations() const
                                " FROM s WHERE s.station IS NOT NULL)"
                                " SELECT station FROM s WHERE station IS NOT NULL")
                     .arg(table))) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return out;
     }
     while (q.next())
@@ -886,7 +886,7 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
                              " extra4 FROM lines WHERE dispense_id = ? ORDER BY can, line"));
     q.addBindValue(dispenseId);
     if (!q.exec()) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return out;
     }
     while (q.next()) {
@@ -896,6 +896,10 @@ QList<ReportCan> ReportStore::cans(qint64 dispenseId, bool *ok) const
         if (out.isEmpty() || out.last().number != l.can)
             out.append(ReportCan{l.can, {}});
         out.last().lines.append(l);
+    }
+    if (q.lastError().isValid() || call.cut()) {
+        m_error = call.failureText(q.lastError().text());
+        return {};
     }
     if (ok)
         *ok = true;
@@ -930,7 +934,7 @@ int ReportStore::countLines(qint32 firstDay, qint32 lastDay, const QString &cust
                          + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where,
                   values)
         || !q.next()) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return 0;
     }
     return q.value(0).toInt();
@@ -940,33 +944,80 @@ bool ReportStore::visitLines(qint32 firstDay, qint32 lastDay, const QString &cus
 {
     QVariantList values{firstDay, lastDay};
     const QString where = datesWhere(customer, &values, m_shop);
+    const QString columns = QStringLiteral(
+        "SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
+        " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
+        " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
+        " l.by_scale, l.to_dose, l.left_undosed FROM ");
+    const QString lineOrder = QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line");
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    // The statement is a call; the rows that follow come with the visits, however long those
-    // take (an export), and only the server's own bounds are on them.
-    std::optional<ShopCall> call;
-    call.emplace(m_shop);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT d.id, d.title, d.job_number, d.customer, d.operator, d.level, d.day, d.time,"
-                                 " d.is_custom, d.manual, d.cans, l.can, l.line, l.colorant_id, l.required_cc,"
-                                 " l.required_g, l.dispensed_cc, l.dispensed_g, l.difference, l.difference_pct,"
-                                 " l.by_scale, l.to_dose, l.left_undosed FROM ")
-                      + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where
-                      + QStringLiteral(" ORDER BY d.day, d.time, d.id, l.can, l.line"),
-                  values))
-        return fail(q.lastError().text());
-    call.reset();
-    ReportRecord r;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (id != r.id) {
-            r = recordAt(q);
+    if (!m_shop) {
+        // The station's own file: one cursor, read as the visits go.
+        if (!runQuery(q, columns + datesTable() + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where
+                             + lineOrder,
+                      values))
+            return fail(q.lastError().text());
+        ReportRecord r;
+        while (q.next()) {
+            if (q.value(0).toLongLong() != r.id)
+                r = recordAt(q);
+            if (!visit(r, lineAt([&q](int i) { return q.value(i); }, 11)))
+                return false;
         }
-        const ReportLine l = lineAt([&q](int i) { return q.value(i); }, 11);
-        if (!visit(r, l))
-            return false;
+        return true;
     }
-    return true;
+    // The shop's server: a page of dispenses at a time, each page one bounded call read whole
+    // before its visits, so that a server that stops answering mid-walk ends the walk within
+    // the bound, and visits that take their time (an export) hold no call open.
+    constexpr int Page = 500;
+    bool first = true;
+    qint32 day = 0;
+    double time = 0.0;
+    qint64 id = 0;
+    for (;;) {
+        QList<std::pair<ReportRecord, ReportLine>> rows;
+        int dispenses = 0;
+        {
+            const ShopCall call(m_shop);
+            QVariantList pageValues = values;
+            QString after;
+            if (!first) {
+                after = QStringLiteral(" AND d.day >= ? AND (d.day, d.time, d.id) > (?, ?, ?)");
+                pageValues << day << day << time << id;
+            }
+            pageValues << Page;
+            const bool ran = runQuery(q, columns + QStringLiteral("(SELECT * FROM dispenses d WHERE ") + where + after
+                                             + QStringLiteral(" ORDER BY d.day, d.time, d.id LIMIT ?) d"
+                                                              " LEFT JOIN lines l ON l.dispense_id = d.id")
+                                             + lineOrder,
+                                      pageValues);
+            if (!ran)
+                return fail(call.failureText(q.lastError().text()));
+            ReportRecord r;
+            while (q.next()) {
+                if (q.value(0).toLongLong() != r.id) {
+                    r = recordAt(q);
+                    ++dispenses;
+                    day = r.date;
+                    time = r.time;
+                    id = r.id;
+                }
+                // A dispense without lines still moves the page on, and visits nothing.
+                if (!q.value(11).isNull())
+                    rows.append({r, lineAt([&q](int i) { return q.value(i); }, 11)});
+            }
+            if (q.lastError().isValid() || call.cut())
+                return fail(call.failureText(q.lastError().text()));
+            q.finish();
+        }
+        for (const auto &[r, l] : std::as_const(rows))
+            if (!visit(r, l))
+                return false;
+        if (dispenses < Page)
+            return true;
+        first = false;
+    }
 }
 
 qint64 ReportStore::countListedLines(const ListFilter &filter) const
@@ -979,7 +1030,7 @@ qint64 ReportStore::countListedLines(const ListFilter &filter) const
                          + QStringLiteral(" d JOIN lines l ON l.dispense_id = d.id WHERE ") + where,
                   values)
         || !q.next()) {
-        m_error = q.lastError().text();
+        m_error = call.failureText(q.lastError().text());
         return -1;
     }
     return q.value(0).toLongLong();

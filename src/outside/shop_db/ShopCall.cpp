@@ -209,6 +209,20 @@ bool ShopCall::cut() const
     return m_active && watched && Watchdog::instance().isCut(QThread::currentThread());
 }
 
+QString ShopCall::failureText(const QString &error) const
+{
+    if (!m_active || !(cut() || ShopStatus::stalled()))
+        return error;
+    const QString text = noAnswerText();
+    ShopStatus::instance().reportAway(text);
+    return text;
+}
+
+QString ShopCall::noAnswerText()
+{
+    return QStringLiteral("The shop database gave no answer within %1 s").arg(double(boundMs()) / 1000.0);
+}
+
 int ShopCall::boundMs()
 {
     bool ok = false;

@@ -25,6 +25,12 @@ public:
 
     // Whether the watchdog cut this call.
     bool cut() const;
+    // What to tell of a statement of this call that failed: when the watchdog cut it or the
+    // server is taken as stalled, that the server gave no answer (and the status bar says it
+    // is away) rather than the words of a broken socket; otherwise the error itself.
+    QString failureText(const QString &error) const;
+    // "The shop database gave no answer within ... s".
+    static QString noAnswerText();
 
     // The bound of every shop call, in milliseconds: 2500, or MIXORA_SHOP_CALL_BOUND_MS (a seam
     // for tests, which keep their waits short).

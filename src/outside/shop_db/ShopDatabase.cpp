@@ -31,11 +31,6 @@ QString sqlText(const QSqlError &error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-QString noAnswerText()
-{
-    return QStringLiteral("The shop database gave no answer within %1 s").arg(double(ShopCall::boundMs()) / 1000.0);
-}
-
 } // namespace
 
 ShopDatabase::ShopDatabase(const ShopDbSettings &settings, const QString &purpose)
@@ -70,7 +65,7 @@ bool ShopDatabase::connect()
         drop();
         // A server that let the probe wait past the bound is not asked again now.
         if (call.cut() || ShopStatus::stalled()) {
-            m_error = noAnswerText();
+            m_error = ShopCall::noAnswerText();
             return false;
         }
     }
@@ -84,7 +79,7 @@ bool ShopDatabase::connect()
 bool ShopDatabase::addConnection(const ShopDbSettings &settings, const QString &name, QString *error)
 {
     if (ShopStatus::stalled()) {
-        *error = noAnswerText();
+        *error = ShopCall::noAnswerText();
         return false;
     }
     return addProbeConnection(settings, name, error);
@@ -261,7 +256,7 @@ bool ShopDatabase::testConnection(const ShopDbSettings &settings, QString *answe
         if (ok) {
             QSqlQuery q(QSqlDatabase::database(name, false));
             ok = q.exec(QStringLiteral("SELECT version()")) && q.next() && !call.cut();
-            *answer = ok ? q.value(0).toString() : (call.cut() ? noAnswerText() : sqlText(q.lastError()));
+            *answer = ok ? q.value(0).toString() : (call.cut() ? ShopCall::noAnswerText() : sqlText(q.lastError()));
         } else {
             *answer = error;
         }

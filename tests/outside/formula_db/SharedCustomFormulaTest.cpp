@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TestShopServer.h"
 
+#include "outside/colour/ColourScience.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -301,4 +303,141 @@ TEST(SharedCustomFormulasServer, AStoppedServerHoldsNeitherTheSaveNorThePriceRea
     EXPECT_TRUE(station.connection.setPrices(0, 1, 2.0, 2.0, 2.0)) << station.connection.lastError().toStdString();
     EXPECT_EQ(station.connection.customRowCount(), 1);
     ShopStatus::instance().reportReached();
+}
+
+namespace {
+
+// One station on a server of the test's own that the test stops (SIGSTOP) once the station
+// holds a custom formula of a colour: every read of the shop's custom formulas ends within its
+// bound while it is stopped, tells that the server is away, and reads again after the station's
+// probe heard the server.
+class StoppedShopReads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_TEST_SERVER();
+        QString error;
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+        ASSERT_TRUE(station.start(QString(), server.connectionLine())) << station.connection.lastError().toStdString();
+        porch = station.standard(QStringLiteral("Porch"));
+        bool saved = false;
+        ASSERT_TRUE(porch.saveAsCustom(station.connection, false, &saved)) << station.connection.lastError().toStdString();
+        ASSERT_TRUE(saved);
+    }
+    void TearDown() override
+    {
+        ShopStatus::clearStall();
+        ShopStatus::instance().reportReached();
+    }
+
+    void freeze()
+    {
+        ASSERT_TRUE(server.freeze());
+        ASSERT_FALSE(ShopStatus::instance().away());
+    }
+    // Said while the server is still stopped.
+    void expectAway()
+    {
+        EXPECT_TRUE(ShopStatus::instance().away()) << "the status bar says the server is away";
+        EXPECT_TRUE(ShopStatus::stalled());
+    }
+    // The server answers again and the station's probe heard it, as its timer makes it.
+    void thaw()
+    {
+        ASSERT_TRUE(server.thaw());
+        ShopStatus::clearStall();
+        station.connection.keepSharedConnections();
+    }
+
+    static bool holdsCustom(const QList<FormulaDb::ColourHit> &hits, qint64 id)
+    {
+        return std::any_of(hits.begin(), hits.end(), [id](const FormulaDb::ColourHit &h) { return h.custom && h.formulaId == id; });
+    }
+
+    const TestShopServer::ShortShopBound bound;
+    TestShopServer::PrivateServer server;
+    Station station;
+    Formula porch;
+    ScriptedMessageBox box;
+};
+
+} // namespace
+
+// The grid's next page as the operator scrolls, and its refresh.
+TEST_F(StoppedShopReads, TheCustomGridListsNothingWhileStoppedAndEverythingAfter)
+{
+    ASSERT_EQ(station.connection.customRowCount(), 1);
+    freeze();
+    EXPECT_TRUE(station.connection.customRows(0, 50).isEmpty());
+    expectAway();
+    EXPECT_TRUE(station.connection.lastError().contains(QStringLiteral("gave no answer"))) << station.connection.lastError().toStdString();
+    EXPECT_EQ(station.connection.customRowCount(), 0);
+    EXPECT_EQ(station.connection.customFirstMatch(QStringLiteral("por")), -1);
+
+    thaw();
+    EXPECT_EQ(station.connection.customRowCount(), 1);
+    const QList<FormulaDb::CustomRow> rows = station.connection.customRows(0, 50);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().id, porch.id());
+    EXPECT_EQ(station.connection.customFirstMatch(QStringLiteral("por")), 0);
+}
+
+// The custom formula's colours were read by an earlier search; the hits are read per search.
+TEST_F(StoppedShopReads, AColourSearchFindsTheStandardFormulasWhileStoppedAndTheCustomOneAfter)
+{
+    const Colour::Lab sky = Colour::labFromOle(15123099);
+    ASSERT_TRUE(holdsCustom(station.connection.colourSearch(sky, 5), porch.id()));
+    freeze();
+    const QList<FormulaDb::ColourHit> stopped = station.connection.colourSearch(sky, 5);
+    EXPECT_FALSE(holdsCustom(stopped, porch.id()));
+    EXPECT_FALSE(stopped.isEmpty()) << "the standard formulas are the station's own";
+    expectAway();
+    // A custom formula saved meanwhile (refused) makes the next search read them anew.
+    station.connection.customColoursChanged();
+    EXPECT_FALSE(holdsCustom(station.connection.colourSearch(sky, 5), porch.id()));
+
+    thaw();
+    EXPECT_TRUE(holdsCustom(station.connection.colourSearch(sky, 5), porch.id()))
+        << "colours that could not be read are not kept as none";
+}
+
+// The build of the advanced search takes the shop's custom formulas from the server.
+TEST_F(StoppedShopReads, AnAdvancedSearchBuiltWhileStoppedLacksTheCustomFormulasUntilTheNextBuild)
+{
+    const auto customHits = [this] {
+        int n = 0;
+        for (const FormulaDb::SearchHit &hit : station.connection.advancedSearch(QStringLiteral("porch")))
+            n += hit.custom && hit.formulaId == porch.id() ? 1 : 0;
+        return n;
+    };
+    freeze();
+    EXPECT_TRUE(station.connection.createAdvancedSearch()) << "the standard formulas' index is the station's own";
+    EXPECT_EQ(customHits(), 0);
+    expectAway();
+
+    thaw();
+    ASSERT_TRUE(station.connection.createAdvancedSearch()) << station.connection.lastError().toStdString();
+    EXPECT_EQ(customHits(), 1);
+}
+
+// A price edit whose server stops answering before its commit: the commit is refused within
+// the bound and the prices stay as the server holds them.
+TEST_F(StoppedShopReads, APriceEditCommittedOnAStoppedServerIsRefusedAndTheOldPricesStay)
+{
+    const double before = station.connection.prices(0, 1).price1;
+    ASSERT_TRUE(station.connection.beginEdit()) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.setPrices(0, 1, before + 1.0, 1.0, 1.0)) << station.connection.lastError().toStdString();
+    freeze();
+    EXPECT_FALSE(station.connection.commitEdit());
+    EXPECT_TRUE(station.connection.lastError().contains(QStringLiteral("gave no answer"))) << station.connection.lastError().toStdString();
+    expectAway();
+    EXPECT_DOUBLE_EQ(station.connection.prices(0, 1).price1, before);
+
+    thaw();
+    ASSERT_TRUE(station.connection.beginEdit()) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.setPrices(0, 1, before + 2.0, 1.0, 1.0)) << station.connection.lastError().toStdString();
+    ASSERT_TRUE(station.connection.commitEdit()) << station.connection.lastError().toStdString();
+    station.connection.reloadSharedPrices();
+    EXPECT_DOUBLE_EQ(station.connection.prices(0, 1).price1, before + 2.0);
 }

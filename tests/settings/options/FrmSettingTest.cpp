@@ -467,3 +467,41 @@ TEST_F(FrmSettingTest, TestConnectionOfAStoppedServerKeepsTheWindowAlive)
     ASSERT_TRUE(stopped.thaw());
     ShopStatus::clearStall();
 }
+
+// The prices and key names of a shop's custom formulas live on its server: a Save while the
+// server does not answer ends within the bound and says what it could not save, and the same
+// Save goes through once the station's probe heard the server again.
+TEST_F(FrmSettingTest, SaveOnAStoppedServerTellsThePricesWaitAndSavesThemAfter)
+{
+    SKIP_WITHOUT_TEST_SERVER();
+    const TestShopServer::ShortShopBound bound;
+    TestShopServer::PrivateServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    app.db->setShopDatabase(ShopDbSettings::fromConnectionLine(server.connectionLine()));
+    ASSERT_TRUE(app.db->connect(true)) << app.db->lastError().toStdString();
+    const auto saveVat = [&](double vat) {
+        auto d = dialog();
+        d->UT_IVA->setValue(vat);
+        d->Cmd_Save->click();
+        return d->result() == QDialog::Accepted;
+    };
+
+    ASSERT_TRUE(server.freeze());
+    EXPECT_TRUE(saveVat(7.0)) << "the other options are saved";
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("These options could not be saved:")))
+        << box.calls().first().text.toStdString();
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Prices"))) << box.calls().first().text.toStdString();
+    EXPECT_TRUE(ShopStatus::instance().away()) << "the status bar says the server is away";
+    box.clear();
+
+    ASSERT_TRUE(server.thaw());
+    ShopStatus::clearStall();
+    app.db->keepSharedConnections();
+    EXPECT_TRUE(saveVat(8.0));
+    EXPECT_TRUE(box.calls().isEmpty()) << box.calls().first().text.toStdString();
+    app.db->reloadSharedPrices();
+    EXPECT_DOUBLE_EQ(app.db->settings().vatPercent(), 8.0);
+    ShopStatus::instance().reportReached();
+}
