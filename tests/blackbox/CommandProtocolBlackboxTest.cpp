@@ -122,6 +122,9 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
         QFile::remove(output());
         place("PURGEALL\r\n");
         place("VERSION\r\n");
+        // On a loaded machine this process may be held between the two commands for as long as
+        // the first takes; then the second did not arrive while another ran, and the marker may go.
+        const bool secondArrivedDuringFirst = !QFileInfo::exists(output());
         ASSERT_TRUE(waitFor([&] {
             return parseReply(TestFiles::read(output())).value(QStringLiteral("GENERAL/INPUT")) == QLatin1String("VERSION");
         }, 20000));
@@ -140,7 +143,8 @@ TEST_F(CommandProtocolRun, AnswersEveryCommandOnceAndQuits)
             }
         ::close(watch);
         EXPECT_EQ(replies, 2);
-        EXPECT_FALSE(markerGone) << "PROCESS.dat vanished between the two commands";
+        if (secondArrivedDuringFirst)
+            EXPECT_FALSE(markerGone) << "PROCESS.dat vanished between the two commands";
     }
 
     settleLog();
