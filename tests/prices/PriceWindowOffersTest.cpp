@@ -94,6 +94,7 @@ TEST_F(PriceWindowOffers, ChangeNeedsTheDataRightAndIsNotOnTheGstSheet)
         EXPECT_EQ(!window.Cmd_Change->isHidden(), right);
         EXPECT_EQ(window.Cmd_Change->isEnabled(), right);
     }
+    grant({Permission::ShowData});
     app.dbSettings->setPriceSheetKind(1);
     Frm_Price gst(app, formula);
     EXPECT_TRUE(gst.Cmd_Change->isHidden());
@@ -111,13 +112,27 @@ TEST_F(PriceWindowOffers, TheCanListOpensOnTheFormulasCan)
 }
 
 // Each discount is a percentage with two decimals in its own box of the discount frame; on a
-// touch screen the sheet is large and plain (the GST sheet too) and touching a discount opens
-// the keypad.
+// touch screen the sheet is large and plain (the GST sheet too), wide enough for its lines at
+// that size, and touching a discount opens the keypad, which a mouse-driven station never sees.
 TEST_F(PriceWindowOffers, DiscountsAndTheSheetOnATouchScreen)
 {
+    int opened = 0;
+    ModalSeam::setHandler([&](QDialog &dialog) {
+        opened += qobject_cast<Frm_Keypad *>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
     app.config->NumberOfDiscounts = 2;
-    app.config->UseTouchScreen = true;
     Formula formula = firstFormula();
+    int plainWidth = 0;
+    {
+        Frm_Price plain(app, formula);
+        plainWidth = plain.Text_Price->minimumWidth();
+        plain.show();
+        QTest::mouseClick(plain.UT_Sconto[1], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, 0);
+    }
+    app.config->UseTouchScreen = true;
     Frm_Price window(app, formula);
     ASSERT_EQ(window.UT_Sconto.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -132,12 +147,8 @@ TEST_F(PriceWindowOffers, DiscountsAndTheSheetOnATouchScreen)
     }
     EXPECT_EQ(window.Text_Price->font().pointSize(), 18);
     EXPECT_FALSE(window.Text_Price->font().bold());
+    EXPECT_GT(window.Text_Price->minimumWidth(), plainWidth);
 
-    int opened = 0;
-    ModalSeam::setHandler([&](QDialog &dialog) {
-        opened += qobject_cast<Frm_Keypad *>(&dialog) != nullptr;
-        return int(QDialog::Rejected);
-    });
     window.show();
     QTest::mouseClick(window.UT_Sconto[1], Qt::LeftButton);
     QApplication::processEvents();
