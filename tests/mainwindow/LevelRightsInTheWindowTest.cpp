@@ -191,3 +191,48 @@ TEST_F(RightsOfTheLevelInTheWindow, WhoIsLoggedInDecidesTheLoginCommands)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     w.requestQuit();
 }
+
+// The station, not only the level, decides the machine's commands: a station that gets its
+// machine back (a configuration with one) has a usable "CANISTERS" button again, and the QBX
+// entry follows the can-handling manager.
+TEST_F(RightsOfTheLevelInTheWindow, TheStationDecidesTheMachineCommands)
+{
+    setStartLevelRights(allPermissions());
+    Frm_Main w(app);
+    app.state.MachineType = MachineFamily::NoMachine;
+    w.ApplyRights();
+    ASSERT_FALSE(w.leftButton(1)->isEnabled());
+    app.state.MachineType = MachineFamily::Tessaro;
+    w.ApplyRights();
+    EXPECT_TRUE(w.leftButton(1)->isVisibleTo(&w));
+    EXPECT_TRUE(w.leftButton(1)->isEnabled());
+
+    for (const bool manager : {true, false}) {
+        SCOPED_TRACE(manager ? "with the can manager" : "without the can manager");
+        app.config->QBXManagementEnabled = manager;
+        w.ApplyRights();
+        EXPECT_EQ(w.menuAction(QStringLiteral("mnuManQBX"))->isVisible(), manager);
+    }
+    w.requestQuit();
+}
+
+// A button the level loses leaves no gap: the column closes up over its place.
+TEST_F(RightsOfTheLevelInTheWindow, TheButtonColumnClosesUpOverAHiddenButton)
+{
+    setStartLevelRights(allPermissions());
+    Frm_Main w(app);
+    w.resize(1280, 1024);
+    w.ApplyRights();
+    ASSERT_TRUE(w.rightButton(3)->isVisibleTo(&w));
+    const QPoint priceAt = w.rightButton(3)->pos();
+    QSet<int> without = allPermissions();
+    without.remove(Permission::PriceButton);
+    setStartLevelRights(without);
+    w.ApplyRights();
+    ASSERT_FALSE(w.rightButton(3)->isVisibleTo(&w));
+    bool taken = false;
+    for (int i = 0; i < 6; ++i)
+        taken = taken || (w.rightButton(i)->isVisibleTo(&w) && w.rightButton(i)->pos() == priceAt);
+    EXPECT_TRUE(taken) << "no button stands where PRICE stood";
+    w.requestQuit();
+}
