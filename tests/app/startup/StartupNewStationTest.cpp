@@ -123,3 +123,23 @@ TEST_F(StartupNewStation, TheStationIsBusyForOtherProgramsWhileItStarts)
     EXPECT_TRUE(app.markers.processingHeld());
     EXPECT_TRUE(QFile::exists(NormalizeFolderPath(app.config->ExtCmdPath) + app.config->ExtCmdProcessFileName));
 }
+
+// Without an operator at the screen ("/S" or "/I", each alone) nobody is asked for a password;
+// a first start leaves the settings file with every setting, for an integrator to change.
+TEST_F(StartupNewStation, AnUnattendedFirstStartAsksNothingAndWritesTheSettings)
+{
+    ScriptedLoginDialogs dialogs;
+    for (const bool verySilent : {true, false}) {
+        SCOPED_TRACE(verySilent ? "/S" : "/I");
+        commandLine.verySilent = verySilent;
+        commandLine.invisibleMain = !verySilent;
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
+        EXPECT_TRUE(dialogs.passwordRequests.isEmpty());
+        EXPECT_TRUE(TestFiles::read(data() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini")).contains("eMachineType="));
+        forget();
+    }
+}
