@@ -139,6 +139,8 @@ TEST_F(StartupNewStation, AnUnattendedFirstStartAsksNothingAndWritesTheSettings)
         startup.setImportCandidates({});
         ASSERT_EQ(startup.run(), Startup::Outcome::ShowMainWindow) << startup.errorText().toStdString();
         EXPECT_TRUE(dialogs.passwordRequests.isEmpty());
+        EXPECT_EQ(fresh.config->ExtCmdInvisibleMain, !verySilent) << "the switch is the run's setting";
+        EXPECT_FALSE(fresh.config->QBXManagementEnabled) << "no can manager is installed";
         EXPECT_TRUE(TestFiles::read(data() + QStringLiteral("MAIN/AppData/ZOR_Config.Ini")).contains("eMachineType="));
         forget();
     }
