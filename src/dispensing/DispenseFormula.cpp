@@ -257,7 +257,7 @@ void announceDose(Application &app, Driver *driver, const Formula &formula, bool
                 driver->AddLog(QStringLiteral("Dispenser"), QStringLiteral("FormulaFileFailed"), error);
             if (!app.switches.verySilent)
                 ShowMessage(Translate(31501, QStringLiteral("The formula file for other programs could not be written:"))
-                                + CrLf + error + CrLf
+                                + TextUtil::CrLf + error + TextUtil::CrLf
                                 + Translate(31502, QStringLiteral("The dispense goes on.")),
                             MsgStyle::Exclamation, warningTitle());
         }

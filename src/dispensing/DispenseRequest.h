@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Application;
 class DriverReport;
 class Formula;

@@ -6,6 +6,7 @@
 #include "outside/formula_db/ui/CustomRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 ZOR_CustomFormulaSel::ZOR_CustomFormulaSel(QWidget *parent) : QWidget(parent)

@@ -6,6 +6,7 @@
 #include "outside/formula_db/ui/LevelRowModel.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

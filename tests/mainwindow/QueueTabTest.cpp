@@ -1,0 +1,67 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/ui/Frm_Main.h"
+#include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
+#include "support/DemoStation.h"
+
+#include <QDir>
+#include <QTabWidget>
+
+using QueueTab = MainWindowFixture;
+
+// The queue's tab is there while the queue holds entries, counting them, and usable only then;
+// when the last entry goes while the queue is shown, the window moves to the standard formulas,
+// or to the custom ones when the standard tab is not shown.
+TEST_F(QueueTab, TheTabComesWithTheFirstEntryAndGoesWithTheLast)
+{
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    ZOR_DispenseQueue *queue = w.dispenseQueue();
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->count(), 0);
+    for (const bool standardShown : {true, false}) {
+        SCOPED_TRACE(standardShown ? "standard tab shown" : "standard tab hidden");
+        ASSERT_TRUE(queue->add(DemoStation::firstFormula(*app.db))) << queue->lastError().toStdString();
+        w.selectTab(2);
+        w.RefreshDispenseQueue();
+        EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (1)"));
+        EXPECT_TRUE(w.tabs()->isTabVisible(2));
+        EXPECT_TRUE(w.tabs()->isTabEnabled(2));
+        EXPECT_FALSE(w.queueView()->isVisibleTo(&w)) << "another tab is chosen";
+
+        w.selectTab(3);
+        w.RefreshDispenseQueue();
+        EXPECT_TRUE(w.queueView()->isVisibleTo(&w));
+        EXPECT_TRUE(w.queueView()->isEnabled());
+
+        w.tabs()->setTabVisible(0, standardShown);
+        ASSERT_TRUE(queue->remove(1));
+        w.RefreshDispenseQueue();
+        EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue"));
+        EXPECT_FALSE(w.tabs()->isTabVisible(2));
+        EXPECT_FALSE(w.tabs()->isTabEnabled(2));
+        EXPECT_FALSE(w.queueView()->isVisibleTo(&w));
+        EXPECT_FALSE(w.queueView()->isEnabled());
+        EXPECT_EQ(w.selectedTab(), standardShown ? 1 : 2);
+    }
+    w.requestQuit();
+}
+
+// The queue's folder holds what the stations sharing it share: the view's columns, and the
+// intake folder other programs drop their formulas in, which the window watches once it exists.
+TEST_F(QueueTab, TheQueuesFolderHoldsItsColumnsAndItsIntake)
+{
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    const QString folder = app.paths.MainPath + QStringLiteral("/DispQueue");
+    EXPECT_EQ(QDir::cleanPath(w.queueView()->columnsFile()), folder + QStringLiteral("/Columns.ini"));
+
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake));
+    w.RefreshDispenseQueue();
+    EXPECT_EQ(QDir::cleanPath(w.queueWatcher()->folder()), intake);
+    EXPECT_GT(w.queueWatcher()->interval(), 0);
+    w.requestQuit();
+}
