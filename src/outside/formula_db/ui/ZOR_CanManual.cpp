@@ -1,5 +1,7 @@
 #include "outside/formula_db/ui/ZOR_CanManual.h"
 
+#include "outside/formula_db/FieldNames.h"
+
 #include "outside/formula_db/CanByWeight.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ManualEntry.h"
@@ -344,8 +346,6 @@ void ZOR_CanManual::setKeyCount(int count)
         edit->setObjectName(QStringLiteral("Txt_Key%1").arg(n));
         edit->setMinimumHeight(m_touch ? CanTouchHeight : 0);
         label->setBuddy(edit);
-        // Key captions are the database's own names for its fields.
-        label->setProperty("dataText", true);
         Frm_TextKeypad::attach(edit, [this] { return m_touch; });
         connect(edit, &QLineEdit::textEdited, this, &ZOR_CanManual::formulaChanged);
         m_keyLabels << label;
@@ -366,8 +366,13 @@ void ZOR_CanManual::placeKeys()
 
 void ZOR_CanManual::setKeyCaption(int position, const QString &caption)
 {
-    if (position >= 1 && position <= keyCount())
-        m_keyLabels.at(position - 1)->setText(caption);
+    if (position < 1 || position > keyCount())
+        return;
+    // The program's own default names follow the language; a name the database or the shop gave
+    // its field is data and shown as it is.
+    QLabel *label = m_keyLabels.at(position - 1);
+    label->setText(FieldNames::shown(caption));
+    label->setProperty("dataText", !FieldNames::isOwn(caption));
 }
 
 QString ZOR_CanManual::keyCaption(int position) const
