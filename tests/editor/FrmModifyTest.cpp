@@ -13,6 +13,8 @@
 #include "outside/report_store/ReportStore.h"
 #include "prices/ui/Frm_Price.h"
 
+#include "support/CountingLabelPrinter.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,22 +27,7 @@
 
 namespace {
 
-class CountingLabels : public LabelPrintBackend
-{
-public:
-    CountingLabels() { install(this); }
-    ~CountingLabels() override { install(nullptr); }
-    bool selectPrinter(const QString &, int) override { return false; }
-    bool printPage(const PageDraw &draw) override
-    {
-        QImage page(400, 300, QImage::Format_RGB32);
-        QPainter painter(&page);
-        ++pages;
-        return draw(painter, 1, 1, page.width());
-    }
-    std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
-    int pages = 0;
-};
+using CountingLabels = CountingLabelPrinter;
 
 class FrmModifyTest : public DispenseFixture
 {

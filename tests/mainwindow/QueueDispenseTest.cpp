@@ -8,6 +8,7 @@
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/utilities/IniFile.h"
+#include "support/CountingLabelPrinter.h"
 #include "support/DemoStation.h"
 #include "support/ManualClock.h"
 
@@ -34,23 +35,7 @@ public:
     int opened = 0;
 };
 
-// The station's label printer, counting pages.
-class CountingPrinter : public LabelPrintBackend
-{
-public:
-    CountingPrinter() { install(this); }
-    ~CountingPrinter() override { install(nullptr); }
-    bool selectPrinter(const QString &, int) override { return false; }
-    bool printPage(const PageDraw &draw) override
-    {
-        QImage page(400, 300, QImage::Format_RGB32);
-        QPainter painter(&page);
-        ++pages;
-        return draw(painter, 1, 1, page.width());
-    }
-    std::optional<QString> askText(const QString &, const QString &) override { return QString(); }
-    int pages = 0;
-};
+using CountingPrinter = CountingLabelPrinter;
 
 class QueueDispenseTest : public MainWindowFixture
 {
