@@ -62,37 +62,49 @@ Colour::MatchDifference differenceTo(const Colour::FormulationTarget &target, co
     return d;
 }
 
-} // namespace
+// What the nearest step found, and the optical data it read for the match's other steps.
+struct NearestStep {
+    QString error;
+    FormulaDb::Base base;
+    QString productCode;
+    QHash<QString, BaseOptics> optics; // by product and base code
+    QList<Nearest> nearest;
+};
 
-ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
+QString opticsKey(const QString &product, const QString &base)
 {
-    Result result;
+    return product + QLatin1Char('\x1f') + base;
+}
+
+// The formulas nearest to the target by the stored colours (the colour search's index), judged
+// by the model as each would be poured, so that a spectral target is compared under every light.
+NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
+{
+    NearestStep step;
     const std::optional<FormulaDb::Base> base = db.base(request.baseId);
     if (!base) {
-        result.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
-        return result;
+        step.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
+        return step;
     }
-    QString productCode;
+    step.base = *base;
     for (const FormulaDb::Product &p : db.products()) {
         if (p.id == base->productId)
-            productCode = p.code;
+            step.productCode = p.code;
     }
-    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
-    if (!(request.baseVolumeCc > 0.0) || !(freeVolume > 0.0)) {
-        result.error = QStringLiteral("The can has no room for colorant.");
-        return result;
+    if (!(request.baseVolumeCc > 0.0) || !(request.canCapacityCc - request.baseVolumeCc > 0.0)) {
+        step.error = QStringLiteral("The can has no room for colorant.");
+        return step;
     }
 
-    // Nearest by the stored colours first (the colour search's index), then judged by the model
-    // as each would be poured, so that a spectral target is compared under every light.
     const Colour::Lab targetD50 = Colour::labD65ToD50(request.target.lab);
     const int candidates = std::max(request.nearestCount * 4, 12);
     QList<std::pair<FormulaDb::ColourHit, std::optional<Formula>>> found;
     QList<qint32> baseIds { base->id };
+    const int levels = db.databaseInfo().levelCount;
     for (const FormulaDb::ColourHit &hit : db.colourSearch(targetD50, candidates, base->productId)) {
         if (hit.custom)
             continue;
-        std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, db.databaseInfo().levelCount);
+        std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, levels);
         if (formula && formula->inCan().hasBase())
             baseIds.append(formula->inCan().base().id);
         found.append({ hit, std::move(formula) });
@@ -102,13 +114,79 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     // of a base not asked for must not stop the match.
     FormulaDbOptics::Data data;
     QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
-    if (!FormulaDbOptics::readBases(main, baseIds, &data, &result.error))
+    if (!FormulaDbOptics::readBases(main, baseIds, &data, &step.error))
+        return step;
+    step.optics = opticsByBase(data);
+
+    for (const auto &[hit, formula] : found) {
+        Nearest n;
+        n.hit = hit;
+        if (formula && formula->inCan().hasBase()) {
+            const FormulaDb::Base &own = formula->inCan().base();
+            n.ownBase = own.code;
+            const BaseOptics ownOptics = step.optics.value(opticsKey(step.productCode, own.code));
+            QList<const Colour::Optics *> lineOptics;
+            QList<double> amounts;
+            bool known = ownOptics.hasBase;
+            const double scale = request.baseVolumeCc / std::max(formula->inCan().baseQuantityCc(), 1e-9);
+            for (const FormulaDb::ColorantLine &line : formula->inCan().lines()) {
+                const auto it = ownOptics.colorants.constFind(line.code);
+                known = known && it != ownOptics.colorants.constEnd();
+                if (!known)
+                    break;
+                lineOptics.append(&it.value());
+                amounts.append(line.cc * scale);
+                n.asPoured.lines.append({ line.code, line.cc * scale });
+            }
+            if (known) {
+                n.asPoured.base = own.code;
+                n.asPoured.prediction
+                    = Colour::predict(ownOptics.base, request.baseVolumeCc, lineOptics, amounts, ownOptics.surface);
+                n.asPoured.difference = differenceTo(request.target, n.asPoured.prediction);
+                n.asPoured.deltaE = n.asPoured.difference.daylight;
+                n.predicted = true;
+            }
+        }
+        step.nearest.append(n);
+    }
+    auto score = [&request](const Nearest &n) {
+        if (!n.predicted)
+            return n.hit.deltaE + 1000.0; // after every predicted one, in the index's order
+        return n.asPoured.deltaE
+            + request.metamerismWeight * (n.asPoured.difference.tungsten + n.asPoured.difference.shopLight);
+    };
+    std::stable_sort(step.nearest.begin(), step.nearest.end(),
+        [&score](const Nearest &a, const Nearest &b) { return score(a) < score(b); });
+    if (step.nearest.size() > request.nearestCount)
+        step.nearest.resize(request.nearestCount);
+    return step;
+}
+
+} // namespace
+
+ColourMatch::Result ColourMatch::nearest(FormulaDbConnection &db, const Request &request)
+{
+    NearestStep step = nearestStep(db, request);
+    Result result;
+    result.error = step.error;
+    result.nearest = std::move(step.nearest);
+    return result;
+}
+
+ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
+{
+    Result result;
+    NearestStep step = nearestStep(db, request);
+    if (!step.error.isEmpty()) {
+        result.error = step.error;
         return result;
-    const QHash<QString, BaseOptics> optics = opticsByBase(data);
-    const BaseOptics chosen = optics.value(productCode + QLatin1Char('\x1f') + base->code);
+    }
+    const FormulaDb::Base &base = step.base;
+    const QHash<QString, BaseOptics> &optics = step.optics;
+    const BaseOptics chosen = optics.value(opticsKey(step.productCode, base.code));
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
-                           .arg(base->code);
+                           .arg(base.code);
         return result;
     }
 
@@ -135,52 +213,12 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     if (allowed.isEmpty()) {
         result.error = request.stationColorants
             ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
-                  .arg(base->code)
-            : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base->code);
+                  .arg(base.code)
+            : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base.code);
         return result;
     }
-
-    for (const auto &[hit, formula] : found) {
-        Nearest n;
-        n.hit = hit;
-        if (formula && formula->inCan().hasBase()) {
-            const FormulaDb::Base &own = formula->inCan().base();
-            n.ownBase = own.code;
-            const BaseOptics ownOptics = optics.value(productCode + QLatin1Char('\x1f') + own.code);
-            QList<const Colour::Optics *> lineOptics;
-            QList<double> amounts;
-            bool known = ownOptics.hasBase;
-            const double scale = request.baseVolumeCc / std::max(formula->inCan().baseQuantityCc(), 1e-9);
-            for (const FormulaDb::ColorantLine &line : formula->inCan().lines()) {
-                const auto it = ownOptics.colorants.constFind(line.code);
-                known = known && it != ownOptics.colorants.constEnd();
-                if (!known)
-                    break;
-                lineOptics.append(&it.value());
-                amounts.append(line.cc * scale);
-                n.asPoured.lines.append({ line.code, line.cc * scale });
-            }
-            if (known) {
-                n.asPoured.base = own.code;
-                n.asPoured.prediction
-                    = Colour::predict(ownOptics.base, request.baseVolumeCc, lineOptics, amounts, ownOptics.surface);
-                n.asPoured.difference = differenceTo(request.target, n.asPoured.prediction);
-                n.asPoured.deltaE = n.asPoured.difference.daylight;
-                n.predicted = true;
-            }
-        }
-        result.nearest.append(n);
-    }
-    auto score = [&request](const Nearest &n) {
-        if (!n.predicted)
-            return n.hit.deltaE + 1000.0; // after every predicted one, in the index's order
-        return n.asPoured.deltaE
-            + request.metamerismWeight * (n.asPoured.difference.tungsten + n.asPoured.difference.shopLight);
-    };
-    std::stable_sort(result.nearest.begin(), result.nearest.end(),
-        [&score](const Nearest &a, const Nearest &b) { return score(a) < score(b); });
-    if (result.nearest.size() > request.nearestCount)
-        result.nearest.resize(request.nearestCount);
+    result.nearest = std::move(step.nearest);
+    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
 
     Colour::FormulationRequest formulation;
     formulation.target = request.target;
@@ -194,7 +232,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     // The nearest formula corrected: its own colorants re-weighted, in its own base.
     if (!result.nearest.isEmpty() && result.nearest.first().predicted) {
         const Nearest &first = result.nearest.first();
-        const BaseOptics own = optics.value(productCode + QLatin1Char('\x1f') + first.ownBase);
+        const BaseOptics own = optics.value(opticsKey(step.productCode, first.ownBase));
         Colour::FormulationRequest correction = formulation;
         correction.base = own.base;
         correction.surface = own.surface;
@@ -212,6 +250,6 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     formulation.colorants = allowed;
     formulation.largestCombination = 4;
     for (const Colour::FormulationProposal &p : Colour::formulate(formulation))
-        result.formulated.append(proposalOf(p, allowed, base->code));
+        result.formulated.append(proposalOf(p, allowed, base.code));
     return result;
 }

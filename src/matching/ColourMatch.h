@@ -60,5 +60,8 @@ struct Result {
 };
 
 Result match(FormulaDbConnection &db, const Request &request);
+// The nearest formulas alone, as match() gives them (its first step): fast enough to show
+// while the formulations are worked out. Only error and nearest are filled.
+Result nearest(FormulaDbConnection &db, const Request &request);
 
 } // namespace ColourMatch

@@ -18,11 +18,17 @@ protected:
         QString error;
         ASSERT_TRUE(DemoDatabase::generate(dir.path() + QStringLiteral("/DB/DEMO/Main.db"), { 600, 5 }, &error))
             << qPrintable(error);
+        beforeConnect(dir.path() + QStringLiteral("/DB/DEMO/Main.db"));
+        if (HasFatalFailure())
+            return;
         settings.setCustomFolder(dir.path() + QStringLiteral("/MAIN/Custom"));
         db.setDatabaseFolder(dir.path() + QStringLiteral("/DB/"));
         db.attachSettings(&settings);
         ASSERT_TRUE(db.connect(true)) << qPrintable(db.lastError());
     }
+
+    // A test that changes the file before the station opens it does so here.
+    virtual void beforeConnect(const QString &mainDb) { Q_UNUSED(mainDb); }
 
     FormulaDb::Base baseCoded(const QString &code)
     {
