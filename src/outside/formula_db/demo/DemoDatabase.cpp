@@ -229,9 +229,9 @@ QColor swatchOf(const Colour::Lab &d65, bool *inGamut = nullptr)
     return Colour::rgbFromLab(Colour::labD65ToD50(d65), inGamut);
 }
 
-// A recipe whose colour sRGB cannot show would get a swatch, and so a stored Lab, other than
-// its colour. Such a recipe is thinned, its proportions kept, to the strongest the screen shows:
-// the base itself always is.
+// A recipe whose colour sRGB cannot show would get a swatch other than its colour. Such a
+// recipe is thinned, its proportions kept, to the strongest the screen shows: the base itself
+// always is.
 double thinningToShow(int baseType, const QList<int> &colorants, const QList<double> &amounts,
                       const Colour::SurfaceConstants &surface)
 {
