@@ -229,7 +229,8 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     formulation.metamerismWeight = request.metamerismWeight;
     formulation.proposals = request.proposals;
 
-    // The nearest formula corrected: its own colorants re-weighted, in its own base.
+    // The nearest formula corrected: its own colorants re-weighted, in its own base; only those
+    // the station holds, as a colorant its tanks lack cannot be poured.
     if (!result.nearest.isEmpty() && result.nearest.first().predicted) {
         const Nearest &first = result.nearest.first();
         const BaseOptics own = optics.value(opticsKey(step.productCode, first.ownBase));
@@ -238,11 +239,14 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
         correction.surface = own.surface;
         correction.colorants.clear();
         for (const Line &line : first.asPoured.lines) {
+            if (!held(line.code))
+                continue;
             correction.start.append({ int(correction.colorants.size()), line.cc });
             correction.colorants.append({ line.code, own.colorants.value(line.code), 1.0 / 60.0 });
         }
         correction.largestCombination = int(correction.colorants.size());
-        const QList<Colour::FormulationProposal> corrected = Colour::formulate(correction);
+        const QList<Colour::FormulationProposal> corrected
+            = correction.colorants.isEmpty() ? QList<Colour::FormulationProposal>() : Colour::formulate(correction);
         if (!corrected.isEmpty())
             result.corrected = proposalOf(corrected.first(), correction.colorants, first.ownBase);
     }

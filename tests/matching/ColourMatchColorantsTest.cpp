@@ -82,6 +82,32 @@ TEST_F(ColourMatchColorantsTest, NewFormulationsUseOnlyWhatTheStationHoldsAndThe
     EXPECT_GT(everything.size(), 3);
 }
 
+// The nearest formula is corrected with those of its colorants the station holds.
+TEST_F(ColourMatchColorantsTest, TheCorrectionLeavesOutAColorantTheStationLacks)
+{
+    const ColourMatch::Result open = ColourMatch::match(db, request());
+    ASSERT_TRUE(open.ok()) << qPrintable(open.error);
+    ASSERT_FALSE(open.nearest.isEmpty());
+    ASSERT_TRUE(open.corrected.has_value());
+    const QString lacking = open.nearest.first().asPoured.lines.first().code;
+    QStringList station;
+    for (const FormulaDb::Colorant &c : db.colorants()) {
+        if (c.code != lacking)
+            station << c.code;
+    }
+    ColourMatch::Request r = request();
+    r.stationColorants = station;
+    const ColourMatch::Result result = ColourMatch::match(db, r);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.error);
+    EXPECT_EQ(result.nearest.first().hit.formulaId, open.nearest.first().hit.formulaId);
+    // One colorant fewer to re-weight: none left when it was the formula's only one.
+    EXPECT_EQ(result.corrected.has_value(), open.nearest.first().asPoured.lines.size() > 1);
+    if (result.corrected) {
+        for (const ColourMatch::Line &line : result.corrected->lines)
+            EXPECT_NE(line.code, lacking);
+    }
+}
+
 TEST_F(ColourMatchColorantsTest, AStationWithoutAnyUsableColorantIsToldPlainly)
 {
     for (const QStringList &station : { QStringList(), QStringList { QStringLiteral("XX") } }) {
