@@ -62,67 +62,69 @@ Colour::MatchDifference differenceTo(const Colour::FormulationTarget &target, co
     return d;
 }
 
-} // namespace
+// What the nearest step found, and the optical data it read for the match's other steps.
+struct NearestStep {
+    QString error;
+    FormulaDb::Base base;
+    QString productCode;
+    QHash<QString, BaseOptics> optics; // by product and base code
+    QList<Nearest> nearest;
+};
 
-ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
+QString opticsKey(const QString &product, const QString &base)
 {
-    Result result;
+    return product + QLatin1Char('\x1f') + base;
+}
+
+// The formulas nearest to the target by the stored colours (the colour search's index), judged
+// by the model as each would be poured, so that a spectral target is compared under every light.
+NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
+{
+    NearestStep step;
     const std::optional<FormulaDb::Base> base = db.base(request.baseId);
     if (!base) {
-        result.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
-        return result;
+        step.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
+        return step;
     }
-    QString productCode;
+    step.base = *base;
     for (const FormulaDb::Product &p : db.products()) {
         if (p.id == base->productId)
-            productCode = p.code;
+            step.productCode = p.code;
     }
-    FormulaDbOptics::Data data;
-    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
-    if (!FormulaDbOptics::read(main, &data, &result.error))
-        return result;
-    const QHash<QString, BaseOptics> optics = opticsByBase(data);
-    const BaseOptics chosen = optics.value(productCode + QLatin1Char('\x1f') + base->code);
-    if (!chosen.hasBase || chosen.colorants.isEmpty()) {
-        result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
-                           .arg(base->code);
-        return result;
-    }
-    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
-    if (!(request.baseVolumeCc > 0.0) || !(freeVolume > 0.0)) {
-        result.error = QStringLiteral("The can has no room for colorant.");
-        return result;
+    if (!(request.baseVolumeCc > 0.0) || !(request.canCapacityCc - request.baseVolumeCc > 0.0)) {
+        step.error = QStringLiteral("The can has no room for colorant.");
+        return step;
     }
 
-    // The colorants that may be used, in the database's order.
-    QList<Colour::FormulationColorant> allowed;
-    for (const FormulaDb::Colorant &c : db.colorants()) {
-        if (!chosen.colorants.contains(c.code))
-            continue;
-        if (!request.allowedColorants.isEmpty() && !request.allowedColorants.contains(c.code))
-            continue;
-        // The smallest dose of the station's machines: a sixtieth of a cc.
-        allowed.append({ c.code, chosen.colorants.value(c.code), 1.0 / 60.0 });
-    }
-    if (allowed.isEmpty()) {
-        result.error = QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base->code);
-        return result;
-    }
-
-    // Nearest by the stored colours first (the colour search's index), then judged by the model
-    // as each would be poured, so that a spectral target is compared under every light.
     const Colour::Lab targetD50 = Colour::labD65ToD50(request.target.lab);
     const int candidates = std::max(request.nearestCount * 4, 12);
+    QList<std::pair<FormulaDb::ColourHit, std::optional<Formula>>> found;
+    QList<qint32> baseIds { base->id };
+    const int levels = db.databaseInfo().levelCount;
     for (const FormulaDb::ColourHit &hit : db.colourSearch(targetD50, candidates, base->productId)) {
         if (hit.custom)
             continue;
+        std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, levels);
+        if (formula && formula->inCan().hasBase())
+            baseIds.append(formula->inCan().base().id);
+        found.append({ hit, std::move(formula) });
+    }
+
+    // Only the bases the match pours into: a range's calibration is large, and a damaged entry
+    // of a base not asked for must not stop the match.
+    FormulaDbOptics::Data data;
+    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
+    if (!FormulaDbOptics::readBases(main, baseIds, &data, &step.error))
+        return step;
+    step.optics = opticsByBase(data);
+
+    for (const auto &[hit, formula] : found) {
         Nearest n;
         n.hit = hit;
-        const std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, db.databaseInfo().levelCount);
         if (formula && formula->inCan().hasBase()) {
             const FormulaDb::Base &own = formula->inCan().base();
             n.ownBase = own.code;
-            const BaseOptics ownOptics = optics.value(productCode + QLatin1Char('\x1f') + own.code);
+            const BaseOptics ownOptics = step.optics.value(opticsKey(step.productCode, own.code));
             QList<const Colour::Optics *> lineOptics;
             QList<double> amounts;
             bool known = ownOptics.hasBase;
@@ -145,7 +147,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
                 n.predicted = true;
             }
         }
-        result.nearest.append(n);
+        step.nearest.append(n);
     }
     auto score = [&request](const Nearest &n) {
         if (!n.predicted)
@@ -153,10 +155,70 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
         return n.asPoured.deltaE
             + request.metamerismWeight * (n.asPoured.difference.tungsten + n.asPoured.difference.shopLight);
     };
-    std::stable_sort(result.nearest.begin(), result.nearest.end(),
+    std::stable_sort(step.nearest.begin(), step.nearest.end(),
         [&score](const Nearest &a, const Nearest &b) { return score(a) < score(b); });
-    if (result.nearest.size() > request.nearestCount)
-        result.nearest.resize(request.nearestCount);
+    if (step.nearest.size() > request.nearestCount)
+        step.nearest.resize(request.nearestCount);
+    return step;
+}
+
+} // namespace
+
+ColourMatch::Result ColourMatch::nearest(FormulaDbConnection &db, const Request &request)
+{
+    NearestStep step = nearestStep(db, request);
+    Result result;
+    result.error = step.error;
+    result.nearest = std::move(step.nearest);
+    return result;
+}
+
+ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
+{
+    Result result;
+    NearestStep step = nearestStep(db, request);
+    if (!step.error.isEmpty()) {
+        result.error = step.error;
+        return result;
+    }
+    const FormulaDb::Base &base = step.base;
+    const QHash<QString, BaseOptics> &optics = step.optics;
+    const BaseOptics chosen = optics.value(opticsKey(step.productCode, base.code));
+    if (!chosen.hasBase || chosen.colorants.isEmpty()) {
+        result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
+                           .arg(base.code);
+        return result;
+    }
+
+    // The colorants that may be used, in the database's order: calibrated in the base, held by
+    // the station's tanks, and in the allowed list when one is given.
+    auto held = [&request](const QString &code) {
+        if (!request.stationColorants)
+            return true;
+        for (const QString &c : *request.stationColorants) {
+            if (c.compare(code, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QList<Colour::FormulationColorant> allowed;
+    for (const FormulaDb::Colorant &c : db.colorants()) {
+        if (!chosen.colorants.contains(c.code) || !held(c.code))
+            continue;
+        if (!request.allowedColorants.isEmpty() && !request.allowedColorants.contains(c.code))
+            continue;
+        // The smallest dose of the station's machines: a sixtieth of a cc.
+        allowed.append({ c.code, chosen.colorants.value(c.code), 1.0 / 60.0 });
+    }
+    if (allowed.isEmpty()) {
+        result.error = request.stationColorants
+            ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
+                  .arg(base.code)
+            : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base.code);
+        return result;
+    }
+    result.nearest = std::move(step.nearest);
+    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
 
     Colour::FormulationRequest formulation;
     formulation.target = request.target;
@@ -167,20 +229,24 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     formulation.metamerismWeight = request.metamerismWeight;
     formulation.proposals = request.proposals;
 
-    // The nearest formula corrected: its own colorants re-weighted, in its own base.
+    // The nearest formula corrected: its own colorants re-weighted, in its own base; only those
+    // the station holds, as a colorant its tanks lack cannot be poured.
     if (!result.nearest.isEmpty() && result.nearest.first().predicted) {
         const Nearest &first = result.nearest.first();
-        const BaseOptics own = optics.value(productCode + QLatin1Char('\x1f') + first.ownBase);
+        const BaseOptics own = optics.value(opticsKey(step.productCode, first.ownBase));
         Colour::FormulationRequest correction = formulation;
         correction.base = own.base;
         correction.surface = own.surface;
         correction.colorants.clear();
         for (const Line &line : first.asPoured.lines) {
+            if (!held(line.code))
+                continue;
             correction.start.append({ int(correction.colorants.size()), line.cc });
             correction.colorants.append({ line.code, own.colorants.value(line.code), 1.0 / 60.0 });
         }
         correction.largestCombination = int(correction.colorants.size());
-        const QList<Colour::FormulationProposal> corrected = Colour::formulate(correction);
+        const QList<Colour::FormulationProposal> corrected
+            = correction.colorants.isEmpty() ? QList<Colour::FormulationProposal>() : Colour::formulate(correction);
         if (!corrected.isEmpty())
             result.corrected = proposalOf(corrected.first(), correction.colorants, first.ownBase);
     }
@@ -188,6 +254,6 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     formulation.colorants = allowed;
     formulation.largestCombination = 4;
     for (const Colour::FormulationProposal &p : Colour::formulate(formulation))
-        result.formulated.append(proposalOf(p, allowed, base->code));
+        result.formulated.append(proposalOf(p, allowed, base.code));
     return result;
 }

@@ -13,11 +13,17 @@
 //   (dC'/SC)^2 + (dH'/SH)^2.
 // - SH <= SC (T stays below 3), and dC'^2 + dH'^2 is the squared distance of the two colours
 //   in the (a', b) plane, a' = (1 + G) a with G >= 0: it is at least da^2 + db^2.
-// - C' <= 1.5 C* (G <= 0.5), so SC <= 1 + 0.045 * 1.5 * (C*1 + C*2) / 2.
+// - C' <= (1 + G) C*, so SC <= 1 + 0.045 (1 + G) (C*1 + C*2) / 2; G falls as the mean C* grows
+//   (from 0.5 at 0 to almost nothing above 40), so the least mean C* the pair can have bounds it.
+// - RT is large only for mean hues near 275 degrees (blue). Two colours with b >= 0 both have h'
+//   in 0..180 (a' keeps the sign of b), and so has their mean: 95 degrees or more from 275,
+//   where RT is below 2e-6, and the cross term costs nearly nothing.
 // A tiny margin keeps rounding from turning the bound into an overestimate.
 namespace {
 
 constexpr double CrossShare = 1.0 - 0.86602540378443865; // 1 - sqrt(3)/2
+constexpr double WarmCrossShare = 1.0 - 1e-5;             // 1 - |RT| / 2, RT < 2e-5 for b >= 0
+constexpr double QuickSlack = 1e-6; // how far the quick difference may be from the library's
 constexpr double Margin = 1.0 - 1e-9;
 constexpr double CellL = 5.0;
 constexpr double CellAb = 10.0;
@@ -31,11 +37,27 @@ double lightnessWeight(double meanL)
     return 1.0 + 0.015 * d / std::sqrt(20.0 + d);
 }
 
-double boundOf(double dL, double lightWeight, double dAbSquared, double chromaSum)
+
+double seventh(double x)
 {
-    const double sc = 1.0 + 0.03375 * chromaSum;
+    const double x2 = x * x;
+    return x2 * x2 * x2 * x;
+}
+
+// The largest G of a pair whose mean C* is at least leastMeanChroma.
+double largestG(double leastMeanChroma)
+{
+    const double c7 = seventh(std::max(leastMeanChroma, 0.0));
+    return 0.5 * (1.0 - std::sqrt(c7 / (c7 + 6103515625.0))); // 25^7
+}
+
+// chromaSum: the largest C*1 + C*2 the pair can have; leastMeanChroma: the least (C*1 + C*2) / 2;
+// warm: both colours have b >= 0.
+double boundOf(double dL, double lightWeight, double dAbSquared, double chromaSum, double leastMeanChroma, bool warm)
+{
+    const double sc = 1.0 + 0.0225 * (1.0 + largestG(leastMeanChroma)) * chromaSum;
     const double x = dL / lightWeight;
-    return std::sqrt(x * x + CrossShare * dAbSquared / (sc * sc)) * Margin;
+    return std::sqrt(x * x + (warm ? WarmCrossShare : CrossShare) * dAbSquared / (sc * sc)) * Margin;
 }
 
 int cellOf(double v, double origin, double size, int count)
@@ -46,6 +68,69 @@ int cellOf(double v, double origin, double size, int count)
 double chromaOf(const Colour::Lab &lab)
 {
     return std::sqrt(lab.a * lab.a + lab.b * lab.b);
+}
+
+double degrees(double radians)
+{
+    return radians * (180.0 / 3.14159265358979323846);
+}
+
+double radiansOf(double degrees)
+{
+    return degrees * (3.14159265358979323846 / 180.0);
+}
+
+// CIEDE2000 worked out here, cheaper than the library's (no pow) and agreeing with it to far
+// below a millionth: it sorts out the colours that cannot be among the best before the
+// library's difference is computed for the rest. Where the conventions of the formula meet
+// (a colour without chroma, hues half a turn apart) it declines, and the library decides.
+bool quickDeltaE00(const Colour::Lab &x, double xChroma, const Colour::Lab &y, double yChroma, double *deltaE)
+{
+    constexpr double Pow25To7 = 6103515625.0;
+    const double meanChroma7 = seventh((xChroma + yChroma) / 2.0);
+    const double g = 0.5 * (1.0 - std::sqrt(meanChroma7 / (meanChroma7 + Pow25To7)));
+    const double a1 = (1.0 + g) * x.a;
+    const double a2 = (1.0 + g) * y.a;
+    const double c1 = std::sqrt(a1 * a1 + x.b * x.b);
+    const double c2 = std::sqrt(a2 * a2 + y.b * y.b);
+    if (c1 < 1e-6 || c2 < 1e-6)
+        return false;
+    double h1 = degrees(std::atan2(x.b, a1));
+    double h2 = degrees(std::atan2(y.b, a2));
+    if (h1 < 0.0)
+        h1 += 360.0;
+    if (h2 < 0.0)
+        h2 += 360.0;
+    const double apart = std::abs(h2 - h1);
+    if (std::abs(apart - 180.0) < 1e-3)
+        return false;
+    double dh = h2 - h1;
+    if (dh > 180.0)
+        dh -= 360.0;
+    else if (dh < -180.0)
+        dh += 360.0;
+    const double dL = y.L - x.L;
+    const double dC = c2 - c1;
+    const double dH = 2.0 * std::sqrt(c1 * c2) * std::sin(radiansOf(dh / 2.0));
+    const double meanL = (x.L + y.L) / 2.0;
+    const double meanC = (c1 + c2) / 2.0;
+    const double meanH = apart <= 180.0 ? (h1 + h2) / 2.0 : h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0
+                                                                             : (h1 + h2 - 360.0) / 2.0;
+    const double t = 1.0 - 0.17 * std::cos(radiansOf(meanH - 30.0)) + 0.24 * std::cos(radiansOf(2.0 * meanH))
+                     + 0.32 * std::cos(radiansOf(3.0 * meanH + 6.0)) - 0.20 * std::cos(radiansOf(4.0 * meanH - 63.0));
+    const double hue = (meanH - 275.0) / 25.0;
+    const double theta = 30.0 * std::exp(-hue * hue);
+    const double meanC7 = seventh(meanC);
+    const double rc = 2.0 * std::sqrt(meanC7 / (meanC7 + Pow25To7));
+    const double sl = lightnessWeight(meanL);
+    const double sc = 1.0 + 0.045 * meanC;
+    const double sh = 1.0 + 0.015 * meanC * t;
+    const double rt = -std::sin(radiansOf(2.0 * theta)) * rc;
+    const double l = dL / sl;
+    const double c = dC / sc;
+    const double h = dH / sh;
+    *deltaE = std::sqrt(std::max(0.0, l * l + c * c + h * h + rt * c * h));
+    return true;
 }
 
 // Orders hits nearest first, equal differences by ref: the heap keeps the worst on top.
@@ -96,7 +181,12 @@ double LabIndex::lowerBound(const Colour::Lab &target, double targetChroma, cons
     const double da = target.a - other.a;
     const double db = target.b - other.b;
     return boundOf(std::abs(target.L - other.L), lightnessWeight((target.L + other.L) / 2.0), da * da + db * db,
-                   targetChroma + otherChroma);
+                   targetChroma + otherChroma, (targetChroma + otherChroma) / 2.0, target.b >= 0.0 && other.b >= 0.0);
+}
+
+bool LabIndex::quickDifference(const Colour::Lab &x, const Colour::Lab &y, double *deltaE)
+{
+    return quickDeltaE00(x, chromaOf(x), y, chromaOf(y), deltaE);
 }
 
 LabIndex::LabIndex(const QList<Entry> &entries)
@@ -141,8 +231,8 @@ LabIndex::LabIndex(const QList<Entry> &entries)
             continue;
         std::sort(order.begin() + counts[c], order.begin() + counts[c + 1],
                   [&](quint32 x, quint32 y) { return key(x) < key(y); });
-        Cell cell {quint32(m_L.size()), 0, 0, 0, 0, 0, 0, 0, 0};
-        cell.minL = cell.minA = cell.minB = std::numeric_limits<double>::infinity();
+        Cell cell {quint32(m_L.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        cell.minL = cell.minA = cell.minB = cell.minChroma = std::numeric_limits<double>::infinity();
         cell.maxL = cell.maxA = cell.maxB = -std::numeric_limits<double>::infinity();
         for (quint32 at = counts[c]; at < counts[c + 1]; ++at) {
             const Entry &e = entries.at(qsizetype(order[at]));
@@ -161,6 +251,7 @@ LabIndex::LabIndex(const QList<Entry> &entries)
             cell.minB = std::min(cell.minB, e.lab.b);
             cell.maxB = std::max(cell.maxB, e.lab.b);
             cell.maxChroma = std::max(cell.maxChroma, m_chroma.back());
+            cell.minChroma = std::min(cell.minChroma, m_chroma.back());
         }
         cell.count = quint32(m_L.size()) - cell.first;
         m_cells.push_back(cell);
@@ -183,7 +274,8 @@ double LabIndex::cellBound(const Colour::Lab &target, double targetChroma, const
     const double weight = lightnessWeight(std::abs(mean1 - 50.0) > std::abs(mean2 - 50.0) ? mean1 : mean2);
     const double da = gap(target.a, cell.minA, cell.maxA);
     const double db = gap(target.b, cell.minB, cell.maxB);
-    return boundOf(dL, weight, da * da + db * db, targetChroma + cell.maxChroma);
+    return boundOf(dL, weight, da * da + db * db, targetChroma + cell.maxChroma, (targetChroma + cell.minChroma) / 2.0,
+                   target.b >= 0.0 && cell.minB >= 0.0);
 }
 
 QList<LabIndex::Hit> LabIndex::nearest(const Colour::Lab &target, int k, int *evaluated) const
@@ -205,7 +297,12 @@ QList<LabIndex::Hit> LabIndex::nearest(const Colour::Lab &target, int k, int *ev
             cells.pop_back();
             for (quint32 i = cell.first; i < cell.first + cell.count; ++i) {
                 const Colour::Lab lab {m_L[i], m_a[i], m_b[i]};
-                if (lowerBound(target, targetChroma, lab, m_chroma[i]) > best.worst())
+                const double worst = best.worst();
+                if (lowerBound(target, targetChroma, lab, m_chroma[i]) > worst)
+                    continue;
+                double quick = 0.0;
+                if (worst < std::numeric_limits<double>::infinity()
+                    && quickDeltaE00(target, targetChroma, lab, m_chroma[i], &quick) && quick > worst + QuickSlack)
                     continue;
                 ++exact;
                 const double deltaE = Colour::deltaE00(target, lab);

@@ -42,6 +42,10 @@ public:
     // The same answer by computing every difference: the yardstick of the index.
     static QList<Hit> nearestByScan(const QList<Entry> &entries, const Colour::Lab &target, int k);
 
+    // CIEDE2000 as the index works it out to pass over colours; false where it leaves the
+    // difference to Colour::deltaE00. Agrees with it to far below a millionth.
+    static bool quickDifference(const Colour::Lab &x, const Colour::Lab &y, double *deltaE);
+
     // A value no CIEDE2000 difference between the two colours can be below.
     static double lowerBound(const Colour::Lab &target, double targetChroma, const Colour::Lab &other,
                              double otherChroma);
@@ -52,7 +56,7 @@ private:
         quint32 first = 0; // into the colour arrays
         quint32 count = 0; // different colours
         // The box of the colours actually in the cell, and their greatest chroma.
-        double minL, maxL, minA, maxA, minB, maxB, maxChroma;
+        double minL, maxL, minA, maxA, minB, maxB, maxChroma, minChroma;
     };
     double cellBound(const Colour::Lab &target, double targetChroma, const Cell &cell) const;
 

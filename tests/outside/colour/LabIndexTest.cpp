@@ -108,4 +108,26 @@ TEST(LabIndex, BoundNeverAboveTheDifference)
     }
 }
 
+// The quick difference that passes over colours agrees with the library wherever it answers,
+// far and near pairs, greys and the blues where the rotation term counts.
+TEST(LabIndex, QuickDifferenceAgreesWithTheLibrary)
+{
+    QRandomGenerator rng(29);
+    int answered = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const Colour::Lab x = i % 5 == 0 ? Colour::Lab {rng.bounded(100.0), rng.bounded(4.0) - 2.0, rng.bounded(4.0) - 2.0}
+                                         : randomTarget(rng);
+        const Colour::Lab y = i % 2 ? randomTarget(rng)
+                                    : Colour::Lab {x.L + rng.bounded(4.0) - 2.0, x.a + rng.bounded(6.0) - 3.0,
+                                                   x.b + rng.bounded(6.0) - 3.0};
+        double quick = 0.0;
+        if (!LabIndex::quickDifference(x, y, &quick))
+            continue;
+        ++answered;
+        ASSERT_NEAR(quick, Colour::deltaE00(x, y), 1e-9) << i << ": " << x.L << " " << x.a << " " << x.b << " / " << y.L
+                                                        << " " << y.a << " " << y.b;
+    }
+    EXPECT_GT(answered, 199000);
+}
+
 } // namespace
