@@ -66,11 +66,17 @@ Colour::MatchDifference differenceTo(const Colour::FormulationTarget &target, co
 
 ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
 {
-    Result result;
+    return finish(prepare(db, request));
+}
+
+ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Request &request)
+{
+    Prepared prepared;
+    Result &result = prepared.result;
     const std::optional<FormulaDb::Base> base = db.base(request.baseId);
     if (!base) {
         result.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
-        return result;
+        return prepared;
     }
     QString productCode;
     for (const FormulaDb::Product &p : db.products()) {
@@ -80,18 +86,18 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     FormulaDbOptics::Data data;
     QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
     if (!FormulaDbOptics::read(main, &data, &result.error))
-        return result;
+        return prepared;
     const QHash<QString, BaseOptics> optics = opticsByBase(data);
     const BaseOptics chosen = optics.value(productCode + QLatin1Char('\x1f') + base->code);
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
                            .arg(base->code);
-        return result;
+        return prepared;
     }
     const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
     if (!(request.baseVolumeCc > 0.0) || !(freeVolume > 0.0)) {
         result.error = QStringLiteral("The can has no room for colorant.");
-        return result;
+        return prepared;
     }
 
     // The colorants that may be used, in the database's order.
@@ -106,7 +112,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     }
     if (allowed.isEmpty()) {
         result.error = QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base->code);
-        return result;
+        return prepared;
     }
 
     // Nearest by the stored colours first (the colour search's index), then judged by the model
@@ -180,14 +186,29 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
             correction.colorants.append({ line.code, own.colorants.value(line.code), 1.0 / 60.0 });
         }
         correction.largestCombination = int(correction.colorants.size());
-        const QList<Colour::FormulationProposal> corrected = Colour::formulate(correction);
-        if (!corrected.isEmpty())
-            result.corrected = proposalOf(corrected.first(), correction.colorants, first.ownBase);
+        prepared.correct = true;
+        prepared.correctedBase = first.ownBase;
+        prepared.correction = correction;
     }
 
     formulation.colorants = allowed;
     formulation.largestCombination = 4;
-    for (const Colour::FormulationProposal &p : Colour::formulate(formulation))
-        result.formulated.append(proposalOf(p, allowed, base->code));
+    prepared.base = base->code;
+    prepared.formulation = formulation;
+    return prepared;
+}
+
+ColourMatch::Result ColourMatch::finish(const Prepared &prepared)
+{
+    Result result = prepared.result;
+    if (!result.ok())
+        return result;
+    if (prepared.correct) {
+        const QList<Colour::FormulationProposal> corrected = Colour::formulate(prepared.correction);
+        if (!corrected.isEmpty())
+            result.corrected = proposalOf(corrected.first(), prepared.correction.colorants, prepared.correctedBase);
+    }
+    for (const Colour::FormulationProposal &p : Colour::formulate(prepared.formulation))
+        result.formulated.append(proposalOf(p, prepared.formulation.colorants, prepared.base));
     return result;
 }
