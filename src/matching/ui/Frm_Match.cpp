@@ -44,11 +44,11 @@ QTableWidget *proposalGrid(QWidget *parent, const QString &name, bool touch)
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, touch ? 64 : 48);
+    grid->setColumnWidth(0, touch ? 88 : 72);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(true);
+    grid->setWordWrap(false);
     grid->setProperty("dataText", true);
     grid->setItemDelegateForColumn(0, new SwatchDelegate(grid));
     return grid;
@@ -420,11 +420,13 @@ void Frm_Match::showOffers()
         const QList<MatchSession::Offer> &offers = m_session.offers(kind);
         g->clearContents();
         g->setRowCount(int(offers.size()));
-        for (int row = 0; row < offers.size(); ++row)
+        // Sized by its lines rather than by the contents, which wrap narrow before the window shows.
+        const int lineHeight = g->fontMetrics().lineSpacing();
+        for (int row = 0; row < offers.size(); ++row) {
             showOffer(g, row, offers.at(row));
-        g->resizeRowsToContents();
-        for (int row = 0; m_touch && row < offers.size(); ++row)
-            g->setRowHeight(row, std::max(g->rowHeight(row), 48));
+            const int lines = int(g->item(row, 1)->text().count(QLatin1Char('\n'))) + 1;
+            g->setRowHeight(row, std::max(lines * lineHeight + 12, m_touch ? 48 : 0));
+        }
     }
     Cmd_Choose->setEnabled(chosen().has_value());
 }
@@ -436,17 +438,31 @@ void Frm_Match::showOffer(QTableWidget *g, int row, const MatchSession::Offer &o
     swatch->setBackground(offer.predicted ? shownColour(offer.proposal.prediction.lab) : FormulaDb::toQColor(offer.hit.color));
     g->setItem(row, 0, swatch);
     QStringList lines;
-    lines << (offer.proposal.base.isEmpty() ? offer.title : offer.title + QStringLiteral(" (") + offer.proposal.base + QLatin1Char(')'));
+    // A new formulation is always in the chosen base; the others may be in their own.
+    const bool ownBase = offer.kind != Kind::Formulated && !offer.proposal.base.isEmpty();
+    lines << (!ownBase ? offer.title : offer.title + QStringLiteral(" (") + offer.proposal.base + QLatin1Char(')'));
     if (offer.predicted) {
-        QString figures = QStringLiteral("ΔE00 ") + number(offer.proposal.deltaE);
-        if (spectral)
-            figures += QStringLiteral("  ·  A ") + number(offer.proposal.difference.tungsten) + QStringLiteral("  ·  F11 ")
-                + number(offer.proposal.difference.shopLight);
-        lines << figures;
+        // Lines kept short enough for a third of the small screen in touch-screen sizes.
+        const QString daylight = QStringLiteral("ΔE00 ") + number(offer.proposal.deltaE);
+        const QString others = QStringLiteral("A ") + number(offer.proposal.difference.tungsten) + QStringLiteral("  ·  F11 ")
+            + number(offer.proposal.difference.shopLight);
+        if (!spectral)
+            lines << daylight;
+        else if (m_touch)
+            lines << daylight << others;
+        else
+            lines << daylight + QStringLiteral("  ·  ") + others;
+        const int perLine = m_touch ? 2 : 4;
         QStringList amounts;
-        for (const ColourMatch::Line &line : offer.proposal.lines)
-            amounts << line.code + QLatin1Char(' ') + number(line.cc);
-        lines << amounts.join(QStringLiteral("  ·  ")) + QStringLiteral(" cc");
+        for (const ColourMatch::Line &line : offer.proposal.lines) {
+            amounts << line.code + QLatin1Char(' ') + number(line.cc) + QStringLiteral(" cc");
+            if (amounts.size() == perLine) {
+                lines << amounts.join(QStringLiteral("  ·  "));
+                amounts.clear();
+            }
+        }
+        if (!amounts.isEmpty())
+            lines << amounts.join(QStringLiteral("  ·  "));
     } else {
         lines << Translate(28761, QStringLiteral("No optical data for its base or colorants"));
     }
@@ -454,7 +470,9 @@ void Frm_Match::showOffer(QTableWidget *g, int row, const MatchSession::Offer &o
         lines << Translate(28759, QStringLiteral("%1 per can")).arg(offer.priceText);
     else if (!offer.formula)
         lines << Translate(28760, QStringLiteral("Not sold in this can"));
-    g->setItem(row, 1, new QTableWidgetItem(lines.join(QLatin1Char('\n'))));
+    auto *text = new QTableWidgetItem(lines.join(QLatin1Char('\n')));
+    text->setToolTip(text->text());
+    g->setItem(row, 1, text);
 }
 
 void Frm_Match::selectionChanged(QTableWidget *from)
