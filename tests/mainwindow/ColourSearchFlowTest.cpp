@@ -74,14 +74,16 @@ TEST_F(ColourSearchFlowTest, TheChosenFormulaGoesToTheStandardPanelAsFromItsGrid
 {
     Frm_Main w(app);
     loginAsAdministrator(w);
-    // A formula's own colour: that formula (or one of the same colour) comes first.
+    // A formula's swatch typed in: that formula, or one nearer still to the swatch (the swatch
+    // is the screen colour nearest to the formula's own), comes first.
     const FormulaDb::ColourHit some = app.db->colourSearch({55, 10, 20}, 1).at(0);
     const QString hex = FormulaDb::toQColor(some.color).name().toUpper();
     w.selectTab(2);
     answerWith(hex);
     w.colourButton()->click();
     ASSERT_EQ(opened, 1);
-    EXPECT_EQ(first.deltaE, 0.0);
+    EXPECT_LE(first.deltaE, Colour::deltaE00(Colour::labFromOle(some.color), some.lab) + 1e-9);
+    EXPECT_LT(first.deltaE, 1.0);
     EXPECT_EQ(w.selectedTab(), 1);
     ASSERT_TRUE(w.standardPanel()->hasFormula());
     EXPECT_FALSE(w.standardPanel()->isHidden());

@@ -154,6 +154,14 @@ bool FormulaLab::isCurrent(QSqlDatabase &main)
     return DerivedTable::isCurrent(main, QStringLiteral("lab_stamp"));
 }
 
+bool FormulaLab::markCurrent(QSqlDatabase &main, QString *error)
+{
+    QSqlQuery q(main);
+    if (q.exec(DerivedTable::markCurrentSql(LabStampKey)))
+        return true;
+    return failWith(error, q.lastError().text());
+}
+
 bool FormulaLab::rebuild(QSqlDatabase &main, bool ownTransaction, QString *error)
 {
     QSqlQuery q(main);

@@ -1,5 +1,6 @@
 // Finding formulas by colour over a demo database: the index gives what a full scan gives,
-// the Lab kept in the files is the Lab of each formula's colour, an older file gains it on
+// the Lab kept in the files is each formula's colour (the demo's own, or the Lab of the screen
+// colour once the table is built again), an older file gains it on
 // opening, and custom formulas join and leave the search as they are saved and deleted.
 
 #include "outside/colour/ColourScience.h"
@@ -115,16 +116,26 @@ TEST_F(ColourSearchTest, StoredLabIsTheLabOfEachColourAndTheHitsLoad)
 {
     connect();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM formula_lab")).toInt(), 4000);
-    QSqlQuery q(QSqlDatabase::database(connection.mainConnectionName()));
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT f.color, l.l, l.a, l.b FROM formulas f JOIN formula_lab l"
-                                      " ON l.formula_id = f.id AND l.color = f.color WHERE f.id % 97 = 0")));
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        const Colour::Lab lab = Colour::labFromOle(quint32(q.value(0).toLongLong()));
-        EXPECT_EQ(lab, (Colour::Lab {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()}));
-    }
-    EXPECT_EQ(rows, 4000 / 97);
+    // The demo keeps the model's colour; the swatch is the nearest a screen shows.
+    auto storedAgainstSwatch = [this](bool exact) {
+        QSqlQuery q(QSqlDatabase::database(connection.mainConnectionName()));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT f.color, l.l, l.a, l.b FROM formulas f JOIN formula_lab l"
+                                          " ON l.formula_id = f.id AND l.color = f.color WHERE f.id % 97 = 0")));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const Colour::Lab lab = Colour::labFromOle(quint32(q.value(0).toLongLong()));
+            const Colour::Lab stored {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+            if (exact)
+                EXPECT_EQ(lab, stored);
+            else
+                EXPECT_LT(Colour::deltaE00(lab, stored), 1.0);
+        }
+        EXPECT_EQ(rows, 4000 / 97);
+    };
+    storedAgainstSwatch(false);
+    ASSERT_TRUE(connection.rebuildColourTable()) << connection.lastError().toStdString();
+    storedAgainstSwatch(true);
 
     // A formula's own colour finds it first, and its key loads it.
     Formula f;

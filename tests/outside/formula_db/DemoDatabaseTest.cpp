@@ -94,27 +94,14 @@ TEST(DemoDatabaseTest, TheDatabaseIsCompleteAndItsFormulasLoad)
     EXPECT_FALSE(c.advancedSearch(QStringLiteral("blue")).isEmpty());
 }
 
-TEST(DemoColoursTest, MixesLookLikeTheirColorants)
+TEST(DemoColoursTest, NamesFollowHueAndLightness)
 {
-    const DemoColours::BaseTone white{0.9, 0.9, 0.89};
-    const DemoColours::Pigment blue{QColor(0x0F, 0x3C, 0x8C), 1.1};
-    const DemoColours::Pigment yellow{QColor(0xF2, 0xC4, 0x00), 0.4};
-    const DemoColours::Pigment black{QColor(0x1A, 0x1A, 0x1A), 0.9};
-
-    const QColor tint = DemoColours::mix(white, {blue}, {2.0});
-    EXPECT_GT(tint.blue(), tint.red());
-    EXPECT_GT(DemoColours::lightness(tint), 60.0);
-    const QColor deep = DemoColours::mix(white, {blue}, {60.0});
-    EXPECT_LT(DemoColours::lightness(deep), DemoColours::lightness(tint));
-    const QColor green = DemoColours::mix(white, {blue, yellow}, {20.0, 60.0});
-    EXPECT_GT(green.green(), green.red());
-    EXPECT_GT(green.green(), green.blue());
-    const QColor grey = DemoColours::mix(white, {black}, {10.0});
-    EXPECT_LE(std::abs(grey.red() - grey.blue()), 6);
-
+    const QColor tint(0xB8, 0xCC, 0xE8);
     EXPECT_TRUE(DemoColours::nameOf(tint).contains(QStringLiteral("Blue")) || DemoColours::nameOf(tint).contains(QStringLiteral("Azure")))
         << DemoColours::nameOf(tint).toStdString();
+    const QColor green(0x3A, 0x8A, 0x4A);
     EXPECT_TRUE(DemoColours::nameOf(green).contains(QStringLiteral("Green"))) << DemoColours::nameOf(green).toStdString();
+    EXPECT_GT(DemoColours::lightness(tint), DemoColours::lightness(green));
     EXPECT_EQ(DemoColours::nameOf(QColor(0x8C, 0x8C, 0x8C)), QStringLiteral("Grey"));
     EXPECT_EQ(DemoColours::nameOf(QColor(0xF8, 0xF8, 0xF6)), QStringLiteral("White"));
 }

@@ -11,24 +11,6 @@ double toLinear(double c)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double toGamma(double c)
-{
-    c = qBound(0.0, c, 1.0);
-    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-}
-
-// Absorption over scattering of a layer with reflectance r.
-double ksOf(double r)
-{
-    r = qBound(0.001, r, 0.999);
-    return (1.0 - r) * (1.0 - r) / (2.0 * r);
-}
-
-double reflectanceOf(double ks)
-{
-    return 1.0 + ks - std::sqrt(ks * ks + 2.0 * ks);
-}
-
 struct Lab
 {
     double l, a, b;
@@ -69,20 +51,6 @@ const Named kNames[] = {
 };
 
 } // namespace
-
-QColor DemoColours::mix(const BaseTone &base, const QList<Pigment> &pigments, const QList<double> &ccPerLitre)
-{
-    double ks[3] = {ksOf(base.r), ksOf(base.g), ksOf(base.b)};
-    for (int i = 0; i < pigments.size() && i < ccPerLitre.size(); ++i) {
-        const QColor &m = pigments.at(i).masstone;
-        const double amount = ccPerLitre.at(i) / 100.0 * pigments.at(i).strength;
-        ks[0] += amount * ksOf(toLinear(m.redF()));
-        ks[1] += amount * ksOf(toLinear(m.greenF()));
-        ks[2] += amount * ksOf(toLinear(m.blueF()));
-    }
-    return QColor::fromRgbF(float(toGamma(reflectanceOf(ks[0]))), float(toGamma(reflectanceOf(ks[1]))),
-                            float(toGamma(reflectanceOf(ks[2]))));
-}
 
 double DemoColours::lightness(const QColor &color)
 {

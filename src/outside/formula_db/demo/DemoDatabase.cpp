@@ -2,6 +2,8 @@
 #include "outside/formula_db/FormulaLab.h"
 #include "outside/formula_db/FormulaRanks.h"
 
+#include "outside/colour/ColourScience.h"
+#include "outside/colour_match/Formulation.h"
 #include "outside/colour_match/PigmentLibrary.h"
 #include "outside/formula_db/FormulaDbOptics.h"
 #include "outside/formula_db/FormulaDbSchema.h"
@@ -149,7 +151,6 @@ struct Card
     int baseType = 0;
     QList<int> colorants;    // indexes into kColorants
     QList<double> amounts;   // cc per litre of base
-    quint32 color = 0;
 };
 
 quint32 oleOf(const QColor &c)
@@ -162,18 +163,95 @@ quint32 oleOfRgb(int rgb)
     return oleOf(QColor::fromRgb(QRgb(rgb)));
 }
 
-DemoColours::BaseTone toneOf(int baseType)
+const char *pigmentKindOf(const char *code)
 {
-    const double r = kBaseTypes[baseType].reflectance;
-    return {r, r, r * 0.985};
+    static const QHash<QString, const char *> kinds = {
+        {QStringLiteral("WT"), "TitaniumWhite"}, {QStringLiteral("KX"), "CarbonBlack"},
+        {QStringLiteral("YE"), "OxideYellow"},   {QStringLiteral("RE"), "OxideRed"},
+        {QStringLiteral("BY"), "ArylideYellow"}, {QStringLiteral("OY"), "Orange"},
+        {QStringLiteral("RR"), "NaphtholRed"},   {QStringLiteral("MG"), "Magenta"},
+        {QStringLiteral("VT"), "DioxazineViolet"}, {QStringLiteral("PB"), "PhthaloBlue"},
+        {QStringLiteral("PG"), "PhthaloGreen"},  {QStringLiteral("UB"), "UltramarineBlue"},
+        {QStringLiteral("BU"), "BrownOxide"},    {QStringLiteral("LY"), "BismuthYellow"}};
+    return kinds.value(QLatin1String(code), "TitaniumWhite");
 }
 
-QColor colourOf(int baseType, const QList<int> &colorants, const QList<double> &amounts)
+// The optical data the demo's calibration gives: each colorant (the same in every base), each
+// base type by its white content, and each product's surface.
+struct DemoOptics
 {
-    QList<DemoColours::Pigment> pigments;
+    DemoOptics()
+    {
+        const QList<Colour::Pigment> pigments = Colour::demoColorantPigments();
+        for (const ColorantDef &c : kColorants) {
+            const QString kind = QLatin1String(pigmentKindOf(c.code));
+            Colour::Optics optics = pigments.first().optics;
+            for (const Colour::Pigment &p : pigments)
+                if (p.kind == kind)
+                    optics = p.optics;
+            colorants.append(optics);
+        }
+        const double whiteness[] = {1.0, 0.6, 0.3, 0.0}; // pastel, medium, deep, clear
+        for (double w : whiteness)
+            bases.append(Colour::demoBaseOptics(w));
+    }
+    QList<Colour::Optics> colorants; // by index into kColorants
+    QList<Colour::Optics> bases;     // by index into kBaseTypes
+};
+
+const DemoOptics &demoOptics()
+{
+    static const DemoOptics optics;
+    return optics;
+}
+
+Colour::SurfaceConstants surfaceOf(int product)
+{
+    return QByteArray(kProducts[product].description).contains("Matt") ? Colour::SurfaceConstants {0.03, 0.55}
+                                                                       : Colour::SurfaceConstants {};
+}
+
+// The colour a recipe (cc per litre of base) gives by the mixing model, under D65 with the
+// 10-degree observer.
+Colour::Lab predictedLab(int baseType, const QList<int> &colorants, const QList<double> &amounts,
+                         const Colour::SurfaceConstants &surface)
+{
+    const DemoOptics &optics = demoOptics();
+    QList<const Colour::Optics *> lines;
     for (int c : colorants)
-        pigments.append({QColor::fromRgb(QRgb(kColorants[c].rgb)), kColorants[c].strength});
-    return DemoColours::mix(toneOf(baseType), pigments, amounts);
+        lines.append(&optics.colorants.at(c));
+    return Colour::predict(optics.bases.at(baseType), 1000.0, lines, amounts, surface).lab;
+}
+
+// The swatch of a colour: the stored colours are sRGB and their Lab is read back relative to D50.
+QColor swatchOf(const Colour::Lab &d65, bool *inGamut = nullptr)
+{
+    return Colour::rgbFromLab(Colour::labD65ToD50(d65), inGamut);
+}
+
+// A recipe whose colour sRGB cannot show would get a swatch, and so a stored Lab, other than
+// its colour. Such a recipe is thinned, its proportions kept, to the strongest the screen shows:
+// the base itself always is.
+double thinningToShow(int baseType, const QList<int> &colorants, const QList<double> &amounts,
+                      const Colour::SurfaceConstants &surface)
+{
+    auto shows = [&](double factor) {
+        QList<double> scaled;
+        for (double a : amounts)
+            scaled << a * factor;
+        bool inGamut = false;
+        swatchOf(predictedLab(baseType, colorants, scaled, surface), &inGamut);
+        return inGamut;
+    };
+    if (shows(1.0))
+        return 1.0;
+    double low = 0.0;
+    double high = 1.0;
+    for (int i = 0; i < 14; ++i) {
+        const double mid = (low + high) / 2.0;
+        (shows(mid) ? low : high) = mid;
+    }
+    return low;
 }
 
 int colorantIndex(const QString &code)
@@ -221,8 +299,13 @@ Card makeCard(const CollectionDef &collection, int number, int digits, QRandomGe
         card.colorants << picked.at(i);
         card.amounts << qMax(0.05, roundTo(load * weights.at(i) / sum, 3));
     }
-    const QColor colour = colourOf(card.baseType, card.colorants, card.amounts);
-    card.color = oleOf(colour);
+    // The card is named for the colour its recipe gives in its own base.
+    const Colour::SurfaceConstants gloss;
+    const double thinning = thinningToShow(card.baseType, card.colorants, card.amounts, gloss);
+    if (thinning < 1.0)
+        for (double &amount : card.amounts)
+            amount = qMax(0.05, roundTo(amount * thinning, 3));
+    const QColor colour = swatchOf(predictedLab(card.baseType, card.colorants, card.amounts, gloss));
     card.description = DemoColours::nameOf(colour) + QLatin1Char(' ')
                        + QLatin1String(kWords[rng.bounded(WordCount)]);
     return card;
@@ -388,37 +471,17 @@ bool writeReference(Writer &w, const DemoDatabase::Options &options, QList<BaseR
 
     // The optical data a maker's calibration would give: every colorant in every base, the bases'
     // own by their white content, and the surface constants of each finish.
-    const QList<Colour::Pigment> pigments = Colour::demoColorantPigments();
-    auto pigmentOf = [&pigments](const char *code) {
-        static const QHash<QString, QString> kinds = {
-            {QStringLiteral("WT"), QStringLiteral("TitaniumWhite")}, {QStringLiteral("KX"), QStringLiteral("CarbonBlack")},
-            {QStringLiteral("YE"), QStringLiteral("OxideYellow")}, {QStringLiteral("RE"), QStringLiteral("OxideRed")},
-            {QStringLiteral("BY"), QStringLiteral("ArylideYellow")}, {QStringLiteral("OY"), QStringLiteral("Orange")},
-            {QStringLiteral("RR"), QStringLiteral("NaphtholRed")}, {QStringLiteral("MG"), QStringLiteral("Magenta")},
-            {QStringLiteral("VT"), QStringLiteral("DioxazineViolet")}, {QStringLiteral("PB"), QStringLiteral("PhthaloBlue")},
-            {QStringLiteral("PG"), QStringLiteral("PhthaloGreen")}, {QStringLiteral("UB"), QStringLiteral("UltramarineBlue")},
-            {QStringLiteral("BU"), QStringLiteral("BrownOxide")}, {QStringLiteral("LY"), QStringLiteral("BismuthYellow")}};
-        const QString kind = kinds.value(QLatin1String(code));
-        for (const Colour::Pigment &p : pigments) {
-            if (p.kind == kind)
-                return p.optics;
-        }
-        return pigments.first().optics;
-    };
-    const double whiteness[] = {1.0, 0.6, 0.3, 0.0}; // pastel, medium, deep, clear
+    const DemoOptics &demo = demoOptics();
     FormulaDbOptics::Data optics;
     for (const BaseRow &b : *bases) {
         const QString product = QLatin1String(kProducts[b.product].code);
         const QString base = QStringLiteral("%1-%2").arg(product, QLatin1String(kBaseTypes[b.type].code));
-        optics.entries.append({product, base, QString(), Colour::demoBaseOptics(whiteness[b.type])});
-        for (const ColorantDef &c : kColorants)
-            optics.entries.append({product, base, QLatin1String(c.code), pigmentOf(c.code)});
+        optics.entries.append({product, base, QString(), demo.bases.at(b.type)});
+        for (int c = 0; c < ColorantCount; ++c)
+            optics.entries.append({product, base, QLatin1String(kColorants[c].code), demo.colorants.at(c)});
     }
-    for (int p = 0; p < ProductCount; ++p) {
-        const bool matt = QByteArray(kProducts[p].description).contains("Matt");
-        optics.surfaces.append({QLatin1String(kProducts[p].code), matt ? Colour::SurfaceConstants {0.03, 0.55}
-                                                                        : Colour::SurfaceConstants {}});
-    }
+    for (int p = 0; p < ProductCount; ++p)
+        optics.surfaces.append({QLatin1String(kProducts[p].code), surfaceOf(p)});
     if (!w.writeOptics(optics))
         return false;
 
@@ -502,6 +565,10 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
         ok = ok && insert.prepare(QStringLiteral(
                  "INSERT INTO formulas (id, parent_id, code, description, base_id, reference_cc, color, band, notes,"
                  " created, lines) VALUES (?, ?, ?, ?, ?, 1000, ?, ?, ?, ?, ?)"));
+        // The index holds each colour as the model gives it; the stored colour is only the
+        // nearest a screen shows.
+        QSqlQuery lab(db);
+        ok = ok && lab.prepare(QStringLiteral("INSERT INTO formula_lab (formula_id, color, l, a, b) VALUES (?, ?, ?, ?, ?)"));
         QSqlQuery price(db);
         ok = ok && price.prepare(QStringLiteral("INSERT INTO formula_prices (formula_id, can_id, list, price) VALUES (?, ?, ?, ?)"));
         const QDate firstDay(2019, 1, 1);
@@ -533,17 +600,23 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
                 for (double amount : card.amounts)
                     load += amount * factor;
                 const double fit = load > room ? room / load : 1.0;
+                const Colour::SurfaceConstants surface = surfaceOf(p);
+                QList<double> scaled;
+                for (double amount : card.amounts)
+                    scaled << amount * factor * fit;
+                const double thinning = thinningToShow(baseType, card.colorants, scaled, surface);
                 QList<QPair<qint32, double>> lines;
                 QList<double> amounts;
                 double colorantCost = 0.0;
                 for (int i = 0; i < card.colorants.size(); ++i) {
-                    const double cc = std::floor(card.amounts.at(i) * factor * fit * 1000.0) / 1000.0;
+                    const double cc = qMax(0.001, std::floor(scaled.at(i) * thinning * 1000.0) / 1000.0);
                     lines.append({card.colorants.at(i) + 1, cc});
-                    amounts << card.amounts.at(i);
+                    amounts << cc;
                     colorantCost += cc * kColorants[card.colorants.at(i)].pricePerLitre / 1000.0;
                 }
-                const quint32 colour =
-                    baseType == card.baseType ? card.color : oleOf(colourOf(baseType, card.colorants, amounts));
+                // The stored colour is what the stored recipe gives, so swatch and recipe agree.
+                const Colour::Lab d65 = predictedLab(baseType, card.colorants, amounts, surface);
+                const quint32 colour = oleOf(swatchOf(d65));
                 const QString band = colorantCost < 1.0 ? QStringLiteral("A")
                                      : colorantCost < 3.0 ? QStringLiteral("B")
                                      : colorantCost < 6.0 ? QStringLiteral("C")
@@ -563,6 +636,13 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
                 insert.addBindValue(FormulaDb::toOleDate(QDateTime(firstDay.addDays(qint64(rng.bounded(2500))), QTime(12, 0))));
                 insert.addBindValue(FormulaDbStore::packLines(lines));
                 ok = insert.exec() || w.fail(insert);
+                const Colour::Lab d50 = Colour::labD65ToD50(d65);
+                lab.addBindValue(id);
+                lab.addBindValue(qint64(colour));
+                lab.addBindValue(d50.L);
+                lab.addBindValue(d50.a);
+                lab.addBindValue(d50.b);
+                ok = ok && (lab.exec() || w.fail(lab));
                 // A few signal colours are sold at a fixed price per can.
                 if (ok && c == CollectionCount - 1 && k % 25 == 0) {
                     for (const CanDef &can : kCans)
@@ -582,8 +662,9 @@ bool DemoDatabase::generate(const QString &mainDbPath, const Options &options, Q
             }
         }
         insert.finish();
+        lab.finish();
         price.finish();
-        ok = ok && FormulaLab::rebuild(db, false, &failure);
+        ok = ok && FormulaLab::markCurrent(db, &failure);
         ok = ok && FormulaRanks::rebuild(db, false, &failure);
         ok = ok && db.commit();
         if (!ok && failure.isEmpty())
