@@ -83,9 +83,32 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
         if (p.id == base->productId)
             productCode = p.code;
     }
+    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
+    if (!(request.baseVolumeCc > 0.0) || !(freeVolume > 0.0)) {
+        result.error = QStringLiteral("The can has no room for colorant.");
+        return prepared;
+    }
+
+    // Nearest by the stored colours first (the colour search's index), then judged by the model
+    // as each would be poured, so that a spectral target is compared under every light.
+    const Colour::Lab targetD50 = Colour::labD65ToD50(request.target.lab);
+    const int candidates = std::max(request.nearestCount * 4, 12);
+    QList<std::pair<FormulaDb::ColourHit, std::optional<Formula>>> found;
+    QList<qint32> baseIds { base->id };
+    for (const FormulaDb::ColourHit &hit : db.colourSearch(targetD50, candidates, base->productId)) {
+        if (hit.custom)
+            continue;
+        std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, db.databaseInfo().levelCount);
+        if (formula && formula->inCan().hasBase())
+            baseIds.append(formula->inCan().base().id);
+        found.append({ hit, std::move(formula) });
+    }
+
+    // Only the bases the match pours into: a range's calibration is large, and a damaged entry
+    // of a base not asked for must not stop the match.
     FormulaDbOptics::Data data;
     QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
-    if (!FormulaDbOptics::read(main, &data, &result.error))
+    if (!FormulaDbOptics::readBases(main, baseIds, &data, &result.error))
         return prepared;
     const QHash<QString, BaseOptics> optics = opticsByBase(data);
     const BaseOptics chosen = optics.value(productCode + QLatin1Char('\x1f') + base->code);
@@ -94,16 +117,21 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
                            .arg(base->code);
         return prepared;
     }
-    const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
-    if (!(request.baseVolumeCc > 0.0) || !(freeVolume > 0.0)) {
-        result.error = QStringLiteral("The can has no room for colorant.");
-        return prepared;
-    }
 
-    // The colorants that may be used, in the database's order.
+    // The colorants that may be used, in the database's order: calibrated in the base, held by
+    // the station's tanks, and in the allowed list when one is given.
+    auto held = [&request](const QString &code) {
+        if (!request.stationColorants)
+            return true;
+        for (const QString &c : *request.stationColorants) {
+            if (c.compare(code, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
     QList<Colour::FormulationColorant> allowed;
     for (const FormulaDb::Colorant &c : db.colorants()) {
-        if (!chosen.colorants.contains(c.code))
+        if (!chosen.colorants.contains(c.code) || !held(c.code))
             continue;
         if (!request.allowedColorants.isEmpty() && !request.allowedColorants.contains(c.code))
             continue;
@@ -111,20 +139,16 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
         allowed.append({ c.code, chosen.colorants.value(c.code), 1.0 / 60.0 });
     }
     if (allowed.isEmpty()) {
-        result.error = QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base->code);
+        result.error = request.stationColorants
+            ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
+                  .arg(base->code)
+            : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base->code);
         return prepared;
     }
 
-    // Nearest by the stored colours first (the colour search's index), then judged by the model
-    // as each would be poured, so that a spectral target is compared under every light.
-    const Colour::Lab targetD50 = Colour::labD65ToD50(request.target.lab);
-    const int candidates = std::max(request.nearestCount * 4, 12);
-    for (const FormulaDb::ColourHit &hit : db.colourSearch(targetD50, candidates, base->productId)) {
-        if (hit.custom)
-            continue;
+    for (const auto &[hit, formula] : found) {
         Nearest n;
         n.hit = hit;
-        const std::optional<Formula> formula = Formula::loadFromAdvancedKey(db, hit.key, db.databaseInfo().levelCount);
         if (formula && formula->inCan().hasBase()) {
             const FormulaDb::Base &own = formula->inCan().base();
             n.ownBase = own.code;

@@ -23,6 +23,9 @@ struct Request {
     double canCapacityCc = 0.0; // what the can holds in all
     Colour::FormulationTarget target; // D65, 10-degree observer
     QStringList allowedColorants; // codes; empty: every colorant calibrated in the base
+    // The colorants the station's tanks hold (DriverTanks::colorantCodes()); only these are
+    // formulated with. Unset where no station is known (every colorant calibrated in the base).
+    std::optional<QStringList> stationColorants;
     double metamerismWeight = 0.0;
     int nearestCount = 3;
     int proposals = 3;

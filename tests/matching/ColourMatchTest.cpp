@@ -3,6 +3,8 @@
 
 #include "matching/ColourMatch.h"
 
+#include "DemoMatchDatabase.h"
+
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbOptics.h"
@@ -18,23 +20,13 @@
 namespace
 {
 
-class ColourMatchTest : public testing::Test
+class ColourMatchTest : public DemoMatchDatabase
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        ASSERT_TRUE(DemoDatabase::generate(dir.path() + QStringLiteral("/DB/DEMO/Main.db"), { 600, 5 }, &error))
-            << qPrintable(error);
-        settings.setCustomFolder(dir.path() + QStringLiteral("/MAIN/Custom"));
-        db.setDatabaseFolder(dir.path() + QStringLiteral("/DB/"));
-        db.attachSettings(&settings);
-        ASSERT_TRUE(db.connect(true)) << qPrintable(db.lastError());
-        for (const FormulaDb::Base &b : db.bases()) {
-            if (b.code == QLatin1String("IM-P"))
-                pastel = b;
-        }
+        DemoMatchDatabase::SetUp();
+        pastel = baseCoded(QStringLiteral("IM-P"));
         ASSERT_NE(pastel.id, 0);
     }
 
@@ -79,9 +71,6 @@ protected:
         return r;
     }
 
-    QTemporaryDir dir;
-    FormulaDbSettings settings;
-    FormulaDbConnection db;
     FormulaDb::Base pastel;
 };
 

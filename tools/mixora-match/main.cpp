@@ -1,6 +1,9 @@
 // mixora-match --db <database folder> --base <code> (--can <code> | --volume <cc> [--free <cc>])
 //              (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]
-//              [--colorants A,B,...] [--metamerism <weight>] [--json]
+//              [--colorants A,B,...] [--station <data folder>] [--metamerism <weight>] [--json]
+//
+// --station formulates with the colorants the station's machine holds in its tanks (its data
+// folder, or the machine's own folder under Driver/).
 //
 // mixora-match --db <database folder> --import-optics <file> | --export-optics <file>
 //
@@ -10,6 +13,8 @@
 
 #include "matching/ColourMatch.h"
 #include "outside/colour_match/MeasurementFile.h"
+#include "outside/driver/DriverComponents.h"
+#include "outside/driver/DriverTanks.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbOptics.h"
 #include "outside/formula_db/FormulaDbSettings.h"
@@ -26,13 +31,15 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace
 {
 
 const char usageText[]
     = "usage: mixora-match --db <database folder> --base <code> (--can <code> | --volume <cc> [--free <cc>])\n"
       "                    (--lab L,a,b | --cgats <file> | --cxf <file>) [--sample <name or number>]\n"
-      "                    [--colorants A,B,...] [--metamerism <weight>] [--json]\n"
+      "                    [--colorants A,B,...] [--station <data folder>] [--metamerism <weight>] [--json]\n"
       "       mixora-match --db <database folder> --import-optics <file> | --export-optics <file>\n";
 
 int usage(QTextStream &err, const QString &problem)
@@ -96,6 +103,46 @@ int exchangeOptics(
     return 0;
 }
 
+// The colorants a station's machine holds: the machine's folder given itself, or the one under
+// the data folder's Driver/ (of several, the one whose tanks were written last).
+bool readStationColorants(const QString &folder, QStringList *codes, QString *error)
+{
+    const QString tanksFile = QStringLiteral("Settings/Tanks.ini");
+    const QDir dir(folder);
+    QList<QFileInfo> machines;
+    if (QFileInfo(dir.filePath(tanksFile)).isFile()) {
+        machines.append(QFileInfo(dir.absolutePath()));
+    } else {
+        const QDir drivers(dir.filePath(QStringLiteral("Driver")));
+        for (const QFileInfo &d : drivers.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (QFileInfo(QDir(d.absoluteFilePath()).filePath(tanksFile)).isFile())
+                machines.append(d);
+        }
+    }
+    if (machines.isEmpty()) {
+        *error = QStringLiteral("there is no machine (%1) in %2").arg(tanksFile, QDir::toNativeSeparators(folder));
+        return false;
+    }
+    auto written = [&tanksFile](const QFileInfo &machine) {
+        return QFileInfo(QDir(machine.absoluteFilePath()).filePath(tanksFile)).lastModified();
+    };
+    std::stable_sort(machines.begin(), machines.end(),
+        [&written](const QFileInfo &a, const QFileInfo &b) { return written(a) > written(b); });
+    const QDir machine(machines.first().absoluteFilePath());
+    DriverComponents components;
+    components.setFileName(machine.filePath(QStringLiteral("Settings/Components.ini")));
+    DriverTanks tanks(&components);
+    tanks.setFileName(machine.filePath(tanksFile));
+    QString failure;
+    if (!components.LoadData(&failure) || !tanks.LoadData(&failure)) {
+        *error = QStringLiteral("the machine in %1 cannot be read: %2")
+                     .arg(QDir::toNativeSeparators(machine.absolutePath()), failure);
+        return false;
+    }
+    *codes = tanks.colorantCodes();
+    return true;
+}
+
 QString linesText(const ColourMatch::Proposal &p)
 {
     QStringList parts;
@@ -125,7 +172,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString dbFolder, baseCode, canCode, labText, cgats, cxf, sampleWanted, importOptics, exportOptics;
+    QString dbFolder, baseCode, canCode, labText, cgats, cxf, sampleWanted, importOptics, exportOptics, station;
     QStringList colorants;
     double volume = 0.0, freeCc = -1.0, metamerism = 0.0;
     bool json = false;
@@ -160,6 +207,8 @@ int main(int argc, char **argv)
             sampleWanted = value();
         else if (arg == QLatin1String("--colorants"))
             colorants = value().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--station"))
+            station = value();
         else if (arg == QLatin1String("--metamerism")) {
             if (!number(&metamerism) || metamerism < 0.0)
                 return usage(err, QStringLiteral("--metamerism wants a weight of 0 or more"));
@@ -273,6 +322,15 @@ int main(int argc, char **argv)
     }
     request.target = target;
     request.allowedColorants = colorants;
+    if (!station.isEmpty()) {
+        QStringList held;
+        QString error;
+        if (!readStationColorants(station, &held, &error)) {
+            err << "mixora-match: " << error << "\n";
+            return 3;
+        }
+        request.stationColorants = held;
+    }
     request.metamerismWeight = metamerism;
     const ColourMatch::Result result = ColourMatch::match(db, request);
     if (!result.ok()) {

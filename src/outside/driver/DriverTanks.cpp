@@ -81,6 +81,17 @@ QList<int> DriverTanks::circuitsFor(const QString &code) const
     return circuits;
 }
 
+QStringList DriverTanks::colorantCodes() const
+{
+    QStringList codes;
+    for (const DriverTank &tank : m_tanks) {
+        const DriverComponent *component = tank.cComponent();
+        if (!tank.IsDisabled && component && !codes.contains(component->Code, Qt::CaseInsensitive))
+            codes.append(component->Code);
+    }
+    return codes;
+}
+
 bool DriverTanks::SomeTankToPurge() const
 {
     for (const DriverTank &tank : m_tanks) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,9 @@ public:
 
     // Usable tanks (not disabled) whose colorant has this code, in circuit order.
     QList<int> circuitsFor(const QString &code) const;
+    // The colorants the machine can pour: the codes of its usable tanks' colorants, each once,
+    // in circuit order. An empty tank counts (it is refilled before a dose).
+    QStringList colorantCodes() const;
 
     bool SomeTankToPurge() const;
     // A small dose leaves a circuit unrefreshed; the station calls this after it has

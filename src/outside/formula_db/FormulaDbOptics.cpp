@@ -6,7 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -63,17 +65,30 @@ bool sqlFailed(const QSqlQuery &q, QString *error)
 
 } // namespace
 
-bool FormulaDbOptics::read(QSqlDatabase &main, Data *data, QString *error)
+namespace
+{
+
+// Reads the entries and surfaces; where (on the optics o and the bases b) narrows them.
+bool readWhere(QSqlDatabase &main, const QString &where, const QVariantList &values, FormulaDbOptics::Data *data,
+    QString *error)
 {
     *data = {};
     QSqlQuery q(main);
-    if (!q.exec(QStringLiteral("SELECT p.code, b.code, COALESCE(c.code, ''), o.k, o.s FROM optics o"
-                               " JOIN bases b ON b.id = o.base_id JOIN products p ON p.id = b.product_id"
-                               " LEFT JOIN colorants c ON c.id = o.colorant_id"
-                               " ORDER BY p.code, b.code, o.colorant_id != 0, c.position, c.code")))
+    auto run = [&](const QString &sql) {
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        return q.exec();
+    };
+    if (!run(QStringLiteral("SELECT p.code, b.code, COALESCE(c.code, ''), o.k, o.s FROM optics o"
+                            " JOIN bases b ON b.id = o.base_id JOIN products p ON p.id = b.product_id"
+                            " LEFT JOIN colorants c ON c.id = o.colorant_id%1"
+                            " ORDER BY p.code, b.code, o.colorant_id != 0, c.position, c.code")
+                .arg(where)))
         return sqlFailed(q, error);
     while (q.next()) {
-        Entry e { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), {} };
+        FormulaDbOptics::Entry e { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), {} };
         if (!unpackSpectrum(q.value(3).toString(), &e.optics.k)
             || !unpackSpectrum(q.value(4).toString(), &e.optics.s)) {
             *error = QStringLiteral("The optical data of %1 in base %2 %3 are damaged.")
@@ -82,12 +97,41 @@ bool FormulaDbOptics::read(QSqlDatabase &main, Data *data, QString *error)
         }
         data->entries.append(e);
     }
-    if (!q.exec(QStringLiteral("SELECT p.code, s.k1, s.k2 FROM product_surface s JOIN products p ON p.id = s.product_id"
-                               " ORDER BY p.code")))
+    const QString products = where.isEmpty()
+        ? QString()
+        : QStringLiteral(" WHERE s.product_id IN (SELECT b.product_id FROM bases b%1)").arg(where);
+    if (!run(QStringLiteral("SELECT p.code, s.k1, s.k2 FROM product_surface s JOIN products p ON p.id = s.product_id%1"
+                            " ORDER BY p.code")
+                .arg(products)))
         return sqlFailed(q, error);
     while (q.next())
         data->surfaces.append({ q.value(0).toString(), { q.value(1).toDouble(), q.value(2).toDouble() } });
     return true;
+}
+
+} // namespace
+
+bool FormulaDbOptics::read(QSqlDatabase &main, Data *data, QString *error)
+{
+    return readWhere(main, QString(), {}, data, error);
+}
+
+bool FormulaDbOptics::readBases(QSqlDatabase &main, const QList<qint32> &baseIds, Data *data, QString *error)
+{
+    QList<qint32> ids = baseIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty()) {
+        *data = {};
+        return true;
+    }
+    QStringList marks;
+    QVariantList values;
+    for (qint32 id : ids) {
+        marks.append(QStringLiteral("?"));
+        values.append(id);
+    }
+    return readWhere(main, QStringLiteral(" WHERE b.id IN (%1)").arg(marks.join(QLatin1Char(','))), values, data, error);
 }
 
 bool FormulaDbOptics::writeRows(QSqlDatabase &main, const Data &data, QString *error)

@@ -31,6 +31,8 @@ struct Data {
 };
 
 bool read(QSqlDatabase &main, Data *data, QString *error);
+// Only what the given bases need: their own data, their colorants' and their products' surfaces.
+bool readBases(QSqlDatabase &main, const QList<qint32> &baseIds, Data *data, QString *error);
 // Writes every entry and surface over what is stored for the same codes, in one transaction. A
 // code the database does not know refuses the whole write, naming it, so that a calibration
 // for another range cannot half-apply.
