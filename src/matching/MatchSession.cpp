@@ -122,6 +122,7 @@ std::optional<ColourMatch::Prepared> MatchSession::prepare(QString *error) const
     }
     request.target = MatchInput::formulationTarget(*m_target);
     request.allowedColorants = m_allowed;
+    request.stationColorants = m_station;
     // With a spectrum, a match that fails under shop light or tungsten is ranked down.
     request.metamerismWeight = m_target->hasSpectrum ? 0.5 : 0.0;
     ColourMatch::Prepared prepared = ColourMatch::prepare(m_db, request);

@@ -50,6 +50,8 @@ public:
     qint32 canId() const { return m_canId; }
     // Codes; empty: every colorant calibrated in the base.
     void setAllowedColorants(const QStringList &codes) { m_allowed = codes; }
+    // What the station's tanks hold: new formulations use only these.
+    void setStationColorants(const QStringList &codes) { m_station = codes; }
 
     // The database half; the error (for the operator) when the match cannot run.
     std::optional<ColourMatch::Prepared> prepare(QString *error) const;
@@ -74,6 +76,7 @@ private:
     qint32 m_baseId = 0;
     qint32 m_canId = 0;
     QStringList m_allowed;
+    std::optional<QStringList> m_station;
     QList<Offer> m_nearest;
     QList<Offer> m_corrected;
     QList<Offer> m_formulated;

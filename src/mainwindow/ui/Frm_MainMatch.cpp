@@ -1,6 +1,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
+#include "dispensing/CheckDispenseRules.h"
 #include "matching/ui/Frm_Match.h"
+#include "outside/driver/Driver.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/login/LoginComponent.h"
@@ -44,6 +46,11 @@ void Frm_Main::matchSample(bool carryColour)
         if (!m_app.login->hasPermission(Permission::UseAdvancedSearch))
             return;
         Frm_Match dialog(*m_app.db, m_app.config->UseTouchScreen, this);
+        // What the machine holds, less what the shop's rules would replace before pouring.
+        QStringList poured = m_app.driver->cTanks().colorantCodes();
+        for (const QString &code : DispenseRulesCheck::alwaysReplaced(m_app))
+            poured.removeAll(code);
+        dialog.session().setStationColorants(poured);
         const Formula *current = formulaOnScreen();
         dialog.startFrom(current);
         if (current && current->matchTarget())
