@@ -319,6 +319,7 @@ const std::vector<WindowEntry> &windowCatalog()
         {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},
         {"ZOR_ColourSel", [](ScreenStation &s) {
              auto window = std::make_unique<ZOR_ColourSel>(*s.app.db, s.touchScreen());
+             window->offerMatch(true);
              window->setSearch({ZOR_ColourSel::KindLabD50, QStringLiteral("L*=52.31 a*=-3.10 b*=18.45"), 0});
              window->runSearch();
              return window;
