@@ -235,4 +235,25 @@ TEST_F(MatchJourney, ASavedMatchIsMatchedAgainFromItsSample)
     ASSERT_TRUE(allDialogsAnswered());
 }
 
+// The operator changes their mind while the window still works: it closes at once, and
+// nothing is loaded.
+TEST_F(MatchJourney, ClosedWhileMatchingLoadsNothing)
+{
+    Frm_Main &w = startProgram();
+    const int tab = w.selectedTab();
+    whenOpened<Frm_Match>([&](Frm_Match &window) {
+        window.kindChoice()->setCurrentIndex(MatchInput::TypedHex);
+        type(window.colourText(), QStringLiteral("#6A8FB0"));
+        click(window.matchButton());
+        EXPECT_TRUE(window.busy());
+        EXPECT_FALSE(window.matchButton()->isEnabled()) << "a second match could start over the first";
+        click(window.findChild<QPushButton *>(QStringLiteral("Cmd_Cancel")));
+        return window.result();
+    });
+    click(w.matchButton());
+    ASSERT_TRUE(allDialogsAnswered());
+    EXPECT_EQ(w.selectedTab(), tab);
+    EXPECT_TRUE(w.customPanel()->isHidden());
+}
+
 } // namespace

@@ -198,8 +198,10 @@ Frm_Match::Frm_Match(FormulaDbConnection &db, bool touchScreen, QWidget *parent)
 Frm_Match::~Frm_Match()
 {
     // The formulations cannot be stopped half-way; they take a fraction of a second.
-    if (m_worker)
+    if (m_worker) {
         m_worker->wait();
+        delete m_worker;
+    }
 }
 
 void Frm_Match::fillBases()
@@ -452,7 +454,7 @@ void Frm_Match::showOffer(QTableWidget *g, int row, const MatchSession::Offer &o
             lines << daylight << others;
         else
             lines << daylight + QStringLiteral("  ·  ") + others;
-        const int perLine = m_touch ? 2 : 4;
+        const int perLine = m_touch ? 2 : 3;
         QStringList amounts;
         for (const ColourMatch::Line &line : offer.proposal.lines) {
             amounts << line.code + QLatin1Char(' ') + number(line.cc) + QStringLiteral(" cc");
