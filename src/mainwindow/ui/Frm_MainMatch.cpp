@@ -55,7 +55,7 @@ void Frm_Main::matchSample(bool carryColour)
         dialog.startFrom(current);
         if (current && current->matchTarget())
             dialog.setKeptTarget(*current->matchTarget(), current->code());
-        if (carryColour || !current || !current->matchTarget())
+        if ((carryColour || !current || !current->matchTarget()) && !m_colourText.trimmed().isEmpty())
             dialog.setTypedColour(m_colourKind, m_colourText);
         if (ModalSeam::exec(dialog) != QDialog::Accepted)
             return;
