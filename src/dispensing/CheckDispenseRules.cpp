@@ -133,6 +133,26 @@ QString selectionQuery(const Formula &formula, int levelCount)
     return text;
 }
 
+QStringList alwaysReplaced(Application &app)
+{
+    if (!app.db || !app.db->rulesEnabled())
+        return {};
+    DispenseRulesEngine rules;
+    if (!rules.open(app.db->mainDatabasePath()))
+        return {};
+    QStringList out;
+    for (const FormulaDb::Colorant &c : app.db->colorants()) {
+        const QString alone = QString::number(c.id) + QStringLiteral(";1@1;");
+        const Answer answer = rules.evaluate(alone, true);
+        bool replaced = false;
+        for (const SubstitutionRule &rule : answer.list(Substitution).substitutions)
+            replaced = replaced || rule.replacedId == c.id;
+        if (answer.rulesApply && replaced)
+            out << c.code;
+    }
+    return out;
+}
+
 DispenseRulesEngine *engine()
 {
     return g_engine.get();

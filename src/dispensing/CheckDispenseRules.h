@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Application;
 class DispenseRulesEngine;
@@ -16,6 +17,9 @@ namespace DispenseRulesCheck {
 QString linesQuery(const Formula &formula);
 // "|<id>;<id>[;<extra>]" or "" (see the rules engine).
 QString selectionQuery(const Formula &formula, int levelCount);
+// The codes of the colorants the database's substitution rules replace in any formula that
+// holds them, whatever else it holds: a colour made with one of them is not what is poured.
+QStringList alwaysReplaced(Application &app);
 // The engine kept for the rest of the run; null until a check opened one.
 DispenseRulesEngine *engine();
 // Drops the kept engine (another database was selected, or a test starts afresh).

@@ -175,11 +175,17 @@ ColourMatch::Result ColourMatch::nearest(FormulaDbConnection &db, const Request 
 
 ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &request)
 {
-    Result result;
+    return finish(prepare(db, request));
+}
+
+ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Request &request)
+{
+    Prepared prepared;
+    Result &result = prepared.result;
     NearestStep step = nearestStep(db, request);
     if (!step.error.isEmpty()) {
         result.error = step.error;
-        return result;
+        return prepared;
     }
     const FormulaDb::Base &base = step.base;
     const QHash<QString, BaseOptics> &optics = step.optics;
@@ -187,7 +193,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
                            .arg(base.code);
-        return result;
+        return prepared;
     }
 
     // The colorants that may be used, in the database's order: calibrated in the base, held by
@@ -215,7 +221,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
             ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
                   .arg(base.code)
             : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base.code);
-        return result;
+        return prepared;
     }
     result.nearest = std::move(step.nearest);
     const double freeVolume = request.canCapacityCc - request.baseVolumeCc;
@@ -245,15 +251,29 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
             correction.colorants.append({ line.code, own.colorants.value(line.code), 1.0 / 60.0 });
         }
         correction.largestCombination = int(correction.colorants.size());
-        const QList<Colour::FormulationProposal> corrected
-            = correction.colorants.isEmpty() ? QList<Colour::FormulationProposal>() : Colour::formulate(correction);
-        if (!corrected.isEmpty())
-            result.corrected = proposalOf(corrected.first(), correction.colorants, first.ownBase);
+        prepared.correct = !correction.colorants.isEmpty();
+        prepared.correctedBase = first.ownBase;
+        prepared.correction = correction;
     }
 
     formulation.colorants = allowed;
     formulation.largestCombination = 4;
-    for (const Colour::FormulationProposal &p : Colour::formulate(formulation))
-        result.formulated.append(proposalOf(p, allowed, base.code));
+    prepared.base = base.code;
+    prepared.formulation = formulation;
+    return prepared;
+}
+
+ColourMatch::Result ColourMatch::finish(const Prepared &prepared)
+{
+    Result result = prepared.result;
+    if (!result.ok())
+        return result;
+    if (prepared.correct) {
+        const QList<Colour::FormulationProposal> corrected = Colour::formulate(prepared.correction);
+        if (!corrected.isEmpty())
+            result.corrected = proposalOf(corrected.first(), prepared.correction.colorants, prepared.correctedBase);
+    }
+    for (const Colour::FormulationProposal &p : Colour::formulate(prepared.formulation))
+        result.formulated.append(proposalOf(p, prepared.formulation.colorants, prepared.base));
     return result;
 }

@@ -64,4 +64,17 @@ Result match(FormulaDbConnection &db, const Request &request);
 // while the formulations are worked out. Only error and nearest are filled.
 Result nearest(FormulaDbConnection &db, const Request &request);
 
+// The match in two halves: what reads the database (quick, on the connection's thread), then
+// the formulations, which only compute and may run on a thread of their own.
+struct Prepared {
+    Result result; // the error or the nearest formulas
+    bool correct = false; // the nearest formula is corrected
+    QString correctedBase;
+    Colour::FormulationRequest correction;
+    QString base;
+    Colour::FormulationRequest formulation;
+};
+Prepared prepare(FormulaDbConnection &db, const Request &request);
+Result finish(const Prepared &prepared);
+
 } // namespace ColourMatch

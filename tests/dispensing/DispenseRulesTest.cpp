@@ -41,6 +41,13 @@ protected:
     }
 };
 
+// What a colour match may formulate with: the colorants a substitution replaces whenever they
+// are poured (the demo's Lemon Yellow, the fixture's grams rule on 13), and no other.
+TEST_F(DispenseRulesTest, TheColorantsEverySubstitutionReplacesAreKnownBeforeAMatch)
+{
+    EXPECT_EQ(DispenseRulesCheck::alwaysReplaced(app), (QStringList {app.db->colorant(13)->code, app.db->colorant(14)->code}));
+}
+
 } // namespace
 
 TEST_F(DispenseRulesTest, QueryTextCarriesLinesAndSelectionsWithTheCan)

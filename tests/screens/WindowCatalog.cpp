@@ -43,6 +43,7 @@
 #include "labels/ui/Frm_Layout.h"
 #include "labels/ui/Frm_LogoSettings.h"
 #include "labels/ui/Frm_Preview.h"
+#include "matching/ui/Frm_Match.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
@@ -77,6 +78,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -316,8 +319,31 @@ const std::vector<WindowEntry> &windowCatalog()
         {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},
         {"ZOR_ColourSel", [](ScreenStation &s) {
              auto window = std::make_unique<ZOR_ColourSel>(*s.app.db, s.touchScreen());
+             window->offerMatch(true);
              window->setSearch({ZOR_ColourSel::KindLabD50, QStringLiteral("L*=52.31 a*=-3.10 b*=18.45"), 0});
              window->runSearch();
+             return window;
+         }},
+        {"Frm_Match", [](ScreenStation &s) {
+             auto window = std::make_unique<Frm_Match>(*s.app.db, s.touchScreen());
+             window->startFrom(nullptr);
+             // Two measured samples, the second a dusty blue, so that the list of samples and
+             // the differences under every light show.
+             QByteArray fields = "SAMPLE_NAME";
+             QByteArray door = "\"Door\"", wall = "\"Wall chip\"";
+             for (int nm = 400; nm <= 700; nm += 10) {
+                 fields += " SPEC_" + QByteArray::number(nm);
+                 door += ' ' + QByteArray::number(0.30 + 0.5 * (nm - 400) / 300.0, 'f', 4);
+                 wall += ' ' + QByteArray::number(nm < 520 ? 0.45 : 0.45 - 0.3 * (nm - 520) / 180.0, 'f', 4);
+             }
+             const QString path = s.keep<QTemporaryDir>().filePath(QStringLiteral("samples.cgats"));
+             TestFiles::write(path, "CGATS.17\nNUMBER_OF_FIELDS 32\nBEGIN_DATA_FORMAT\n" + fields
+                                 + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n" + door + '\n' + wall
+                                 + "\nEND_DATA\n");
+             window->openMeasurement(path);
+             window->pickSample(1);
+             window->matchNow();
+             window->grid(MatchSession::Kind::Formulated)->selectRow(0);
              return window;
          }},
         {"Frm_DispenseProgress", dispenseProgress},

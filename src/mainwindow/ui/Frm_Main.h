@@ -4,6 +4,7 @@
 #include "station/RightsRules.h"
 #include "mainwindow/FunctionKeys.h"
 #include "mainwindow/ui/MainWindowHooks.h"
+#include "matching/MatchSession.h"
 #include "outside/formula_db/Formula.h"
 
 #include <QHash>
@@ -131,6 +132,11 @@ public:
     // a colour; the one chosen is loaded as its selection grid loads it.
     QPushButton *colourButton() const { return Cmd_FindByColour; }
     void findByColour();
+    // "MATCH SAMPLE" beside it (Frm_MainMatch.cpp): the match window, on the colour last
+    // searched for when carried over, else on the sample the formula on screen was matched to;
+    // the proposal chosen is loaded as any formula.
+    QPushButton *matchButton() const { return Cmd_MatchSample; }
+    void matchSample(bool carryColour);
     bool loadColourHit(const FormulaDb::ColourHit &hit);
     bool loadCustomHit(qint64 customId);
     ZOR_CanFormula *customPanel() const { return FW_Custom; }
@@ -257,7 +263,7 @@ private:
     void applyExternalSettings();
     // Where a formula shown like one from outside came from: only a formula another program
     // sent is held for its reply and dosed at once in command mode.
-    enum class ExternalOrigin { Outside, Queue, Report };
+    enum class ExternalOrigin { Outside, Queue, Report, Match };
     void loadExternal(const Formula &formula, bool interactive, ExternalOrigin origin, bool &success);
     // "<codes> not recognized" for the colorants the last load refused the formula for.
     QString unknownColorantsText() const;
@@ -281,6 +287,10 @@ private:
     void placePanels();
     // Frm_MainColour.cpp
     void placeColourButton();
+    // Frm_MainMatch.cpp
+    void placeMatchButton();
+    const Formula *formulaOnScreen() const;
+    bool loadMatchOffer(const MatchSession::Offer &offer);
     void applyColourRight();
     void applyPanelSettings();
 
@@ -299,6 +309,7 @@ private:
     ZOR_AdvSel *FS_Adv = nullptr;
     ZOR_QueueView *DQ_View = nullptr;
     QPushButton *Cmd_FindByColour = nullptr;
+    QPushButton *Cmd_MatchSample = nullptr;
     // The last colour searched, offered again at the next opening.
     int m_colourKind = 0;
     QString m_colourText;

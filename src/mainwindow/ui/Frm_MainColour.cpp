@@ -14,6 +14,7 @@
 #include "station/Application.h"
 #include "station/Permissions.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -30,7 +31,14 @@ void Frm_Main::placeColourButton()
         Cmd_FindByColour->setFont(f);
         Cmd_FindByColour->setMinimumHeight(48);
     }
-    m_tabs->setCornerWidget(Cmd_FindByColour, Qt::TopRightCorner);
+    placeMatchButton();
+    // Both at hand beside the tabs: finding a formula by colour, and matching a sample.
+    auto *corner = new QWidget(m_tabs);
+    auto *row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(Cmd_MatchSample);
+    row->addWidget(Cmd_FindByColour);
+    m_tabs->setCornerWidget(corner, Qt::TopRightCorner);
     connect(Cmd_FindByColour, &QPushButton::clicked, this, &Frm_Main::findByColour);
     applyColourRight();
 }
@@ -39,14 +47,18 @@ void Frm_Main::applyColourRight()
 {
     if (Cmd_FindByColour)
         Cmd_FindByColour->setVisible(m_app.login->hasPermission(Permission::UseAdvancedSearch));
+    if (Cmd_MatchSample)
+        Cmd_MatchSample->setVisible(m_app.login->hasPermission(Permission::UseAdvancedSearch));
 }
 
 void Frm_Main::findByColour()
 {
-    runFramed(true, [this] {
+    bool match = false;
+    runFramed(true, [this, &match] {
         if (!m_app.login->hasPermission(Permission::UseAdvancedSearch))
             return;
         ZOR_ColourSel dialog(*m_app.db, m_app.config->UseTouchScreen, this);
+        dialog.offerMatch(true);
         dialog.setSearch({m_colourKind, m_colourText, m_colourProduct});
         if (!m_colourText.trimmed().isEmpty())
             dialog.runSearch();
@@ -56,12 +68,16 @@ void Frm_Main::findByColour()
         m_colourText = last.text;
         m_colourProduct = last.productId;
         const std::optional<FormulaDb::ColourHit> hit = dialog.chosen();
+        match = result == ZOR_ColourSel::MatchRequested;
         if (result != QDialog::Accepted || !hit)
             return;
         if (!loadColourHit(*hit))
             ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")), MsgStyle::Exclamation,
                         Translate(77, QStringLiteral("Warning")));
     });
+    // The colour typed there is the sample's.
+    if (match)
+        matchSample(true);
 }
 
 // As if the formula had been chosen in its own grid: that grid shows it, its can panel loads

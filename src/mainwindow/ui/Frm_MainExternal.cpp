@@ -145,7 +145,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
             m_externalHeld = true;
             m_externalShown = true;
             m_customSource = 1;
-        } else if (origin == ExternalOrigin::Report) {
+        } else if (origin == ExternalOrigin::Report || origin == ExternalOrigin::Match) {
             m_externalShown = true;
             m_customSource = 0;
         }
@@ -182,7 +182,7 @@ void Frm_Main::loadExternal(const Formula &formula, bool interactive, ExternalOr
     // box; another program that is answered hears it from the reply, unless the shop asked to
     // be warned as well.
     const Class_Config &c = *m_app.config;
-    const bool tell = origin == ExternalOrigin::Report
+    const bool tell = origin == ExternalOrigin::Report || origin == ExternalOrigin::Match
                       || (fromOutside && interactive && (c.ExtAdviseMessage || !c.ExtCmdEnable));
     if (tell)
         ShowMessage(Translate(297, QStringLiteral("Unable to load the formula")) + QStringLiteral("\r\n")

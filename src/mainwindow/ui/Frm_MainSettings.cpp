@@ -200,6 +200,8 @@ void Frm_Main::SetGridCaptions()
         m_tabs->setTabText(3, Translate(305, QStringLiteral("Search")));
         if (Cmd_FindByColour)
             Cmd_FindByColour->setText(Translate(28717, QStringLiteral("FIND BY COLOUR")));
+        if (Cmd_MatchSample)
+            Cmd_MatchSample->setText(Translate(28767, QStringLiteral("MATCH SAMPLE")));
         for (ZOR_CanFormula *panel : {FW_Std, FW_Custom}) {
             if (panel)
                 panel->setCaptions(Translate(86, QStringLiteral("Custom")), Translate(194, QStringLiteral("Dose")).toUpper(),

@@ -25,6 +25,9 @@ void Formula::setColor(quint32 oleColor)
     d->hasColor = true;
 }
 
+std::optional<MatchTarget> Formula::matchTarget() const { return d->matchTarget; }
+void Formula::setMatchTarget(const std::optional<MatchTarget> &target) { d->matchTarget = target; }
+
 int Formula::textFieldCount() const { return int(d->fields.size()); }
 
 QString Formula::textField(int position) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/colour/ColourScience.h"
+#include "outside/colour_match/Spectrum.h"
 #include "outside/formula_db/FormulaDbTypes.h"
 #include "outside/formula_db/FormulaInCan.h"
 #include "outside/formula_db/FormulaPrice.h"
@@ -15,6 +17,15 @@
 class FormulaDbConnection;
 class SelectionPath;
 struct FormulaData;
+
+// The customer's sample a formula was matched to: its colour under D65 with the 10-degree
+// observer, and its reflectance when it was measured.
+struct MatchTarget
+{
+    Colour::Lab lab;
+    bool hasSpectrum = false;
+    Colour::Spectrum spectrum {};
+};
 
 // A colour formula as a value: copying is cheap and a copy never changes the original.
 //
@@ -40,6 +51,10 @@ public:
     bool hasColor() const;
     quint32 color() const;
     void setColor(quint32 oleColor);
+    // The sample the formula was matched to; kept with a custom formula so that the sample can
+    // be matched again later.
+    std::optional<MatchTarget> matchTarget() const;
+    void setMatchTarget(const std::optional<MatchTarget> &target);
 
     // Descriptive text fields (field 2 is the product).
     int textFieldCount() const;

@@ -3,6 +3,7 @@
 // Internal to the formula database component: the shared data behind Formula.
 
 #include "outside/formula_db/FormulaDbContext.h"
+#include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaInCan.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct FormulaData : QSharedData
 {
@@ -21,6 +23,7 @@ struct FormulaData : QSharedData
     QString description;
     bool hasColor = false;
     quint32 color = 0;
+    std::optional<MatchTarget> matchTarget;
     QStringList fields;
     QStringList extra; // extra texts of a standard formula (descriptive field sources)
     QStringList names;

@@ -154,6 +154,31 @@ QList<FormulaDb::ColorantLine> linesFromJson(const QJsonValue &value)
     return out;
 }
 
+// A sample kept by an older or damaged record is dropped rather than half read: a match from a
+// wrong sample would be worse than none.
+std::optional<MatchTarget> matchTargetFromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const QJsonValue L = o.value(QStringLiteral("L")), a = o.value(QStringLiteral("a")), b = o.value(QStringLiteral("b"));
+    if (!L.isDouble() || !a.isDouble() || !b.isDouble())
+        return std::nullopt;
+    MatchTarget target;
+    target.lab = {L.toDouble(), a.toDouble(), b.toDouble()};
+    const QJsonArray curve = o.value(QStringLiteral("reflectance")).toArray();
+    if (curve.size() == Colour::SpectrumBands) {
+        target.hasSpectrum = true;
+        for (int i = 0; i < Colour::SpectrumBands; ++i) {
+            target.spectrum[size_t(i)] = curve.at(i).toDouble(-1.0);
+            target.hasSpectrum = target.hasSpectrum && target.spectrum[size_t(i)] >= 0.0;
+        }
+        if (!target.hasSpectrum)
+            target.spectrum.fill(0.0);
+    }
+    return target;
+}
+
 } // namespace
 
 bool Formula::loadStandard(const FormulaDbConnection &connection, const SelectionPath &path, qint64 formulaId)
@@ -369,9 +394,12 @@ bool Formula::saveAsCustom(FormulaDbConnection &connection, bool ask, bool *save
     q.addBindValue(qint64(toSave.d->color));
     q.addBindValue(toSave.d->created);
     q.addBindValue(QString::fromUtf8(data));
-    // The colour search finds the formula by this; without a colour it stays out of it.
-    const std::optional<Colour::Lab> lab =
+    // The colour search finds the formula by this; without a colour it stays out of it. A
+    // matched formula is found by its sample's colour, which its swatch only approximates.
+    std::optional<Colour::Lab> lab =
         toSave.d->hasColor ? std::optional(Colour::labFromOle(toSave.d->color)) : std::nullopt;
+    if (toSave.d->matchTarget)
+        lab = Colour::labD65ToD50(toSave.d->matchTarget->lab);
     q.addBindValue(lab ? QVariant(lab->L) : QVariant(QMetaType(QMetaType::Double)));
     q.addBindValue(lab ? QVariant(lab->a) : QVariant(QMetaType(QMetaType::Double)));
     q.addBindValue(lab ? QVariant(lab->b) : QVariant(QMetaType(QMetaType::Double)));
@@ -428,6 +456,18 @@ QJsonObject Formula::toJson() const
     o.insert(QStringLiteral("description"), d->description);
     if (d->hasColor)
         o.insert(QStringLiteral("color"), qint64(d->color));
+    if (d->matchTarget) {
+        QJsonObject target{{QStringLiteral("L"), d->matchTarget->lab.L},
+                           {QStringLiteral("a"), d->matchTarget->lab.a},
+                           {QStringLiteral("b"), d->matchTarget->lab.b}};
+        if (d->matchTarget->hasSpectrum) {
+            QJsonArray curve;
+            for (double r : d->matchTarget->spectrum)
+                curve.append(r);
+            target.insert(QStringLiteral("reflectance"), curve);
+        }
+        o.insert(QStringLiteral("matchTarget"), target);
+    }
     o.insert(QStringLiteral("fields"), toArray(d->fields));
     o.insert(QStringLiteral("extra"), toArray(d->extra));
     if (d->namesSet)
@@ -486,6 +526,7 @@ Formula Formula::fromJson(const QJsonObject &o, bool *ok)
     n.description = o.value(QStringLiteral("description")).toString();
     n.hasColor = o.contains(QStringLiteral("color"));
     n.color = quint32(o.value(QStringLiteral("color")).toInteger());
+    n.matchTarget = matchTargetFromJson(o.value(QStringLiteral("matchTarget")));
     n.fields = toTexts(o.value(QStringLiteral("fields")));
     n.extra = toTexts(o.value(QStringLiteral("extra")));
     n.namesSet = o.contains(QStringLiteral("names"));

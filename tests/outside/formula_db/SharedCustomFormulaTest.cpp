@@ -214,6 +214,31 @@ TEST_P(SharedCustomFormulas, TheAdvancedSearchFindsTheStoresCustomFormulas)
     EXPECT_TRUE(b.connection.advancedSearch(QStringLiteral("zanetti")).isEmpty());
 }
 
+// A matched formula keeps the customer's sample on every store: another station reads the
+// sample back whole and finds the formula by the sample's colour.
+TEST_P(SharedCustomFormulas, TheSampleAFormulaWasMatchedToReachesTheOtherStation)
+{
+    MatchTarget sample;
+    sample.lab = {61.25, -7.5, -19.75};
+    sample.hasSpectrum = true;
+    for (int i = 0; i < Colour::SpectrumBands; ++i)
+        sample.spectrum[size_t(i)] = 0.45 - 0.01 * i;
+    Formula matched = a.standard(QStringLiteral("Matched"));
+    matched.setMatchTarget(sample);
+    ASSERT_TRUE(matched.saveAsCustom(a.connection, false)) << a.connection.lastError().toStdString();
+
+    const Formula onB = load(b, matched.id());
+    ASSERT_TRUE(onB.matchTarget());
+    EXPECT_EQ(onB.matchTarget()->lab, sample.lab);
+    EXPECT_TRUE(onB.matchTarget()->hasSpectrum);
+    EXPECT_EQ(onB.matchTarget()->spectrum, sample.spectrum);
+
+    bool found = false;
+    for (const FormulaDb::ColourHit &hit : b.connection.colourSearch(Colour::labD65ToD50(sample.lab), 5))
+        found = found || (hit.custom && hit.formulaId == matched.id() && hit.deltaE < 0.01);
+    EXPECT_TRUE(found) << "not found by the sample's colour";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SharedCustomFormulas, ::testing::Values(Engine::File, Engine::Shop),
                          [](const auto &info) { return info.param == Engine::File ? "File" : "Shop"; });
 

@@ -99,6 +99,9 @@ ZOR_ColourSel::ZOR_ColourSel(FormulaDbConnection &connection, bool touchScreen, 
     Cmd_OK->setEnabled(false);
     Cmd_Cancel = new QPushButton(Translate(126, QStringLiteral("Cancel")), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    Cmd_Match = new QPushButton(Translate(28766, QStringLiteral("Match a sample...")), this);
+    Cmd_Match->setObjectName(QStringLiteral("Cmd_Match"));
+    Cmd_Match->hide();
 
     auto *input = new QGridLayout;
     input->addWidget(Cbo_Kind, 0, 0);
@@ -109,6 +112,7 @@ ZOR_ColourSel::ZOR_ColourSel(FormulaDbConnection &connection, bool touchScreen, 
     input->addWidget(Cmd_Search, 1, 2);
     input->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Cmd_Match);
     buttons->addStretch(1);
     buttons->addWidget(Cmd_OK);
     buttons->addWidget(Cmd_Cancel);
@@ -123,7 +127,7 @@ ZOR_ColourSel::ZOR_ColourSel(FormulaDbConnection &connection, bool touchScreen, 
         f.setPointSize(14);
         setFont(f);
         for (QWidget *w : std::initializer_list<QWidget *> {Cbo_Kind, Txt_Colour, Cmd_Pick, Cbo_Product, Cmd_Search,
-                                                            Cmd_OK, Cmd_Cancel})
+                                                            Cmd_OK, Cmd_Cancel, Cmd_Match})
             w->setMinimumHeight(48);
         Grd_Hits->verticalHeader()->setDefaultSectionSize(44);
     }
@@ -148,6 +152,12 @@ ZOR_ColourSel::ZOR_ColourSel(FormulaDbConnection &connection, bool touchScreen, 
             accept();
     });
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Cmd_Match, &QPushButton::clicked, this, [this] { done(MatchRequested); });
+}
+
+void ZOR_ColourSel::offerMatch(bool offered)
+{
+    Cmd_Match->setVisible(offered);
 }
 
 void ZOR_ColourSel::setSearch(const Search &search)

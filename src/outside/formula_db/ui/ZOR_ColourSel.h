@@ -24,6 +24,8 @@ class ZOR_ColourSel : public QDialog
     Q_OBJECT
 public:
     static constexpr int Count = 20;
+    // The dialog's result when the operator asked to match the colour instead.
+    static constexpr int MatchRequested = 2;
 
     // What the operator searched for last; the caller keeps it between openings.
     struct Search
@@ -52,6 +54,9 @@ public:
     QTableWidget *grid() const { return Grd_Hits; }
     QLabel *problem() const { return Lbl_Problem; }
     QPushButton *okButton() const { return Cmd_OK; }
+    // "Match a sample...", shown when the caller can match (it closes the dialog with MatchRequested).
+    void offerMatch(bool offered);
+    QPushButton *matchButton() const { return Cmd_Match; }
 
 private:
     void showHits();
@@ -68,6 +73,7 @@ private:
     QLabel *Lbl_Problem = nullptr;
     QTableWidget *Grd_Hits = nullptr;
     QPushButton *Cmd_OK = nullptr;
+    QPushButton *Cmd_Match = nullptr;
     QPushButton *Cmd_Cancel = nullptr;
     QList<FormulaDb::ColourHit> m_hits;
     QColor m_target;
