@@ -1,8 +1,8 @@
 #include "outside/colour_match/Formulation.h"
 
-#include <nlopt.h>
-
 #include <QHash>
+
+#include <nlopt.h>
 
 #include <algorithm>
 #include <cmath>
@@ -255,20 +255,37 @@ QList<FormulationProposal> runSearch(const Search &search)
     auto rank = [](const FormulationProposal &p) { return p.score + 0.02 * double(p.amounts.size() - 1); };
     std::sort(proposals.begin(), proposals.end(),
         [&rank](const FormulationProposal &a, const FormulationProposal &b) { return rank(a) < rank(b); });
-    // A combination that only adds a colorant to a better one, for a gain nobody would see, is the
-    // same proposal poured with one tank more: leave it out so the few proposals differ.
+    // A combination that only adds a colorant to another, for a gain nobody would see, is the
+    // same proposal poured with one tank more (often a trace of it): leave it out so the few
+    // proposals differ. Judged against every combination worked out, not only those kept, or
+    // three traces of three different colorants on one recipe would fill the list.
+    auto setOf = [](const FormulationProposal &p) {
+        QList<int> set;
+        for (const ColorantAmount &a : p.amounts)
+            set.append(a.colorant);
+        std::sort(set.begin(), set.end());
+        return set;
+    };
+    QHash<QList<int>, double> bestOfSet;
+    for (const FormulationProposal &p : std::as_const(proposals)) {
+        const QList<int> set = setOf(p);
+        const auto it = bestOfSet.constFind(set);
+        if (it == bestOfSet.constEnd() || p.score < it.value())
+            bestOfSet.insert(set, p.score);
+    }
     QList<FormulationProposal> distinct;
     for (const FormulationProposal &p : proposals) {
+        const QList<int> set = setOf(p);
         bool redundant = false;
-        for (const FormulationProposal &kept : distinct) {
-            bool within = kept.amounts.size() < p.amounts.size();
-            for (const ColorantAmount &a : kept.amounts) {
-                bool found = false;
-                for (const ColorantAmount &b : p.amounts)
-                    found = found || a.colorant == b.colorant;
-                within = within && found;
-            }
-            redundant = redundant || (within && kept.score - p.score < 0.1);
+        // Every smaller set in it (at most four colorants: fifteen of them).
+        const int count = int(set.size());
+        for (quint32 mask = 1; mask + 1 < (1u << count) && !redundant; ++mask) {
+            QList<int> fewer;
+            for (int i = 0; i < count; ++i)
+                if (mask & (1u << i))
+                    fewer.append(set.at(i));
+            const auto it = bestOfSet.constFind(fewer);
+            redundant = it != bestOfSet.constEnd() && it.value() - p.score < 0.1;
         }
         if (!redundant)
             distinct.append(p);

@@ -23,7 +23,7 @@ FormulationRequest demoRequest()
     r.baseVolumeCc = 900.0;
     r.freeVolumeCc = 100.0;
     for (const Pigment &p : demoColorantPigments().mid(0, 10))
-        r.colorants.append({ p.kind, p.optics, 0.05 });
+        r.colorants.append({ p.kind, p.optics, 1.0 / 60.0 }); // the station's smallest dose
     return r;
 }
 
@@ -66,9 +66,23 @@ TEST(Formulation, TargetsMadeFromRecipesAreMatched)
         for (const FormulationProposal &p : proposals) {
             EXPECT_LE(p.totalCc(), request.freeVolumeCc + 1e-9);
             for (const ColorantAmount &a : p.amounts)
-                EXPECT_GE(a.cc, 0.05 - 1e-12); // nothing below the machine's smallest dose
+                EXPECT_GE(a.cc, 1.0 / 60.0 - 1e-12); // nothing below the machine's smallest dose
             // What is proposed is what the model predicts for it.
             EXPECT_NEAR(recipeColour(request, p.amounts).lab.L, p.prediction.lab.L, 1e-9);
+            // Each colorant earns its tank: without any one of them the recipe is visibly worse,
+            // so no proposal is another one with a trace more.
+            for (int drop = 0; p.amounts.size() > 1 && drop < p.amounts.size(); ++drop) {
+                FormulationRequest fewer = request;
+                fewer.colorants.clear();
+                for (int i = 0; i < p.amounts.size(); ++i)
+                    if (i != drop)
+                        fewer.colorants.append(request.colorants.at(p.amounts.at(i).colorant));
+                fewer.largestCombination = int(fewer.colorants.size());
+                fewer.proposals = 1;
+                const QList<FormulationProposal> without = formulate(fewer);
+                if (!without.isEmpty())
+                    EXPECT_GT(without.first().score - p.score, 0.05) << "a trace of colorant " << drop;
+            }
         }
     }
 }
@@ -159,7 +173,7 @@ TEST(Shading, ATrialPouredOverIsBroughtOntoTheTargetByAdditionsOnly)
             const QList<FormulationProposal> proposals = shade(shading);
             ASSERT_FALSE(proposals.isEmpty());
             for (const ColorantAmount &a : proposals.first().amounts) {
-                EXPECT_GE(a.cc, 0.05 - 1e-12);
+                EXPECT_GE(a.cc, 1.0 / 60.0 - 1e-12);
                 asked.append(a);
                 poured.append(a); // additions are poured as asked
                 free -= a.cc;
