@@ -1,0 +1,25 @@
+#include "matching/BaseOptics.h"
+
+QString ColourMatch::baseKey(const QString &productCode, const QString &baseCode)
+{
+    return productCode + QLatin1Char('\x1f') + baseCode;
+}
+
+QHash<QString, ColourMatch::BaseOptics> ColourMatch::opticsByBase(const FormulaDbOptics::Data &data)
+{
+    QHash<QString, Colour::SurfaceConstants> surfaces;
+    for (const FormulaDbOptics::Surface &s : data.surfaces)
+        surfaces.insert(s.product, s.constants);
+    QHash<QString, BaseOptics> out;
+    for (const FormulaDbOptics::Entry &e : data.entries) {
+        BaseOptics &b = out[baseKey(e.product, e.base)];
+        b.surface = surfaces.value(e.product);
+        if (e.colorant.isEmpty()) {
+            b.hasBase = true;
+            b.base = e.optics;
+        } else {
+            b.colorants.insert(e.colorant, e.optics);
+        }
+    }
+    return out;
+}

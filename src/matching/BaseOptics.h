@@ -1,0 +1,25 @@
+#pragma once
+
+#include "outside/colour_match/KubelkaMunk.h"
+#include "outside/formula_db/FormulaDbOptics.h"
+
+#include <QHash>
+#include <QString>
+
+// The optical data of one base as the matching uses it: the base's own, each colorant's in it
+// by colorant code, and its product's surface constants.
+namespace ColourMatch
+{
+
+struct BaseOptics {
+    bool hasBase = false;
+    Colour::Optics base;
+    QHash<QString, Colour::Optics> colorants;
+    Colour::SurfaceConstants surface;
+};
+
+// Every base of the data, by baseKey(product, base).
+QHash<QString, BaseOptics> opticsByBase(const FormulaDbOptics::Data &data);
+QString baseKey(const QString &productCode, const QString &baseCode);
+
+} // namespace ColourMatch

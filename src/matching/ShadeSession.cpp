@@ -1,0 +1,196 @@
+#include "matching/ShadeSession.h"
+
+#include "outside/colour_match/SpectralColour.h"
+#include "outside/formula_db/Formula.h"
+#include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbOptics.h"
+#include "outside/messages/Translate.h"
+
+#include <QSqlDatabase>
+
+using namespace Shading;
+
+std::optional<Trial> Shading::trialOf(const Formula &formula, QString *error)
+{
+    const FormulaInCan &in = formula.inCan();
+    if (!in.hasBase() || !in.hasCan() || !(in.baseQuantityCc() > 0.0)) {
+        *error = Translate(37520, QStringLiteral("The formula has no base in a can: there is no trial to shade."));
+        return std::nullopt;
+    }
+    Trial t;
+    t.baseId = in.base().id;
+    t.baseCode = in.base().code;
+    t.baseVolumeCc = in.baseQuantityCc();
+    t.canCapacityCc = in.can().capacityCc;
+    for (const FormulaDb::ColorantLine &l : in.lines() + in.secondLines()) {
+        if (l.cc > 0.0)
+            t.lines.append({ l.code, l.cc });
+    }
+    return t;
+}
+
+Measurement Measurement::fromSpectrum(const Colour::Spectrum &reflectance)
+{
+    Measurement m;
+    m.hasSpectrum = true;
+    m.reflectance = reflectance;
+    m.lab = Colour::labOf(reflectance, Colour::Illuminant::D65);
+    return m;
+}
+
+Measurement Measurement::fromLab(const Colour::Lab &lab)
+{
+    Measurement m;
+    m.lab = lab;
+    return m;
+}
+
+bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colour::FormulationTarget &target,
+    QString *error, const QStringList &allowedColorants)
+{
+    const std::optional<FormulaDb::Base> base = db.base(trial.baseId);
+    if (!base) {
+        *error = Translate(37521, QStringLiteral("The database has no base %1.")).arg(trial.baseCode);
+        return false;
+    }
+    QString productCode;
+    for (const FormulaDb::Product &p : db.products()) {
+        if (p.id == base->productId)
+            productCode = p.code;
+    }
+    FormulaDbOptics::Data data;
+    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
+    if (!FormulaDbOptics::read(main, &data, error))
+        return false;
+    m_optics = ColourMatch::opticsByBase(data).value(ColourMatch::baseKey(productCode, base->code));
+    if (!m_optics.hasBase || m_optics.colorants.isEmpty()) {
+        *error = Translate(37522,
+            QStringLiteral("The base %1 has no optical data: import the colorants' calibration first."))
+                     .arg(base->code);
+        return false;
+    }
+    for (const ColourMatch::Line &l : trial.lines) {
+        if (!m_optics.colorants.contains(l.code)) {
+            *error = Translate(37523, QStringLiteral("The colorant %1 has no optical data in base %2."))
+                         .arg(l.code, base->code);
+            return false;
+        }
+    }
+    if (!(trial.baseVolumeCc > 0.0)) {
+        *error = Translate(37520, QStringLiteral("The formula has no base in a can: there is no trial to shade."));
+        return false;
+    }
+    m_colorants.clear();
+    for (const FormulaDb::Colorant &c : db.colorants()) {
+        const auto it = m_optics.colorants.constFind(c.code);
+        if (!allowedColorants.isEmpty() && !allowedColorants.contains(c.code))
+            continue;
+        if (it != m_optics.colorants.constEnd())
+            m_colorants.append({ c.code, it.value(), SmallestDoseCc });
+    }
+    m_trial = trial;
+    m_target = target;
+    m_round = 1;
+    m_measured.reset();
+    m_verdict = Verdict::NotMeasured;
+    m_proposals.clear();
+    return true;
+}
+
+double ShadeSession::freeVolumeCc() const
+{
+    double used = m_trial.baseVolumeCc;
+    for (const ColourMatch::Line &l : m_trial.lines)
+        used += l.cc;
+    return std::max(0.0, m_trial.canCapacityCc - used);
+}
+
+Colour::Prediction ShadeSession::predictedTrial() const
+{
+    QList<const Colour::Optics *> optics;
+    QList<double> amounts;
+    for (const ColourMatch::Line &l : m_trial.lines) {
+        const auto it = m_optics.colorants.constFind(l.code);
+        if (it == m_optics.colorants.constEnd())
+            continue;
+        optics.append(&it.value());
+        amounts.append(l.cc);
+    }
+    return Colour::predict(m_optics.base, m_trial.baseVolumeCc, optics, amounts, m_optics.surface);
+}
+
+double ShadeSession::measuredDeltaE() const
+{
+    return m_measured ? Colour::deltaE00(m_target.lab, m_measured->lab) : 0.0;
+}
+
+Verdict ShadeSession::measure(const Measurement &measurement)
+{
+    m_measured = measurement;
+    m_proposals.clear();
+    const double now = measuredDeltaE();
+    if (now < OnTargetDeltaE)
+        return m_verdict = Verdict::OnTarget;
+    if (freeVolumeCc() < SmallestDoseCc)
+        return m_verdict = Verdict::NoRoom;
+
+    Colour::ShadingRequest request;
+    request.target = m_target;
+    request.base = m_optics.base;
+    request.baseVolumeCc = m_trial.baseVolumeCc;
+    // The trial's own colorants were poured by this machine: they may always be added.
+    QList<Colour::FormulationColorant> inModel = m_colorants;
+    for (const ColourMatch::Line &l : m_trial.lines) {
+        int index = -1;
+        for (int i = 0; i < inModel.size() && index < 0; ++i) {
+            if (inModel.at(i).code == l.code)
+                index = i;
+        }
+        if (index < 0) {
+            index = int(inModel.size());
+            inModel.append({ l.code, m_optics.colorants.value(l.code), SmallestDoseCc });
+        }
+        request.trial.append({ index, l.cc });
+    }
+    request.colorants = inModel;
+    request.measuredHasSpectrum = measurement.hasSpectrum;
+    request.measuredSpectrum = measurement.reflectance;
+    request.measuredLab = measurement.lab;
+    request.freeVolumeCc = freeVolumeCc();
+    request.surface = m_optics.surface;
+    for (const Colour::FormulationProposal &p : Colour::shade(request)) {
+        // An addition that the model does not expect to bring the can closer is not offered.
+        if (!(p.deltaE < now) || p.amounts.isEmpty())
+            continue;
+        ColourMatch::Proposal out;
+        out.base = m_trial.baseCode;
+        for (const Colour::ColorantAmount &a : p.amounts)
+            out.lines.append({ inModel.at(a.colorant).code, a.cc });
+        out.prediction = p.prediction;
+        out.deltaE = p.deltaE;
+        out.difference = p.difference;
+        m_proposals.append(out);
+    }
+    return m_verdict = m_proposals.isEmpty() ? Verdict::NothingBetter : Verdict::Proposed;
+}
+
+void ShadeSession::addToCan(const QList<ColourMatch::Line> &additions)
+{
+    for (const ColourMatch::Line &a : additions) {
+        if (!(a.cc > 0.0))
+            continue;
+        bool merged = false;
+        for (ColourMatch::Line &l : m_trial.lines) {
+            if (l.code == a.code) {
+                l.cc += a.cc;
+                merged = true;
+            }
+        }
+        if (!merged)
+            m_trial.lines.append(a);
+    }
+    ++m_round;
+    m_measured.reset();
+    m_proposals.clear();
+    m_verdict = Verdict::NotMeasured;
+}
