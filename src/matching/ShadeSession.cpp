@@ -1,5 +1,6 @@
 #include "matching/ShadeSession.h"
 
+#include "outside/colour/ColourInput.h"
 #include "outside/colour_match/SpectralColour.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -43,6 +44,28 @@ Measurement Measurement::fromLab(const Colour::Lab &lab)
     Measurement m;
     m.lab = lab;
     return m;
+}
+
+std::optional<Measurement> Shading::measurementOf(const Colour::MeasuredSample &sample)
+{
+    if (sample.hasSpectrum)
+        return Measurement::fromSpectrum(sample.reflectance);
+    if (!sample.hasLab)
+        return std::nullopt;
+    return Measurement::fromLab(sample.labIlluminant.compare(QLatin1String("D65"), Qt::CaseInsensitive) == 0
+            ? sample.lab
+            : Colour::labD50ToD65(sample.lab));
+}
+
+std::optional<Measurement> Shading::measurementFromText(const QString &text, QString *error)
+{
+    const ColourInput::Result r = ColourInput::parse(text, ColourInput::Kind::Lab);
+    if (r.ok())
+        return Measurement::fromLab(r.lab);
+    *error = r.problem == ColourInput::Problem::LabOutOfRange
+        ? Translate(37524, QStringLiteral("L* must lie between 0 and 100, a* and b* between -200 and 200."))
+        : Translate(37525, QStringLiteral("Type the colour as three numbers: L*, a* and b*."));
+    return std::nullopt;
 }
 
 bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colour::FormulationTarget &target,
@@ -95,6 +118,14 @@ bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colou
     m_verdict = Verdict::NotMeasured;
     m_proposals.clear();
     return true;
+}
+
+void ShadeSession::setTarget(const Colour::FormulationTarget &target)
+{
+    m_target = target;
+    m_measured.reset();
+    m_proposals.clear();
+    m_verdict = Verdict::NotMeasured;
 }
 
 double ShadeSession::freeVolumeCc() const

@@ -2,6 +2,7 @@
 
 #include "matching/BaseOptics.h"
 #include "matching/ColourMatch.h"
+#include "outside/colour_match/MeasurementFile.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,13 @@ struct Measurement {
     static Measurement fromLab(const Colour::Lab &lab);
 };
 
+// A sample of a measurement file, under D65 with the 10-degree observer: from its spectrum when
+// it has one, else its Lab adapted from the illuminant it was written under.
+std::optional<Measurement> measurementOf(const Colour::MeasuredSample &sample);
+// A Lab typed by the operator (a D65/10-degree reading, as shop instruments give it); empty with
+// the reason when the text is not one.
+std::optional<Measurement> measurementFromText(const QString &text, QString *error);
+
 enum class Verdict {
     NotMeasured,
     OnTarget, // within the tolerance already: nothing to add
@@ -61,6 +69,9 @@ public:
     // own always).
     bool open(FormulaDbConnection &db, const Trial &trial, const Colour::FormulationTarget &target, QString *error,
         const QStringList &allowedColorants = {});
+
+    // Another target (typed or measured again): the trial waits for its next measurement.
+    void setTarget(const Colour::FormulationTarget &target);
 
     const Trial &trial() const { return m_trial; }
     const Colour::FormulationTarget &target() const { return m_target; }
