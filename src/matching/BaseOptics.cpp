@@ -1,5 +1,9 @@
 #include "matching/BaseOptics.h"
 
+#include "outside/formula_db/FormulaDbConnection.h"
+
+#include <QSqlDatabase>
+
 QString ColourMatch::baseKey(const QString &productCode, const QString &baseCode)
 {
     return productCode + QLatin1Char('\x1f') + baseCode;
@@ -22,4 +26,20 @@ QHash<QString, ColourMatch::BaseOptics> ColourMatch::opticsByBase(const FormulaD
         }
     }
     return out;
+}
+
+bool ColourMatch::readOptics(FormulaDbConnection &db, const FormulaDb::Base &base, QHash<QString, BaseOptics> *optics,
+    QString *productCode, QString *error)
+{
+    productCode->clear();
+    for (const FormulaDb::Product &p : db.products()) {
+        if (p.id == base.productId)
+            *productCode = p.code;
+    }
+    FormulaDbOptics::Data data;
+    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
+    if (!FormulaDbOptics::read(main, &data, error))
+        return false;
+    *optics = opticsByBase(data);
+    return true;
 }

@@ -3,8 +3,12 @@
 #include "outside/colour_match/KubelkaMunk.h"
 #include "outside/formula_db/FormulaDbOptics.h"
 
+#include "outside/formula_db/FormulaDbTypes.h"
+
 #include <QHash>
 #include <QString>
+
+class FormulaDbConnection;
 
 // The optical data of one base as the matching uses it: the base's own, each colorant's in it
 // by colorant code, and its product's surface constants.
@@ -21,5 +25,10 @@ struct BaseOptics {
 // Every base of the data, by baseKey(product, base).
 QHash<QString, BaseOptics> opticsByBase(const FormulaDbOptics::Data &data);
 QString baseKey(const QString &productCode, const QString &baseCode);
+
+// The database's optical data by base, and the code of the product the given base belongs to;
+// false (error set) when the data cannot be read.
+bool readOptics(FormulaDbConnection &db, const FormulaDb::Base &base, QHash<QString, BaseOptics> *optics,
+    QString *productCode, QString *error);
 
 } // namespace ColourMatch

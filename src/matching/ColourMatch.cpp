@@ -47,16 +47,10 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
         result.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
         return result;
     }
+    QHash<QString, BaseOptics> optics;
     QString productCode;
-    for (const FormulaDb::Product &p : db.products()) {
-        if (p.id == base->productId)
-            productCode = p.code;
-    }
-    FormulaDbOptics::Data data;
-    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
-    if (!FormulaDbOptics::read(main, &data, &result.error))
+    if (!readOptics(db, *base, &optics, &productCode, &result.error))
         return result;
-    const QHash<QString, BaseOptics> optics = opticsByBase(data);
     const BaseOptics chosen = optics.value(baseKey(productCode, base->code));
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
