@@ -4,12 +4,12 @@
 
 #include <QSqlDatabase>
 
-QString ColourMatch::baseKey(const QString &productCode, const QString &baseCode)
+QString Shading::baseKey(const QString &productCode, const QString &baseCode)
 {
     return productCode + QLatin1Char('\x1f') + baseCode;
 }
 
-QHash<QString, ColourMatch::BaseOptics> ColourMatch::opticsByBase(const FormulaDbOptics::Data &data)
+QHash<QString, Shading::BaseOptics> Shading::opticsByBase(const FormulaDbOptics::Data &data)
 {
     QHash<QString, Colour::SurfaceConstants> surfaces;
     for (const FormulaDbOptics::Surface &s : data.surfaces)
@@ -28,7 +28,7 @@ QHash<QString, ColourMatch::BaseOptics> ColourMatch::opticsByBase(const FormulaD
     return out;
 }
 
-bool ColourMatch::readOptics(FormulaDbConnection &db, const FormulaDb::Base &base, QHash<QString, BaseOptics> *optics,
+bool Shading::readOptics(FormulaDbConnection &db, const FormulaDb::Base &base, QHash<QString, BaseOptics> *optics,
     QString *productCode, QString *error)
 {
     productCode->clear();

@@ -10,9 +10,9 @@
 
 class FormulaDbConnection;
 
-// The optical data of one base as the matching uses it: the base's own, each colorant's in it
+// The optical data of one base as the shading uses it: the base's own, each colorant's in it
 // by colorant code, and its product's surface constants.
-namespace ColourMatch
+namespace Shading
 {
 
 struct BaseOptics {
@@ -31,4 +31,4 @@ QString baseKey(const QString &productCode, const QString &baseCode);
 bool readOptics(FormulaDbConnection &db, const FormulaDb::Base &base, QHash<QString, BaseOptics> *optics,
     QString *productCode, QString *error);
 
-} // namespace ColourMatch
+} // namespace Shading

@@ -1,7 +1,5 @@
 #include "matching/ColourMatch.h"
 
-#include "matching/BaseOptics.h"
-
 #include "outside/colour/ColourScience.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
@@ -14,6 +12,33 @@ namespace
 {
 
 using namespace ColourMatch;
+
+// The optical data of one base: its own, and each colorant's in it, by colorant code.
+struct BaseOptics {
+    bool hasBase = false;
+    Colour::Optics base;
+    QHash<QString, Colour::Optics> colorants;
+    Colour::SurfaceConstants surface;
+};
+
+QHash<QString, BaseOptics> opticsByBase(const FormulaDbOptics::Data &data)
+{
+    QHash<QString, Colour::SurfaceConstants> surfaces;
+    for (const FormulaDbOptics::Surface &s : data.surfaces)
+        surfaces.insert(s.product, s.constants);
+    QHash<QString, BaseOptics> out;
+    for (const FormulaDbOptics::Entry &e : data.entries) {
+        BaseOptics &b = out[e.product + QLatin1Char('\x1f') + e.base];
+        b.surface = surfaces.value(e.product);
+        if (e.colorant.isEmpty()) {
+            b.hasBase = true;
+            b.base = e.optics;
+        } else {
+            b.colorants.insert(e.colorant, e.optics);
+        }
+    }
+    return out;
+}
 
 Proposal proposalOf(
     const Colour::FormulationProposal &p, const QList<Colour::FormulationColorant> &colorants, const QString &base)
@@ -47,11 +72,17 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
         result.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
         return result;
     }
-    QHash<QString, BaseOptics> optics;
     QString productCode;
-    if (!readOptics(db, *base, &optics, &productCode, &result.error))
+    for (const FormulaDb::Product &p : db.products()) {
+        if (p.id == base->productId)
+            productCode = p.code;
+    }
+    FormulaDbOptics::Data data;
+    QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
+    if (!FormulaDbOptics::read(main, &data, &result.error))
         return result;
-    const BaseOptics chosen = optics.value(baseKey(productCode, base->code));
+    const QHash<QString, BaseOptics> optics = opticsByBase(data);
+    const BaseOptics chosen = optics.value(productCode + QLatin1Char('\x1f') + base->code);
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
                            .arg(base->code);
@@ -91,7 +122,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
         if (formula && formula->inCan().hasBase()) {
             const FormulaDb::Base &own = formula->inCan().base();
             n.ownBase = own.code;
-            const BaseOptics ownOptics = optics.value(baseKey(productCode, own.code));
+            const BaseOptics ownOptics = optics.value(productCode + QLatin1Char('\x1f') + own.code);
             QList<const Colour::Optics *> lineOptics;
             QList<double> amounts;
             bool known = ownOptics.hasBase;
@@ -139,7 +170,7 @@ ColourMatch::Result ColourMatch::match(FormulaDbConnection &db, const Request &r
     // The nearest formula corrected: its own colorants re-weighted, in its own base.
     if (!result.nearest.isEmpty() && result.nearest.first().predicted) {
         const Nearest &first = result.nearest.first();
-        const BaseOptics own = optics.value(baseKey(productCode, first.ownBase));
+        const BaseOptics own = optics.value(productCode + QLatin1Char('\x1f') + first.ownBase);
         Colour::FormulationRequest correction = formulation;
         correction.base = own.base;
         correction.surface = own.surface;

@@ -76,11 +76,11 @@ bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colou
         *error = Translate(37521, QStringLiteral("The database has no base %1.")).arg(trial.baseCode);
         return false;
     }
-    QHash<QString, ColourMatch::BaseOptics> optics;
+    QHash<QString, Shading::BaseOptics> optics;
     QString productCode;
-    if (!ColourMatch::readOptics(db, *base, &optics, &productCode, error))
+    if (!Shading::readOptics(db, *base, &optics, &productCode, error))
         return false;
-    m_optics = optics.value(ColourMatch::baseKey(productCode, base->code));
+    m_optics = optics.value(Shading::baseKey(productCode, base->code));
     if (!m_optics.hasBase || m_optics.colorants.isEmpty()) {
         *error = Translate(37522,
             QStringLiteral("The base %1 has no optical data: import the colorants' calibration first."))

@@ -94,7 +94,7 @@ public:
 private:
     Trial m_trial;
     Colour::FormulationTarget m_target;
-    ColourMatch::BaseOptics m_optics;
+    Shading::BaseOptics m_optics;
     QList<Colour::FormulationColorant> m_colorants; // those that may be added, in the database's order
     int m_round = 1;
     std::optional<Measurement> m_measured;
