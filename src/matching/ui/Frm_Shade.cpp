@@ -39,6 +39,12 @@ QString number(double value, int decimals = 2)
     return QLocale().toString(value, 'f', decimals);
 }
 
+// As the Lab fields take it back: ";" between the numbers, the locale's decimal separator.
+QString labFieldText(const Colour::Lab &lab)
+{
+    return QStringLiteral("%1; %2; %3").arg(number(lab.L), number(lab.a), number(lab.b));
+}
+
 QString labText(const Colour::Lab &lab)
 {
     return QStringLiteral("L* %1   a* %2   b* %3").arg(number(lab.L), number(lab.a), number(lab.b));
@@ -218,8 +224,7 @@ Frm_Shade::Frm_Shade(Application &app, const Formula &trial, const std::optional
     if (!m_ready)
         Lbl_Verdict->setText(error);
     if (m_hasTarget)
-        Txt_TargetLab->setText(QStringLiteral("%1; %2; %3")
-                                   .arg(number(target->lab.L), number(target->lab.a), number(target->lab.b)));
+        Txt_TargetLab->setText(labFieldText(target->lab));
     showState();
 }
 
@@ -247,6 +252,8 @@ void Frm_Shade::useMeasurement(Which which, const Shading::Measurement &measurem
 {
     if (!m_ready)
         return;
+    // The field shows the colour in use, however it came.
+    (which == Target ? Txt_TargetLab : Txt_TrialLab)->setText(labFieldText(measurement.lab));
     if (which == Target) {
         m_hasTarget = true;
         m_session.setTarget(measurement.hasSpectrum ? Colour::FormulationTarget::fromSpectrum(measurement.reflectance)

@@ -141,6 +141,7 @@ TEST_F(FrmShadeTest, AFileWithSeveralSamplesLetsTheOperatorPickOne)
     w->readFile(Frm_Shade::Target, file);
     EXPECT_EQ(offered, QStringList({ QStringLiteral("door"), QStringLiteral("wall") }));
     EXPECT_EQ(w->session().target().lab, (Colour::Lab { 70.5, -2.25, 8 })); // D65 already: as written
+    EXPECT_EQ(w->Txt_TargetLab->text(), QStringLiteral("70.50; -2.25; 8.00"));
 
     w->readFile(Frm_Shade::Trial, tmp.filePath(QStringLiteral("missing.cgats")));
     ASSERT_EQ(box.calls().size(), 1);
