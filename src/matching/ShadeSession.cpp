@@ -7,7 +7,10 @@
 #include "outside/formula_db/FormulaDbOptics.h"
 #include "outside/messages/Translate.h"
 
+#include <QSet>
 #include <QSqlDatabase>
+
+#include <algorithm>
 
 using namespace Shading;
 
@@ -131,11 +134,66 @@ double ShadeSession::freeVolumeCc() const
     return std::max(0.0, m_trial.canCapacityCc - used);
 }
 
+namespace
+{
+
+QList<ColourMatch::Line> merged(QList<ColourMatch::Line> lines, const QList<ColourMatch::Line> &additions)
+{
+    for (const ColourMatch::Line &a : additions) {
+        if (!(a.cc > 0.0))
+            continue;
+        bool found = false;
+        for (ColourMatch::Line &l : lines) {
+            if (l.code == a.code) {
+                l.cc += a.cc;
+                found = true;
+            }
+        }
+        if (!found)
+            lines.append(a);
+    }
+    return lines;
+}
+
+QSet<QString> codesOf(const QList<ColourMatch::Line> &lines)
+{
+    QSet<QString> codes;
+    for (const ColourMatch::Line &l : lines)
+        codes.insert(l.code);
+    return codes;
+}
+
+} // namespace
+
+Colour::Prediction ShadeSession::predictedWith(const QList<ColourMatch::Line> &additions) const
+{
+    Colour::Prediction p = modelOf(merged(m_trial.lines, additions));
+    if (!m_measured)
+        return p;
+    // The model's error on the trial as measured corrects its view of the additions.
+    const Colour::Prediction trial = predictedTrial();
+    if (m_measured->hasSpectrum) {
+        for (int band = 0; band < Colour::SpectrumBands; ++band)
+            p.reflectance[band]
+                = std::clamp(p.reflectance[band] + m_measured->reflectance[band] - trial.reflectance[band], 0.0, 1.0);
+        p.lab = Colour::labOf(p.reflectance, Colour::Illuminant::D65);
+    } else {
+        p.lab = { p.lab.L + m_measured->lab.L - trial.lab.L, p.lab.a + m_measured->lab.a - trial.lab.a,
+            p.lab.b + m_measured->lab.b - trial.lab.b };
+    }
+    return p;
+}
+
 Colour::Prediction ShadeSession::predictedTrial() const
+{
+    return modelOf(m_trial.lines);
+}
+
+Colour::Prediction ShadeSession::modelOf(const QList<ColourMatch::Line> &lines) const
 {
     QList<const Colour::Optics *> optics;
     QList<double> amounts;
-    for (const ColourMatch::Line &l : m_trial.lines) {
+    for (const ColourMatch::Line &l : lines) {
         const auto it = m_optics.colorants.constFind(l.code);
         if (it == m_optics.colorants.constEnd())
             continue;
@@ -195,26 +253,34 @@ Verdict ShadeSession::measure(const Measurement &measurement)
         out.prediction = p.prediction;
         out.deltaE = p.deltaE;
         out.difference = p.difference;
-        m_proposals.append(out);
+        QList<ColourMatch::Line> kept;
+        for (const ColourMatch::Line &l : out.lines) {
+            if (l.cc > TraceDoseCc + 1e-12)
+                kept.append(l);
+        }
+        if (!kept.isEmpty() && kept.size() < out.lines.size()) {
+            const Colour::Prediction without = predictedWith(kept);
+            const double deltaE = Colour::deltaE00(m_target.lab, without.lab);
+            if (deltaE <= out.deltaE + NegligibleDeltaE) {
+                out.lines = kept;
+                out.prediction = without;
+                out.deltaE = deltaE;
+                out.difference = m_target.hasSpectrum ? Colour::differenceOf(m_target.spectrum, without.reflectance)
+                                                      : Colour::MatchDifference { deltaE, 0.0, 0.0 };
+            }
+        }
+        const QSet<QString> codes = codesOf(out.lines);
+        const bool again = std::any_of(m_proposals.cbegin(), m_proposals.cend(),
+            [&codes](const ColourMatch::Proposal &earlier) { return codesOf(earlier.lines) == codes; });
+        if (!again)
+            m_proposals.append(out);
     }
     return m_verdict = m_proposals.isEmpty() ? Verdict::NothingBetter : Verdict::Proposed;
 }
 
 void ShadeSession::addToCan(const QList<ColourMatch::Line> &additions)
 {
-    for (const ColourMatch::Line &a : additions) {
-        if (!(a.cc > 0.0))
-            continue;
-        bool merged = false;
-        for (ColourMatch::Line &l : m_trial.lines) {
-            if (l.code == a.code) {
-                l.cc += a.cc;
-                merged = true;
-            }
-        }
-        if (!merged)
-            m_trial.lines.append(a);
-    }
+    m_trial.lines = merged(m_trial.lines, additions);
     ++m_round;
     m_measured.reset();
     m_proposals.clear();

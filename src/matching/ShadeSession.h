@@ -59,6 +59,10 @@ enum class Verdict {
 constexpr double OnTargetDeltaE = 0.5;
 // The smallest dose of the station's machines: a sixtieth of a cc.
 constexpr double SmallestDoseCc = 1.0 / 60.0;
+// A line of a proposal up to this much is left out when the colour after the others is as close
+// to the target within NegligibleDeltaE.
+constexpr double TraceDoseCc = 2.0 * SmallestDoseCc;
+constexpr double NegligibleDeltaE = 0.02;
 
 class ShadeSession
 {
@@ -80,7 +84,12 @@ public:
     double freeVolumeCc() const;
     // What the model expects the trial to look like.
     Colour::Prediction predictedTrial() const;
+    // The trial with these additions, as the model expects it corrected by the trial's
+    // measurement (uncorrected while the trial is not measured).
+    Colour::Prediction predictedWith(const QList<ColourMatch::Line> &additions) const;
 
+    // Proposes the additions. A line at the machine's smallest doses that does next to nothing
+    // is left out of its proposal, and proposals that then add the same colorants are one.
     Verdict measure(const Measurement &measurement);
     Verdict verdict() const { return m_verdict; }
     const std::optional<Measurement> &measured() const { return m_measured; }
@@ -92,6 +101,8 @@ public:
     void addToCan(const QList<ColourMatch::Line> &additions);
 
 private:
+    Colour::Prediction modelOf(const QList<ColourMatch::Line> &lines) const;
+
     Trial m_trial;
     Colour::FormulationTarget m_target;
     Shading::BaseOptics m_optics;

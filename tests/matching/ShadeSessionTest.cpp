@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace
@@ -62,6 +63,21 @@ protected:
     FormulaDb::Base pastel;
 };
 
+// A trace of a colorant (the machine's smallest doses) stays in a proposal only where leaving it
+// out would take the can further from the target.
+void expectNoIdleTrace(const ShadeSession &session, const ColourMatch::Proposal &p)
+{
+    QList<ColourMatch::Line> without;
+    for (const ColourMatch::Line &l : p.lines) {
+        if (l.cc > TraceDoseCc + 1e-12)
+            without.append(l);
+    }
+    if (without.isEmpty() || without.size() == p.lines.size())
+        return;
+    EXPECT_GT(Colour::deltaE00(session.target().lab, session.predictedWith(without).lab), p.deltaE + NegligibleDeltaE)
+        << "a trace that does nothing in a proposal of " << p.lines.size() << " lines";
+}
+
 const QList<ColourMatch::Line> Recipe { { QStringLiteral("PB"), 3.0 }, { QStringLiteral("YE"), 1.5 },
     { QStringLiteral("KX"), 0.2 } };
 
@@ -89,6 +105,18 @@ TEST_F(ShadeSessionTest, AnOverpouredTrialComesOntoTheTargetWithinTwoRoundsOfAdd
             if (v == Verdict::OnTarget)
                 break;
             ASSERT_EQ(v, Verdict::Proposed);
+            // Each proposal's colour is the model's, corrected by the measurement, and no two
+            // propose the same colorants.
+            QList<QSet<QString>> sets;
+            for (const ColourMatch::Proposal &p : session.proposals()) {
+                EXPECT_NEAR(Colour::deltaE00(target.lab, session.predictedWith(p.lines).lab), p.deltaE, 1e-6);
+                QSet<QString> codes;
+                for (const ColourMatch::Line &l : p.lines)
+                    codes.insert(l.code);
+                EXPECT_FALSE(sets.contains(codes));
+                sets.append(codes);
+                expectNoIdleTrace(session, p);
+            }
             const ColourMatch::Proposal best = session.proposals().first();
             double added = 0.0;
             for (const ColourMatch::Line &l : best.lines) {
@@ -104,6 +132,34 @@ TEST_F(ShadeSessionTest, AnOverpouredTrialComesOntoTheTargetWithinTwoRoundsOfAdd
         }
         EXPECT_LT(reached, 0.5);
     }
+}
+
+// A deep green in the exterior pastel base with its green 15 % over, shaded from every colorant:
+// the search's best combinations of three carry a trace of a third colorant that does nothing.
+TEST_F(ShadeSessionTest, ATraceOfAColorantIsProposedOnlyWhereItDoesSomething)
+{
+    FormulaDb::Base exterior;
+    for (const FormulaDb::Base &b : db.bases()) {
+        if (b.code == QLatin1String("EA-P"))
+            exterior = b;
+    }
+    ASSERT_NE(exterior.id, 0);
+    const QList<ColourMatch::Line> recipe { { QStringLiteral("PG"), 19.422 }, { QStringLiteral("KX"), 8.235 } };
+    Trial asked { exterior.id, exterior.code, 940.0, 1000.0, recipe };
+    ShadeSession model;
+    QString error;
+    ASSERT_TRUE(model.open(db, asked, Colour::FormulationTarget::fromLab({ 50, 0, 0 }), &error)) << qPrintable(error);
+    const Colour::Prediction target = model.predictedTrial();
+    Trial poured = asked;
+    poured.lines[0].cc *= 1.15;
+    ASSERT_TRUE(model.open(db, poured, Colour::FormulationTarget::fromLab({ 50, 0, 0 }), &error));
+    const Colour::Spectrum measured = model.predictedTrial().reflectance;
+
+    ShadeSession session;
+    ASSERT_TRUE(session.open(db, asked, Colour::FormulationTarget::fromSpectrum(target.reflectance), &error));
+    ASSERT_EQ(session.measure(Measurement::fromSpectrum(measured)), Verdict::Proposed);
+    for (const ColourMatch::Proposal &p : session.proposals())
+        expectNoIdleTrace(session, p);
 }
 
 TEST_F(ShadeSessionTest, NothingIsProposedOnTargetOrWithoutRoom)
