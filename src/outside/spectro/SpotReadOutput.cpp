@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -92,8 +95,11 @@ QList<SpotReadOutput::Event> SpotReadOutput::Parser::feed(const QByteArray &byte
                 const double step = values.size() > 1
                     ? (m_spectrumLastNm - m_spectrumFirstNm) / double(values.size() - 1)
                     : 0.0;
-                m_reading.hasSpectrum
-                    = step > 0.0 && Colour::resampleSpectrum(values, m_spectrumFirstNm, step, &m_reading.reflectance);
+                // A garbled value (not a number, or far beyond any paint's reflectance) is no reading.
+                const bool finite = std::all_of(
+                    values.cbegin(), values.cend(), [](double v) { return std::isfinite(v) && v > -1.0 && v < 10.0; });
+                m_reading.hasSpectrum = finite && step > 0.0 && std::isfinite(step)
+                    && Colour::resampleSpectrum(values, m_spectrumFirstNm, step, &m_reading.reflectance);
                 emitResult();
             }
             continue;
@@ -116,9 +122,11 @@ QList<SpotReadOutput::Event> SpotReadOutput::Parser::feed(const QByteArray &byte
             const QRegularExpressionMatch lab = labPattern().match(line);
             m_reading = {};
             if (lab.hasMatch()) {
-                m_reading.hasLab = true;
                 m_reading.labIlluminant = lab.captured(1).toUpper();
                 m_reading.lab = { lab.captured(2).toDouble(), lab.captured(3).toDouble(), lab.captured(4).toDouble() };
+                // A garbled number (out of range of a double) is no reading.
+                m_reading.hasLab = std::isfinite(m_reading.lab.L) && std::isfinite(m_reading.lab.a)
+                    && std::isfinite(m_reading.lab.b);
             }
             m_resultOpen = true;
             continue;

@@ -159,4 +159,20 @@ TEST(SpotReadOutput, APromptSplitAcrossReadsAndAResultWithoutSpectrum)
     EXPECT_EQ(next.at(1).kind, SpotReadOutput::Event::Prompt);
 }
 
+TEST(SpotReadOutput, GarbledNumbersAreNoReading)
+{
+    SpotReadOutput::Parser parser;
+    QList<SpotReadOutput::Event> events = parser.feed(" Result is XYZ: 1 2 3, D50 Lab: 1e999 0 0\n"
+                                                      "Spectrum from 400.0 to 700.0 nm in 31 steps\n");
+    QByteArray values;
+    for (int i = 0; i < 31; ++i)
+        values += i == 7 ? "1e400 " : "50 ";
+    events += parser.feed(values + "\n");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_FALSE(events.first().reading.hasLab);
+    EXPECT_FALSE(events.first().reading.hasSpectrum);
+    Colour::Lab lab;
+    EXPECT_FALSE(SpotReadOutput::labD65Of(events.first().reading, &lab));
+}
+
 } // namespace
