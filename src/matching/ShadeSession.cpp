@@ -12,16 +12,14 @@
 
 #include <algorithm>
 
-using namespace Shading;
-
-std::optional<Trial> Shading::trialOf(const Formula &formula, QString *error)
+std::optional<Shading::Trial> Shading::trialOf(const Formula &formula, QString *error)
 {
     const FormulaInCan &in = formula.inCan();
     if (!in.hasBase() || !in.hasCan() || !(in.baseQuantityCc() > 0.0)) {
         *error = Translate(37520, QStringLiteral("The formula has no base in a can: there is no trial to shade."));
         return std::nullopt;
     }
-    Trial t;
+    Shading::Trial t;
     t.baseId = in.base().id;
     t.baseCode = in.base().code;
     t.baseVolumeCc = in.baseQuantityCc();
@@ -33,45 +31,45 @@ std::optional<Trial> Shading::trialOf(const Formula &formula, QString *error)
     return t;
 }
 
-Measurement Measurement::fromSpectrum(const Colour::Spectrum &reflectance)
+Shading::Measurement Shading::Measurement::fromSpectrum(const Colour::Spectrum &reflectance)
 {
-    Measurement m;
+    Shading::Measurement m;
     m.hasSpectrum = true;
     m.reflectance = reflectance;
     m.lab = Colour::labOf(reflectance, Colour::Illuminant::D65);
     return m;
 }
 
-Measurement Measurement::fromLab(const Colour::Lab &lab)
+Shading::Measurement Shading::Measurement::fromLab(const Colour::Lab &lab)
 {
-    Measurement m;
+    Shading::Measurement m;
     m.lab = lab;
     return m;
 }
 
-std::optional<Measurement> Shading::measurementOf(const Colour::MeasuredSample &sample)
+std::optional<Shading::Measurement> Shading::measurementOf(const Colour::MeasuredSample &sample)
 {
     if (sample.hasSpectrum)
-        return Measurement::fromSpectrum(sample.reflectance);
+        return Shading::Measurement::fromSpectrum(sample.reflectance);
     if (!sample.hasLab)
         return std::nullopt;
-    return Measurement::fromLab(sample.labIlluminant.compare(QLatin1String("D65"), Qt::CaseInsensitive) == 0
+    return Shading::Measurement::fromLab(sample.labIlluminant.compare(QLatin1String("D65"), Qt::CaseInsensitive) == 0
             ? sample.lab
             : Colour::labD50ToD65(sample.lab));
 }
 
-std::optional<Measurement> Shading::measurementFromText(const QString &text, QString *error)
+std::optional<Shading::Measurement> Shading::measurementFromText(const QString &text, QString *error)
 {
     const ColourInput::Result r = ColourInput::parse(text, ColourInput::Kind::Lab);
     if (r.ok())
-        return Measurement::fromLab(r.lab);
+        return Shading::Measurement::fromLab(r.lab);
     *error = r.problem == ColourInput::Problem::LabOutOfRange
         ? Translate(37524, QStringLiteral("L* must lie between 0 and 100, a* and b* between -200 and 200."))
         : Translate(37525, QStringLiteral("Type the colour as three numbers: L*, a* and b*."));
     return std::nullopt;
 }
 
-bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colour::FormulationTarget &target,
+bool Shading::ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colour::FormulationTarget &target,
     QString *error, const QStringList &allowedColorants)
 {
     const std::optional<FormulaDb::Base> base = db.base(trial.baseId);
@@ -118,7 +116,7 @@ bool ShadeSession::open(FormulaDbConnection &db, const Trial &trial, const Colou
     return true;
 }
 
-void ShadeSession::setTarget(const Colour::FormulationTarget &target)
+void Shading::ShadeSession::setTarget(const Colour::FormulationTarget &target)
 {
     m_target = target;
     m_measured.reset();
@@ -126,7 +124,7 @@ void ShadeSession::setTarget(const Colour::FormulationTarget &target)
     m_verdict = Verdict::NotMeasured;
 }
 
-double ShadeSession::freeVolumeCc() const
+double Shading::ShadeSession::freeVolumeCc() const
 {
     double used = m_trial.baseVolumeCc;
     for (const ColourMatch::Line &l : m_trial.lines)
@@ -137,7 +135,7 @@ double ShadeSession::freeVolumeCc() const
 namespace
 {
 
-QList<ColourMatch::Line> merged(QList<ColourMatch::Line> lines, const QList<ColourMatch::Line> &additions)
+QList<ColourMatch::Line> withAdditions(QList<ColourMatch::Line> lines, const QList<ColourMatch::Line> &additions)
 {
     for (const ColourMatch::Line &a : additions) {
         if (!(a.cc > 0.0))
@@ -155,7 +153,7 @@ QList<ColourMatch::Line> merged(QList<ColourMatch::Line> lines, const QList<Colo
     return lines;
 }
 
-QSet<QString> codesOf(const QList<ColourMatch::Line> &lines)
+QSet<QString> colorantCodesOf(const QList<ColourMatch::Line> &lines)
 {
     QSet<QString> codes;
     for (const ColourMatch::Line &l : lines)
@@ -165,9 +163,9 @@ QSet<QString> codesOf(const QList<ColourMatch::Line> &lines)
 
 } // namespace
 
-Colour::Prediction ShadeSession::predictedWith(const QList<ColourMatch::Line> &additions) const
+Colour::Prediction Shading::ShadeSession::predictedWith(const QList<ColourMatch::Line> &additions) const
 {
-    Colour::Prediction p = modelOf(merged(m_trial.lines, additions));
+    Colour::Prediction p = modelOf(withAdditions(m_trial.lines, additions));
     if (!m_measured)
         return p;
     // The model's error on the trial as measured corrects its view of the additions.
@@ -184,12 +182,12 @@ Colour::Prediction ShadeSession::predictedWith(const QList<ColourMatch::Line> &a
     return p;
 }
 
-Colour::Prediction ShadeSession::predictedTrial() const
+Colour::Prediction Shading::ShadeSession::predictedTrial() const
 {
     return modelOf(m_trial.lines);
 }
 
-Colour::Prediction ShadeSession::modelOf(const QList<ColourMatch::Line> &lines) const
+Colour::Prediction Shading::ShadeSession::modelOf(const QList<ColourMatch::Line> &lines) const
 {
     QList<const Colour::Optics *> optics;
     QList<double> amounts;
@@ -203,12 +201,12 @@ Colour::Prediction ShadeSession::modelOf(const QList<ColourMatch::Line> &lines) 
     return Colour::predict(m_optics.base, m_trial.baseVolumeCc, optics, amounts, m_optics.surface);
 }
 
-double ShadeSession::measuredDeltaE() const
+double Shading::ShadeSession::measuredDeltaE() const
 {
     return m_measured ? Colour::deltaE00(m_target.lab, m_measured->lab) : 0.0;
 }
 
-Verdict ShadeSession::measure(const Measurement &measurement)
+Shading::Verdict Shading::ShadeSession::measure(const Measurement &measurement)
 {
     m_measured = measurement;
     m_proposals.clear();
@@ -269,18 +267,18 @@ Verdict ShadeSession::measure(const Measurement &measurement)
                                                       : Colour::MatchDifference { deltaE, 0.0, 0.0 };
             }
         }
-        const QSet<QString> codes = codesOf(out.lines);
+        const QSet<QString> codes = colorantCodesOf(out.lines);
         const bool again = std::any_of(m_proposals.cbegin(), m_proposals.cend(),
-            [&codes](const ColourMatch::Proposal &earlier) { return codesOf(earlier.lines) == codes; });
+            [&codes](const ColourMatch::Proposal &earlier) { return colorantCodesOf(earlier.lines) == codes; });
         if (!again)
             m_proposals.append(out);
     }
     return m_verdict = m_proposals.isEmpty() ? Verdict::NothingBetter : Verdict::Proposed;
 }
 
-void ShadeSession::addToCan(const QList<ColourMatch::Line> &additions)
+void Shading::ShadeSession::addToCan(const QList<ColourMatch::Line> &additions)
 {
-    m_trial.lines = merged(m_trial.lines, additions);
+    m_trial.lines = withAdditions(m_trial.lines, additions);
     ++m_round;
     m_measured.reset();
     m_proposals.clear();

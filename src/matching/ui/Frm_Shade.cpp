@@ -27,30 +27,30 @@
 namespace
 {
 
-constexpr int SwatchSize = 96;
+constexpr int ShadeSwatchSize = 96;
 
-QString title()
+QString shadeTitle()
 {
     return Translate(37530, QStringLiteral("Shade a trial"));
 }
 
-QString number(double value, int decimals = 2)
+QString shadeNumber(double value, int decimals = 2)
 {
     return QLocale().toString(value, 'f', decimals);
 }
 
 // As the Lab fields take it back: ";" between the numbers, the locale's decimal separator.
-QString labFieldText(const Colour::Lab &lab)
+QString shadeLabField(const Colour::Lab &lab)
 {
-    return QStringLiteral("%1; %2; %3").arg(number(lab.L), number(lab.a), number(lab.b));
+    return QStringLiteral("%1; %2; %3").arg(shadeNumber(lab.L), shadeNumber(lab.a), shadeNumber(lab.b));
 }
 
-QString labText(const Colour::Lab &lab)
+QString shadeLabText(const Colour::Lab &lab)
 {
-    return QStringLiteral("L* %1   a* %2   b* %3").arg(number(lab.L), number(lab.a), number(lab.b));
+    return QStringLiteral("L* %1   a* %2   b* %3").arg(shadeNumber(lab.L), shadeNumber(lab.a), shadeNumber(lab.b));
 }
 
-void paintSwatch(QLabel *swatch, const std::optional<Colour::Lab> &labD65)
+void paintShadeSwatch(QLabel *swatch, const std::optional<Colour::Lab> &labD65)
 {
     if (!labD65) {
         swatch->setStyleSheet(QStringLiteral("border: 1px dashed gray;"));
@@ -60,11 +60,11 @@ void paintSwatch(QLabel *swatch, const std::optional<Colour::Lab> &labD65)
     swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(c.name()));
 }
 
-QString linesText(const QList<ColourMatch::Line> &lines)
+QString additionsText(const QList<ColourMatch::Line> &lines)
 {
     QStringList parts;
     for (const ColourMatch::Line &l : lines)
-        parts << QStringLiteral("%1 %2 cc").arg(l.code, number(l.cc, 3));
+        parts << QStringLiteral("%1 %2 cc").arg(l.code, shadeNumber(l.cc, 3));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -75,7 +75,7 @@ Frm_Shade::Frm_Shade(Application &app, const Formula &trial, const std::optional
     : QDialog(parent), m_app(app), m_formula(trial), m_addToCan(std::move(addToCan))
 {
     setObjectName(QStringLiteral("Frm_Shade"));
-    setWindowTitle(title());
+    setWindowTitle(shadeTitle());
     const bool touch = app.config && app.config->UseTouchScreen;
     SpotRead::Settings spot;
     if (app.config)
@@ -91,7 +91,7 @@ Frm_Shade::Frm_Shade(Application &app, const Formula &trial, const std::optional
     auto swatch = [this](const char *name) {
         auto *l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setFixedSize(SwatchSize, SwatchSize);
+        l->setFixedSize(ShadeSwatchSize, ShadeSwatchSize);
         return l;
     };
     auto label = [this](const char *name) {
@@ -224,7 +224,7 @@ Frm_Shade::Frm_Shade(Application &app, const Formula &trial, const std::optional
     if (!m_ready)
         Lbl_Verdict->setText(error);
     if (m_hasTarget)
-        Txt_TargetLab->setText(labFieldText(target->lab));
+        Txt_TargetLab->setText(shadeLabField(target->lab));
     showState();
 }
 
@@ -235,7 +235,7 @@ void Frm_Shade::run(Application &app, const Formula &trial, const std::optional<
 {
     Frm_Shade window(app, trial, target, std::move(addToCan), owner);
     if (!window.ready()) {
-        ShowMessage(window.Lbl_Verdict->text(), MsgStyle::Exclamation, title());
+        ShowMessage(window.Lbl_Verdict->text(), MsgStyle::Exclamation, shadeTitle());
         return;
     }
     ModalSeam::exec(window);
@@ -253,7 +253,7 @@ void Frm_Shade::useMeasurement(Which which, const Shading::Measurement &measurem
     if (!m_ready)
         return;
     // The field shows the colour in use, however it came.
-    (which == Target ? Txt_TargetLab : Txt_TrialLab)->setText(labFieldText(measurement.lab));
+    (which == Target ? Txt_TargetLab : Txt_TrialLab)->setText(shadeLabField(measurement.lab));
     if (which == Target) {
         m_hasTarget = true;
         m_session.setTarget(measurement.hasSpectrum ? Colour::FormulationTarget::fromSpectrum(measurement.reflectance)
@@ -264,7 +264,7 @@ void Frm_Shade::useMeasurement(Which which, const Shading::Measurement &measurem
         QApplication::restoreOverrideCursor();
     } else {
         ShowMessage(Translate(37546, QStringLiteral("Give the target first: type it, read it from a file or measure it.")),
-            MsgStyle::Exclamation, title());
+            MsgStyle::Exclamation, shadeTitle());
     }
     showState();
 }
@@ -275,7 +275,7 @@ void Frm_Shade::useTypedLab(Which which)
     QString error;
     const std::optional<Shading::Measurement> m = Shading::measurementFromText(field->text(), &error);
     if (!m) {
-        ShowMessage(error, MsgStyle::Exclamation, title());
+        ShowMessage(error, MsgStyle::Exclamation, shadeTitle());
         field->setFocus();
         return;
     }
@@ -300,7 +300,7 @@ void Frm_Shade::readFile(Which which, const QString &path)
     if (!read.ok() || read.samples.isEmpty()) {
         ShowMessage(Translate(37550, QStringLiteral("The measurement file could not be read:")) + QStringLiteral("\r\n")
                 + (read.ok() ? Translate(37551, QStringLiteral("it holds no sample.")) : read.error),
-            MsgStyle::Exclamation, title());
+            MsgStyle::Exclamation, shadeTitle());
         return;
     }
     int chosen = 0;
@@ -310,7 +310,7 @@ void Frm_Shade::readFile(Which which, const QString &path)
             names << (read.samples.at(i).name.isEmpty() ? QString::number(i + 1) : read.samples.at(i).name);
         QInputDialog box(this);
         box.setObjectName(QStringLiteral("SamplePicker"));
-        box.setWindowTitle(title());
+        box.setWindowTitle(shadeTitle());
         box.setLabelText(Translate(37552, QStringLiteral("The file holds several samples: which one?")));
         box.setComboBoxItems(names);
         box.setComboBoxEditable(false);
@@ -321,7 +321,7 @@ void Frm_Shade::readFile(Which which, const QString &path)
     const std::optional<Shading::Measurement> m = Shading::measurementOf(read.samples.at(chosen));
     if (!m) {
         ShowMessage(Translate(37553, QStringLiteral("The sample holds neither a spectrum nor a Lab value.")),
-            MsgStyle::Exclamation, title());
+            MsgStyle::Exclamation, shadeTitle());
         return;
     }
     useMeasurement(which, *m);
@@ -349,7 +349,7 @@ void Frm_Shade::measureWithInstrument(Which which)
                 showState();
                 // A cancel is the operator's own doing: no box for it.
                 if (o.fault != SpotReadOutput::Fault::Cancelled)
-                    ShowMessage(o.message, MsgStyle::Exclamation, title());
+                    ShowMessage(o.message, MsgStyle::Exclamation, shadeTitle());
                 return;
             }
             useMeasurement(which, o.reading.hasSpectrum ? Shading::Measurement::fromSpectrum(o.reading.reflectance)
@@ -403,8 +403,8 @@ void Frm_Shade::showTrial()
 {
     const Shading::Trial &t = m_session.trial();
     Lbl_Trial->setText(Translate(37557, QStringLiteral("Round %1: base %2, %3 cc of base in a can of %4 cc; in the can: %5; room for %6 cc more."))
-                           .arg(QString::number(m_session.round()), t.baseCode, number(t.baseVolumeCc, 0),
-                               number(t.canCapacityCc, 0), linesText(t.lines), number(m_session.freeVolumeCc(), 1)));
+                           .arg(QString::number(m_session.round()), t.baseCode, shadeNumber(t.baseVolumeCc, 0),
+                               shadeNumber(t.canCapacityCc, 0), additionsText(t.lines), shadeNumber(m_session.freeVolumeCc(), 1)));
 }
 
 void Frm_Shade::showState()
@@ -419,18 +419,18 @@ void Frm_Shade::showState()
     }
     showTrial();
     const Colour::Prediction predicted = m_session.predictedTrial();
-    paintSwatch(Lbl_TargetSwatch, m_hasTarget ? std::optional(m_session.target().lab) : std::nullopt);
-    Lbl_Target->setText(m_hasTarget ? labText(m_session.target().lab) : QStringLiteral("-"));
-    paintSwatch(Lbl_PredictedSwatch, predicted.lab);
-    Lbl_Predicted->setText(labText(predicted.lab)
+    paintShadeSwatch(Lbl_TargetSwatch, m_hasTarget ? std::optional(m_session.target().lab) : std::nullopt);
+    Lbl_Target->setText(m_hasTarget ? shadeLabText(m_session.target().lab) : QStringLiteral("-"));
+    paintShadeSwatch(Lbl_PredictedSwatch, predicted.lab);
+    Lbl_Predicted->setText(shadeLabText(predicted.lab)
         + (m_hasTarget ? QStringLiteral("\n") + Translate(37558, QStringLiteral("ΔE00 to the target: %1"))
-                                                     .arg(number(Colour::deltaE00(m_session.target().lab, predicted.lab)))
+                                                     .arg(shadeNumber(Colour::deltaE00(m_session.target().lab, predicted.lab)))
                        : QString()));
     const std::optional<Shading::Measurement> &measured = m_session.measured();
-    paintSwatch(Lbl_MeasuredSwatch, measured ? std::optional(measured->lab) : std::nullopt);
-    Lbl_Measured->setText(measured ? labText(measured->lab) + QStringLiteral("\n")
+    paintShadeSwatch(Lbl_MeasuredSwatch, measured ? std::optional(measured->lab) : std::nullopt);
+    Lbl_Measured->setText(measured ? shadeLabText(measured->lab) + QStringLiteral("\n")
                                   + Translate(37558, QStringLiteral("ΔE00 to the target: %1"))
-                                        .arg(number(m_session.measuredDeltaE()))
+                                        .arg(shadeNumber(m_session.measuredDeltaE()))
                                    : QStringLiteral("-"));
     for (const ColourMatch::Proposal &p : m_session.proposals()) {
         const int row = Grd_Proposals->rowCount();
@@ -438,11 +438,11 @@ void Frm_Shade::showState()
         double total = 0.0;
         for (const ColourMatch::Line &l : p.lines)
             total += l.cc;
-        Grd_Proposals->setItem(row, 0, new QTableWidgetItem(linesText(p.lines)));
-        auto *cc = new QTableWidgetItem(number(total, 3));
+        Grd_Proposals->setItem(row, 0, new QTableWidgetItem(additionsText(p.lines)));
+        auto *cc = new QTableWidgetItem(shadeNumber(total, 3));
         cc->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Grd_Proposals->setItem(row, 1, cc);
-        auto *de = new QTableWidgetItem(number(p.deltaE));
+        auto *de = new QTableWidgetItem(shadeNumber(p.deltaE));
         de->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Grd_Proposals->setItem(row, 2, de);
     }
