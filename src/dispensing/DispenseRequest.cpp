@@ -53,6 +53,8 @@ void RunDispenseRequest(Application &app, DispenseRequestHost &host, DispenseReq
         Formula &formula = host.currentFormula();
         const bool dispensed = DispenseFormula(app, formula, true, cans, true);
         host.dispenseEnded(DispenseRequest::outcomeText(formula, dispensed, cans));
+        if (dispensed && cans > 0)
+            host.formulaDosed(formula);
         const DispenseRequestHost::Source source = host.dispenseSource(panel);
         if (source == DispenseRequestHost::FromQueue) {
             host.queueDispensed(cans);

@@ -36,6 +36,8 @@ public:
     // The road ended with that outcome text (DispenseRequest::outcomeText); empty when it
     // stopped before the formula got its job number.
     virtual void dispenseEnded(const QString &outcome) = 0;
+    // The formula was dosed into at least one can (a trial that may be shaded next).
+    virtual void formulaDosed(const Formula &) {}
 };
 
 // The dispense request of the standard (FW_Std) or custom (FW_Custom) panel.

@@ -141,6 +141,12 @@ public:
     QString ShopDatabaseStation;
     // With the shop database on: the operators and levels are the shop's too.
     bool ShopDatabaseSharedOperators = false;
+    // The spectrophotometer: the spotread program and its arguments (empty program: the station
+    // has none, and the measure buttons are hidden). Set by whoever installs the instrument;
+    // the options dialog does not write them.
+    QString SpectrophotometerProgram;
+    QString SpectrophotometerArguments;
+    qint32 SpectrophotometerTimeoutSeconds = 60;
 
     // Run-time state, never written to a file.
     bool ExtCmdInvisibleMain = false;

@@ -258,6 +258,10 @@ const std::vector<Field> &fields()
         {S, "ShopDatabase", "User", &C::ShopDatabaseUser, "", Format::Trimmed},
         {S, "ShopDatabase", "Station", &C::ShopDatabaseStation, "", Format::Trimmed},
         {S, "ShopDatabase", "SharedOperators", &C::ShopDatabaseSharedOperators, "0"},
+        {S, "Spectrophotometer", "Program", &C::SpectrophotometerProgram, "", Format::Trimmed, NeverSaved},
+        {S, "Spectrophotometer", "Arguments", &C::SpectrophotometerArguments, "-s -i D65 -Q 1964_10", Format::Plain,
+         NeverSaved},
+        {S, "Spectrophotometer", "TimeoutSeconds", &C::SpectrophotometerTimeoutSeconds, "60", Format::Plain, NeverSaved},
     };
     return table;
 }

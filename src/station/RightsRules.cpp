@@ -74,6 +74,8 @@ RightsView evaluate(const RightsFacts &facts)
     show(view, rightButton(5), view.AllowSaveFormula);
     show(view, rightButton(1), view.AllowEditFormula);
     show(view, rightButton(0), view.AllowEditFormula);
+    // Shading hands its additions to the manual editor: the same right.
+    show(view, QStringLiteral("mnuShade"), view.AllowEditFormula);
     showAndEnable(view, rightButton(4), view.AllowManageQueue);
 
     // 4

@@ -36,6 +36,7 @@
 #include "editor/CustomerList.h"
 #include "editor/ui/Frm_Customer.h"
 #include "editor/ui/Frm_Modify.h"
+#include "matching/ui/Frm_Shade.h"
 #include "export/ui/Frm_Inno.h"
 #include "labels/LabelLayouts.h"
 #include "labels/ui/Frm_BarcodeSettings.h"
@@ -314,6 +315,17 @@ const std::vector<WindowEntry> &windowCatalog()
          }},
         {"Frm_TextKeypad", [](ScreenStation &) { return std::make_unique<Frm_TextKeypad>(QStringLiteral("Rossi")); }},
         {"ComponentEditor", [](ScreenStation &s) { return std::make_unique<ComponentEditor>(*s.app.db); }},
+        // A trial measured a little off its target, with the additions proposed.
+        {"Frm_Shade", [](ScreenStation &s) {
+             const Formula &trial = formulaFor(s);
+             auto probe = std::make_unique<Frm_Shade>(s.app, trial, std::nullopt, Frm_Shade::AddToCan {});
+             const Colour::Lab predicted = probe->session().predictedTrial().lab;
+             const Colour::Lab target { predicted.L + 1.0, predicted.a - 1.5, predicted.b + 2.0 };
+             auto window = std::make_unique<Frm_Shade>(
+                 s.app, trial, Colour::FormulationTarget::fromLab(target), Frm_Shade::AddToCan {});
+             window->useMeasurement(Frm_Shade::Trial, Shading::Measurement::fromLab(predicted));
+             return window;
+         }},
         {"CanEditor", [](ScreenStation &s) { return std::make_unique<CanEditor>(*s.app.db); }},
         {"UnitEditor", [](ScreenStation &s) { return std::make_unique<UnitEditor>(*s.app.db); }},
         {"DatabaseManager", [](ScreenStation &s) { return std::make_unique<DatabaseManager>(*s.app.db); }},

@@ -19,7 +19,8 @@ RightsView viewWith(const QSet<int> &granted)
 
 } // namespace
 
-// "New formula" and "Edit formula" are shown, not only enabled, for a level with their right.
+// "New formula" and "Edit formula" are shown, not only enabled, for a level with their right;
+// "Shade a trial...", which ends in the editor, with them.
 TEST(RightsButtons, TheFormulaButtonsShowOnlyWithTheirRight)
 {
     for (const bool right : {false, true}) {
@@ -29,6 +30,7 @@ TEST(RightsButtons, TheFormulaButtonsShowOnlyWithTheirRight)
             EXPECT_EQ(view.visible.value(RightsRules::rightButton(button)), right) << button;
             EXPECT_EQ(view.enabled.value(RightsRules::rightButton(button)), right) << button;
         }
+        EXPECT_EQ(view.visible.value(QStringLiteral("mnuShade")), right);
     }
 }
 

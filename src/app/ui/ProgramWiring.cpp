@@ -12,6 +12,8 @@
 #include "editor/ui/Frm_Modify.h"
 #include "export/ui/Frm_Inno.h"
 #include "labels/ui/Frm_Layout.h"
+#include "matching/MatchTarget.h"
+#include "matching/ui/Frm_Shade.h"
 #include "labels/ui/LabelPrinter.h"
 #include "labels/ui/PrintLabelCommand.h"
 #include "mainwindow/ui/Frm_Main.h"
@@ -70,6 +72,25 @@ void connectMainWindow(Frm_Main &window, Application &app)
         if (forwardF3)
             QTimer::singleShot(0, &window, [&window] { window.functionKey(Qt::Key_F3); });
         return saved;
+    };
+    // "Tools" > "Shade a trial...": the additions go to the editor's "Fix the formula" and are
+    // dosed there; what was dosed joins the trial.
+    hooks.shadeTrial = [&app](QWidget *owner, const Formula &trial) {
+        // A matched formula carries its customer's sample: the trial is shaded onto that.
+        std::optional<Colour::FormulationTarget> target;
+        if (const std::optional<MatchTarget> kept = trial.matchTarget())
+            target = MatchInput::formulationTarget(*kept);
+        Frm_Shade::run(app, trial, target,
+            [&app, owner](const Formula &formula, const QList<ColourMatch::Line> &additions) {
+                QList<FormulaDb::ColorantLine> lines;
+                for (const ColourMatch::Line &a : additions)
+                    lines.append({ 0, a.code, a.cc, 0.0 });
+                QList<ColourMatch::Line> dosed;
+                for (const FormulaDb::ColorantLine &l : RunFormulaEditorFixing(app, formula, lines, owner))
+                    dosed.append({ l.code, l.cc });
+                return dosed;
+            },
+            owner);
     };
     // "Change" on the price sheet corrects the prices of what the formula is made of.
     Frm_Price::setPriceEditor([&app](Formula &formula, QWidget *owner) {

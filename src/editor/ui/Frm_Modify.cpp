@@ -374,7 +374,19 @@ void Frm_Modify::dispense()
         bool &flag;
         ~Reset() { flag = false; }
     } reset{m_dispensing};
-    DispenseFormula(m_app, copy, !m_newFormula, cans, false);
+    const bool fixing = Check_FixFormula->isChecked();
+    if (DispenseFormula(m_app, copy, !m_newFormula, cans, false) && fixing && cans > 0) {
+        for (const FormulaDb::ColorantLine &line : copy.inCan().lines() + copy.inCan().secondLines()) {
+            auto same = std::find_if(m_dosedAdditions.begin(), m_dosedAdditions.end(),
+                                     [&line](const FormulaDb::ColorantLine &l) { return l.code == line.code; });
+            if (same == m_dosedAdditions.end()) {
+                m_dosedAdditions.append(line);
+            } else {
+                same->cc += line.cc;
+                same->grams += line.grams;
+            }
+        }
+    }
     if (Check_FixFormula->isChecked())
         Check_FixFormula->setChecked(false);
     if (m_app.config->ManualFormulaForceSelectionBeforeDispense)
@@ -495,6 +507,25 @@ void Frm_Modify::showKeptLines()
                                  Translate(28640, QStringLiteral("Already in the can (not dosed again):")));
 }
 
+void Frm_Modify::startFixing(const QList<FormulaDb::ColorantLine> &additions)
+{
+    if (!Check_FixFormula->isChecked())
+        Check_FixFormula->setChecked(true);
+    const QList<FormulaDb::Colorant> colorants = m_app.db->colorants();
+    Formula entered = ZOR_CanManual1->formula();
+    for (const FormulaDb::ColorantLine &line : additions) {
+        const auto known = std::find_if(colorants.cbegin(), colorants.cend(),
+                                        [&line](const FormulaDb::Colorant &c) { return c.code == line.code; });
+        if (known != colorants.cend() && line.cc > 0.0)
+            entered.editInCan().addColorant(*known, line.cc);
+    }
+    const int can = ZOR_CanManual1->selectedCan();
+    ZOR_CanManual1->load(entered);
+    if (can > 0)
+        ZOR_CanManual1->selectCan(can);
+    showKeptLines();
+}
+
 void Frm_Modify::keyReleased(int qtKey, qint64 nowMs)
 {
     if (!ManualFormulaRules::keyReleaseCounts(nowMs, m_lastKeyRelease))
@@ -539,4 +570,20 @@ bool RunFormulaEditor(Application &app, const Formula *formula, QWidget *parent,
     if (forwardF3)
         *forwardF3 = f3;
     return !cPF.Bool_Undo;
+}
+
+QList<FormulaDb::ColorantLine> RunFormulaEditorFixing(
+    Application &app, const Formula &formula, const QList<FormulaDb::ColorantLine> &additions, QWidget *parent)
+{
+    QList<FormulaDb::ColorantLine> dosed;
+    trapFailure(ErrorTitle::RunTime, [&] {
+        if (!app.db)
+            return;
+        Class_ParForm cPF;
+        Frm_Modify window(app, cPF, formula, parent);
+        window.startFixing(additions);
+        ModalSeam::exec(window);
+        dosed = window.dosedAdditions();
+    });
+    return dosed;
 }

@@ -51,6 +51,10 @@ public:
     void price();
     void printLabel();
     void ResetForNewFormula(bool defaultCan);
+    // "Fix the formula" on, with these additions entered for the can the editor shows.
+    void startFixing(const QList<FormulaDb::ColorantLine> &additions);
+    // What was dosed while fixing, summed by colorant code.
+    const QList<FormulaDb::ColorantLine> &dosedAdditions() const { return m_dosedAdditions; }
     // A key release (Qt key code) as the window sees it, at that tick.
     void keyReleased(int qtKey, qint64 nowMs);
 
@@ -86,8 +90,13 @@ private:
     // Key texts the standard fields put there (by position): not typed, so a later copy may
     // replace them.
     QHash<int, QString> m_copiedKeys;
+    QList<FormulaDb::ColorantLine> m_dosedAdditions;
 };
 
 // The main window's "MANUAL FORMULA" (no formula) and "EDIT FORMULA": the editor, modal.
 // Answers whether a formula was saved; forwardF3 tells whether the operator left with F3.
 bool RunFormulaEditor(Application &app, const Formula *formula, QWidget *parent, bool *forwardF3 = nullptr);
+// The editor on a can already poured, "Fix the formula" on with the additions entered: the
+// operator doses them (or changes them first). Answers what was dosed while fixing.
+QList<FormulaDb::ColorantLine> RunFormulaEditorFixing(
+    Application &app, const Formula &formula, const QList<FormulaDb::ColorantLine> &additions, QWidget *parent);

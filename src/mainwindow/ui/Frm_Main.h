@@ -117,6 +117,9 @@ public:
     void dispenseFromPanel(bool customPanel);
     // The status bar says what the last dose dosed, for a few minutes ("kLastDose").
     void showDispenseOutcome(const QString &outcome);
+    // A can panel's formula was dosed: "Shade a trial..." works on it.
+    void noteDosed(const Formula &formula);
+    const std::optional<Formula> &lastDosed() const { return m_lastDosed; }
     // Function-key code 2 on tabs 1 and 2.
     void dispenseFromSelectedTab();
     // The report window, opened on a job number when one is given; a past dispense the
@@ -363,6 +366,7 @@ private:
 
     QString m_latestSettingsPath;
     Formula m_currentFormula;
+    std::optional<Formula> m_lastDosed;
     bool m_firstActivation = true;
     bool m_loading = false;
     bool m_externalHeld = false;

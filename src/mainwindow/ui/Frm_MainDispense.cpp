@@ -41,3 +41,9 @@ void Frm_Main::dispenseFromSelectedTab()
     if (panel && !panel->isHidden() && panel->hasFormula() && panel->currentFormula().inCan().lineCount() > 0)
         dispenseFromPanel(tab == 2);
 }
+
+void Frm_Main::noteDosed(const Formula &formula)
+{
+    m_lastDosed = formula;
+    refreshCommands();
+}

@@ -148,6 +148,7 @@ void Frm_Main::buildMenus()
     QMenu *tools = addMenu(nullptr, name("MnuStrumenti"), QStringLiteral("Tools"), 116);
     addAction(tools, name("mnuReport"), QStringLiteral("Report"), 520, nullptr);
     addAction(tools, name("mnuStatistics"), QStringLiteral("Statistics"), 328, &Frm_Main::mnuStatistics, false);
+    addAction(tools, name("mnuShade"), QStringLiteral("Shade a trial..."), 37566, nullptr);
     addSeparator(tools, name("sepTools"));
     addAction(tools, name("MnuOpzioni"), QStringLiteral("Options"), 117, nullptr);
     addAction(tools, name("MnuOrgLogin"), QStringLiteral("Organize Login"), 118, &Frm_Main::mnuOrgLogin);
@@ -180,6 +181,10 @@ void Frm_Main::buildMenus()
         {"MnuCustomLabel", [this] { m_hooks.labelLayout(this, 1); }},
         {"MnuAddConfiguration", [this] { m_hooks.addConfiguration(this); }},
         {"mnuReport", [this] { m_hooks.report(this, QString()); }},
+        {"mnuShade", [this] {
+             if (m_lastDosed)
+                 m_hooks.shadeTrial(this, *m_lastDosed);
+         }},
         {"MnuOpzioni", [this] {
              if (m_hooks.options(this)) {
                  ApplySettings();
@@ -234,6 +239,7 @@ void Frm_Main::refreshCommands()
         {"MnuStdLabel", bool(m_hooks.labelLayout)},        {"MnuCustomLabel", bool(m_hooks.labelLayout)},
         {"MnuAddConfiguration", bool(m_hooks.addConfiguration)},
         {"mnuReport", bool(m_hooks.report)},               {"MnuOpzioni", bool(m_hooks.options)},
+        {"mnuShade", bool(m_hooks.shadeTrial) && m_lastDosed.has_value()},
         {"MnuExport", bool(m_hooks.exportData)},           {"MnuSelectDB", bool(m_hooks.databaseManagement)},
     };
     for (const auto &[objectName, available] : hooked)

@@ -309,7 +309,8 @@ void Frm_Main::DispenseFromQueue()
     const bool standard = m_queue->entry(position).kind == QueueEntry::Standard;
     trapFailure(ErrorTitle::RunTime, [&] {
         int cans = 0;
-        DispenseFormula(m_app, m_currentFormula, true, cans, true);
+        if (DispenseFormula(m_app, m_currentFormula, true, cans, true) && cans > 0)
+            noteDosed(m_currentFormula);
         // Events ran while dosing: a formula loaded meanwhile (another program's, a command's
         // reset) is no longer the queue's, and its cans are not this entry's.
         if ((standard ? m_stdSource : m_customSource) == 2)

@@ -63,3 +63,8 @@ void MainDispenseHost::dispenseEnded(const QString &outcome)
 {
     m_window.showDispenseOutcome(outcome);
 }
+
+void MainDispenseHost::formulaDosed(const Formula &formula)
+{
+    m_window.noteDosed(formula);
+}

@@ -22,6 +22,7 @@ public:
     void forgetExternalFormula() override;
     void minimiseWindow() override;
     void dispenseEnded(const QString &outcome) override;
+    void formulaDosed(const Formula &formula) override;
 
 private:
     Frm_Main &m_window;

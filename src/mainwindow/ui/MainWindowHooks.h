@@ -24,6 +24,8 @@ struct MainWindowHooks
     std::function<bool(QWidget *owner)> options; // true when the settings were changed
     std::function<void(QWidget *owner)> exportData;
     std::function<void(QWidget *owner, int kind)> labelLayout; // 0 standard, 1 custom
+    // "Shade a trial...": the shading window on the formula dosed last.
+    std::function<void(QWidget *owner, const Formula &trial)> shadeTrial;
     std::function<void(QWidget *owner)> addConfiguration;
     // Editors of the database settings object: prices by kind (0, 1, 2), components, cans, units.
     std::function<bool(QWidget *owner, int kind)> priceEditor;

@@ -317,3 +317,15 @@ bool FormulaDbOptics::fromCgats(const QByteArray &text, Data *data, QString *err
     }
     return true;
 }
+
+QList<FormulaDbOptics::Entry> FormulaDbOptics::curvesOf(const Data &data, const QString &colorantCode)
+{
+    QList<Entry> out;
+    if (colorantCode.isEmpty())
+        return out;
+    for (const Entry &e : data.entries) {
+        if (e.colorant == colorantCode)
+            out.append(e);
+    }
+    return out;
+}

@@ -40,6 +40,9 @@ bool write(QSqlDatabase &main, const Data &data, QString *error);
 // The same inside the caller's transaction.
 bool writeRows(QSqlDatabase &main, const Data &data, QString *error);
 
+// One colorant's curves, one entry per product and base it is calibrated in, in the data's order.
+QList<Entry> curvesOf(const Data &data, const QString &colorantCode);
+
 QByteArray toCgats(const Data &data);
 bool fromCgats(const QByteArray &text, Data *data, QString *error);
 

@@ -1,12 +1,16 @@
 #include "outside/formula_db/ui/ComponentEditor.h"
 
 #include "outside/formula_db/FormulaDbConnection.h"
+#include "outside/formula_db/FormulaDbOptics.h"
+#include "outside/formula_db/ui/OpticsCurves.h"
 #include "outside/message_box/ui/ModalSeam.h"
 #include "outside/messages/Translate.h"
 
 #include <QColorDialog>
 #include <QLocale>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
 #include <QTableWidget>
 
 namespace {
@@ -57,6 +61,21 @@ ComponentEditor::ComponentEditor(FormulaDbConnection &db, QWidget *parent)
         if (column == Colour)
             pickColor(row);
     });
+
+    Curves = new OpticsCurves(this);
+    FormulaDbOptics::Data optics;
+    QString error;
+    QSqlDatabase main = QSqlDatabase::database(m_db.mainConnectionName());
+    // A database without optical data still edits its colorants; the curves say there are none.
+    if (FormulaDbOptics::read(main, &optics, &error))
+        Curves->setData(optics);
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->insertWidget(1, Curves, 1);
+    connect(Grd_Items, &QTableWidget::currentCellChanged, this,
+            [this](int row) { Curves->showColorant(row >= 0 ? text(row, Code) : QString()); });
+    if (Grd_Items->rowCount() > 0)
+        Grd_Items->setCurrentCell(0, Code);
+    resize(900, 700);
 }
 
 void ComponentEditor::pickColor(int row)

@@ -4,8 +4,10 @@
 
 #include <QList>
 
+class OpticsCurves;
+
 // The database's colorants: code, description, colour (picked with the colour dialog),
-// specific weight and the price of price list 1.
+// specific weight and the price of price list 1; under them, the chosen colorant's K and S curves.
 class ComponentEditor : public ReferenceTableEditor
 {
     Q_OBJECT
@@ -16,6 +18,8 @@ public:
     explicit ComponentEditor(FormulaDbConnection &db, QWidget *parent = nullptr);
     // Opens the colour dialog for the row's colour.
     void pickColor(int row);
+
+    OpticsCurves *Curves = nullptr;
 
 protected:
     QString check() const override;
