@@ -3,6 +3,7 @@
 #include "editor/ui/Frm_Modify.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "matching/ui/Frm_Match.h"
+#include "matching/ui/Frm_Shade.h"
 #include "outside/driver/DriverFormula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/SelectionGrid.h"
@@ -233,6 +234,23 @@ TEST_F(MatchJourney, ASavedMatchIsMatchedAgainFromItsSample)
     });
     click(w.matchButton());
     ASSERT_TRUE(allDialogsAnswered());
+
+    // A trial of it dosed and then shaded: the shading works towards the sample kept with it.
+    answerCustomer();
+    click(w.customPanel()->doseButton());
+    step(QStringLiteral("trial-dosed"));
+    QAction *shadeCommand = w.menuAction(QStringLiteral("mnuShade"));
+    ASSERT_TRUE(shadeCommand && shadeCommand->isEnabled());
+    std::optional<Colour::FormulationTarget> shadedTowards;
+    whenOpened<Frm_Shade>([&](Frm_Shade &shading) {
+        shadedTowards = shading.session().target();
+        return QDialog::Rejected;
+    });
+    shadeCommand->trigger();
+    ASSERT_TRUE(allDialogsAnswered());
+    ASSERT_TRUE(shadedTowards);
+    EXPECT_TRUE(shadedTowards->hasSpectrum);
+    EXPECT_LT(Colour::deltaE00(shadedTowards->lab, sample->lab), 1e-6);
 }
 
 // The operator changes their mind while the window still works: it closes at once, and
