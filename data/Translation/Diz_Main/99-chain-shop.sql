@@ -16,3 +16,6 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (38106, 'Spanish', 'Precios: propios de la tienda'),
 (38107, 'Italian', 'Prezzi: del listino del database'),
 (38107, 'Spanish', 'Precios: de la lista de la base de datos');
+INSERT OR IGNORE INTO texts (id, language, text) VALUES
+(38108, 'Italian', 'Tutti i negozi'),
+(38108, 'Spanish', 'Todas las tiendas');
