@@ -42,8 +42,28 @@ QString customSource(const QString &folder)
         .arg(ChainIdOffset);
 }
 
+namespace {
+
+QHash<qint32, FormulaDbPrices> *priceTable(FormulaDbContext &ctx, int kind)
+{
+    return kind == 0 ? &ctx.colorantPrices : kind == 1 ? &ctx.basePrices : kind == 2 ? &ctx.canPrices : nullptr;
+}
+
+} // namespace
+
 void loadPrices(QSqlDatabase &prices, const QString &folder, FormulaDbContext &ctx)
 {
+    // Head office's prices of the last reading give way to the database's again first: a price
+    // head office withdrew is the database's once more.
+    for (auto it = ctx.replacedByChain.constBegin(); it != ctx.replacedByChain.constEnd(); ++it) {
+        const int kind = int(it.key() >> 32);
+        const qint32 id = qint32(quint32(it.key()));
+        if (QHash<qint32, FormulaDbPrices> *table = priceTable(ctx, kind))
+            table->insert(id, it.value());
+        if (ctx.priceOrigin.value(it.key()) == FormulaDb::PriceOrigin::Chain)
+            ctx.priceOrigin.remove(it.key());
+    }
+    ctx.replacedByChain.clear();
     QSqlQuery q(prices);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT kind, item_id, price1, price2, cost FROM chain.prices WHERE folder = ?"));
@@ -54,14 +74,15 @@ void loadPrices(QSqlDatabase &prices, const QString &folder, FormulaDbContext &c
         const FormulaDbPrices p{q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()};
         const int kind = q.value(0).toInt();
         const qint32 id = q.value(1).toInt();
-        QHash<qint32, FormulaDbPrices> *table = kind == 0   ? &ctx.colorantPrices
-                                                : kind == 1 ? &ctx.basePrices
-                                                : kind == 2 ? &ctx.canPrices
-                                                            : nullptr;
+        QHash<qint32, FormulaDbPrices> *table = priceTable(ctx, kind);
         if (!table)
             continue;
+        const quint64 key = FormulaDbContext::priceKey(kind, id);
+        // A shop's own price read before stays over the database's when the chain's goes.
+        if (ctx.priceOrigin.value(key) == FormulaDb::PriceOrigin::Database)
+            ctx.replacedByChain.insert(key, table->value(id));
         table->insert(id, p);
-        ctx.priceOrigin.insert(FormulaDbContext::priceKey(kind, id), FormulaDb::PriceOrigin::Chain);
+        ctx.priceOrigin.insert(key, FormulaDb::PriceOrigin::Chain);
     }
 }
 

@@ -109,6 +109,9 @@ struct FormulaDbContext
     // The prices that are not the database's own, by priceKey(kind, id): kind 0 colorant,
     // 1 base, 2 can, as in the price tables.
     QHash<quint64, FormulaDb::PriceOrigin> priceOrigin;
+    // What a price of head office replaced (the database's own), restored when head office
+    // takes its price back.
+    QHash<quint64, FormulaDbPrices> replacedByChain;
     static quint64 priceKey(int kind, qint32 id) { return (quint64(quint32(kind)) << 32) | quint32(id); }
     FormulaDb::PriceOrigin originOf(int kind, qint32 id) const
     {

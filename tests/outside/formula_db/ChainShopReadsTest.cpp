@@ -252,6 +252,8 @@ TEST_F(ChainShopReads, AnApplyWorkersWriteReachesARunningStationWithoutARestart)
         found = found || hit.code.compare(QStringLiteral("Lagoon"), Qt::CaseInsensitive) == 0;
     EXPECT_TRUE(found) << "the colour search reads the colours again too";
 
+    // Head office takes its prices back (a re-seed's truncate tells too): the database's apply again.
     write(QStringLiteral("TRUNCATE chain.prices"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reloads >= 4; }, 5000)) << "a re-seed's truncate tells too";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.connection.prices(0, 1).price1 == 100; }, 5000));
+    EXPECT_EQ(s.connection.priceOrigin(0, 1), FormulaDb::PriceOrigin::Database);
 }
