@@ -8,6 +8,7 @@
 #include "outside/shop_db/ShopCall.h"
 #include "outside/shop_db/ShopDatabase.h"
 
+#include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -15,7 +16,8 @@
 namespace {
 
 // Views of the session only (the schema "pg_temp" comes first in every search path), on a
-// connection of their own so that no other store of the thread reads or writes through them.
+// connection of the store's own so that no other store reads or writes through them, nor
+// shares the scope.
 // The scope is two settings of the session: empty (or never set) lets every shop or station
 // through.
 const char *const HeadOfficeViews[] = {
@@ -47,14 +49,19 @@ bool ReportStore::openHeadOffice(const ShopDbSettings &shop)
         return failSql(q.lastError());
     if (!q.value(0).toBool())
         return true;
-    ShopDatabase reader(shop, QStringLiteral("chain-report"));
+    static QAtomicInt readers;
+    ShopDatabase reader(shop, QStringLiteral("chain-report-%1").arg(readers.fetchAndAddRelaxed(1)));
     if (!reader.open())
         return fail(reader.lastError());
     const ShopCall call;
     QSqlQuery views(reader.database());
     for (const char *statement : HeadOfficeViews)
-        if (!views.exec(QString::fromLatin1(statement)))
-            return fail(call.failureText(views.lastError().text()));
+        if (!views.exec(QString::fromLatin1(statement))) {
+            const QString error = call.failureText(views.lastError().text());
+            views.finish();
+            reader.drop();
+            return fail(error);
+        }
     m_connection = reader.connectionName();
     m_headOffice = true;
     return true;

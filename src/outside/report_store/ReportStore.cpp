@@ -256,7 +256,12 @@ void ReportStore::close()
 {
     m_listComplete = false;
     if (m_shop) {
-        // The shop connection belongs to the thread and serves the next open.
+        // The shop connection belongs to the thread and serves the next open; head office's
+        // reader is the store's own.
+        if (m_headOffice && QSqlDatabase::contains(m_connection)) {
+            QSqlDatabase::database(m_connection, false).close();
+            QSqlDatabase::removeDatabase(m_connection);
+        }
         m_shop = false;
         m_headOffice = false;
         m_connection = QStringLiteral("mixora_report_%1").arg(g_storeNumber.fetchAndAddRelaxed(1));

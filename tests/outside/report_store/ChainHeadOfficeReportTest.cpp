@@ -132,6 +132,16 @@ TEST_F(HeadOfficeReport, ListsAndCountsTheWholeChainOrOneShopAndStation)
         EXPECT_EQ(s.dispenses, c.dispenses);
         EXPECT_DOUBLE_EQ(s.litres, c.cans * 0.5);
     }
+    // Another window's store keeps a scope of its own.
+    ASSERT_TRUE(store.setChainScope(QStringLiteral("Milano"), QString()));
+    {
+        ReportStore other;
+        ASSERT_TRUE(other.openShop(m_dir.path(), m_settings));
+        EXPECT_EQ(other.countListed(november()), 9);
+        ASSERT_TRUE(other.setChainScope(QStringLiteral("Verona"), QStringLiteral("till-2")));
+        EXPECT_EQ(store.countListed(november()), 4);
+    }
+    EXPECT_EQ(store.countListed(november()), 4);
     ASSERT_TRUE(store.setChainScope(QString(), QString()));
     const QList<ReportRecord> all = store.listPage(november(), nullptr, -1);
     ASSERT_FALSE(all.isEmpty());
