@@ -74,6 +74,7 @@ PrivateServer::~PrivateServer()
 bool PrivateServer::run(const QString &action, QString *output)
 {
     QProcess p;
+    p.setProcessEnvironment(m_environment);
     p.start(QStringLiteral("bash"), { QStringLiteral(MIXORA_SOURCE_DIR "/scripts/pg-test-server"), action, m_dir });
     if (!p.waitForFinished(60000)) {
         *output = QStringLiteral("pg-test-server did not finish");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,6 +26,11 @@ public:
     PrivateServer();
     ~PrivateServer();
     bool start(QString *error);
+    // What the server's processes see (set before start(); resume() starts them with it again):
+    // PG_TEST_SERVER_CONF and PG_TEST_SERVER_HBA of scripts/pg-test-server, PGSERVICEFILE.
+    void setEnvironment(const QProcessEnvironment &environment) { m_environment = environment; }
+    // The folder the server's files live in (its socket, its log).
+    QString folder() const { return m_dir; }
     bool halt();
     bool resume();
     // Every process of the server stopped (SIGSTOP): connections are accepted by the kernel and
@@ -39,6 +45,7 @@ public:
 private:
     bool run(const QString &action, QString *output);
     std::unique_ptr<QTemporaryDir> m_parent;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QString m_dir;
     QString m_line;
 };

@@ -7,6 +7,13 @@
 //                                                customers (Report/LastCustomers.ini) into
 //                                                the shop database
 //   mixora-shopdb [options] check                says what the station would use
+//   mixora-shopdb --head-office-service H chain init-head-office
+//   mixora-shopdb --head-office-service H chain add-shop --service S [--name SHOP]
+//   mixora-shopdb --head-office-service H chain status
+//   mixora-shopdb --head-office-service H chain remove-shop --service S [--name SHOP]
+//                                                a chain of shops: head office publishes its
+//                                                prices and colours to every shop, each shop
+//                                                its history to head office
 //
 // The server is the one the station's settings name ([ShopDatabase] of
 // DATA_FOLDER/MAIN/AppData/ZOR_Config.Ini), unless --connection or --service names one. The
@@ -15,8 +22,13 @@
 // Exit codes: 0 done; 1 the shop database does not answer, refuses, or was set up by a newer
 // program; 2 usage (unknown command, missing argument, no server named); 3 the station's
 // report file cannot be read; 4 import: some dispenses or custom formulas were not copied (run
-// it again: what is copied already is not copied twice).
+// it again: what is copied already is not copied twice); chain: 5 head office not initialised or
+// no such shop, 6 the shop is in the chain already, 7 a server cannot replicate (wal_level,
+// slots, senders, workers), 8 status: a shop fell behind past recovery, 9 status: a shop's link
+// is down.
 
+#include "ChainSetup.h"
+#include "ChainStatus.h"
 #include "ShopCheck.h"
 #include "ShopImport.h"
 #include "outside/formula_db/FormulaDbShopImport.h"
@@ -143,6 +155,26 @@ int check(const StationShopSettings &s)
     return Done;
 }
 
+int chain(const QString &command, const ChainCommand::Options &options)
+{
+    ChainCommand::Outcome out;
+    if (command == QLatin1String("init-head-office"))
+        out = ChainSetup::initHeadOffice(options);
+    else if (command == QLatin1String("add-shop"))
+        out = ChainSetup::addShop(options);
+    else if (command == QLatin1String("remove-shop"))
+        out = ChainSetup::removeShop(options);
+    else if (command == QLatin1String("status"))
+        out = ChainStatus::run(options);
+    else
+        return fail(UsageError, QStringLiteral("chain needs init-head-office, add-shop, status or remove-shop (--help)"));
+    for (const QString &line : out.lines)
+        say(line);
+    if (!out.error.isEmpty())
+        return fail(out.code, out.error);
+    return out.code;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -153,9 +185,12 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Sets up the shop database and moves stations onto it.\n"
         "Exit codes: 0 done, 1 the shop database does not answer or refuses, 2 usage,\n"
-        "3 the station's report file cannot be read, 4 some dispenses or custom files were not copied."));
+        "3 the station's report file cannot be read, 4 some dispenses or custom files were not copied;\n"
+        "chain: 5 head office not initialised or no such shop, 6 the shop is in the chain already,\n"
+        "7 a server cannot replicate (wal_level, slots, senders, workers), 8 status: a shop fell behind\n"
+        "past recovery (re-seed it as it says), 9 status: a shop's link is down."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, import DATA_FOLDER or check"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, import DATA_FOLDER, check, or chain init-head-office|add-shop|status|remove-shop"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The station's data folder (init, check)."),
                                   QStringLiteral("folder"));
     const QCommandLineOption connection(QStringLiteral("connection"),
@@ -170,7 +205,23 @@ int main(int argc, char *argv[])
     const QCommandLineOption instance(QStringLiteral("instance"),
                                       QStringLiteral("The station's instance number (names a station without a name)."),
                                       QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({data, connection, service, station, instance});
+    const QCommandLineOption headOffice(QStringLiteral("head-office-service"),
+                                        QStringLiteral("chain: head office's service of pg_service.conf."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption shopName(QStringLiteral("name"),
+                                      QStringLiteral("chain: the shop's name on its records (default: its service)."),
+                                      QStringLiteral("shop"));
+    const QCommandLineOption headOfficeLink(
+        QStringLiteral("head-office-link"),
+        QStringLiteral("chain add-shop: how the shop's server reaches head office (default \"service=<head office's "
+                       "service>\", read by that server's libpq; never a password)."),
+        QStringLiteral("conninfo"));
+    const QCommandLineOption shopLink(
+        QStringLiteral("shop-link"),
+        QStringLiteral("chain add-shop: how head office's server reaches the shop (default \"service=<the shop's "
+                       "service>\")."),
+        QStringLiteral("conninfo"));
+    parser.addOptions({data, connection, service, station, instance, headOffice, shopName, headOfficeLink, shopLink});
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(UsageError, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -186,6 +237,17 @@ int main(int argc, char *argv[])
     options.station = parser.value(station);
     options.instance = parser.value(instance).toInt();
 
+    if (command == QLatin1String("chain")) {
+        if (args.size() != 2)
+            return fail(UsageError, QStringLiteral("chain needs one of init-head-office, add-shop, status, remove-shop"));
+        ChainCommand::Options chainOptions;
+        chainOptions.headOfficeService = parser.value(headOffice);
+        chainOptions.shopService = parser.value(service);
+        chainOptions.shopName = parser.value(shopName);
+        chainOptions.headOfficeLink = parser.value(headOfficeLink);
+        chainOptions.shopLink = parser.value(shopLink);
+        return chain(args.at(1), chainOptions);
+    }
     if (command == QLatin1String("init") && args.size() == 1)
         return init(StationShopSettings::resolve(options));
     if (command == QLatin1String("check") && args.size() == 1)

@@ -28,7 +28,10 @@ constexpr int Slices = 100;
 StepHook advStepHook;
 
 // Plain enough for every store the custom formulas live in (a file or the shop's server).
-const QString CustomSelect = QStringLiteral("SELECT id, keys, base_code, color FROM custom_formulas");
+QString customSelect(const QString &source)
+{
+    return QStringLiteral("SELECT id, keys, base_code, color FROM ") + source;
+}
 
 // The custom formula's texts, in the words the search looks for: its keys and its base.
 bool insertCustom(QSqlQuery &insert, const QSqlQuery &row, QString *error)
@@ -195,7 +198,7 @@ void AdvancedSearchBuild::setStepHook(std::function<void(int percent)> hook)
 }
 
 bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
-                                             QString *error)
+                                             QString *error, const QString &source)
 {
     QSqlQuery rows(custom);
     rows.setForwardOnly(true);
@@ -212,7 +215,7 @@ bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString 
     std::optional<ShopCall> call;
     call.emplace(onShop);
     // The custom formulas are read in one go: a save on the station waits for that read only.
-    if (ok && !rows.exec(CustomSelect)) {
+    if (ok && !rows.exec(customSelect(source))) {
         *error = call->failureText(rows.lastError().text());
         ok = false;
     }
@@ -240,7 +243,7 @@ bool AdvancedSearchBuild::writeCustomEntries(QSqlDatabase &index, const QString 
 }
 
 bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom,
-                                           qint64 customId, QString *error)
+                                           qint64 customId, QString *error, const QString &source)
 {
     QSqlQuery remove(index);
     remove.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
@@ -250,7 +253,7 @@ bool AdvancedSearchBuild::writeCustomEntry(QSqlDatabase &index, const QString &t
         return false;
     }
     QSqlQuery row(custom);
-    row.prepare(CustomSelect + QStringLiteral(" WHERE id = ?"));
+    row.prepare(customSelect(source) + QStringLiteral(" WHERE id = ?"));
     row.addBindValue(customId);
     if (!row.exec()) {
         *error = row.lastError().text();

@@ -26,11 +26,13 @@ bool run(const Job &job, const std::function<bool(int percent)> &progress, QStri
 
 // One custom formula's entry in an index (table names it: "adv_custom" or "adv.adv_custom"),
 // as the custom file holds it now: written anew, or removed when the formula is gone.
+// source: what the custom formulas are read from (a chain shop reads the chain's colours too).
 bool writeCustomEntry(QSqlDatabase &index, const QString &table, QSqlDatabase &custom, qint64 customId,
-                      QString *error);
+                      QString *error, const QString &source = QStringLiteral("custom_formulas"));
 
 // Every custom formula of the store into the index, in place of those there.
-bool writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom, QString *error);
+bool writeCustomEntries(QSqlDatabase &index, const QString &table, QSqlDatabase &custom, QString *error,
+                        const QString &source = QStringLiteral("custom_formulas"));
 
 // Called in the building thread before each step of every build (tests hold a build there).
 void setStepHook(std::function<void(int percent)> hook);

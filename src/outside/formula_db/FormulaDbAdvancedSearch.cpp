@@ -229,7 +229,7 @@ bool FormulaDbConnection::swapInAdvancedSearch(const AdvancedSearchJob &job, QSt
         QSqlDatabase main = QSqlDatabase::database(m_mainConnection, false);
         QSqlDatabase custom = QSqlDatabase::database(m_customConnection, false);
         QString reason;
-        if (!AdvancedSearchBuild::writeCustomEntries(main, QStringLiteral("adv.adv_custom"), custom, &reason))
+        if (!AdvancedSearchBuild::writeCustomEntries(main, QStringLiteral("adv.adv_custom"), custom, &reason, customSource()))
             noteError(QStringLiteral("The advanced search could not take the shop's custom formulas: %1").arg(reason));
     }
     return ok;
@@ -337,7 +337,7 @@ void FormulaDbConnection::writeCustomEntry(qint64 customId)
     const bool own = !editOpen() && main.transaction();
     QString error;
     const bool ok = AdvancedSearchBuild::writeCustomEntry(main, QStringLiteral("adv.adv_custom"), custom, customId,
-                                                             &error);
+                                                             &error, customSource());
     if (own && !(ok ? main.commit() : main.rollback()) && ok)
         error = main.lastError().text();
     // The custom formula itself is saved: a stale entry is only noted, the next build mends it.

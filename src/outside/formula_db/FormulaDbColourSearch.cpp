@@ -105,7 +105,8 @@ const FormulaDbConnection::CustomColours &FormulaDbConnection::customColours() c
     if (!m_customConnection.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
         q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT id, base_id, lab_l, lab_a, lab_b FROM custom_formulas WHERE lab_l IS NOT NULL"))) {
+        if (q.exec(QStringLiteral("SELECT id, base_id, lab_l, lab_a, lab_b FROM ") + customSource()
+                   + QStringLiteral(" WHERE lab_l IS NOT NULL"))) {
             while (q.next()) {
                 const LabIndex::Entry e {{q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()},
                                          -q.value(0).toLongLong()};
@@ -194,7 +195,8 @@ QList<FormulaDb::ColourHit> FormulaDbConnection::colourHits(const QList<std::pai
         parent.prepare(QStringLiteral("SELECT parent_id FROM selections WHERE id = ?"));
     }
     if (!m_customConnection.isEmpty())
-        custom.prepare(QStringLiteral("SELECT key1, keys, color, base_id, lab_l, lab_a, lab_b FROM custom_formulas WHERE id = ?"));
+        custom.prepare(QStringLiteral("SELECT key1, keys, color, base_id, lab_l, lab_a, lab_b FROM ") + customSource()
+                       + QStringLiteral(" WHERE id = ?"));
     for (const auto &[ref, deltaE] : found) {
         FormulaDb::ColourHit hit;
         hit.deltaE = deltaE;

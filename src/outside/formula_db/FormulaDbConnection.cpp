@@ -221,6 +221,7 @@ void FormulaDbConnection::openCustom()
 
 void FormulaDbConnection::closeAll()
 {
+    m_chain = false;
     stopPreparation();
     // Closing drops an edit still open: nothing of it was committed.
     if (m_editBackup && m_ctx)

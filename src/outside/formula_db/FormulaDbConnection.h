@@ -129,6 +129,12 @@ public:
     int customRowCount(const RowQuery &query = {}) const;
     QList<FormulaDb::CustomRow> customRows(int offset, int limit, const RowQuery &query = {}) const;
     int customFirstMatch(const QString &prefix) const;
+    // Whether the shop's server holds what head office of a chain publishes: its colours then
+    // show beside the shop's custom formulas (CustomRow::chain) and its prices where the shop
+    // has none of its own.
+    bool chainShop() const { return m_chain; }
+    // The table, or on a chain shop the union, that the custom formula reads select from.
+    QString customSource() const;
 
     // The tables Main.db derives from its formulas (their colours, their places in the lists),
     // when an older or another file lacks them, are built in the background once it is
@@ -194,6 +200,8 @@ public:
         double cost = 0.0;
     };
     Prices prices(int kind, qint32 itemId) const;
+    // Whose price prices() answers: the database's, the shop's own, or head office's.
+    FormulaDb::PriceOrigin priceOrigin(int kind, qint32 itemId) const;
 
     // One edit of the reference data (an editor's OK): the writes between beginEdit and
     // commitEdit land in the files together or not at all, and after a rollback the reference
@@ -228,6 +236,9 @@ Q_SIGNALS:
     // error: what kept the tables from being stored; false with no error: the build was
     // stopped by closing. Either way it goes on at the next connect.
     void preparationFinished(bool ok, const QString &error);
+    // The shop's prices, price settings and (on a chain shop) the chain's colours were read
+    // again after another station or head office changed them.
+    void sharedDataReloaded();
 
 private:
     bool openStandard(const QString &folderName);
@@ -293,6 +304,7 @@ private:
     mutable QString m_customConnection;
     mutable QString m_pricesConnection;
     ShopDbSettings m_shop;
+    mutable bool m_chain = false;
     bool m_pricesChangedDuringEdit = false;
     bool m_advAttached = false;
     // Whether Main.db holds the formulas' places in their lists for the present stamp.

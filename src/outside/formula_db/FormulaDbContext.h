@@ -106,6 +106,17 @@ struct FormulaDbContext
     QHash<qint32, FormulaDbPrices> basePrices;
     QHash<qint32, FormulaDbPrices> canPrices;
     QHash<qint32, FormulaDbHardener> hardeners; // by base id
+    // The prices that are not the database's own, by priceKey(kind, id): kind 0 colorant,
+    // 1 base, 2 can, as in the price tables.
+    QHash<quint64, FormulaDb::PriceOrigin> priceOrigin;
+    // What a price of head office replaced (the database's own), restored when head office
+    // takes its price back.
+    QHash<quint64, FormulaDbPrices> replacedByChain;
+    static quint64 priceKey(int kind, qint32 id) { return (quint64(quint32(kind)) << 32) | quint32(id); }
+    FormulaDb::PriceOrigin originOf(int kind, qint32 id) const
+    {
+        return priceOrigin.value(priceKey(kind, id), FormulaDb::PriceOrigin::Database);
+    }
     std::shared_ptr<FormulaDbSettingsData> settings;
 
     const FormulaDb::Colorant *colorant(qint32 id) const

@@ -259,6 +259,7 @@ bool FormulaDbConnection::setPrices(int kind, qint32 itemId, double price1, doub
     if (m_shop.enabled)
         QSqlQuery(db).exec(QStringLiteral("SELECT pg_notify('%1', '')").arg(FormulaDbShop::pricesChannel()));
     (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).insert(itemId, p);
+    m_ctx->priceOrigin.insert(FormulaDbContext::priceKey(kind, itemId), FormulaDb::PriceOrigin::Shop);
     m_lastError.clear();
     return true;
 }
@@ -309,6 +310,7 @@ bool FormulaDbConnection::commitEdit()
             m_ctx->colorantPrices = m_editBackup->colorantPrices;
             m_ctx->basePrices = m_editBackup->basePrices;
             m_ctx->canPrices = m_editBackup->canPrices;
+            m_ctx->priceOrigin = m_editBackup->priceOrigin;
             m_editBackup.reset();
             return setError(QStringLiteral("The prices could not be written: %1").arg(error));
         }
@@ -341,4 +343,9 @@ FormulaDbConnection::Prices FormulaDbConnection::prices(int kind, qint32 itemId)
     const FormulaDbPrices p =
         (kind == 0 ? m_ctx->colorantPrices : kind == 1 ? m_ctx->basePrices : m_ctx->canPrices).value(itemId);
     return {p.price1, p.price2, p.cost};
+}
+
+FormulaDb::PriceOrigin FormulaDbConnection::priceOrigin(int kind, qint32 itemId) const
+{
+    return m_ctx ? m_ctx->originOf(kind, itemId) : FormulaDb::PriceOrigin::Database;
 }

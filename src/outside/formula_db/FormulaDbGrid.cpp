@@ -292,7 +292,7 @@ int FormulaDbConnection::customRowCount(const RowQuery &query) const
     const QString keys = m_shop.enabled ? QStringLiteral("lower(keys)") : QStringLiteral("keys");
     const QString filter = filterClause(customQuery(query), QStringLiteral("key1"), keys, keys, &binds);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
-    q.prepare(QStringLiteral("SELECT count(*) FROM custom_formulas WHERE 1 = 1") + filter);
+    q.prepare(QStringLiteral("SELECT count(*) FROM ") + customSource() + QStringLiteral(" WHERE 1 = 1") + filter);
     bindAll(q, binds);
     if (!q.exec() || !q.next()) {
         noteError(call.failureText(q.lastError().text()));
@@ -314,8 +314,9 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
     const ShopCall call(m_shop.enabled);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, keys, base_code, can_description, color, created FROM custom_formulas WHERE 1 = 1")
-              + filter + QStringLiteral(" ORDER BY key1, id LIMIT ? OFFSET ?"));
+    q.prepare(QStringLiteral("SELECT id, keys, base_code, can_description, color, created, ")
+              + (m_chain ? QStringLiteral("chain") : QStringLiteral("0")) + QStringLiteral(" FROM ") + customSource()
+              + QStringLiteral(" WHERE 1 = 1") + filter + QStringLiteral(" ORDER BY key1, id LIMIT ? OFFSET ?"));
     bindAll(q, binds);
     if (!q.exec()) {
         noteError(call.failureText(q.lastError().text()));
@@ -329,6 +330,7 @@ QList<FormulaDb::CustomRow> FormulaDbConnection::customRows(int offset, int limi
         row.canDescription = q.value(3).toString();
         row.color = q.value(4).toUInt();
         row.created = q.value(5).toDouble();
+        row.chain = q.value(6).toInt() != 0;
         rows << row;
     }
     // A page cut short would show as the list's end.
@@ -346,12 +348,12 @@ int FormulaDbConnection::customFirstMatch(const QString &prefix) const
         return -1;
     const ShopCall call(m_shop.enabled);
     QSqlQuery q(QSqlDatabase::database(m_customConnection, false));
-    q.prepare(QStringLiteral("SELECT 1 FROM custom_formulas WHERE key1 >= ? AND key1 < ? LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT 1 FROM ") + customSource() + QStringLiteral(" WHERE key1 >= ? AND key1 < ? LIMIT 1"));
     q.addBindValue(text);
     q.addBindValue(prefixEnd(text));
     if (!q.exec() || !q.next())
         return -1;
-    q.prepare(QStringLiteral("SELECT count(*) FROM custom_formulas WHERE key1 < ?"));
+    q.prepare(QStringLiteral("SELECT count(*) FROM ") + customSource() + QStringLiteral(" WHERE key1 < ?"));
     q.addBindValue(text);
     if (!q.exec() || !q.next())
         return -1;

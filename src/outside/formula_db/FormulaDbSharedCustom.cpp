@@ -4,6 +4,7 @@
 #include "outside/formula_db/FormulaDbConnection.h"
 
 #include "outside/shop_db/ShopCall.h"
+#include "outside/formula_db/FormulaDbChain.h"
 #include "outside/formula_db/FormulaDbContext.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/FormulaDbShop.h"
@@ -89,8 +90,22 @@ void FormulaDbConnection::reloadSharedPrices()
     }
     m_pricesChangedDuringEdit = false;
     QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
+    // A shop that joined a chain while running learns it here: the subscription's first copy
+    // sends the notice too.
+    const bool wasChain = m_chain;
+    m_chain = FormulaDbChain::present(prices);
+    if (m_chain)
+        FormulaDbChain::loadPrices(prices, m_customSubFolder, *m_ctx);
     FormulaDbStore::loadPriceOverrides(prices, *m_ctx);
     loadSharedSettings();
+    if (m_chain || wasChain)
+        customColoursChanged();
+    Q_EMIT sharedDataReloaded();
+}
+
+QString FormulaDbConnection::customSource() const
+{
+    return m_chain ? FormulaDbChain::customSource(m_customSubFolder) : QStringLiteral("custom_formulas");
 }
 
 void FormulaDbConnection::loadSharedSettings()
@@ -100,7 +115,9 @@ void FormulaDbConnection::loadSharedSettings()
     // A half the shop holds nothing of yet (a shop before any station set it) stays the station's.
     if (!m_pricesConnection.isEmpty()) {
         QSqlDatabase prices = QSqlDatabase::database(m_pricesConnection, false);
-        const QHash<QString, QString> rows = FormulaDbStore::readSettings(prices);
+        QHash<QString, QString> rows = FormulaDbStore::readSettings(prices);
+        if (m_chain)
+            FormulaDbChain::addSettings(prices, m_customSubFolder, &rows);
         if (!rows.isEmpty())
             FormulaDbStore::loadPriceSettings(s, main.isValid() ? &main : nullptr, rows);
     }

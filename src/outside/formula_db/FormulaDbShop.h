@@ -5,6 +5,7 @@
 // schema of its own on the server, holding the tables of the custom files under the same names,
 // so that one set of statements serves the files and the server.
 
+#include "outside/shop_db/ChainNotices.h"
 #include "outside/shop_db/ShopDbSettings.h"
 
 #include <QString>
@@ -13,10 +14,11 @@ namespace FormulaDbShop {
 
 enum class Store { CustomData, CustomPrices };
 
-// The notification a station sends after changing the shared prices or settings.
+// The notification a station sends after changing the shared prices or settings (and a chain
+// shop's server after head office's changed).
 inline QString pricesChannel()
 {
-    return QStringLiteral("mixora_custom_prices");
+    return ChainNotices::pricesChannel();
 }
 
 // Opens a connection under that name whose tables are those of the store for the standard

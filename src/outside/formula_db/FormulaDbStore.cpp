@@ -340,6 +340,7 @@ void FormulaDbStore::loadPriceOverrides(QSqlDatabase &prices, FormulaDbContext &
     while (q.next()) {
         const FormulaDbPrices p{q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()};
         const qint32 id = q.value(1).toInt();
+        ctx.priceOrigin.insert(FormulaDbContext::priceKey(q.value(0).toInt(), id), FormulaDb::PriceOrigin::Shop);
         switch (q.value(0).toInt()) {
         case 0:
             ctx.colorantPrices.insert(id, p);

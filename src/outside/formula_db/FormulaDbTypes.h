@@ -154,6 +154,10 @@ struct LevelRow
     bool hasColor = false;
 };
 
+// Where a price in use comes from: the database's own list, the shop's (or station's) own
+// prices, or head office's prices of a chain shop.
+enum class PriceOrigin { Database, Shop, Chain };
+
 struct CustomRow
 {
     qint64 id = 0;
@@ -162,6 +166,7 @@ struct CustomRow
     QString canDescription;
     quint32 color = 0;
     double created = 0.0; // OLE Automation date
+    bool chain = false; // one of the chain's colours, published by head office (read-only here)
 };
 
 struct SearchHit

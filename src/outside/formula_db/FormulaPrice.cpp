@@ -41,6 +41,11 @@ FormulaPrice::FormulaPrice(const Formula &formula, int kind)
     const double gainColorants = m_list == 1 ? s.gainColorants2 : s.gainColorants;
 
     const FormulaInCan &in = f.inCan;
+    const auto noteOrigin = [&](int priceKind, qint32 id) {
+        const FormulaDb::PriceOrigin origin = ctx.originOf(priceKind, id);
+        m_chainPrices = m_chainPrices || origin == FormulaDb::PriceOrigin::Chain;
+        m_shopPrices = m_shopPrices || origin == FormulaDb::PriceOrigin::Shop;
+    };
     const double baseLitres = in.baseQuantityCc() / 1000.0;
     double base = 0.0;
     double baseCost = 0.0;
@@ -48,6 +53,7 @@ FormulaPrice::FormulaPrice(const Formula &formula, int kind)
     double hardenerCost = 0.0;
     if (in.hasBase()) {
         const FormulaDbPrices p = ctx.basePrices.value(in.base().id);
+        noteOrigin(1, in.base().id);
         base = listPrice(p, baseList) * baseLitres;
         baseCost = p.cost * baseLitres;
         const FormulaDbHardener h = ctx.hardeners.value(in.base().id);
@@ -57,6 +63,7 @@ FormulaPrice::FormulaPrice(const Formula &formula, int kind)
     }
     if (in.hasCan()) {
         const FormulaDbPrices p = ctx.canPrices.value(in.can().id);
+        noteOrigin(2, in.can().id);
         base += listPrice(p, baseList);
         baseCost += p.cost;
     }
@@ -64,6 +71,7 @@ FormulaPrice::FormulaPrice(const Formula &formula, int kind)
     double colorantCost = 0.0;
     for (const FormulaDb::ColorantLine &line : in.lines()) {
         const FormulaDbPrices p = ctx.colorantPrices.value(line.colorantId);
+        noteOrigin(0, line.colorantId);
         colorants += listPrice(p, colorantList) * line.cc / 1000.0;
         colorantCost += p.cost * line.cc / 1000.0;
     }

@@ -42,6 +42,11 @@ public:
     float roundedTotalPrice() const { return m_roundedTotalPrice; }
     float roundedTotalCost() const { return m_roundedTotalCost; }
 
+    // Whether any part of the price (base, can, a colorant) is head office's price of a chain
+    // shop, or the shop's own; neither: the database's own prices.
+    bool chainPrices() const { return m_chainPrices; }
+    bool shopPrices() const { return m_shopPrices; }
+
     // The amount as the operator reads it: with a custom currency its symbol and decimal
     // places, else the system locale's currency.
     QString format(double amount) const;
@@ -49,6 +54,8 @@ public:
 private:
     int m_list = 0;
     bool m_customCurrency = false;
+    bool m_chainPrices = false;
+    bool m_shopPrices = false;
     QString m_symbol;
     int m_decimals = 0;
     float m_formulaPrice = 0;

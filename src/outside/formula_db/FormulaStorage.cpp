@@ -257,7 +257,7 @@ bool Formula::loadCustom(const FormulaDbConnection &connection, qint64 customId)
     if (connection.customConnectionName().isEmpty())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection.customConnectionName(), false));
-    q.prepare(QStringLiteral("SELECT data, version FROM custom_formulas WHERE id = ?"));
+    q.prepare(QStringLiteral("SELECT data, version FROM ") + connection.customSource() + QStringLiteral(" WHERE id = ?"));
     q.addBindValue(customId);
     if (!q.exec()) {
         connection.noteError(q.lastError().text());

@@ -256,8 +256,14 @@ void ReportStore::close()
 {
     m_listComplete = false;
     if (m_shop) {
-        // The shop connection belongs to the thread and serves the next open.
+        // The shop connection belongs to the thread and serves the next open; head office's
+        // reader is the store's own.
+        if (m_headOffice && QSqlDatabase::contains(m_connection)) {
+            QSqlDatabase::database(m_connection, false).close();
+            QSqlDatabase::removeDatabase(m_connection);
+        }
         m_shop = false;
+        m_headOffice = false;
         m_connection = QStringLiteral("mixora_report_%1").arg(g_storeNumber.fetchAndAddRelaxed(1));
         return;
     }
@@ -330,7 +336,12 @@ bool ReportStore::openShop(const QString &folder, const ShopDbSettings &shop)
     }
     m_shop = true;
     m_connection = db.connectionName();
-    storePending();
+    if (!openHeadOffice(shop)) {
+        m_openFailure = OpenFailure::Other;
+        return false;
+    }
+    if (!m_headOffice)
+        storePending();
     m_error.clear();
     return true;
 }
@@ -416,6 +427,9 @@ bool ReportStore::prepareSchema()
 bool ReportStore::insert(ReportHeader &header)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (m_headOffice)
+        return fail(QStringLiteral("This is the server of the chain's head office: it holds the shops' dispenses and"
+                                   " records none of its own. Point the station at its shop's server."));
     // Not open: the reason the open failed is the one to tell.
     if (!db.isOpen())
         return fail(m_error.isEmpty() ? QStringLiteral("The report store is not open") : m_error);
@@ -843,6 +857,8 @@ QStringList ReportStore::stations() const
 {
     const ShopCall call(m_shop);
     QStringList out;
+    if (m_headOffice)
+        return chainStations(QString());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // Station by station through an index (the next name after the one before), not a scan
     // of every dispense: a chain's history is millions of rows and a handful of stations. A

@@ -45,6 +45,17 @@ public:
     // Opens the shop database's history; the folder keeps this station's pending saves.
     bool openShop(const QString &folder, const ShopDbSettings &shop);
     bool isShop() const { return m_shop; }
+    // A connection to head office's server of a chain (its chain schema holds the shops'
+    // history and names no shop of its own): the store lists and counts the whole chain's
+    // dispenses, read-only, narrowed by setChainScope.
+    bool isHeadOffice() const { return m_headOffice; }
+    // The shops whose history head office holds, and the stations of one (of every shop when
+    // shop is empty), sorted.
+    QStringList chainShops() const;
+    QStringList chainStations(const QString &shop) const;
+    // Every later reading of the store (lists, counts, statistics) is of that shop and that
+    // station only; an empty text means every shop or every station. False with lastError.
+    bool setChainScope(const QString &shop, const QString &station);
     void close();
     bool isOpen() const;
     QString folder() const { return m_folder; }
@@ -189,5 +200,7 @@ private:
     bool m_keptPending = false;
     int m_delivered = 0;
     bool m_shop = false;
+    bool m_headOffice = false;
+    bool openHeadOffice(const ShopDbSettings &shop);
     mutable bool m_listComplete = false;
 };

@@ -1,5 +1,9 @@
 #include "outside/shop_db/ChainSchema.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace ChainSchema
 {
 
@@ -52,8 +56,64 @@ const QList<QStringList> &steps()
                            " extra3 DOUBLE PRECISION NOT NULL DEFAULT 0, extra4 DOUBLE PRECISION NOT NULL DEFAULT 0,"
                            " PRIMARY KEY (uid, can, line))"),
         },
+        {
+            // When the row reached this server: not published, so that on head office it is the
+            // moment the shop's record arrived (status, lag), on a shop the moment it was dosed.
+            QStringLiteral("ALTER TABLE chain.history ADD COLUMN received TIMESTAMPTZ NOT NULL DEFAULT clock_timestamp()"),
+            QStringLiteral("CREATE INDEX chain_history_by_received ON chain.history (shop, received)"),
+            // Head office's list of its shops: the name on their records, the short name of their
+            // subscription and slots, and the service the administrator reaches the shop by.
+            QStringLiteral("CREATE TABLE chain.shops (name TEXT PRIMARY KEY, slug TEXT NOT NULL UNIQUE,"
+                           " service TEXT NOT NULL DEFAULT '', added TIMESTAMPTZ NOT NULL DEFAULT now())"),
+        },
     };
     return all;
+}
+
+bool migrate(const QSqlDatabase &db, QString *error)
+{
+    QSqlDatabase conn = db;
+    QSqlQuery q(conn);
+    const auto failed = [&](const QSqlQuery &query) {
+        *error = query.lastError().text();
+        conn.rollback();
+        return false;
+    };
+    if (!conn.transaction()) {
+        *error = conn.lastError().text();
+        return false;
+    }
+    // The same lock number on every server: two administrators at once wait for each other.
+    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7745290417)")))
+        return failed(q);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('chain.schema_version') IS NOT NULL")) || !q.next())
+        return failed(q);
+    int now = 0;
+    if (q.value(0).toBool()) {
+        if (!q.exec(QStringLiteral("SELECT version FROM chain.schema_version")))
+            return failed(q);
+        now = q.next() ? q.value(0).toInt() : 0;
+    }
+    if (now > version()) {
+        *error = QStringLiteral("The chain's tables were set up by a newer program (version %1)").arg(now);
+        conn.rollback();
+        return false;
+    }
+    for (int step = now; step < version(); ++step)
+        for (const QString &statement : steps().at(step))
+            if (!q.exec(statement))
+                return failed(q);
+    if (now < version()) {
+        if (!q.exec(QStringLiteral("DELETE FROM chain.schema_version"))
+            || !q.exec(QStringLiteral("INSERT INTO chain.schema_version (version) VALUES (%1)").arg(version())))
+            return failed(q);
+    }
+    if (!conn.commit()) {
+        *error = conn.lastError().text();
+        conn.rollback();
+        return false;
+    }
+    return true;
 }
 
 } // namespace ChainSchema

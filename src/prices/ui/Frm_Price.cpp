@@ -10,7 +10,9 @@
 #include "outside/keypad/ui/Frm_Keypad.h"
 #include "outside/login/LoginComponent.h"
 #include "prices/PriceSheet.h"
+#include "prices/PriceOriginText.h"
 #include "prices/PriceSheetPage.h"
+#include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/utilities/Clock.h"
 #include "settings/Class_Config.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -20,6 +22,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +88,10 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     Text_Price->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text_Price->setMinimumSize(420, 240);
     setSheetFont(Text_Price, QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Lbl_PriceOrigin = new QLabel(this);
+    Lbl_PriceOrigin->setObjectName(QStringLiteral("Lbl_PriceOrigin"));
+    Lbl_PriceOrigin->setWordWrap(true);
+    Lbl_PriceOrigin->hide();
     Fra_Discount = new QGroupBox(this);
     Cmd_Change = new QPushButton(Translate(9622, QStringLiteral("Change")), this);
     Cmd_Print = new QPushButton(Translate(9623, QStringLiteral("Print")), this);
@@ -120,7 +127,10 @@ Frm_Price::Frm_Price(Application &app, Formula &cFormula, QWidget *parent)
     side->addWidget(Fra_Discount);
     side->addStretch();
     auto *middle = new QHBoxLayout;
-    middle->addWidget(Text_Price, 1);
+    auto *sheet = new QVBoxLayout;
+    sheet->addWidget(Text_Price, 1);
+    sheet->addWidget(Lbl_PriceOrigin);
+    middle->addLayout(sheet, 1);
     middle->addLayout(side);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Cmd_Change);
@@ -297,6 +307,9 @@ void Frm_Price::BuildPriceSheet()
     const bool showPrice = Opt_Type[0]->isChecked() || !Opt_Type[0]->isVisibleTo(this);
     Text_Price->setPlainText(showPrice ? texts.price : texts.cost);
     fitSheetWidth(Text_Price);
+    const QString origin = PriceOriginText(m_formula.price(2), m_app.db && m_app.db->chainShop());
+    Lbl_PriceOrigin->setText(origin);
+    Lbl_PriceOrigin->setVisible(!origin.isEmpty());
     if (kind == 1) {
         QFont font = Text_Price->font();
         font.setPointSize(10);

@@ -13,6 +13,7 @@ class Application;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +32,8 @@ public:
     QRadioButton *Opt_PriceType[2] = {};
     QComboBox *cbo_Cans = nullptr;
     QPlainTextEdit *Text_Price = nullptr;
+    // On a chain shop: whose prices the sheet is made of.
+    QLabel *Lbl_PriceOrigin = nullptr;
     QGroupBox *Fra_Discount = nullptr;
     QList<QGroupBox *> BC_Discount;
     QList<QDoubleSpinBox *> UT_Sconto;

@@ -110,6 +110,23 @@ void Frm_Report::buildControls()
     customerForm->addWidget(Cbo_Station, 2, 1, 1, 3);
     Lbl_Station->hide();
     Cbo_Station->hide();
+    Lbl_Shop = new QLabel(Translate(38102, QStringLiteral("Shop")), byCustomer);
+    Lbl_Shop->setObjectName(QStringLiteral("Lbl_Shop"));
+    setTextTag(Lbl_Shop, 38102);
+    Cbo_Shop = new QComboBox(byCustomer);
+    Cbo_Shop->setObjectName(QStringLiteral("Cbo_Shop"));
+    Cbo_Shop->setMinimumWidth(220);
+    customerForm->addWidget(Lbl_Shop, 3, 0);
+    customerForm->addWidget(Cbo_Shop, 3, 1, 1, 3);
+    Lbl_Shop->hide();
+    Cbo_Shop->hide();
+    connect(Cbo_Shop, &QComboBox::activated, this, [this] {
+        trapFailure(ErrorTitle::RunTimeCapital, [this] {
+            ReportStore store;
+            ShopDatabaseUse::openReportStore(store, m_app);
+            fillStations(store.chainStations(chosenShop()));
+        });
+    });
     TabFilter->addTab(byCustomer, Translate(514, QStringLiteral("Customer")));
 
     auto *byJob = new QWidget(TabFilter);
@@ -177,7 +194,7 @@ void Frm_Report::buildControls()
             b->setMinimumHeight(ReportTouchHeight);
     }
     if (touch)
-        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer, Cbo_Station})
+        for (QWidget *w : std::initializer_list<QWidget *>{DT_From, DT_To, Cbo_Customer, Cbo_Station, Cbo_Shop})
             w->setMinimumHeight(ReportTouchHeight);
     Btn_Calculate->setDefault(true);
 
@@ -257,13 +274,29 @@ void Frm_Report::loadStations(const ReportStore &store)
     const QStringList stations = store.isOpen() ? store.stations() : QStringList();
     // A shop whose server is away at this moment is still a shop: the box stays, with "All".
     const bool shown = store.isShop() || ShopDatabaseUse::enabled(m_app) || stations.size() > 1;
+    fillStations(stations);
+    Cbo_Station->setVisible(shown);
+    Lbl_Station->setVisible(shown);
+    Cbo_Shop->clear();
+    Cbo_Shop->addItem(Translate(38108, QStringLiteral("All shops")), QString());
+    for (const QString &shop : store.chainShops())
+        Cbo_Shop->addItem(shop, shop);
+    Cbo_Shop->setVisible(store.isHeadOffice());
+    Lbl_Shop->setVisible(store.isHeadOffice());
+}
+
+void Frm_Report::fillStations(const QStringList &stations)
+{
     Cbo_Station->clear();
     Cbo_Station->addItem(Translate(29020, QStringLiteral("All stations")), QString());
     for (const QString &station : stations)
         Cbo_Station->addItem(station, station);
     Cbo_Station->setCurrentIndex(0);
-    Cbo_Station->setVisible(shown);
-    Lbl_Station->setVisible(shown);
+}
+
+QString Frm_Report::chosenShop() const
+{
+    return !Cbo_Shop->isHidden() ? Cbo_Shop->currentData().toString() : QString();
 }
 
 QString Frm_Report::chosenStation() const
@@ -284,6 +317,7 @@ void Frm_Report::Btn_Calculate_Click()
         }
         auto store = std::make_unique<ReportStore>();
         ShopDatabaseUse::openReportStore(*store, m_app);
+        store->setChainScope(chosenShop(), QString());
         ReportDates::remember(first, last);
         const QString job = Text_JobNumber->Text().trimmed();
         const QString customer = m_app.config && m_app.config->ManageCustomer ? Cbo_Customer->currentText() : QString();

@@ -36,6 +36,9 @@ public:
     // than one station's (the shop database); its first entry lists them all.
     QComboBox *Cbo_Station = nullptr;
     QLabel *Lbl_Station = nullptr;
+    // On head office's server of a chain: the shop whose dispenses are listed.
+    QComboBox *Cbo_Shop = nullptr;
+    QLabel *Lbl_Shop = nullptr;
     MyTextBox *Text_JobNumber = nullptr;
     QTabWidget *TabFilter = nullptr;
     QPushButton *Btn_Calculate = nullptr;
@@ -66,6 +69,8 @@ private:
     void load();
     void loadStations(const ReportStore &store);
     QString chosenStation() const;
+    QString chosenShop() const;
+    void fillStations(const QStringList &stations);
     int selectedItem() const;
     // The selected dispense with its formula; null when no row is selected.
     std::unique_ptr<ReportRecord> selectedRecord() const;

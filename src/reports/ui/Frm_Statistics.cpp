@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -55,6 +56,18 @@ Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidge
     Cbo_Period->setObjectName(QStringLiteral("Cbo_Period"));
     Cbo_Period->addItems({Translate(23060, QStringLiteral("Day")), Translate(23061, QStringLiteral("Week")),
                           Translate(23062, QStringLiteral("Month"))});
+    Lbl_Shop = new QLabel(Translate(38102, QStringLiteral("Shop")), this);
+    Lbl_Shop->setObjectName(QStringLiteral("Lbl_Shop"));
+    Cbo_Shop = new QComboBox(this);
+    Cbo_Shop->setObjectName(QStringLiteral("Cbo_Shop"));
+    Lbl_Station = new QLabel(Translate(29021, QStringLiteral("Station")), this);
+    Lbl_Station->setObjectName(QStringLiteral("Lbl_Station"));
+    Cbo_Station = new QComboBox(this);
+    Cbo_Station->setObjectName(QStringLiteral("Cbo_Station"));
+    for (QComboBox *box : {Cbo_Shop, Cbo_Station})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QWidget *w : std::initializer_list<QWidget *>{Lbl_Shop, Cbo_Shop, Lbl_Station, Cbo_Station})
+        w->hide();
     Chart = new StatisticsChart(this);
     Grd_Periods = new QTableWidget(0, 4, this);
     Grd_Periods->setObjectName(QStringLiteral("Grd_Periods"));
@@ -77,7 +90,7 @@ Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidge
     Cmd_Close->setObjectName(QStringLiteral("Cmd_Close"));
     Cmd_Close->setDefault(true);
     if (touchScreen)
-        for (QWidget *w : std::initializer_list<QWidget *>{Dt_From, Dt_To, Cbo_Period, Cmd_Close})
+        for (QWidget *w : std::initializer_list<QWidget *>{Dt_From, Dt_To, Cbo_Period, Cbo_Shop, Cbo_Station, Cmd_Close})
             w->setMinimumHeight(StatisticsTouchHeight);
 
     auto *filters = new QHBoxLayout;
@@ -86,6 +99,10 @@ Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidge
     filters->addWidget(new QLabel(Translate(23070, QStringLiteral("To")), this));
     filters->addWidget(Dt_To);
     filters->addWidget(Cbo_Period);
+    filters->addWidget(Lbl_Shop);
+    filters->addWidget(Cbo_Shop);
+    filters->addWidget(Lbl_Station);
+    filters->addWidget(Cbo_Station);
     filters->addStretch();
     auto *tables = new QSplitter(this);
     tables->addWidget(Grd_Periods);
@@ -106,6 +123,20 @@ Frm_Statistics::Frm_Statistics(const StoreOpener &open, bool touchScreen, QWidge
     connect(Cmd_Close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_open = open(*m_store);
+    if (m_open && m_store->isHeadOffice()) {
+        // The whole chain by default; a shop narrows the stations to its own.
+        Cbo_Shop->addItem(Translate(38108, QStringLiteral("All shops")), QString());
+        for (const QString &shop : m_store->chainShops())
+            Cbo_Shop->addItem(shop, shop);
+        loadChainStations();
+        for (QWidget *w : std::initializer_list<QWidget *>{Lbl_Shop, Cbo_Shop, Lbl_Station, Cbo_Station})
+            w->show();
+        connect(Cbo_Shop, &QComboBox::currentIndexChanged, this, [this] {
+            loadChainStations();
+            refresh();
+        });
+        connect(Cbo_Station, &QComboBox::activated, this, &Frm_Statistics::refresh);
+    }
     if (!m_open)
         Lbl_Total->setText(Translate(23071, QStringLiteral("The dispense history cannot be read: %1")).arg(m_store->lastError()));
     else
@@ -117,10 +148,24 @@ Frm_Statistics::~Frm_Statistics()
     delete m_store;
 }
 
+void Frm_Statistics::loadChainStations()
+{
+    const QSignalBlocker quiet(Cbo_Station);
+    Cbo_Station->clear();
+    Cbo_Station->addItem(Translate(29020, QStringLiteral("All stations")), QString());
+    for (const QString &station : m_store->chainStations(Cbo_Shop->currentData().toString()))
+        Cbo_Station->addItem(station, station);
+}
+
 void Frm_Statistics::refresh()
 {
     if (!m_open)
         return;
+    if (m_store->isHeadOffice()
+        && !m_store->setChainScope(Cbo_Shop->currentData().toString(), Cbo_Station->currentData().toString())) {
+        Lbl_Total->setText(Translate(23071, QStringLiteral("The dispense history cannot be read: %1")).arg(m_store->lastError()));
+        return;
+    }
     const auto period = static_cast<DispenseStatistics::Period>(qMax(0, Cbo_Period->currentIndex()));
     if (m_busy)
         return;

@@ -29,6 +29,11 @@ public:
     QDateEdit *Dt_From = nullptr;
     QDateEdit *Dt_To = nullptr;
     QComboBox *Cbo_Period = nullptr;
+    // On head office's server of a chain: the shop and the station the figures are of.
+    QLabel *Lbl_Shop = nullptr;
+    QComboBox *Cbo_Shop = nullptr;
+    QLabel *Lbl_Station = nullptr;
+    QComboBox *Cbo_Station = nullptr;
     StatisticsChart *Chart = nullptr;
     QTableWidget *Grd_Periods = nullptr;
     QTableWidget *Grd_Colorants = nullptr;
@@ -39,6 +44,7 @@ public:
 
 private:
     void showSummary(const DispenseStatistics::Summary &found, DispenseStatistics::Period period);
+    void loadChainStations();
 
     ReportStore *m_store = nullptr;
     bool m_open = false;

@@ -14,7 +14,10 @@ CustomRowModel::CustomRowModel(QObject *parent)
       m_base(Translate(63, QStringLiteral("Base"))),
       m_can(Translate(9744, QStringLiteral("Can"))),
       m_created(Translate(25006, QStringLiteral("Creation"))),
-      m_color(Translate(25004, QStringLiteral("Colour")))
+      m_color(Translate(25004, QStringLiteral("Colour"))),
+      m_origin(Translate(38100, QStringLiteral("Origin"))),
+      m_chainMark(Translate(38101, QStringLiteral("Chain"))),
+      m_shopMark(Translate(38102, QStringLiteral("Shop")))
 {
 }
 
@@ -42,6 +45,7 @@ void CustomRowModel::refresh()
     beginResetModel();
     m_cache.clear();
     m_count = 0;
+    m_originColumn = m_connection && m_connection->chainShop();
     if (m_connection) {
         m_count = m_connection->customRowCount(m_query);
         const FormulaDbConnection *c = m_connection;
@@ -57,6 +61,7 @@ void CustomRowModel::clear()
 {
     beginResetModel();
     m_connection = nullptr;
+    m_originColumn = false;
     m_cache.setLoader({});
     m_count = 0;
     endResetModel();
@@ -107,7 +112,7 @@ int CustomRowModel::rowCount(const QModelIndex &parent) const
 
 int CustomRowModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_keyNames.size()) + 4;
+    return parent.isValid() ? 0 : int(m_keyNames.size()) + (m_originColumn ? 5 : 4);
 }
 
 QVariant CustomRowModel::data(const QModelIndex &index, int role) const
@@ -123,7 +128,14 @@ QVariant CustomRowModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     if (column < keys)
         return role == Qt::DisplayRole ? QVariant(r->keys.value(column)) : QVariant();
-    switch (column - keys) {
+    if (m_originColumn && column == keys + 3) {
+        if (role == Qt::DisplayRole)
+            return r->chain ? m_chainMark : m_shopMark;
+        if (role == Qt::ToolTipRole && r->chain)
+            return Translate(38103, QStringLiteral("Published by head office: saving it keeps a copy of the shop's own."));
+        return {};
+    }
+    switch (column - keys - (m_originColumn && column > keys + 3 ? 1 : 0)) {
     case 0:
         return role == Qt::DisplayRole ? QVariant(r->baseCode) : QVariant();
     case 1:
@@ -143,7 +155,7 @@ QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, in
 {
     const int keyColumns = int(m_keyNames.size());
     if (orientation == Qt::Horizontal && role == GridRoles::SwatchColumn)
-        return section == keyColumns + 3;
+        return section == keyColumns + (m_originColumn ? 4 : 3);
     // The key captions are the shop's own, from the database settings, unless they are the
     // program's default names.
     if (orientation == Qt::Horizontal && role == GridRoles::DataHeader)
@@ -156,7 +168,9 @@ QVariant CustomRowModel::headerData(int section, Qt::Orientation orientation, in
     const int keys = int(m_keyNames.size());
     if (section >= 0 && section < keys)
         return FieldNames::shown(m_keyNames.at(section));
-    switch (section - keys) {
+    if (m_originColumn && section == keys + 3)
+        return m_origin;
+    switch (section - keys - (m_originColumn && section > keys + 3 ? 1 : 0)) {
     case 0: return m_base;
     case 1: return m_can;
     case 2: return m_created;

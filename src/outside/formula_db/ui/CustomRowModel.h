@@ -37,6 +37,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    bool showsOrigin() const { return m_originColumn; }
+
 private:
     const FormulaDbConnection *m_connection = nullptr;
     FormulaDb::RowQuery m_query;
@@ -46,5 +48,10 @@ private:
     QString m_can;
     QString m_created;
     QString m_color;
+    // On a chain shop a column before the colour says whose each formula is.
+    bool m_originColumn = false;
+    QString m_origin;
+    QString m_chainMark;
+    QString m_shopMark;
     mutable PageCache<FormulaDb::CustomRow> m_cache;
 };

@@ -43,6 +43,13 @@ bool ZOR_CustomFormulaSel::initialise(FormulaDbConnection *connection)
         return false;
     }
     m_grid->setConnection(m_connection);
+    // Head office's colours come and go while the station runs; the shop's own formulas are
+    // read anew at every refresh anyway.
+    disconnect(m_reloaded);
+    m_reloaded = connect(m_connection, &FormulaDbConnection::sharedDataReloaded, this, [this] {
+        if (m_connection && (m_connection->chainShop() || m_model->showsOrigin()))
+            refreshList();
+    });
     applyHeaders();
     m_model->setSource(m_connection);
     m_grid->setFiltered(m_connection->settings().gridFiltered() || m_grid->filtered());
@@ -55,6 +62,7 @@ void ZOR_CustomFormulaSel::close()
 {
     m_model->clear();
     m_grid->setConnection(nullptr);
+    disconnect(m_reloaded);
     m_connection = nullptr;
     m_loaded = false;
 }

@@ -73,6 +73,7 @@ private:
     CustomRowModel *m_model = nullptr;
     Formula m_formula;
     bool m_loaded = false;
+    QMetaObject::Connection m_reloaded;
     bool m_stateFlag = false;
     bool m_resetFlag = false;
     bool m_chooseNextHighlight = false;
