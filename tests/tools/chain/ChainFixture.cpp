@@ -64,8 +64,10 @@ void Chain::SetUp()
     ASSERT_TRUE(m_servers.start(&error)) << error.toStdString();
     const ToolRun init = tool({QStringLiteral("chain"), QStringLiteral("init-head-office")});
     ASSERT_EQ(init.code, 0) << init.err.toStdString();
-    addShop(0);
-    addShop(1);
+    if (m_addShops) {
+        addShop(0);
+        addShop(1);
+    }
 }
 
 ToolRun Chain::tool(const QStringList &arguments) const

@@ -53,6 +53,14 @@ protected:
     static QString shopName(int index) { return QStringLiteral("Shop %1").arg(index + 1); }
 
     ChainServers m_servers{2};
+    bool m_addShops = true;
+};
+
+// Head office initialised, no shop added yet.
+class ChainBeforeShops : public Chain
+{
+protected:
+    ChainBeforeShops() { m_addShops = false; }
 };
 
 } // namespace ChainTest
