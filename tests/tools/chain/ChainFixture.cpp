@@ -1,5 +1,6 @@
 #include "ChainFixture.h"
 
+#include <QFile>
 #include <QUuid>
 
 namespace ChainTest
@@ -62,8 +63,10 @@ void Chain::SetUp()
 {
     QString error;
     ASSERT_TRUE(m_servers.start(&error)) << error.toStdString();
-    const ToolRun init = tool({QStringLiteral("chain"), QStringLiteral("init-head-office")});
-    ASSERT_EQ(init.code, 0) << init.err.toStdString();
+    if (m_initHeadOffice) {
+        const ToolRun init = tool({QStringLiteral("chain"), QStringLiteral("init-head-office")});
+        ASSERT_EQ(init.code, 0) << init.err.toStdString();
+    }
     if (m_addShops) {
         addShop(0);
         addShop(1);
@@ -83,6 +86,16 @@ ToolRun Chain::tool(const QStringList &arguments) const
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+void Chain::addAdminService(const QString &name, const QString &connectionLine)
+{
+    QFile file(m_servers.toolEnvironment().value(QStringLiteral("PGSERVICEFILE")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    QString entry = QStringLiteral("\n[%1]\n").arg(name);
+    for (const QString &part : connectionLine.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        entry += part + QLatin1Char('\n');
+    file.write(entry.toUtf8());
 }
 
 void Chain::addShop(int index)
