@@ -1,6 +1,9 @@
 #include "ChainFixture.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cstdio>
 #include <QUuid>
 
 namespace ChainTest
@@ -70,6 +73,23 @@ void Chain::SetUp()
     if (m_addShops) {
         addShop(0);
         addShop(1);
+    }
+}
+
+void Chain::TearDown()
+{
+    if (!HasFailure())
+        return;
+    for (int i = -1; i < m_servers.shopCount(); ++i) {
+        TestShopServer::PrivateServer &server = i < 0 ? m_servers.headOffice() : m_servers.shop(i);
+        QFile log(server.folder() + QStringLiteral("/server.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        std::fprintf(stderr, "--- %s, the end of its log:\n",
+                     qPrintable(i < 0 ? ChainServers::headOfficeService() : ChainServers::shopService(i)));
+        for (qsizetype n = std::max<qsizetype>(0, lines.size() - 25); n < lines.size(); ++n)
+            std::fprintf(stderr, "%s\n", lines[n].constData());
     }
 }
 

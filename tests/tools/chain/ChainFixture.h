@@ -43,6 +43,8 @@ class Chain : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    // A failed test shows the end of each server's log: replication says there why it waits.
+    void TearDown() override;
 
     ToolRun tool(const QStringList &arguments) const;
     // The administrator's service file names that server too (a server of the test's own).
