@@ -22,6 +22,9 @@ TEST_F(Chain, StatusTellsOfALostSlotAndHowToReseedTheShop)
     EXPECT_TRUE(fine.out.contains(QStringLiteral("shop \"Shop 1\" (service shop1)"))) << fine.out.toStdString();
     EXPECT_TRUE(fine.out.contains(QStringLiteral("prices and colours to the shop: connected"))) << fine.out.toStdString();
     EXPECT_TRUE(fine.out.contains(QStringLiteral("history from the shop: connected"))) << fine.out.toStdString();
+    // The test makes in a moment more WAL than the limit, faster than even a connected
+    // shop's slot moves on: the other shop leaves first.
+    ASSERT_EQ(tool(removeShop(1)).code, 0);
 
     dose(m_servers.shop(0), QStringLiteral("Counter 1"), 10, QStringLiteral("before"));
     const QString arrived = QStringLiteral("SELECT count(*) FROM chain.history WHERE shop = 'Shop 1'");
