@@ -11,8 +11,9 @@ QStringList addShopArguments(const QStringList &extra = {})
         + extra;
 }
 
-// Each refusal has its exit code and says what to do; none leaves a subscription behind.
-TEST_F(ChainServersOnly, RefusalsSayWhyAndChangeNothing)
+// Each refusal has its exit code and says what to do; none leaves a subscription or a shop
+// entry behind.
+TEST_F(ChainServersOnly, RefusalsSayWhyAndLeaveNoSubscription)
 {
     const ToolRun early = tool(addShopArguments());
     EXPECT_EQ(early.code, 5);
@@ -49,8 +50,22 @@ TEST_F(ChainServersOnly, RefusalsSayWhyAndChangeNothing)
         EXPECT_EQ(run.code, c.code) << c.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.says))) << c.name << ": " << run.err.toStdString();
     }
+    // A link head office's server cannot follow: what was set up on head office is taken back.
+    const ToolRun badLink = tool(addShopArguments({QStringLiteral("--shop-link"), QStringLiteral("service=nowhere")}));
+    EXPECT_EQ(badLink.code, 1);
+    EXPECT_TRUE(badLink.err.contains(QStringLiteral("head office reaches the shop by \"service=nowhere\", read by head "
+                                                    "office's server")))
+        << badLink.err.toStdString();
     Sql office(m_servers.headOffice());
     EXPECT_EQ(office.count(QStringLiteral("SELECT count(*) FROM pg_subscription")), 0);
+    EXPECT_EQ(office.count(QStringLiteral("SELECT count(*) FROM chain.shops")), 0);
+
+    ASSERT_TRUE(m_servers.shop(1).halt());
+    const ToolRun away = tool({QStringLiteral("chain"), QStringLiteral("add-shop"), QStringLiteral("--service"),
+                               ChainServers::shopService(1)});
+    EXPECT_EQ(away.code, 1);
+    EXPECT_TRUE(away.err.contains(QStringLiteral("the shop \"shop2\" (service \"shop2\") does not answer")))
+        << away.err.toStdString();
 
     ASSERT_EQ(tool(addShopArguments()).code, 0);
     const ToolRun twice = tool(addShopArguments());
