@@ -138,6 +138,15 @@ Outcome run(const ChainCommand::Options &options)
         out.lines << QStringLiteral("  last record received: %1")
                          .arg(last.isNull() || !last.isValid() ? QStringLiteral("none") : last.toString() + QStringLiteral(" UTC"));
 
+        const QString copying = QStringLiteral("SELECT count(*) FROM pg_subscription_rel r JOIN pg_subscription s"
+                                               " ON s.oid = r.srsubid WHERE s.subname = ? AND r.srsubstate <> 'r'");
+        const int firstCopies = office.value(copying, {fromShop}).toInt() + (reached ? server.value(copying, {toShop}).toInt() : 0);
+        if (firstCopies > 0) {
+            out.lines << QStringLiteral("  first copy under way: %1 tables not yet in step (a copy that stays so after a "
+                                        "server was stopped is mended by chain remove-shop, then add-shop)")
+                             .arg(firstCopies);
+            down = true;
+        }
         const bool slotLost = sending.walStatus == QLatin1String("lost") || receiving.walStatus == QLatin1String("lost");
         if (slotLost) {
             lost = true;
