@@ -1,265 +1,299 @@
-// Figures of a chain of shops: how soon a price head office commits is what a station of a
-// shop reads, and head office's month of the whole chain's history.
+// Chain figures: ten shops, each its own PostgreSQL server on this machine, and head office,
+// set up by mixora-shopdb chain as an administrator does. How long a dose takes to reach head
+// office while all ten dose at once, and how fast head office takes in a backlog (its
+// subscriptions held back, as after an outage, then let go).
 
 #include "BenchData.h"
-#include "ShopBench.h"
 
 #include "support/ChainServers.h"
 
-#include "outside/formula_db/Formula.h"
-#include "outside/formula_db/FormulaDbConnection.h"
-#include "outside/formula_db/FormulaDbSettings.h"
-#include "outside/formula_db/demo/DemoDatabase.h"
-#include "outside/report_store/ReportStore.h"
-#include "outside/shop_db/ChainNotices.h"
-#include "outside/shop_db/ChainSchema.h"
-#include "outside/shop_db/ShopDatabase.h"
-#include "reports/DispenseStatistics.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QUuid>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int ChainShops = 10;
-constexpr qint64 DispensesPerShop = 1000000;
-constexpr int FirstDay = 45000;
-constexpr int Days = 3650;
-constexpr int Publishes = 20;
+constexpr int Shops = 10;
+constexpr int LagDosesPerShop = 100;
+constexpr int LagIntervalMs = 50;
+constexpr int BacklogDosesPerShop = 1000;
 
-QSqlDatabase serverConnection(const TestShopServer::PrivateServer &server, const QString &name)
+// A connection of this thread to one of the servers (its superuser, through its socket).
+class Link
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(server.folder());
-    db.setPort(server.port());
-    db.setUserName(QStringLiteral("mixora"));
-    db.setDatabaseName(QStringLiteral("postgres"));
-    db.open();
-    return db;
-}
-
-bool runTool(const ChainServers &servers, const QStringList &arguments, QString *error)
-{
-    QProcess p;
-    p.setProcessEnvironment(servers.toolEnvironment());
-    p.start(QStringLiteral(MIXORA_SHOPDB),
-            QStringList{QStringLiteral("--head-office-service"), ChainServers::headOfficeService()} + arguments);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QString::fromUtf8(p.readAllStandardError()) + QString::fromUtf8(p.readAllStandardOutput());
-        return false;
-    }
-    return true;
-}
-
-// Head office commits a new price of a colorant; the station of a shop reads it once its
-// notice arrives (the station's event loop turns as a waiting station's does). The figure is
-// the median over the publishes.
-void chain_price_propagation(benchmark::State &state)
-{
-    for (auto _ : state) {
-        ChainServers servers(1);
-        QString error;
-        if (!servers.start(&error) || !runTool(servers, {QStringLiteral("chain"), QStringLiteral("init-head-office")}, &error)
-            || !runTool(servers, {QStringLiteral("chain"), QStringLiteral("add-shop"), QStringLiteral("--service"),
-                                  ChainServers::shopService(0), QStringLiteral("--name"), QStringLiteral("Shop 1")},
-                        &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        {
-            QSqlDatabase shop = serverConnection(servers.shop(0), QStringLiteral("bench-chain-shop"));
-            if (!ChainNotices::install(shop, &error)) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-chain-shop"));
-        QTemporaryDir dir;
-        DemoDatabase::Options options;
-        options.formulas = 50;
-        if (!DemoDatabase::generate(dir.path() + QStringLiteral("/DB/DEMO/Main.db"), options, &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        FormulaDbSettings settings;
-        settings.setCustomFolder(dir.path() + QStringLiteral("/Custom"));
-        FormulaDbConnection station;
-        station.setDatabaseFolder(dir.path() + QStringLiteral("/DB/"));
-        station.attachSettings(&settings);
-        ShopDbSettings shop = ShopDbSettings::fromConnectionLine(servers.shop(0).connectionLine());
-        shop.station = QStringLiteral("Counter 1");
-        station.setShopDatabase(shop);
-        if (!station.connect(true)) {
-            state.SkipWithError(qPrintable(station.lastError()));
-            return;
-        }
-        std::vector<qint64> micros;
-        {
-            QSqlDatabase office = serverConnection(servers.headOffice(), QStringLiteral("bench-chain-office"));
-            QSqlQuery q(office);
-            for (int n = 1; n <= Publishes; ++n) {
-                q.prepare(QStringLiteral("INSERT INTO chain.prices VALUES ('DEMO', 0, 1, ?, 1, 1)"
-                                         " ON CONFLICT (folder, kind, item_id) DO UPDATE SET price1 = excluded.price1"));
-                q.addBindValue(1000.0 + n);
-                QElapsedTimer timer;
-                timer.start();
-                if (!q.exec()) {
-                    state.SkipWithError(qPrintable(q.lastError().text()));
-                    return;
-                }
-                while (station.prices(0, 1).price1 != 1000.0 + n) {
-                    if (timer.elapsed() > 20000) {
-                        state.SkipWithError("a station never read head office's price");
-                        return;
-                    }
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                }
-                micros.push_back(timer.nsecsElapsed() / 1000);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-chain-office"));
-        std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-        state.SetIterationTime(double(micros[micros.size() / 2]) / 1e6);
-    }
-}
-BENCHMARK(chain_price_propagation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-// Head office's server with ten shops' history of ten years, a million dispenses each, one
-// line record each, as the subscriptions deliver it; made once per bench data folder.
-bool ensureChainHistory(const QString &line, QString *error)
-{
-    ShopDatabase db(ShopDbSettings::fromConnectionLine(line), QStringLiteral("bench_chain_fill"));
-    if (!db.open()) {
-        *error = db.lastError();
-        return false;
-    }
-    if (!ChainSchema::migrate(db.database(), error))
-        return false;
-    QSqlQuery q(db.database());
-    // Counting ten million rows takes longer than a station's call may.
-    q.exec(QStringLiteral("SET statement_timeout = 0"));
-    if (q.exec(QStringLiteral("SELECT count(*) FROM chain.history")) && q.next()
-        && q.value(0).toLongLong() == ChainShops * DispensesPerShop)
-        return true;
-    Formula formula;
-    formula.editInCan().addLine({3, QStringLiteral("KX"), 50.0, 60.0});
-    formula.setNumberOfCans(1);
-    QElapsedTimer timer;
-    timer.start();
-    const auto run = [&](const QString &sql) {
-        if (!q.exec(sql))
-            *error = q.lastError().text();
-        return error->isEmpty();
-    };
-    if (!run(QStringLiteral("TRUNCATE chain.history, chain.history_lines"))
-        || !run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bench_formula (formula BYTEA)"))
-        || !run(QStringLiteral("TRUNCATE bench_formula")))
-        return false;
-    q.prepare(QStringLiteral("INSERT INTO bench_formula VALUES (?)"));
-    q.addBindValue(formula.toBytes());
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    const qint64 total = ChainShops * DispensesPerShop;
-    if (!run(QStringLiteral("INSERT INTO chain.history (uid, shop, station, day, time, title, cans, formula)"
-                            " SELECT 'd' || g, 'Shop ' || (g % %1), 'Counter ' || (g / %1 % 3),"
-                            " %2 + (g / %1) * %3 / %4, (g % 997) / 997.0, 'Chain', 1, f.formula"
-                            " FROM generate_series(0::bigint, %5) g, bench_formula f")
-                 .arg(ChainShops)
-                 .arg(FirstDay)
-                 .arg(Days)
-                 .arg(DispensesPerShop)
-                 .arg(total - 1))
-        || !run(QStringLiteral("INSERT INTO chain.history_lines (uid, can, line, colorant_id, required_cc, required_g,"
-                               " dispensed_cc, dispensed_g, difference, difference_pct, by_scale, to_dose, left_undosed)"
-                               " SELECT uid, 1, 1, 3, 50, 60, 50, 60, 0, 0, 0, 1, 0 FROM chain.history"))
-        || !run(QStringLiteral("VACUUM ANALYZE chain.history")) || !run(QStringLiteral("VACUUM ANALYZE chain.history_lines")))
-        return false;
-    std::fprintf(stderr, "Generated %lld chain dispenses in %.1f s\n", total, double(timer.elapsed()) / 1000.0);
-    db.drop();
-    return true;
-}
-
-struct HeadOffice {
-    QTemporaryDir pending;
-    ReportStore store;
-    QString error;
-    bool open()
+public:
+    explicit Link(const TestShopServer::PrivateServer &server)
+        : m_name(QStringLiteral("chain-bench-%1").arg(qintptr(this)))
     {
-        const QString line = benchShopDatabase(QStringLiteral("bench_chain_report"), false, &error);
-        if (line.isEmpty() || !ensureChainHistory(line, &error))
-            return false;
-        if (!store.openShop(pending.path(), ShopDbSettings::fromConnectionLine(line)) || !store.isHeadOffice()) {
-            error = store.lastError().isEmpty() ? QStringLiteral("not head office") : store.lastError();
-            return false;
-        }
-        return true;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(server.folder());
+        db.setPort(server.port());
+        db.setUserName(QStringLiteral("mixora"));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.open();
     }
+    ~Link()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql);
+    }
+    qint64 count(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+    // uid -> when the row was received (epoch seconds) on that server.
+    QHash<QString, double> received(const QString &where = {})
+    {
+        QHash<QString, double> out;
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT uid, extract(epoch FROM received) FROM chain.history ") + where))
+            while (q.next())
+                out.insert(q.value(0).toString(), q.value(1).toDouble());
+        return out;
+    }
+
+private:
+    QString m_name;
 };
 
-ReportStore::ListFilter monthOf(int n)
+// One dose as a shop's report store writes it: the dispense and its lines in one transaction.
+bool dose(Link &link, const QString &uid)
 {
-    ReportStore::ListFilter month;
-    month.firstDay = FirstDay + 30 * (n % (Days / 30 - 1));
-    month.lastDay = month.firstDay + 29;
-    return month;
+    QSqlDatabase db = link.db();
+    if (!db.transaction())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("WITH d AS (INSERT INTO dispenses (day, time, title, cans, formula, uid, station)"
+                             " VALUES (46000, 0.5, 'Chain bench', 1, '\\x00', ?, 'Counter 1') RETURNING id)"
+                             " INSERT INTO lines (dispense_id, can, line, colorant_id, required_cc, required_g,"
+                             " dispensed_cc, dispensed_g, difference, difference_pct, by_scale, to_dose, left_undosed)"
+                             " SELECT d.id, 1, n, n, 1, 1, 1, 1, 0, 0, 0, 1, 0 FROM d, generate_series(1, 3) n"));
+    q.addBindValue(uid);
+    if (!q.exec()) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
 }
 
-// The report window on a month of the whole chain: its count and its first page.
-void chain_report_month(benchmark::State &state)
+class Chain
 {
-    HeadOffice office;
-    if (!office.open()) {
-        state.SkipWithError(qPrintable(office.error));
-        return;
-    }
-    int n = 0;
-    for (auto _ : state) {
-        const ReportStore::ListFilter month = monthOf(n++);
-        const int count = office.store.countListed(month);
-        const QList<ReportRecord> page = office.store.listPage(month, nullptr, 200);
-        if (count <= 0 || page.size() != 200) {
-            state.SkipWithError(qPrintable(QStringLiteral("month not found: %1").arg(office.store.lastError())));
-            return;
+public:
+    bool start(QString *error)
+    {
+        if (!m_servers.start(error))
+            return false;
+        if (!tool({QStringLiteral("chain"), QStringLiteral("init-head-office")}, error))
+            return false;
+        for (int i = 0; i < Shops; ++i) {
+            // The shop's own tables, as its stations would have made them.
+            if (!tool({QStringLiteral("--service"), ChainServers::shopService(i), QStringLiteral("init")}, error)
+                || !tool({QStringLiteral("chain"), QStringLiteral("add-shop"), QStringLiteral("--service"),
+                          ChainServers::shopService(i)},
+                         error))
+                return false;
         }
-        benchmark::DoNotOptimize(count);
+        Link office(m_servers.headOffice());
+        const bool ready = ChainServers::waitFor(
+            [&] {
+                return office.count(QStringLiteral("SELECT count(*) FROM pg_subscription_rel WHERE srsubstate = 'r'"))
+                    == 2 * Shops;
+            },
+            120000);
+        if (!ready)
+            *error = QStringLiteral("head office's subscriptions did not get ready");
+        return ready;
     }
-}
-BENCHMARK(chain_report_month)->Unit(benchmark::kMillisecond);
 
-// The statistics of a month of the whole chain (per day, what was poured).
-void chain_statistics_month(benchmark::State &state)
-{
-    HeadOffice office;
-    if (!office.open()) {
-        state.SkipWithError(qPrintable(office.error));
-        return;
+    ChainServers &servers() { return m_servers; }
+
+    // Every shop doses count doses at once, one every intervalMs (0: as fast as it can).
+    bool doseEverywhere(int count, int intervalMs, const QString &tag)
+    {
+        std::vector<std::thread> threads;
+        std::vector<int> done(Shops, 0);
+        for (int i = 0; i < Shops; ++i)
+            threads.emplace_back([&, i] {
+                Link link(m_servers.shop(i));
+                QElapsedTimer clock;
+                clock.start();
+                for (int n = 0; n < count; ++n) {
+                    if (intervalMs > 0)
+                        while (clock.elapsed() < qint64(n) * intervalMs)
+                            QThread::msleep(1);
+                    if (dose(link, QStringLiteral("%1-%2-%3").arg(tag).arg(i).arg(n)))
+                        ++done[size_t(i)];
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+        return std::all_of(done.begin(), done.end(), [&](int d) { return d == count; });
     }
-    int n = 0;
+
+private:
+    bool tool(const QStringList &arguments, QString *error)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_servers.toolEnvironment());
+        p.start(qEnvironmentVariable("MIXORA_BIN_DIR") + QStringLiteral("/mixora-shopdb"),
+                QStringList{QStringLiteral("--head-office-service"), ChainServers::headOfficeService()} + arguments);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            *error = QStringLiteral("mixora-shopdb %1: %2").arg(arguments.join(QLatin1Char(' ')),
+                                                                 QString::fromUtf8(p.readAllStandardError()));
+            return false;
+        }
+        return true;
+    }
+
+    ChainServers m_servers{Shops};
+};
+
+// Started by the first figure that needs it, stopped before the program ends.
+std::unique_ptr<Chain> chain;
+
+Chain *theChain(QString *error)
+{
+    if (!chain) {
+        chain = std::make_unique<Chain>();
+        if (!chain->start(error)) {
+            chain.reset();
+            return nullptr;
+        }
+    }
+    return chain.get();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// A dose's lag: from the moment the shop's trigger copied it into the shop's history to the
+// moment head office's apply worker stored it (both servers on this machine's clock).
+void chain_history_lag(benchmark::State &state)
+{
     for (auto _ : state) {
-        const ReportStore::ListFilter month = monthOf(n++);
-        const QDate epoch(1899, 12, 30);
-        const DispenseStatistics::Summary s = DispenseStatistics::compute(
-            office.store, epoch.addDays(month.firstDay), epoch.addDays(month.lastDay), DispenseStatistics::Period::Day);
-        if (!s.error.isEmpty() || s.dispenses == 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("no statistics: %1").arg(s.error)));
+        QString error;
+        Chain *chain = theChain(&error);
+        if (!chain) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
-        benchmark::DoNotOptimize(s.litres);
+        if (!chain->doseEverywhere(LagDosesPerShop, LagIntervalMs, QStringLiteral("lag"))) {
+            state.SkipWithError("a shop could not dose");
+            return;
+        }
+        Link office(chain->servers().headOffice());
+        const int expected = Shops * LagDosesPerShop;
+        const QString arrived = QStringLiteral("SELECT count(*) FROM chain.history WHERE uid LIKE 'lag-%'");
+        if (!ChainServers::waitFor([&] { return office.count(arrived) >= expected; }, 60000)) {
+            state.SkipWithError("not every dose reached head office");
+            return;
+        }
+        const QHash<QString, double> atOffice = office.received(QStringLiteral("WHERE uid LIKE 'lag-%'"));
+        std::vector<double> lags;
+        for (int i = 0; i < Shops; ++i) {
+            Link shop(chain->servers().shop(i));
+            const QHash<QString, double> atShop = shop.received(QStringLiteral("WHERE uid LIKE 'lag-%'"));
+            for (auto it = atShop.cbegin(); it != atShop.cend(); ++it)
+                lags.push_back(atOffice.value(it.key()) - it.value());
+        }
+        if (int(atOffice.size()) != expected || int(lags.size()) != expected) {
+            state.SkipWithError("a dose arrived twice or not at all");
+            return;
+        }
+        state.counters["p95_ms"] = percentile(lags, 0.95) * 1000;
+        state.counters["max_ms"] = percentile(lags, 1.0) * 1000;
+        state.SetIterationTime(percentile(lags, 0.5));
     }
 }
-BENCHMARK(chain_statistics_month)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(chain_history_lag)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The memory of head office's apply workers (their own pages, not the shared buffers).
+double applyWorkerMegabytes(Link &office)
+{
+    QSqlQuery q(office.db());
+    std::vector<double> sizes;
+    if (q.exec(QStringLiteral("SELECT pid FROM pg_stat_subscription WHERE pid IS NOT NULL AND relid IS NULL")))
+        while (q.next()) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(q.value(0).toInt()));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("RssAnon:"))
+                    sizes.push_back(line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0);
+        }
+    return sizes.empty() ? 0 : percentile(sizes, 0.5);
+}
+
+// Head office takes in a backlog: the ten shops dose while its subscriptions are held back,
+// then all ten are let go at once. Time per dose stored at head office.
+void chain_history_catch_up(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QString error;
+        Chain *chain = theChain(&error);
+        if (!chain) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        Link office(chain->servers().headOffice());
+        const auto each = [&](const char *command) {
+            for (int i = 0; i < Shops; ++i)
+                office.exec(QStringLiteral("ALTER SUBSCRIPTION mixora_history_shop%1 %2").arg(i + 1).arg(QLatin1String(command)));
+        };
+        each("DISABLE");
+        if (!chain->doseEverywhere(BacklogDosesPerShop, 0, QStringLiteral("backlog"))) {
+            state.SkipWithError("a shop could not dose");
+            return;
+        }
+        const int expected = Shops * BacklogDosesPerShop;
+        const QString arrived = QStringLiteral("SELECT count(*) FROM chain.history WHERE uid LIKE 'backlog-%'");
+        QElapsedTimer took;
+        took.start();
+        each("ENABLE");
+        if (!ChainServers::waitFor([&] { return office.count(arrived) >= expected; }, 120000)) {
+            state.SkipWithError("the backlog did not reach head office");
+            return;
+        }
+        const double seconds = double(took.nsecsElapsed()) / 1e9;
+        state.counters["apply_worker_MB"] = applyWorkerMegabytes(office);
+        state.counters["doses_per_s"] = expected / seconds;
+        state.SetIterationTime(seconds / expected);
+    }
+}
+BENCHMARK(chain_history_catch_up)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    chain.reset();
+    benchmark::Shutdown();
+    return 0;
 }

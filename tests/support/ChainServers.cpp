@@ -18,10 +18,10 @@ namespace {
 // What makes a server a member of a chain, and quick to catch up in a test: a subscription
 // whose publisher was away tries again after wal_retrieve_retry_interval (5 s by default).
 const char *const Settings = "wal_level = logical\n"
-                             "max_replication_slots = 16\n"
-                             "max_wal_senders = 16\n"
-                             "max_logical_replication_workers = 8\n"
-                             "max_worker_processes = 16\n"
+                             "max_replication_slots = 24\n"
+                             "max_wal_senders = 24\n"
+                             "max_logical_replication_workers = 16\n"
+                             "max_worker_processes = 24\n"
                              "max_slot_wal_keep_size = 64MB\n"
                              "wal_retrieve_retry_interval = 200ms\n"
                              "wal_receiver_status_interval = 1s\n"

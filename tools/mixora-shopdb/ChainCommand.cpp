@@ -22,7 +22,8 @@ QString slugOf(const QString &shopName)
 
 bool holdsPassword(const QString &link)
 {
-    static const QRegularExpression password(QStringLiteral("(^|[\\s?&])password\\s*="),
+    // A keyword (password=...), a URI's parameter (?password=...) or its user part (user:secret@).
+    static const QRegularExpression password(QStringLiteral("(^|[\\s?&])password\\s*=|^\\s*postgres(ql)?://[^/@]*:[^/@]*@"),
                                              QRegularExpression::CaseInsensitiveOption);
     return password.match(link).hasMatch();
 }

@@ -4,6 +4,9 @@
 #include "outside/shop_db/ChainSchema.h"
 #include "outside/shop_db/ShopDatabase.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 using ChainCommand::Outcome;
 
 namespace ChainSetup
@@ -17,6 +20,8 @@ Outcome failed(int code, const QString &error)
     out.error = error;
     return out;
 }
+
+constexpr int FirstCopyWaitMs = 120000;
 
 QString headOfficeWhat() { return QStringLiteral("head office"); }
 QString shopWhat(const QString &name) { return QStringLiteral("the shop \"%1\"").arg(name); }
@@ -223,6 +228,25 @@ bool copyExistingHistory(ChainServer &shop, const QString &schema, int *copied)
     return true;
 }
 
+bool firstCopiesDone(ChainServer &office, const QString &officeSubscription, ChainServer &shop,
+                     const QString &shopSubscription)
+{
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_subscription_rel r JOIN pg_subscription s"
+                                           " ON s.oid = r.srsubid WHERE s.subname = ? AND r.srsubstate <> 'r'");
+    QElapsedTimer took;
+    took.start();
+    while (took.elapsed() < FirstCopyWaitMs) {
+        const QVariant atOffice = office.value(waiting, {officeSubscription});
+        const QVariant atShop = shop.value(waiting, {shopSubscription});
+        if (!atOffice.isValid() || !atShop.isValid())
+            return false;
+        if (atOffice.toInt() == 0 && atShop.toInt() == 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 QString linkOr(const QString &link, const QString &service)
 {
     return link.isEmpty() ? QStringLiteral("service=") + service : link;
@@ -377,6 +401,11 @@ Outcome addShop(const ChainCommand::Options &options)
     out.lines << QStringLiteral("the shop \"%1\" is in the chain: it subscribes to head office as %2, head office "
                                 "to its history as %3")
                      .arg(name, ChainSchema::shopSubscription(slug), ChainSchema::headOfficeSubscription(slug));
+    // A server stopped while a first copy ends can leave the copy waiting for ever on a slot
+    // the other side has dropped already: the command returns once both copies are done.
+    if (!firstCopiesDone(office, ChainSchema::headOfficeSubscription(slug), shop, ChainSchema::shopSubscription(slug)))
+        out.lines << QStringLiteral("the first copies still run (a big history): chain status shows the shop connected "
+                                    "once they are done; stop neither server meanwhile");
     return out;
 }
 

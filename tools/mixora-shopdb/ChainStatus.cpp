@@ -53,10 +53,15 @@ QString describe(const Slot &slot, const QString &name, const QString &limit)
 {
     if (!slot.found)
         return QStringLiteral("no slot %1").arg(name);
-    return QStringLiteral("%1, %2 bytes behind, %3 s; slot %4 keeps %5 of WAL (limit %6, %7)")
-        .arg(slot.active ? QStringLiteral("connected") : QStringLiteral("not connected"))
-        .arg(qint64(slot.behind))
-        .arg(QString::number(slot.lagSeconds, 'f', 1), name, megabytes(slot.kept), limit, slot.walStatus);
+    // A sender reports its lag in time only while a subscriber is connected.
+    const QString behind = slot.active ? QStringLiteral("connected, %1 bytes behind, %2 s")
+                                             .arg(qint64(slot.behind))
+                                             .arg(QString::number(slot.lagSeconds, 'f', 1))
+                                       : QStringLiteral("not connected, %1 bytes behind").arg(qint64(slot.behind));
+    if (slot.walStatus == QLatin1String("lost"))
+        return QStringLiteral("%1; slot %2 is lost (limit %3)").arg(behind, name, limit);
+    return QStringLiteral("%1; slot %2 keeps %3 of WAL (limit %4, %5)")
+        .arg(behind, name, megabytes(slot.kept), limit, slot.walStatus);
 }
 
 } // namespace
@@ -133,6 +138,15 @@ Outcome run(const ChainCommand::Options &options)
         out.lines << QStringLiteral("  last record received: %1")
                          .arg(last.isNull() || !last.isValid() ? QStringLiteral("none") : last.toString() + QStringLiteral(" UTC"));
 
+        const QString copying = QStringLiteral("SELECT count(*) FROM pg_subscription_rel r JOIN pg_subscription s"
+                                               " ON s.oid = r.srsubid WHERE s.subname = ? AND r.srsubstate <> 'r'");
+        const int firstCopies = office.value(copying, {fromShop}).toInt() + (reached ? server.value(copying, {toShop}).toInt() : 0);
+        if (firstCopies > 0) {
+            out.lines << QStringLiteral("  first copy under way: %1 tables not yet in step (a copy that stays so after a "
+                                        "server was stopped is mended by chain remove-shop, then add-shop)")
+                             .arg(firstCopies);
+            down = true;
+        }
         const bool slotLost = sending.walStatus == QLatin1String("lost") || receiving.walStatus == QLatin1String("lost");
         if (slotLost) {
             lost = true;

@@ -1,5 +1,9 @@
 #include "ChainFixture.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
 #include <QUuid>
 
 namespace ChainTest
@@ -62,10 +66,31 @@ void Chain::SetUp()
 {
     QString error;
     ASSERT_TRUE(m_servers.start(&error)) << error.toStdString();
-    const ToolRun init = tool({QStringLiteral("chain"), QStringLiteral("init-head-office")});
-    ASSERT_EQ(init.code, 0) << init.err.toStdString();
-    addShop(0);
-    addShop(1);
+    if (m_initHeadOffice) {
+        const ToolRun init = tool({QStringLiteral("chain"), QStringLiteral("init-head-office")});
+        ASSERT_EQ(init.code, 0) << init.err.toStdString();
+    }
+    if (m_addShops) {
+        addShop(0);
+        addShop(1);
+    }
+}
+
+void Chain::TearDown()
+{
+    if (!HasFailure())
+        return;
+    for (int i = -1; i < m_servers.shopCount(); ++i) {
+        TestShopServer::PrivateServer &server = i < 0 ? m_servers.headOffice() : m_servers.shop(i);
+        QFile log(server.folder() + QStringLiteral("/server.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        std::fprintf(stderr, "--- %s, the end of its log:\n",
+                     qPrintable(i < 0 ? ChainServers::headOfficeService() : ChainServers::shopService(i)));
+        for (qsizetype n = std::max<qsizetype>(0, lines.size() - 25); n < lines.size(); ++n)
+            std::fprintf(stderr, "%s\n", lines[n].constData());
+    }
 }
 
 ToolRun Chain::tool(const QStringList &arguments) const
@@ -81,6 +106,16 @@ ToolRun Chain::tool(const QStringList &arguments) const
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+void Chain::addAdminService(const QString &name, const QString &connectionLine)
+{
+    QFile file(m_servers.toolEnvironment().value(QStringLiteral("PGSERVICEFILE")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    QString entry = QStringLiteral("\n[%1]\n").arg(name);
+    for (const QString &part : connectionLine.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        entry += part + QLatin1Char('\n');
+    file.write(entry.toUtf8());
 }
 
 void Chain::addShop(int index)

@@ -43,8 +43,12 @@ class Chain : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    // A failed test shows the end of each server's log: replication says there why it waits.
+    void TearDown() override;
 
     ToolRun tool(const QStringList &arguments) const;
+    // The administrator's service file names that server too (a server of the test's own).
+    void addAdminService(const QString &name, const QString &connectionLine);
     // add-shop of shop index as "Shop <index + 1>"; the test fails when the tool does.
     void addShop(int index);
     // n dispenses of station at that server, each with two lines, as the shop's report store
@@ -53,6 +57,22 @@ protected:
     static QString shopName(int index) { return QStringLiteral("Shop %1").arg(index + 1); }
 
     ChainServers m_servers{2};
+    bool m_initHeadOffice = true;
+    bool m_addShops = true;
+};
+
+// Head office initialised, no shop added yet.
+class ChainBeforeShops : public Chain
+{
+protected:
+    ChainBeforeShops() { m_addShops = false; }
+};
+
+// The servers alone, head office not initialised.
+class ChainServersOnly : public Chain
+{
+protected:
+    ChainServersOnly() { m_initHeadOffice = m_addShops = false; }
 };
 
 } // namespace ChainTest
