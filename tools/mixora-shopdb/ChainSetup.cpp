@@ -1,6 +1,7 @@
 #include "ChainSetup.h"
 
 #include "ChainServer.h"
+#include "outside/shop_db/ChainNotices.h"
 #include "outside/shop_db/ChainSchema.h"
 #include "outside/shop_db/ShopDatabase.h"
 
@@ -365,6 +366,10 @@ Outcome addShop(const ChainCommand::Options &options)
         || !installHistoryTriggers(shop, schema) || !copyExistingHistory(shop, schema, &copied)
         || !grantReplication(shop, {QStringLiteral("history"), QStringLiteral("history_lines")}, &out.lines))
         return failed(ChainCommand::ServerAway, shop.error());
+    // What tells the shop's running stations that head office's rows changed.
+    QSqlDatabase shopConnection = shop.db();
+    if (!ChainNotices::install(shopConnection, &why))
+        return failed(ChainCommand::ServerAway, QStringLiteral("%1: %2").arg(shop.what(), why));
     out.lines << QStringLiteral("%1: %2 dispenses of its history copied for head office").arg(shop.what()).arg(copied);
     // The local id and the arrival time are each server's own.
     if (!createPublication(shop, ChainSchema::shopPublication(),

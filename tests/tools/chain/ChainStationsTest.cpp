@@ -68,11 +68,6 @@ protected:
         options.formulas = 50;
         ASSERT_TRUE(DemoDatabase::generate(m_db.path() + QStringLiteral("/DB/DEMO/Main.db"), options));
         for (int i = 0; i < 2; ++i) {
-            // What tells a shop's stations of head office's changes.
-            Sql shop(m_servers.shop(i));
-            QSqlDatabase db = shop.db();
-            QString error;
-            ASSERT_TRUE(ChainNotices::install(db, &error)) << error.toStdString();
             ASSERT_TRUE(m_stations[i].start(m_db.path() + QStringLiteral("/DB/"), m_servers.shop(i)))
                 << m_stations[i].connection.lastError().toStdString();
         }
