@@ -12,6 +12,7 @@
 #include "outside/utilities/NumberUtil.h"
 #include "outside/utilities/TextUtil.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -228,4 +229,27 @@ TEST_F(DispenseTrustTest, LinesCheckedOnTheScaleAreStoredAsWeighed)
         EXPECT_TRUE(line.byScale) << line.line;
     EXPECT_TRUE(stored[0].lines[0].leftUndosed);
     EXPECT_NEAR(stored[0].lines[0].dispensedCc, first.cc * 1.5, 1e-6);
+    EXPECT_NEAR(stored[0].lines[0].differencePercent, 50.0, 1e-6);
+}
+
+// A base in a can that has no barcode cannot be checked: the dose goes on without asking for
+// a scan, and the log says so once, not at every dose of it.
+TEST_F(DispenseTrustTest, ABaseCanWithoutBarcodeIsDosedUncheckedAndLoggedOnce)
+{
+    app.config->BaseCanBarcodeCheck = true;
+    QJsonObject json = firstFormula().toJson();
+    QJsonObject can = json.value(QStringLiteral("can")).toObject();
+    can.insert(QStringLiteral("barcode"), QString());
+    json.insert(QStringLiteral("can"), can);
+    bool ok = false;
+    Formula formula = Formula::fromJson(json, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(formula.barcode().isEmpty());
+    int cans = 0;
+    for (int dose = 1; dose <= 2; ++dose)
+        EXPECT_TRUE(DispenseFormula(app, formula, true, cans)) << dose;
+    EXPECT_EQ(trust.scans, 0);
+    // The set of pairs already told lives as long as the program: an earlier test may have
+    // told this pair already.
+    EXPECT_LE(logText().count(QStringLiteral("\tBaseCanUnchecked\t")), 1);
 }

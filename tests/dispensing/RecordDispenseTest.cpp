@@ -55,6 +55,33 @@ TEST_F(RecordDispenseTest, HeaderCarriesTheRulesNumberOfTheDatabaseSettings)
     EXPECT_EQ(DispenseRecord::buildHeader(app, firstFormula(), nullptr, true, &cans).rulesNumber, 7);
 }
 
+// The same database with its rules turned off: the number it still carries is no rule set
+// that checked this dose.
+class RecordWithoutRulesTest : public RecordDispenseTest
+{
+protected:
+    void prepareDatabase(const QString &mainDb) override
+    {
+        RecordDispenseTest::prepareDatabase(mainDb);
+        const QString name = QStringLiteral("record-no-rules");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(mainDb);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value) VALUES ('rules', '0')")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+TEST_F(RecordWithoutRulesTest, HeaderCarriesNoRulesNumber)
+{
+    ASSERT_FALSE(app.db->rulesEnabled());
+    int cans = 0;
+    EXPECT_EQ(DispenseRecord::buildHeader(app, firstFormula(), nullptr, true, &cans).rulesNumber, 0);
+}
+
 TEST_F(RecordDispenseTest, SaleDocumentGivesTheCanInItsOwnUnit)
 {
     app.config->UnitIDBase = 2; // grams: the panel's base unit, not the can's
