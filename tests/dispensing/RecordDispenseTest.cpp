@@ -55,6 +55,51 @@ TEST_F(RecordDispenseTest, HeaderCarriesTheRulesNumberOfTheDatabaseSettings)
     EXPECT_EQ(DispenseRecord::buildHeader(app, firstFormula(), nullptr, true, &cans).rulesNumber, 7);
 }
 
+// Who, when and where: from the station at the time of recording, or the dose's own facts
+// for a record made later (a recovery), the time of recording where the dose kept none.
+TEST_F(RecordDispenseTest, HeaderTakesTheDoseFactsOrTheStationsAtRecording)
+{
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    app.config->ShopDatabaseStation = QStringLiteral("Bench 2");
+    const double now = FormulaDb::toOleDate(clock.now());
+    const double yesterday = FormulaDb::toOleDate(QDateTime(QDate(2024, 6, 13), QTime(8, 15, 0)));
+    struct Case
+    {
+        const char *name;
+        bool factsKnown;
+        double whenOle;
+        bool DatabaseFormula;
+        double expectedOle;
+        const char *customer;
+        const char *operatorName;
+    };
+    const Case cases[] = {
+        {"at recording", false, 0.0, true, now, "Rossi", ""},
+        {"at recording, a time without the facts", false, yesterday, false, now, "Rossi", ""},
+        {"recovered", true, yesterday, false, yesterday, "Bianchi", "Anna"},
+        {"recovered without its time", true, 0.0, true, now, "Bianchi", "Anna"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordOptions options;
+        options.factsKnown = c.factsKnown;
+        options.whenOle = c.whenOle;
+        options.customer = QStringLiteral("Bianchi");
+        options.operatorName = QStringLiteral("Anna");
+        options.levelName = QStringLiteral("Shop manager");
+        int cans = 0;
+        const ReportHeader header = DispenseRecord::buildHeader(app, firstFormula(), nullptr, c.DatabaseFormula,
+                                                                &cans, options);
+        EXPECT_EQ(header.date, qint32(c.expectedOle));
+        EXPECT_NEAR(header.time, c.expectedOle - qint32(c.expectedOle), 1e-9);
+        EXPECT_EQ(header.manualFormula, !c.DatabaseFormula);
+        EXPECT_EQ(header.station, QStringLiteral("Bench 2"));
+        EXPECT_EQ(header.customer, QString::fromLatin1(c.customer));
+        EXPECT_EQ(header.operatorName, QString::fromLatin1(c.operatorName));
+        EXPECT_EQ(header.levelName, c.factsKnown ? QStringLiteral("Shop manager") : QString());
+    }
+}
+
 // The same database with its rules turned off: the number it still carries is no rule set
 // that checked this dose.
 class RecordWithoutRulesTest : public RecordDispenseTest
