@@ -206,6 +206,9 @@ TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
     const ReportLine &line = stored[0].lines[0];
     EXPECT_NEAR(line.dispensedCc, poured, 1e-9);
     EXPECT_DOUBLE_EQ(line.requiredCc, 12.0);
+    EXPECT_EQ(line.colorantId, colorant.id);
+    EXPECT_NEAR(line.requiredGrams, 12.0 * colorant.specificWeight, 1e-9);
+    EXPECT_NEAR(line.dispensedGrams, poured * colorant.specificWeight, 1e-9);
     EXPECT_TRUE(line.toDose);
     EXPECT_TRUE(line.leftUndosed);
 }

@@ -1,6 +1,9 @@
 #include "DispenseFixture.h"
 
 #include "dispensing/RecordDispense.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
+#include "outside/login/ScriptedLoginDialogs.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/utilities/IniFile.h"
@@ -59,6 +62,19 @@ TEST_F(RecordDispenseTest, HeaderCarriesTheRulesNumberOfTheDatabaseSettings)
 // for a record made later (a recovery), the time of recording where the dose kept none.
 TEST_F(RecordDispenseTest, HeaderTakesTheDoseFactsOrTheStationsAtRecording)
 {
+    const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
+    {
+        LoginStore store;
+        ASSERT_TRUE(store.open(loginFile).ok);
+        ASSERT_TRUE(store.addOperator(QStringLiteral("Marco"), 1, QStringLiteral("Marco-Secret")).ok);
+        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
+    }
+    app.login = std::make_unique<LoginComponent>();
+    ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
+    ScriptedLoginDialogs loginDialogs;
+    loginDialogs.op(QStringLiteral("Marco"), QStringLiteral("Marco-Secret"));
+    ASSERT_TRUE(app.login->loginByOperator());
+    ASSERT_FALSE(app.login->levelName().isEmpty());
     app.config->CurrentCustomer = QStringLiteral("Rossi");
     app.config->ShopDatabaseStation = QStringLiteral("Bench 2");
     const double now = FormulaDb::toOleDate(clock.now());
@@ -74,8 +90,8 @@ TEST_F(RecordDispenseTest, HeaderTakesTheDoseFactsOrTheStationsAtRecording)
         const char *operatorName;
     };
     const Case cases[] = {
-        {"at recording", false, 0.0, true, now, "Rossi", ""},
-        {"at recording, a time without the facts", false, yesterday, false, now, "Rossi", ""},
+        {"at recording", false, 0.0, true, now, "Rossi", "Marco"},
+        {"at recording, a time without the facts", false, yesterday, false, now, "Rossi", "Marco"},
         {"recovered", true, yesterday, false, yesterday, "Bianchi", "Anna"},
         {"recovered without its time", true, 0.0, true, now, "Bianchi", "Anna"},
     };
@@ -96,7 +112,7 @@ TEST_F(RecordDispenseTest, HeaderTakesTheDoseFactsOrTheStationsAtRecording)
         EXPECT_EQ(header.station, QStringLiteral("Bench 2"));
         EXPECT_EQ(header.customer, QString::fromLatin1(c.customer));
         EXPECT_EQ(header.operatorName, QString::fromLatin1(c.operatorName));
-        EXPECT_EQ(header.levelName, c.factsKnown ? QStringLiteral("Shop manager") : QString());
+        EXPECT_EQ(header.levelName, c.factsKnown ? QStringLiteral("Shop manager") : app.login->levelName());
     }
 }
 
