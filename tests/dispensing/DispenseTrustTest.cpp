@@ -209,8 +209,17 @@ TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
     EXPECT_EQ(line.colorantId, colorant.id);
     EXPECT_NEAR(line.requiredGrams, 12.0 * colorant.specificWeight, 1e-9);
     EXPECT_NEAR(line.dispensedGrams, poured * colorant.specificWeight, 1e-9);
+    EXPECT_NEAR(line.difference, poured - 12.0, 1e-9);
+    EXPECT_NEAR(line.differencePercent, (poured - 12.0) * 100.0 / 12.0, 1e-9);
     EXPECT_TRUE(line.toDose);
     EXPECT_TRUE(line.leftUndosed);
+    // The operator is told what the unfinished can holds, to finish it by hand.
+    ASSERT_FALSE(box.calls().isEmpty());
+    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Can 1 holds so far:")))
+        << box.calls().first().text.toStdString();
+    // The road lets go of the machine's can signal with the road: a later can must not reach
+    // the journal of a finished dose.
+    EXPECT_FALSE(QObject::disconnect(app.driver.get(), &Driver::canDosed, nullptr, nullptr));
 }
 
 // A machine that weighs its lines: the store says so per line, and keeps the weighed quantity.
