@@ -151,6 +151,55 @@ TEST_F(RecordDispenseTest, SaleDocumentGivesTheCanInItsOwnUnit)
     EXPECT_DOUBLE_EQ(doc.value(QStringLiteral("unitFactor")).toDouble(), 1000.0);
 }
 
+// What the shop's sale program reads of a dispense without the machine: the dose, the
+// formula's can, base, selection and names, each can with its lines.
+TEST_F(RecordDispenseTest, SaleDocumentCarriesTheDoseAndItsFormula)
+{
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    Formula formula = firstFormula(2);
+    formula.setJobNumber(QStringLiteral("0012-0007-0624"));
+    const FormulaInCan &inCan = formula.inCan();
+    ASSERT_TRUE(inCan.hasCan() && inCan.hasBase());
+    ASSERT_FALSE(formula.barcode().isEmpty());
+    const QJsonObject doc = saleDocument(formula);
+    const auto field = [&](const char *name) { return doc.value(QString::fromLatin1(name)); };
+    EXPECT_EQ(field("documentBarcode").toString(), formula.barcode());
+    EXPECT_EQ(field("formulaBarcode").toString(), formula.barcode());
+    EXPECT_EQ(field("jobNumber").toString(), QStringLiteral("0012-0007-0624"));
+    EXPECT_EQ(field("customer").toString(), QStringLiteral("Rossi"));
+    EXPECT_EQ(field("numberOfCans").toInt(), 2);
+    EXPECT_EQ(field("canRecords").toInt(), 2);
+    EXPECT_NEAR(field("dateTime").toDouble(), FormulaDb::toOleDate(clock.now()), 1e-6);
+    EXPECT_TRUE(doc.contains(QStringLiteral("flag")));
+    EXPECT_EQ(field("flag").toInt(-1), 0);
+    EXPECT_DOUBLE_EQ(field("canCapacity").toDouble(), inCan.can().capacityCc);
+    EXPECT_DOUBLE_EQ(field("baseQuantity").toDouble(), inCan.baseQuantityCc());
+    EXPECT_EQ(field("baseCode").toString(), inCan.base().code);
+
+    QStringList selections;
+    for (const FormulaDb::SelectionEntry &entry : formula.selections())
+        selections << entry.text();
+    ASSERT_FALSE(selections.isEmpty());
+    EXPECT_EQ(field("selections").toVariant().toStringList(), selections);
+    QStringList names;
+    for (const QString &name : formula.names())
+        if (!name.isEmpty())
+            names << name;
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(field("names").toVariant().toStringList(), names);
+
+    const QJsonArray cans = field("cans").toArray();
+    ASSERT_EQ(cans.size(), 2);
+    const QJsonArray lines = cans.at(1).toObject().value(QStringLiteral("lines")).toArray();
+    ASSERT_EQ(lines.size(), inCan.lineCount());
+    const QJsonObject first = lines.at(0).toObject();
+    EXPECT_EQ(first.value(QStringLiteral("code")).toString(), inCan.line(0).code);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("requiredCc")).toDouble(), inCan.line(0).cc);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("dispensedCc")).toDouble(), inCan.line(0).cc);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("requiredG")).toDouble(), inCan.line(0).grams);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("dispensedG")).toDouble(), inCan.line(0).grams);
+}
+
 TEST_F(RecordDispenseTest, BlankBarcodeLineKeepsTheLaterCansOnTheirOwnLines)
 {
     const QString folder = app.paths.SharedDataPath + QStringLiteral("TmpBarcode/");
