@@ -1,5 +1,6 @@
 #include "FormulaDbFixture.h"
 
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 
 #include "outside/message_box/MessageBoxComponent.h"
@@ -261,4 +262,23 @@ TEST_F(FormulaDbFixture, ACustomStoreThatRefusesTellsWhyAndSavesNothing)
         q.exec(QStringLiteral("ALTER TABLE custom_formulas RENAME COLUMN key1_gone TO key1"));
         EXPECT_EQ(connection.customRowCount(), 0);
     }
+}
+
+// A custom formula saved again keeps the day it was created; a new one is created now.
+TEST_F(FormulaDbFixture, ACustomFormulaSavedAgainKeepsItsCreationDate)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    Formula f = standard(917, {12, 40});
+    f.addKey(QStringLiteral("Smith"));
+    bool saved = false;
+    ASSERT_TRUE(f.saveAsCustom(connection, false, &saved)) << connection.lastError().toStdString();
+    const double created = FormulaDb::toOleDate(clock.now());
+    EXPECT_DOUBLE_EQ(f.creationDate(), created);
+    clock.advance(3 * 24 * 3600 * 1000LL);
+    f.setAdjustment(5.0);
+    ASSERT_TRUE(f.saveAsCustom(connection, false, &saved)) << connection.lastError().toStdString();
+    Formula back;
+    ASSERT_TRUE(back.loadCustom(connection, f.id()));
+    EXPECT_EQ(back.adjustment(), 5.0);
+    EXPECT_DOUBLE_EQ(back.creationDate(), created);
 }
