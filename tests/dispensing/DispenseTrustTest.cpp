@@ -215,8 +215,10 @@ TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
     EXPECT_TRUE(line.leftUndosed);
     // The operator is told what the unfinished can holds, to finish it by hand.
     ASSERT_FALSE(box.calls().isEmpty());
-    EXPECT_TRUE(box.calls().first().text.contains(QStringLiteral("Can 1 holds so far:")))
-        << box.calls().first().text.toStdString();
+    const QString told = box.calls().first().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Can 1 holds so far:\r\n") + colorant.code + QStringLiteral(": ")
+                              + TextUtil::formatNormalized(NumberUtil::roundTo(poured, 2)) + QStringLiteral(" of 12 cc")))
+        << told.toStdString();
     // The road lets go of the machine's can signal with the road: a later can must not reach
     // the journal of a finished dose.
     EXPECT_FALSE(QObject::disconnect(app.driver.get(), &Driver::canDosed, nullptr, nullptr));
