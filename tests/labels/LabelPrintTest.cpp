@@ -420,3 +420,16 @@ TEST_F(LabelPrint, APreviewThatCannotBePaintedIsRefused)
     indexed.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     EXPECT_FALSE(label.PrintLabel(indexed));
 }
+
+// A station without a printing layer (a runner): a layout that names its printer chooses
+// nothing and prints nothing, and the station goes on.
+TEST_F(LabelPrint, APrinterNameWithoutAPrintingLayerChoosesNothing)
+{
+    ASSERT_EQ(LabelPrintBackend::installed(), nullptr);
+    writeLayout({{"DejaVu Sans", 12, {{0, "HELLO"}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    label.PrinterName = QStringLiteral("Shop label printer");
+    label.SetPrinter();
+    EXPECT_FALSE(label.PrintLabel());
+}
