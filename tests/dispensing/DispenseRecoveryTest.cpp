@@ -303,6 +303,28 @@ TEST_F(DispenseRecoveryTest, AStoppedDoseTheStoreRefusedKeepsItsUnfinishedCanInT
     EXPECT_NEAR(noted.Item(1).Item(1).QuantityCC, poured, 1e-9);
 }
 
+// A shop station whose server does not answer and whose pending copy cannot be written
+// either: the operator hears plainly that the dose was not recorded, not that it waits.
+TEST_F(DispenseRecoveryTest, AShopDoseNeitherStoredNorKeptIsToldAsNotRecorded)
+{
+    app.config->ShopDatabaseEnabled = true;
+    app.config->ShopDatabaseHost = tmp.filePath(QStringLiteral("no-server"));
+    app.config->ShopDatabasePort = 5432;
+    app.config->ShopDatabaseDbName = QStringLiteral("shop");
+    app.config->ShopDatabaseUser = QStringLiteral("mixora");
+    ASSERT_TRUE(QDir().mkpath(reportFolder()));
+    TestFiles::write(reportFolder() + QStringLiteral("Pending"), "in the way");
+    Formula formula = firstFormula(1);
+    int cans = 0;
+    DispenseFormula(app, formula, true, cans, false);
+    QStringList texts;
+    for (const auto &call : box.calls())
+        texts << call.text;
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("This dispense was NOT recorded in the report")))
+        << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(journals().size(), 1);
+}
+
 // The store refuses the recovered record and not even its pending copy can be written: the
 // journal is the dose's only trace and stays for the next start, which records it once.
 TEST_F(DispenseRecoveryTest, ARecoveryTheStoreRefusesKeepsItsJournalUntilTheRecordExists)
