@@ -307,11 +307,7 @@ TEST_F(DispenseRecoveryTest, AStoppedDoseTheStoreRefusedKeepsItsUnfinishedCanInT
 // either: the operator hears plainly that the dose was not recorded, not that it waits.
 TEST_F(DispenseRecoveryTest, AShopDoseNeitherStoredNorKeptIsToldAsNotRecorded)
 {
-    app.config->ShopDatabaseEnabled = true;
-    app.config->ShopDatabaseHost = tmp.filePath(QStringLiteral("no-server"));
-    app.config->ShopDatabasePort = 5432;
-    app.config->ShopDatabaseDbName = QStringLiteral("shop");
-    app.config->ShopDatabaseUser = QStringLiteral("mixora");
+    useAnAbsentShopServer();
     ASSERT_TRUE(QDir().mkpath(reportFolder()));
     TestFiles::write(reportFolder() + QStringLiteral("Pending"), "in the way");
     Formula formula = firstFormula(1);

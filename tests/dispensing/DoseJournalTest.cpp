@@ -2,9 +2,6 @@
 
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
-#include "outside/login/LoginComponent.h"
-#include "outside/login/LoginStore.h"
-#include "outside/login/ScriptedLoginDialogs.h"
 #include "outside/shop_db/ShopStatus.h"
 #include "outside/utilities/IniFile.h"
 #include "support/TestFiles.h"
@@ -19,18 +16,9 @@ using DoseJournalTest = DispenseFixture;
 // moment it began and every can finished so far. Recorded, the journal is gone.
 TEST_F(DoseJournalTest, TheJournalHoldsTheDosesFactsWhileItPours)
 {
-    const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
-    {
-        LoginStore store;
-        ASSERT_TRUE(store.open(loginFile).ok);
-        ASSERT_TRUE(store.addOperator(QStringLiteral("Anna"), 1, QStringLiteral("Anna-Secret")).ok);
-        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
-    }
-    app.login = std::make_unique<LoginComponent>();
-    ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
-    ScriptedLoginDialogs loginDialogs;
-    loginDialogs.op(QStringLiteral("Anna"), QStringLiteral("Anna-Secret"));
-    ASSERT_TRUE(app.login->loginByOperator());
+    logInOperator(QStringLiteral("Anna"));
+    if (HasFatalFailure())
+        return;
     app.config->CurrentCustomer = QStringLiteral("Rossi");
     const QString report = app.paths.reportFolder();
     std::optional<DispenseJournal::Entry> seen;
@@ -154,11 +142,7 @@ public:
 // says why, nothing is poured and no can is claimed.
 TEST_F(DoseJournalTest, AJournalThatRefusesTheJobNumberRefusesTheDose)
 {
-    app.config->ShopDatabaseEnabled = true;
-    app.config->ShopDatabaseHost = tmp.filePath(QStringLiteral("no-server"));
-    app.config->ShopDatabasePort = 5432;
-    app.config->ShopDatabaseDbName = QStringLiteral("shop");
-    app.config->ShopDatabaseUser = QStringLiteral("mixora");
+    useAnAbsentShopServer();
     ShopStatus::instance().reportReached(); // the server was there: its absence is told
     const QString folder = DispenseJournal::folderFor(app.paths.reportFolder());
     MessageWithAStep messages;

@@ -1,9 +1,6 @@
 #include "DispenseFixture.h"
 
 #include "dispensing/RecordDispense.h"
-#include "outside/login/LoginComponent.h"
-#include "outside/login/LoginStore.h"
-#include "outside/login/ScriptedLoginDialogs.h"
 #include "outside/report_store/ReportAdvExporter.h"
 #include "outside/report_store/ReportStore.h"
 #include "outside/utilities/IniFile.h"
@@ -20,14 +17,20 @@ class RecordDispenseTest : public DispenseFixture
 protected:
     void prepareDatabase(const QString &mainDb) override
     {
+        change(mainDb, {"INSERT OR REPLACE INTO info (key, value) VALUES ('rules_number', '7')",
+                        "UPDATE cans SET unit_id = 3"}); // litres
+    }
+
+    static void change(const QString &mainDb, std::initializer_list<const char *> statements)
+    {
         const QString name = QStringLiteral("record-prepare");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(mainDb);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value) VALUES ('rules_number', '7')")));
-            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE cans SET unit_id = 3"))); // litres
+            for (const char *statement : statements)
+                ASSERT_TRUE(q.exec(QString::fromLatin1(statement))) << statement;
         }
         QSqlDatabase::removeDatabase(name);
     }
@@ -62,18 +65,8 @@ TEST_F(RecordDispenseTest, HeaderCarriesTheRulesNumberOfTheDatabaseSettings)
 // for a record made later (a recovery), the time of recording where the dose kept none.
 TEST_F(RecordDispenseTest, HeaderTakesTheDoseFactsOrTheStationsAtRecording)
 {
-    const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
-    {
-        LoginStore store;
-        ASSERT_TRUE(store.open(loginFile).ok);
-        ASSERT_TRUE(store.addOperator(QStringLiteral("Marco"), 1, QStringLiteral("Marco-Secret")).ok);
-        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
-    }
-    app.login = std::make_unique<LoginComponent>();
-    ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
-    ScriptedLoginDialogs loginDialogs;
-    loginDialogs.op(QStringLiteral("Marco"), QStringLiteral("Marco-Secret"));
-    ASSERT_TRUE(app.login->loginByOperator());
+    logInOperator(QStringLiteral("Marco"));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(app.login->levelName().isEmpty());
     app.config->CurrentCustomer = QStringLiteral("Rossi");
     app.config->ShopDatabaseStation = QStringLiteral("Bench 2");
@@ -124,15 +117,7 @@ protected:
     void prepareDatabase(const QString &mainDb) override
     {
         RecordDispenseTest::prepareDatabase(mainDb);
-        const QString name = QStringLiteral("record-no-rules");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(mainDb);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("INSERT OR REPLACE INTO info (key, value) VALUES ('rules', '0')")));
-        }
-        QSqlDatabase::removeDatabase(name);
+        change(mainDb, {"INSERT OR REPLACE INTO info (key, value) VALUES ('rules', '0')"});
     }
 };
 
