@@ -13,6 +13,9 @@
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/SelectionPath.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/login/LoginComponent.h"
+#include "outside/login/LoginStore.h"
+#include "outside/login/ScriptedLoginDialogs.h"
 #include "settings/Class_Config.h"
 #include "support/DemoStation.h"
 #include "support/ManualClock.h"
@@ -95,6 +98,34 @@ protected:
         Formula formula = DemoStation::firstFormula(*app.db);
         formula.setNumberOfCans(cans);
         return formula;
+    }
+
+    // Operators in use, and this one (of level 1) logged in.
+    void logInOperator(const QString &name)
+    {
+        const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
+        const QString password = name + QStringLiteral("-Secret");
+        {
+            LoginStore store;
+            ASSERT_TRUE(store.open(loginFile).ok);
+            ASSERT_TRUE(store.addOperator(name, 1, password).ok);
+            ASSERT_TRUE(store.setOperatorsInUse(true).ok);
+        }
+        app.login = std::make_unique<LoginComponent>();
+        ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
+        ScriptedLoginDialogs loginDialogs;
+        loginDialogs.op(name, password);
+        ASSERT_TRUE(app.login->loginByOperator());
+    }
+
+    // The shop database on, where no server listens: every call to it fails at once.
+    void useAnAbsentShopServer()
+    {
+        app.config->ShopDatabaseEnabled = true;
+        app.config->ShopDatabaseHost = tmp.filePath(QStringLiteral("no-server"));
+        app.config->ShopDatabasePort = 5432;
+        app.config->ShopDatabaseDbName = QStringLiteral("shop");
+        app.config->ShopDatabaseUser = QStringLiteral("mixora");
     }
 
     double level(const QString &code)

@@ -201,10 +201,28 @@ TEST_F(DispenseFormulaTest, NoMachineRecordsEveryCanAsDispensedWithoutTheDriver)
     ASSERT_TRUE(store.open(app.paths.DataPath + QStringLiteral("Report")));
     const QList<ReportCan> stored = store.cans(store.queryByJobNumber(formula.jobNumber()).value(0).id);
     ASSERT_EQ(stored.size(), 2);
-    for (const ReportLine &line : stored[1].lines) {
+    ASSERT_EQ(stored[1].lines.size(), formula.inCan().lineCount());
+    for (int j = 0; j < stored[1].lines.size(); ++j) {
+        const ReportLine &line = stored[1].lines[j];
+        EXPECT_EQ(line.line, j + 1);
         EXPECT_EQ(line.dispensedCc, line.requiredCc);
         EXPECT_EQ(line.difference, 0.0);
     }
+}
+
+// A road the machine refuses tells its caller nothing was dosed: no can, and none of the
+// previous dose's report (which a caller would read as this dose's).
+TEST_F(DispenseFormulaTest, ARefusedDoseLeavesNoCansAndNoReportOfThePreviousDose)
+{
+    Formula formula = firstFormula(2);
+    int cans = 0;
+    ASSERT_TRUE(DispenseFormula(app, formula, true, cans));
+    ASSERT_EQ(app.driver->cFormula().cReport().Count(), 2);
+    app.driver->DrvStatus().simulatePail(false);
+    cans = -1;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    EXPECT_EQ(cans, 0);
+    EXPECT_EQ(app.driver->cFormula().cReport().Count(), 0);
 }
 
 TEST_F(DispenseFormulaTest, FormulaWithoutColorantsKeepsThePreviousTextFileButIsLogged)

@@ -3,12 +3,14 @@
 
 #include "DispenseFixture.h"
 
+
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
 #include "dispensing/DispenseRecovery.h"
 #include "dispensing/RecordDispense.h"
 #include "outside/driver/Driver.h"
 #include "outside/report_store/ReportStore.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -271,6 +273,52 @@ TEST_F(DispenseRecoveryTest, ADoseTheStoreRefusedSurvivesTheNextDoseOfTheRun)
     expected.sort();
     EXPECT_EQ(jobs, expected);
     EXPECT_TRUE(journals().isEmpty());
+}
+
+// A dose stopped in its first can that the store refuses outright: its journal, all that is
+// left of it until the next start, holds what that unfinished can got.
+TEST_F(DispenseRecoveryTest, AStoppedDoseTheStoreRefusedKeepsItsUnfinishedCanInTheJournal)
+{
+    const QString blocker = reportFolder() + QStringLiteral("Pending");
+    Formula formula = firstFormula(1);
+    double poured = 0.0;
+    QObject::connect(app.driver.get(), &Driver::lineDosed, app.driver.get(), [&](int, int, double dosed) {
+        if (poured == 0.0) {
+            poured = dosed;
+            app.driver->StopDosage();
+        }
+    });
+    // No store to open (a folder where its file goes) and no room for its pending copy.
+    ASSERT_TRUE(QDir().mkpath(reportFolder() + QStringLiteral("Report.db")));
+    TestFiles::write(blocker, "in the way");
+    int cans = 0;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans, false));
+    ASSERT_GT(poured, 0.0);
+    const QList<DispenseJournal::Found> found = DispenseJournal(reportFolder()).pending();
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_TRUE(found.first().entry.has_value());
+    const DriverReport &noted = found.first().entry->cansDone;
+    ASSERT_EQ(noted.Count(), 1);
+    ASSERT_GE(noted.Item(1).Count(), 1);
+    EXPECT_NEAR(noted.Item(1).Item(1).QuantityCC, poured, 1e-9);
+}
+
+// A shop station whose server does not answer and whose pending copy cannot be written
+// either: the operator hears plainly that the dose was not recorded, not that it waits.
+TEST_F(DispenseRecoveryTest, AShopDoseNeitherStoredNorKeptIsToldAsNotRecorded)
+{
+    useAnAbsentShopServer();
+    ASSERT_TRUE(QDir().mkpath(reportFolder()));
+    TestFiles::write(reportFolder() + QStringLiteral("Pending"), "in the way");
+    Formula formula = firstFormula(1);
+    int cans = 0;
+    DispenseFormula(app, formula, true, cans, false);
+    QStringList texts;
+    for (const auto &call : box.calls())
+        texts << call.text;
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("This dispense was NOT recorded in the report")))
+        << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(journals().size(), 1);
 }
 
 // The store refuses the recovered record and not even its pending copy can be written: the

@@ -12,6 +12,7 @@
 #include "outside/utilities/NumberUtil.h"
 #include "outside/utilities/TextUtil.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -205,8 +206,22 @@ TEST_F(DispenseTrustTest, StopInTheMiddleOfALineRecordsWhatWasPouredOfIt)
     const ReportLine &line = stored[0].lines[0];
     EXPECT_NEAR(line.dispensedCc, poured, 1e-9);
     EXPECT_DOUBLE_EQ(line.requiredCc, 12.0);
+    EXPECT_EQ(line.colorantId, colorant.id);
+    EXPECT_NEAR(line.requiredGrams, 12.0 * colorant.specificWeight, 1e-9);
+    EXPECT_NEAR(line.dispensedGrams, poured * colorant.specificWeight, 1e-9);
+    EXPECT_NEAR(line.difference, poured - 12.0, 1e-9);
+    EXPECT_NEAR(line.differencePercent, (poured - 12.0) * 100.0 / 12.0, 1e-9);
     EXPECT_TRUE(line.toDose);
     EXPECT_TRUE(line.leftUndosed);
+    // The operator is told what the unfinished can holds, to finish it by hand.
+    ASSERT_FALSE(box.calls().isEmpty());
+    const QString told = box.calls().first().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Can 1 holds so far:\r\n") + colorant.code + QStringLiteral(": ")
+                              + TextUtil::formatNormalized(NumberUtil::roundTo(poured, 2)) + QStringLiteral(" of 12 cc")))
+        << told.toStdString();
+    // The road lets go of the machine's can signal with the road: a later can must not reach
+    // the journal of a finished dose.
+    EXPECT_FALSE(QObject::disconnect(app.driver.get(), &Driver::canDosed, nullptr, nullptr));
 }
 
 // A machine that weighs its lines: the store says so per line, and keeps the weighed quantity.
@@ -228,4 +243,27 @@ TEST_F(DispenseTrustTest, LinesCheckedOnTheScaleAreStoredAsWeighed)
         EXPECT_TRUE(line.byScale) << line.line;
     EXPECT_TRUE(stored[0].lines[0].leftUndosed);
     EXPECT_NEAR(stored[0].lines[0].dispensedCc, first.cc * 1.5, 1e-6);
+    EXPECT_NEAR(stored[0].lines[0].differencePercent, 50.0, 1e-6);
+}
+
+// A base in a can that has no barcode cannot be checked: the dose goes on without asking for
+// a scan, and the log says so once, not at every dose of it.
+TEST_F(DispenseTrustTest, ABaseCanWithoutBarcodeIsDosedUncheckedAndLoggedOnce)
+{
+    app.config->BaseCanBarcodeCheck = true;
+    QJsonObject json = firstFormula().toJson();
+    QJsonObject can = json.value(QStringLiteral("can")).toObject();
+    can.insert(QStringLiteral("barcode"), QString());
+    json.insert(QStringLiteral("can"), can);
+    bool ok = false;
+    Formula formula = Formula::fromJson(json, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(formula.barcode().isEmpty());
+    int cans = 0;
+    for (int dose = 1; dose <= 2; ++dose)
+        EXPECT_TRUE(DispenseFormula(app, formula, true, cans)) << dose;
+    EXPECT_EQ(trust.scans, 0);
+    // The set of pairs already told lives as long as the program: an earlier test may have
+    // told this pair already.
+    EXPECT_LE(logText().count(QStringLiteral("\tBaseCanUnchecked\t")), 1);
 }

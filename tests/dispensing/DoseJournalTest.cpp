@@ -2,12 +2,11 @@
 
 #include "dispensing/DispenseFormula.h"
 #include "dispensing/DispenseJournal.h"
-#include "outside/login/LoginComponent.h"
-#include "outside/login/LoginStore.h"
-#include "outside/login/ScriptedLoginDialogs.h"
+#include "outside/shop_db/ShopStatus.h"
 #include "outside/utilities/IniFile.h"
 #include "support/TestFiles.h"
 
+#include <functional>
 #include <optional>
 
 using DoseJournalTest = DispenseFixture;
@@ -17,18 +16,9 @@ using DoseJournalTest = DispenseFixture;
 // moment it began and every can finished so far. Recorded, the journal is gone.
 TEST_F(DoseJournalTest, TheJournalHoldsTheDosesFactsWhileItPours)
 {
-    const QString loginFile = tmp.filePath(QStringLiteral("Login.db"));
-    {
-        LoginStore store;
-        ASSERT_TRUE(store.open(loginFile).ok);
-        ASSERT_TRUE(store.addOperator(QStringLiteral("Anna"), 1, QStringLiteral("Anna-Secret")).ok);
-        ASSERT_TRUE(store.setOperatorsInUse(true).ok);
-    }
-    app.login = std::make_unique<LoginComponent>();
-    ASSERT_TRUE(app.login->setDatabaseFile(loginFile));
-    ScriptedLoginDialogs loginDialogs;
-    loginDialogs.op(QStringLiteral("Anna"), QStringLiteral("Anna-Secret"));
-    ASSERT_TRUE(app.login->loginByOperator());
+    logInOperator(QStringLiteral("Anna"));
+    if (HasFatalFailure())
+        return;
     app.config->CurrentCustomer = QStringLiteral("Rossi");
     const QString report = app.paths.reportFolder();
     std::optional<DispenseJournal::Entry> seen;
@@ -128,4 +118,54 @@ TEST_F(DoseJournalTest, TheDoseWindowClosesBeforeTheMessagesAfterTheDose)
     EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
     EXPECT_FALSE(messages.calls().isEmpty());
     EXPECT_FALSE(messages.shownWhileOpen);
+}
+
+namespace {
+
+// The station's messages, with something done to the station's files while one is shown.
+class MessageWithAStep : public ScriptedMessageBox
+{
+public:
+    int show(quintptr owner, const QString &text, int style, const QString &title, qint32 a, qint16 b) override
+    {
+        if (step)
+            step(text);
+        return ScriptedMessageBox::show(owner, text, style, title, a, b);
+    }
+    std::function<void(const QString &)> step;
+};
+
+} // namespace
+
+// The journal, written at the dose's start, refuses the note of the job number that follows
+// (here while the operator reads that the shop's server is away): the dose is refused and
+// says why, nothing is poured and no can is claimed.
+TEST_F(DoseJournalTest, AJournalThatRefusesTheJobNumberRefusesTheDose)
+{
+    useAnAbsentShopServer();
+    ShopStatus::instance().reportReached(); // the server was there: its absence is told
+    const QString folder = DispenseJournal::folderFor(app.paths.reportFolder());
+    MessageWithAStep messages;
+    bool blocked = false;
+    messages.step = [&](const QString &text) {
+        if (!text.contains(QStringLiteral("job number of this station")))
+            return;
+        const QStringList started = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files);
+        ASSERT_EQ(started.size(), 1);
+        ASSERT_TRUE(QFile::remove(folder + started.first()));
+        blocked = QDir().mkpath(folder + started.first()); // a folder where the journal goes
+    };
+    Formula formula = firstFormula();
+    const QString code = formula.inCan().line(0).code;
+    const double before = level(code);
+    int cans = -1;
+    EXPECT_FALSE(DispenseFormula(app, formula, true, cans));
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(cans, 0);
+    EXPECT_DOUBLE_EQ(level(code), before);
+    QStringList texts;
+    for (const auto &call : messages.calls())
+        texts << call.text;
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("The dispense journal cannot be written")))
+        << texts.join(QLatin1Char('\n')).toStdString();
 }

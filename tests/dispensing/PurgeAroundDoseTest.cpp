@@ -81,6 +81,21 @@ TEST_F(PurgeAroundDoseTest, APurgePutOffAtStartIsProposedAgainBeforeTheDose)
     EXPECT_EQ(windows.asked, 2);
 }
 
+// Put off once more, the dose leaves its caller none of the previous dose's report to read
+// as its own.
+TEST_F(PurgeAroundDoseTest, ADosePutOffForThePurgeLeavesNoReportOfThePreviousDose)
+{
+    app.state.PurgePending = false;
+    Formula formula = firstFormula();
+    ASSERT_EQ(dose(formula), 1);
+    ASSERT_EQ(app.driver->cFormula().cReport().Count(), 1);
+    clock.advance(3 * kDay);
+    app.state.PurgePending = true;
+    EXPECT_EQ(dose(formula), -1);
+    EXPECT_EQ(windows.asked, 1);
+    EXPECT_EQ(app.driver->cFormula().cReport().Count(), 0);
+}
+
 TEST_F(PurgeAroundDoseTest, APurgeTheOperatorMayIgnoreIsNotProposedBeforeTheDose)
 {
     app.config->AllowIgnoreStartUpPurge = true;

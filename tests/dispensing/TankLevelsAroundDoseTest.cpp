@@ -101,6 +101,22 @@ TEST_F(TankLevelsAroundDoseTest, TheWarningNamesOnlyTanksThisDoseTookBelowTheirW
     already.setCurrentLevel(already.AdviseLevel - 1);
     ASSERT_TRUE(already.IsBelowAdvise());
     ASSERT_FALSE(crossing.IsBelowAdvise());
+    // A circuit taken out of service is no tank to refill.
+    const auto inFormula = [&](const QString &code) {
+        for (const FormulaDb::ColorantLine &line : formula.inCan().lines())
+            if (line.code == code)
+                return true;
+        return false;
+    };
+    int off = 1;
+    while (off == other || inFormula(tanks.Item(off).ComponentCode()) || !tanks.Item(off).hasComponent())
+        ++off;
+    DriverTank &disabled = tanks.Item(off);
+    const QString disabledCode = disabled.ComponentCode();
+    disabled.IsDisabled = true;
+    disabled.AdviseLevel = disabled.MinimumLevel + 1000;
+    disabled.setCurrentLevel(disabled.AdviseLevel - 1);
+    ASSERT_TRUE(disabled.IsBelowAdvise());
 
     EXPECT_EQ(dose(formula), 1);
     ASSERT_EQ(box.calls().size(), 1);
@@ -108,4 +124,5 @@ TEST_F(TankLevelsAroundDoseTest, TheWarningNamesOnlyTanksThisDoseTookBelowTheirW
     EXPECT_TRUE(warning.startsWith(QStringLiteral("These colorants are now below their warning level")));
     EXPECT_TRUE(warning.contains(first.code + QLatin1Char(' '))) << warning.toStdString();
     EXPECT_FALSE(warning.contains(otherCode + QLatin1Char(' '))) << warning.toStdString();
+    EXPECT_FALSE(warning.contains(disabledCode + QLatin1Char(' '))) << warning.toStdString();
 }

@@ -345,3 +345,91 @@ TEST_F(LabelPrint, LabelsThatFailDuringADispenseAreToldOncePerDispense)
     EXPECT_EQ(box.calls().last().text,
               QStringLiteral("A label could not be printed (no printer or a printer error). The dispense goes on."));
 }
+
+// A logo left, centred or right on the label, by its location.
+TEST_F(LabelPrint, ALogoLandsLeftCentredOrRightByItsLocation)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QDir().mkpath(layoutFolder() + QStringLiteral("Logo"));
+    ASSERT_TRUE(logo.save(layoutFolder() + QStringLiteral("Logo/shop.png")));
+    const QString file = layoutFolder() + QStringLiteral("StandardLabel.INI");
+    const struct
+    {
+        int location;
+        int left; // of the logo's 40 dots, on a page 600 wide with a left offset of 50
+    } cases[] = {{0, 50}, {1, 280}, {2, 510}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        writeLayout({{"DejaVu Sans", 12, {{13, ""}}}}, 30, 50);
+        IniFile::write(file, QStringLiteral("R1I1"), QStringLiteral("LogoFileName"), QStringLiteral("shop.png"));
+        for (const char *key : {"LogoWidth", "LogoHeight"})
+            IniFile::write(file, QStringLiteral("R1I1"), QString::fromUtf8(key), QStringLiteral("40"));
+        IniFile::write(file, QStringLiteral("R1I1"), QStringLiteral("LogoLocation"), QString::number(c.location));
+        Class_Label label(context());
+        ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+        QImage page = PictureBackend::blankPage();
+        ASSERT_TRUE(label.PrintLabel(page));
+        int first = -1, last = -1;
+        for (int x = 0; x < page.width(); ++x) {
+            if (QColor(page.pixel(x, 40)) == QColor(Qt::red)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        EXPECT_NEAR(first, c.left, 1);
+        EXPECT_NEAR(last, c.left + 39, 1);
+    }
+}
+
+// A row's own font: bold darkens the same text, and the text under a barcode follows a row
+// size below its usual 9 points.
+TEST_F(LabelPrint, ARowsBoldAndTheSizeOfTheTextUnderItsBarcodeShow)
+{
+    const QString file = layoutFolder() + QStringLiteral("StandardLabel.INI");
+    const auto inkOf = [&](const char *font, int size, bool bold) {
+        writeLayout({{font, size, {{0, "LABEL 1234"}}}}, 10, 20);
+        IniFile::write(file, QStringLiteral("R1"), QStringLiteral("FontBold"), bold ? QStringLiteral("-1") : QStringLiteral("0"));
+        Class_Label label(context());
+        EXPECT_TRUE(label.LoadFormula(firstFormula(), false));
+        QImage page = PictureBackend::blankPage();
+        EXPECT_TRUE(label.PrintLabel(page));
+        qint64 dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return std::pair{dark, ink(page)};
+    };
+    EXPECT_GT(inkOf("DejaVu Sans", 12, true).first, inkOf("DejaVu Sans", 12, false).first * 11 / 10);
+    const QRect small = inkOf("IDAutomationHC39M", 5, false).second;
+    const QRect usual = inkOf("IDAutomationHC39M", 20, false).second;
+    ASSERT_FALSE(small.isNull());
+    // The bars are as tall either way; the text below them is not.
+    EXPECT_LT(small.height(), usual.height());
+}
+
+// A picture that cannot be painted on is no preview of the label.
+TEST_F(LabelPrint, APreviewThatCannotBePaintedIsRefused)
+{
+    writeLayout({{"DejaVu Sans", 12, {{0, "HELLO"}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    QImage none;
+    EXPECT_FALSE(label.PrintLabel(none));
+    QImage indexed(60, 40, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    EXPECT_FALSE(label.PrintLabel(indexed));
+}
+
+// A station without a printing layer (a runner): a layout that names its printer chooses
+// nothing and prints nothing, and the station goes on.
+TEST_F(LabelPrint, APrinterNameWithoutAPrintingLayerChoosesNothing)
+{
+    ASSERT_EQ(LabelPrintBackend::installed(), nullptr);
+    writeLayout({{"DejaVu Sans", 12, {{0, "HELLO"}}}});
+    Class_Label label(context());
+    ASSERT_TRUE(label.LoadFormula(firstFormula(), false));
+    label.PrinterName = QStringLiteral("Shop label printer");
+    label.SetPrinter();
+    EXPECT_FALSE(label.PrintLabel());
+}

@@ -12,6 +12,7 @@
 #include "support/DemoStation.h"
 #include "widgets/MyTextBox.h"
 
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -113,6 +114,23 @@ TEST_F(ReportRedispenseTest, SelectionNoLongerInTheDatabaseStillLoads)
     // Not refreshed by id; like any formula from outside it is then matched by code and name.
     for (const FormulaDb::SelectionEntry &entry : w.currentFormula().selections())
         EXPECT_NE(entry.id, 987654);
+}
+
+// A past dispense in a can the product is no longer sold in: the operator who chose it is
+// told it cannot be loaded, and nothing comes back to the custom tab.
+TEST_F(ReportRedispenseTest, ADispenseWhoseCanIsGoneIsToldAndNotLoaded)
+{
+    QJsonObject json = DemoStation::firstFormula(*app.db).toJson();
+    json.insert(QStringLiteral("selectedCan"), 0);
+    bool ok = false;
+    const Formula formula = Formula::fromJson(json, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_LE(formula.selectedCan(), 0);
+    Frm_Main w(app);
+    EXPECT_FALSE(w.DispenseFromReport(formula));
+    EXPECT_FALSE(w.customPanel()->hasFormula());
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("Unable to load the formula"));
 }
 
 TEST_F(ReportRedispenseTest, ManageLogKeyAsksTheJobNumberAndOpensItsReport)

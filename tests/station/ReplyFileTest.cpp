@@ -67,5 +67,7 @@ TEST_F(ReplyFileTest, CanistersSectionHasTwoDigitKeysAndBlankEmptyTanks)
     EXPECT_EQ(doc.value(s, QStringLiteral("02_CODE")), QString());
     EXPECT_EQ(doc.value(s, QStringLiteral("02_LEVEL")), QStringLiteral("0"));
     EXPECT_EQ(doc.value(s, QStringLiteral("02_TOPURGE")), QStringLiteral("0"));
+    ASSERT_FALSE(tanks.Item(1).IsInPurgeAlarm());
+    EXPECT_EQ(doc.value(s, QStringLiteral("01_TOPURGE")), QStringLiteral("0")) << "a tank that needs no purge";
     EXPECT_NE(doc.value(s, QStringLiteral("02_SIZE")), QStringLiteral("0"));
 }

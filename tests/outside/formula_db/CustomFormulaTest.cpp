@@ -1,8 +1,13 @@
 #include "FormulaDbFixture.h"
 
+#include "support/ManualClock.h"
 #include "support/ScriptedMessageBox.h"
 
 #include "outside/message_box/MessageBoxComponent.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TEST_F(FormulaDbFixture, CustomFormulaSaveLoadDeleteRoundTrip)
 {
@@ -223,4 +228,57 @@ TEST(FormulaDbSettingsTest, CommitWithoutCustomFolderReportsWhy)
     QString error;
     EXPECT_FALSE(settings.commit(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A custom store that refuses the keys' check or the write: the save says why and nothing is
+// saved.
+TEST_F(FormulaDbFixture, ACustomStoreThatRefusesTellsWhyAndSavesNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+        const char *why;
+    } cases[] = {
+        {"keys' check", "ALTER TABLE custom_formulas RENAME COLUMN key1 TO key1_gone", ""},
+        {"write", "CREATE TRIGGER refuse BEFORE INSERT ON custom_formulas BEGIN SELECT RAISE(ABORT, 'no room'); END",
+         "no room"},
+    };
+    QSqlDatabase db = QSqlDatabase::database(connection.customConnectionName(), false);
+    ASSERT_TRUE(db.isOpen());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(c.sql))) << q.lastError().text().toStdString();
+        Formula f = standard(917, {12, 40});
+        f.addKey(QStringLiteral("Smith"));
+        bool saved = true;
+        EXPECT_FALSE(f.saveAsCustom(connection, false, &saved));
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(connection.lastError().startsWith(QStringLiteral("The custom formula could not be saved: ")))
+            << connection.lastError().toStdString();
+        EXPECT_TRUE(connection.lastError().contains(QString::fromLatin1(c.why))) << connection.lastError().toStdString();
+        q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+        q.exec(QStringLiteral("ALTER TABLE custom_formulas RENAME COLUMN key1_gone TO key1"));
+        EXPECT_EQ(connection.customRowCount(), 0);
+    }
+}
+
+// A custom formula saved again keeps the day it was created; a new one is created now.
+TEST_F(FormulaDbFixture, ACustomFormulaSavedAgainKeepsItsCreationDate)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    Formula f = standard(917, {12, 40});
+    f.addKey(QStringLiteral("Smith"));
+    bool saved = false;
+    ASSERT_TRUE(f.saveAsCustom(connection, false, &saved)) << connection.lastError().toStdString();
+    const double created = FormulaDb::toOleDate(clock.now());
+    EXPECT_DOUBLE_EQ(f.creationDate(), created);
+    clock.advance(3 * 24 * 3600 * 1000LL);
+    f.setAdjustment(5.0);
+    ASSERT_TRUE(f.saveAsCustom(connection, false, &saved)) << connection.lastError().toStdString();
+    Formula back;
+    ASSERT_TRUE(back.loadCustom(connection, f.id()));
+    EXPECT_EQ(back.adjustment(), 5.0);
+    EXPECT_DOUBLE_EQ(back.creationDate(), created);
 }
