@@ -65,6 +65,7 @@ Colour::MatchDifference differenceTo(const Colour::FormulationTarget &target, co
 // What the nearest step found, and the optical data it read for the match's other steps.
 struct NearestStep {
     QString error;
+    Refusal refusal = Refusal::None;
     FormulaDb::Base base;
     QString productCode;
     QHash<QString, BaseOptics> optics; // by product and base code
@@ -84,6 +85,7 @@ NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
     const std::optional<FormulaDb::Base> base = db.base(request.baseId);
     if (!base) {
         step.error = QStringLiteral("The database has no base %1.").arg(request.baseId);
+        step.refusal = Refusal::UnknownBase;
         return step;
     }
     step.base = *base;
@@ -93,6 +95,7 @@ NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
     }
     if (!(request.baseVolumeCc > 0.0) || !(request.canCapacityCc - request.baseVolumeCc > 0.0)) {
         step.error = QStringLiteral("The can has no room for colorant.");
+        step.refusal = Refusal::NoRoom;
         return step;
     }
 
@@ -114,8 +117,10 @@ NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
     // of a base not asked for must not stop the match.
     FormulaDbOptics::Data data;
     QSqlDatabase main = QSqlDatabase::database(db.mainConnectionName());
-    if (!FormulaDbOptics::readBases(main, baseIds, &data, &step.error))
+    if (!FormulaDbOptics::readBases(main, baseIds, &data, &step.error)) {
+        step.refusal = Refusal::Database;
         return step;
+    }
     step.optics = opticsByBase(data);
 
     for (const auto &[hit, formula] : found) {
@@ -169,6 +174,7 @@ ColourMatch::Result ColourMatch::nearest(FormulaDbConnection &db, const Request 
     NearestStep step = nearestStep(db, request);
     Result result;
     result.error = step.error;
+    result.refusal = step.refusal;
     result.nearest = std::move(step.nearest);
     return result;
 }
@@ -185,6 +191,7 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
     NearestStep step = nearestStep(db, request);
     if (!step.error.isEmpty()) {
         result.error = step.error;
+        result.refusal = step.refusal;
         return prepared;
     }
     const FormulaDb::Base &base = step.base;
@@ -193,6 +200,8 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
     if (!chosen.hasBase || chosen.colorants.isEmpty()) {
         result.error = QStringLiteral("The base %1 has no optical data: import the colorants' calibration first.")
                            .arg(base.code);
+        result.refusal = Refusal::NoOptics;
+        result.refusedBase = base.code;
         return prepared;
     }
 
@@ -221,6 +230,8 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
             ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
                   .arg(base.code)
             : QStringLiteral("None of the allowed colorants is calibrated in base %1.").arg(base.code);
+        result.refusal = request.stationColorants ? Refusal::NoHeldColorant : Refusal::NoAllowedColorant;
+        result.refusedBase = base.code;
         return prepared;
     }
     result.nearest = std::move(step.nearest);

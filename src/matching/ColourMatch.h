@@ -51,8 +51,14 @@ struct Nearest {
     QString ownBase; // the base the formula is made in
 };
 
+// Why a match could not run, for a window to say in the operator's language; `error` says the
+// same in English for logs and the command line.
+enum class Refusal { None, UnknownBase, NoRoom, NoOptics, NoHeldColorant, NoAllowedColorant, Database };
+
 struct Result {
     QString error; // empty when the match ran
+    Refusal refusal = Refusal::None;
+    QString refusedBase; // the base code the refusal names
     QList<Nearest> nearest;
     std::optional<Proposal> corrected; // the nearest formula's colorants re-weighted, in its own base
     QList<Proposal> formulated;

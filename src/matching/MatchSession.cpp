@@ -102,6 +102,37 @@ bool MatchSession::setBaseAndCan(qint32 baseId, qint32 canId)
     return false;
 }
 
+namespace
+{
+
+// The matching core's refusal in the operator's language; its English text where it has no
+// kind (a database's own error).
+QString refusalText(const ColourMatch::Result &result)
+{
+    using ColourMatch::Refusal;
+    switch (result.refusal) {
+    case Refusal::UnknownBase:
+        return Translate(28768, QStringLiteral("The database does not have this base."));
+    case Refusal::NoRoom:
+        return Translate(28769, QStringLiteral("The can has no room for colorant."));
+    case Refusal::NoOptics:
+        return Translate(28770, QStringLiteral("The base %1 has no optical data: import the colorants' calibration first."))
+            .arg(result.refusedBase);
+    case Refusal::NoHeldColorant:
+        return Translate(28771, QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1."))
+            .arg(result.refusedBase);
+    case Refusal::NoAllowedColorant:
+        return Translate(28772, QStringLiteral("None of the allowed colorants is calibrated in base %1."))
+            .arg(result.refusedBase);
+    case Refusal::None:
+    case Refusal::Database:
+        break;
+    }
+    return result.error;
+}
+
+} // namespace
+
 std::optional<ColourMatch::Prepared> MatchSession::prepare(QString *error) const
 {
     if (!m_target) {
@@ -127,7 +158,7 @@ std::optional<ColourMatch::Prepared> MatchSession::prepare(QString *error) const
     request.metamerismWeight = m_target->hasSpectrum ? 0.5 : 0.0;
     ColourMatch::Prepared prepared = ColourMatch::prepare(m_db, request);
     if (!prepared.result.ok()) {
-        *error = prepared.result.error;
+        *error = refusalText(prepared.result);
         return std::nullopt;
     }
     return prepared;
@@ -145,7 +176,7 @@ bool MatchSession::take(const ColourMatch::Result &result, QString *error)
     m_corrected.clear();
     m_formulated.clear();
     if (!result.ok()) {
-        *error = result.error;
+        *error = refusalText(result);
         return false;
     }
     qint32 productId = 0;

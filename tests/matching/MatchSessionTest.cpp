@@ -4,10 +4,12 @@
 #include "matching/MatchSession.h"
 #include "matching/MatchTarget.h"
 
+#include "outside/dictionary/Dictionary.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/FormulaDbSettings.h"
 #include "outside/formula_db/demo/DemoDatabase.h"
+#include "outside/messages/Translate.h"
 #include "prices/PriceSheet.h"
 #include "support/TestFiles.h"
 
@@ -223,3 +225,24 @@ TEST_F(MatchSessionTest, TheSampleIsKeptWithTheCustomFormulaItBecomes)
 }
 
 } // namespace
+
+// A match the station cannot make is told in the operator's language, naming the base.
+TEST_F(MatchSessionTest, AMatchTheStationCannotMakeIsToldInTheOperatorsLanguage)
+{
+    Dictionary dictionary;
+    ASSERT_TRUE(dictionary.open(TestFiles::binDir() + QStringLiteral("/Translation/Diz_Main.db")));
+    dictionary.setLanguage(QStringLiteral("Italian"));
+    Translation::setDictionary(&dictionary);
+    struct Reset {
+        ~Reset() { Translation::setDictionary(nullptr); }
+    } reset;
+
+    MatchSession session(db);
+    session.setTarget(*MatchInput::fromText(QStringLiteral("L*=60 a*=5 b*=10"), MatchInput::TypedLabD65).target);
+    ASSERT_TRUE(session.setBaseAndCan(pastel.id, session.cans(pastel.id).first().id));
+    session.setStationColorants({QStringLiteral("ZZ")}); // a tank of something the base does not know
+    QString error;
+    EXPECT_FALSE(session.run(&error));
+    EXPECT_EQ(error, QStringLiteral("I serbatoi della stazione non contengono nessuno dei coloranti ammessi calibrati "
+                                    "nella base IM-P."));
+}

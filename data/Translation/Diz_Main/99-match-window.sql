@@ -49,4 +49,14 @@ INSERT OR IGNORE INTO texts (id, language, text) VALUES
 (28766, 'Italian', 'Riproduci un campione...'),
 (28766, 'Spanish', 'Igualar una muestra...'),
 (28767, 'Italian', 'RIPRODUCI CAMPIONE'),
-(28767, 'Spanish', 'IGUALAR MUESTRA');
+(28767, 'Spanish', 'IGUALAR MUESTRA'),
+(28768, 'Italian', 'La banca dati non ha questa base.'),
+(28768, 'Spanish', 'La base de datos no tiene esta base.'),
+(28769, 'Italian', 'La latta non ha spazio per il colorante.'),
+(28769, 'Spanish', 'El envase no tiene espacio para el colorante.'),
+(28770, 'Italian', 'La base %1 non ha dati ottici: importare prima la calibrazione dei coloranti.'),
+(28770, 'Spanish', 'La base %1 no tiene datos ópticos: importe primero la calibración de los colorantes.'),
+(28771, 'Italian', 'I serbatoi della stazione non contengono nessuno dei coloranti ammessi calibrati nella base %1.'),
+(28771, 'Spanish', 'Los depósitos de la estación no contienen ninguno de los colorantes admitidos calibrados en la base %1.'),
+(28772, 'Italian', 'Nessuno dei coloranti ammessi è calibrato nella base %1.'),
+(28772, 'Spanish', 'Ninguno de los colorantes admitidos está calibrado en la base %1.');
