@@ -50,8 +50,16 @@ function(mixora_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The formula printers first: the libraries after them resolve what they use.
   target_link_libraries(${target} PRIVATE mixora_testsupport_formula mixora_testsupport ${T_LIBS})
-  # Every test source sees how its values print when a comparison fails.
-  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/Printers.h)
+  # Every test source sees how its values print when a comparison fails (the tests' precompiled
+  # headers begin with them).
+  if(MIXORA_PCH)
+    # Made here, among the tests, so that it is compiled with the tests' own macros.
+    if(NOT TARGET mixora_pch_test)
+      mixora_pch_owner(mixora_pch_test test Qt6::Widgets Qt6::Sql Qt6::Test GTest::gtest GTest::gmock)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/Printers.h)
+  endif()
   mixora_batch(${target})
   set(environment "QT_QPA_PLATFORM=offscreen;MIXORA_BIN_DIR=${MIXORA_BIN_DIR}")
   if(MIXORA_SANITIZE)
@@ -69,4 +77,50 @@ function(mixora_batch target)
   if(MIXORA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIXORA_UNITY_BATCH})
   endif()
+endfunction()
+
+# Precompiled headers (see MIXORA_PCH): three sets, each compiled once by a target of its own and
+# reused by every target of its kind, as GCC reads a precompiled header only when it was made
+# with the same flags and macros. The sets are in cmake/pch/.
+#   logic  the standard library and Qt Core: modules without windows, the tools
+#   ui     the same with Qt Gui, Sql and Widgets: what links Qt Widgets or a window module
+#   test   the same with Qt Test, GoogleTest and the tests' printers: what links GoogleTest
+function(mixora_pch_owner target kind)
+  add_library(${target} OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${target} PRIVATE mixora_options Qt6::Core ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h)
+endfunction()
+
+# Gives every C++ target made under <dir> the set its libraries call for, once all targets
+# exist, so that a new module, tool or test executable needs no line of its own.
+function(mixora_use_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^mixora_pch_")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    # A target without our options (a small tool on Qt alone) is compiled with other macros.
+    if(NOT libs MATCHES "(^|;)mixora_")
+      continue()
+    endif()
+    set(kind logic)
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "^GTest::" OR lib STREQUAL "mixora_testsupport")
+        set(kind test)
+        break()
+      elseif(lib STREQUAL "Qt6::Widgets" OR lib MATCHES "_ui$")
+        set(kind ui)
+      endif()
+    endforeach()
+    if(TARGET mixora_pch_${kind})
+      target_precompile_headers(${target} REUSE_FROM mixora_pch_${kind})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    mixora_use_pch(${sub})
+  endforeach()
 endfunction()
