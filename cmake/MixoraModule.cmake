@@ -35,9 +35,12 @@ function(mixora_module target)
   mixora_batch(${target})
 endfunction()
 
-# mixora_test(<target> DIRS <folders under tests/> LIBS <libraries>)
+# mixora_test(<target> DIRS <folders under tests/> LIBS <libraries> [SLOW])
+#
+# SLOW: its cases start processes or servers and wait on them, so CTest starts them first
+# instead of leaving them to run alone at the end (a clean clone has no test times yet).
 function(mixora_test target)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS T_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -62,13 +65,42 @@ function(mixora_test target)
   endif()
   mixora_batch(${target})
   set(environment "QT_QPA_PLATFORM=offscreen;MIXORA_BIN_DIR=${MIXORA_BIN_DIR}")
-  if(MIXORA_SANITIZE)
-    # Under the sanitizers a process start costs more than most tests: each executable runs
-    # whole, as one test, instead of once per test case.
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1500)
+  if(T_SLOW)
+    set(cost 1000)
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    set(cost 0)
+  endif()
+  if(MIXORA_SANITIZE)
+    # Under the sanitizers a process start costs more than most tests: each executable runs in
+    # a few shards (GoogleTest's own), one for about every thirty cases, instead of once per
+    # case. A large executable's cases mostly wait on servers, processes and timers; its shards
+    # wait side by side (a SLOW one in eight shards, started first).
+    set(cases 0)
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} found REGEX "^TEST(_F|_P)?\\(")
+      list(LENGTH found n)
+      math(EXPR cases "${cases} + ${n}")
+    endforeach()
+    math(EXPR shards "(${cases} + 29) / 30")
+    if(T_SLOW OR shards GREATER 8)
+      set(shards 8)
+    elseif(shards LESS 1)
+      set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      if(shards EQUAL 1)
+        set(name ${target})
+      else()
+        set(name ${target}.shard${shard})
+      endif()
+      add_test(NAME ${name} COMMAND ${target})
+      math(EXPR shard_cost "${cost} + ${cases} / ${shards}")
+      set_tests_properties(${name} PROPERTIES TIMEOUT 1500 COST ${shard_cost}
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES COST ${cost} ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
