@@ -35,12 +35,19 @@ function(mixora_module target)
   mixora_batch(${target})
 endfunction()
 
-# mixora_test(<target> DIRS <folders under tests/> LIBS <libraries> [SLOW])
+# mixora_test(<target> DIRS <folders under tests/> LIBS <libraries> [SLOW] [PLAIN_ONLY])
 #
 # SLOW: its cases start processes or servers and wait on them, so CTest starts them first
 # instead of leaving them to run alone at the end (a clean clone has no test times yet).
+# PLAIN_ONLY: it checks what the operator sees through the program's windows (texts, fit, the
+# steps of a journey), which the plain build shows just as well. The sanitizer build is there
+# for memory and undefined-behaviour faults, which the tests of the logic and of each window
+# meet under it; it leaves this one out, the longest there to build and run for the least.
 function(mixora_test target)
-  cmake_parse_arguments(T "SLOW" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW;PLAIN_ONLY" "" "DIRS;LIBS" ${ARGN})
+  if(T_PLAIN_ONLY AND MIXORA_SANITIZE)
+    return()
+  endif()
   set(sources)
   foreach(dir IN LISTS T_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
