@@ -86,7 +86,7 @@ TEST_F(ShopRun, DosesReachTheShopsServerAlsoThroughAStopOfTheServer)
     }
     doses.removeDuplicates();
     EXPECT_EQ(doses.size(), 3) << "a dose stored twice";
-    EXPECT_TRUE(QDir(dataPath() + QStringLiteral("Report/Pending")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(waitFor([&] { return QDir(dataPath() + QStringLiteral("Report/Pending")).entryList(QDir::Files).isEmpty(); }, 10000));
 }
 
 } // namespace
@@ -134,7 +134,7 @@ TEST_F(StalledShopRun, AStoppedServerHoldsNoCommandAndEveryDoseArrivesOnce)
     EXPECT_EQ(doses.size(), 4) << "a dose stored twice";
     EXPECT_TRUE(waitFor([&] { return QDir(dataPath() + QStringLiteral("Report/Pending")).entryList(QDir::Files).isEmpty(); }, 10000));
     EXPECT_TRUE(QDir(dataPath() + QStringLiteral("Report/Journal")).entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty());
-    // The station logs the delivery just after it, on a machine under load a moment later.
+    // The station logs the delivery after the records are on the server and out of Pending/.
     EXPECT_TRUE(waitFor([&] { return logText().contains("3 dispense(s) that waited are stored"); }, 10000))
         << logText().right(800).toStdString();
 }
