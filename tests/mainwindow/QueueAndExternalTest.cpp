@@ -2,6 +2,7 @@
 
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
+#include "dispensing/DispenseRequest.h"
 #include "station/Class_ParForm.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
@@ -10,6 +11,7 @@
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
 #include "outside/utilities/IniFile.h"
+#include "support/DemoStation.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -244,5 +246,32 @@ TEST_F(QueueAndExternalTest, AFormulaLoadedForGetFormulaShowsOnTheCustomTab)
     ASSERT_TRUE(reader.readBytes(twoCans, formula));
     ASSERT_TRUE(w.hooks().loadExternalFormula(formula, nullptr));
     EXPECT_EQ(w.selectedTab(), 2);
+    w.requestQuit();
+}
+
+// A queued file shown in the custom panel is the station's own once its entry is gone: its dose
+// leaves the window on the custom tab though the queue holds another entry by then.
+TEST_F(QueueAndExternalTest, AQueuedFileShownAfterItsEntryWentDosesAsTheStationsOwn)
+{
+    Frm_Main w(app);
+    start(w);
+    dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    w.selectTab(3);
+    w.queueView()->setSelectedPosition(1);
+    Q_EMIT w.queueView()->displayRequested();
+    ASSERT_EQ(w.selectedTab(), 2);
+    ASSERT_EQ(w.dispenseSource(true), DispenseRequestHost::FromQueue);
+    ASSERT_TRUE(w.dispenseQueue()->remove(1));
+    w.RefreshDispenseQueue();
+    ASSERT_TRUE(w.dispenseQueue()->add(DemoStation::firstFormula(*app.db)));
+    w.RefreshDispenseQueue();
+
+    const double before = totalLevel(*app.driver);
+    w.dispenseFromPanel(true);
+    EXPECT_LT(totalLevel(*app.driver), before);
+    EXPECT_EQ(w.selectedTab(), 2);
+    ASSERT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }

@@ -2,6 +2,7 @@
 #include "ConfirmingDispenseDialogs.h"
 
 #include "dispensing/CheckDispenseRules.h"
+#include "dispensing/DispenseRequest.h"
 #include "labels/LabelPrintBackend.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
@@ -143,5 +144,28 @@ TEST_F(QueueDispenseTest, EntriesAreDosedOneAfterTheOther)
         EXPECT_EQ(w.dispenseQueue()->count(), left);
     }
     EXPECT_EQ(doseWindow.opened, 2);
+    w.requestQuit();
+}
+
+// A formula shown from the queue is the station's own once its entry is gone (removed while
+// the operator looked at it): its dose counts for no entry and leaves the window where it is,
+// though the queue holds another entry by then.
+TEST_F(QueueDispenseTest, AFormulaShownFromAnEntryThatWentDosesAsTheStationsOwn)
+{
+    Frm_Main w(app);
+    chooseTheEntry(w);
+    Q_EMIT w.queueView()->displayRequested();
+    ASSERT_EQ(w.selectedTab(), 1);
+    ASSERT_EQ(w.dispenseSource(false), DispenseRequestHost::FromQueue);
+    ASSERT_TRUE(w.dispenseQueue()->remove(1));
+    w.RefreshDispenseQueue();
+    ASSERT_TRUE(w.dispenseQueue()->add(DemoStation::firstFormula(*app.db)));
+    w.RefreshDispenseQueue();
+
+    w.dispenseFromPanel(false);
+    EXPECT_EQ(doseWindow.opened, 1);
+    EXPECT_EQ(w.selectedTab(), 1);
+    ASSERT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }

@@ -8,12 +8,15 @@
 
 #include <QDir>
 #include <QTabWidget>
+#include <QTableWidget>
 
 using QueueTab = MainWindowFixture;
 
 // The queue's tab is there while the queue holds entries, counting them, and usable only then;
-// when the last entry goes while the queue is shown, the window moves to the standard formulas,
-// or to the custom ones when the standard tab is not shown.
+// its list follows the queue while it is shown. When the last entry goes while the queue is
+// shown, the window moves to the standard formulas, or to the custom ones when the standard tab
+// is not shown (not to the search tab beside the queue's), and an empty queue numbers its next
+// entry from 1 again.
 TEST_F(QueueTab, TheTabComesWithTheFirstEntryAndGoesWithTheLast)
 {
     Frm_Main w(app);
@@ -21,9 +24,11 @@ TEST_F(QueueTab, TheTabComesWithTheFirstEntryAndGoesWithTheLast)
     ZOR_DispenseQueue *queue = w.dispenseQueue();
     ASSERT_NE(queue, nullptr);
     ASSERT_EQ(queue->count(), 0);
+    w.tabs()->setTabVisible(3, true);
     for (const bool standardShown : {true, false}) {
         SCOPED_TRACE(standardShown ? "standard tab shown" : "standard tab hidden");
         ASSERT_TRUE(queue->add(DemoStation::firstFormula(*app.db))) << queue->lastError().toStdString();
+        EXPECT_EQ(queue->entry(1).number, 1);
         w.selectTab(2);
         w.RefreshDispenseQueue();
         EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (1)"));
@@ -35,6 +40,11 @@ TEST_F(QueueTab, TheTabComesWithTheFirstEntryAndGoesWithTheLast)
         w.RefreshDispenseQueue();
         EXPECT_TRUE(w.queueView()->isVisibleTo(&w));
         EXPECT_TRUE(w.queueView()->isEnabled());
+        EXPECT_EQ(w.queueView()->table()->rowCount(), 1);
+        ASSERT_TRUE(queue->add(DemoStation::firstFormula(*app.db)));
+        w.RefreshDispenseQueue();
+        EXPECT_EQ(w.queueView()->table()->rowCount(), 2);
+        ASSERT_TRUE(queue->remove(2));
 
         w.tabs()->setTabVisible(0, standardShown);
         ASSERT_TRUE(queue->remove(1));
