@@ -7,6 +7,8 @@
 #include "outside/driver/SimulatedDriver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/utilities/IniFile.h"
+#include "outside/driver/QuietDriverWindows.h"
+#include "settings/MachineFamily.h"
 #include "settings/Class_Config.h"
 #include "support/TestFiles.h"
 
@@ -192,13 +194,15 @@ TEST_F(CommandProtocolTest, EveryCommandOutsideVerySilentModeAnswersAsTheTableSa
         {"MAIN", {}, 0, "", "maximise"},
         {"CANISTERS", {}, 0, "", "minimise"},
         {"MANUAL", {}, 0, "", "minimise"},
-        {"RESET", {}, 0, "", "minimise"},
+        {"RESET", {}, 0, "", "forget minimise"},
         {"settings", {}, 0, "", "minimise"},
         {"VERSION", {}, 0, "", "minimise"},
         {"PURGEALL", {}, 0, "Result: 0", "minimise"},
         {"PURGEIFALARM", {}, 0, "Result: 0", "minimise"},
         {"PURGE", {QString(), QStringLiteral("X"), QStringLiteral("99"), QStringLiteral("3")}, 0, "Circuit: 3; Result: 0", "minimise"},
         {"PURGE", {QStringLiteral("99")}, 0, "Circuit: ; Result: 0", "minimise"},
+        {"PURGE", {QStringLiteral("2.5"), QStringLiteral("-0.5")}, 0, "Circuit: ; Result: 0", "minimise"},
+        {"FILLUP", {QStringLiteral("99;10")}, 1, "", "minimise"},
         {"FILLUP", {QStringLiteral("x;1"), QStringLiteral("2;-1")}, 1, "", "minimise"},
         {"GODISPENSEMODE", {}, 1, "Result: 1", "minimise"},
         {"GOSTANDBYMODE", {}, 1, "Result: 1", "minimise"},
@@ -221,7 +225,8 @@ TEST_F(CommandProtocolTest, EveryCommandOutsideVerySilentModeAnswersAsTheTableSa
         EXPECT_EQ(replied(QStringLiteral("DESCRIPTION")),
                   command == QLatin1String("VERSION") ? QStringLiteral("%1.%2.%3").arg(MIXORA_VERSION_MAJOR).arg(MIXORA_VERSION_MINOR).arg(MIXORA_VERSION_REVISION) : QString());
         EXPECT_EQ(reply().hasSection(QStringLiteral("CANISTERS")), command == QLatin1String("settings"));
-        EXPECT_TRUE(host.calls.contains(QString::fromLatin1(c.window))) << host.calls.join(u',').toStdString();
+        for (const QString &call : QString::fromLatin1(c.window).split(u' '))
+            EXPECT_TRUE(host.calls.contains(call)) << host.calls.join(u',').toStdString();
         const QString logText = QString::fromLatin1(c.log);
         EXPECT_TRUE(lastLog().endsWith(QStringLiteral("\tExternalCommand\t") + command.toUpper()
                                        + (logText.isEmpty() ? QString() : QLatin1Char('\t') + logText)))
@@ -401,37 +406,150 @@ TEST_F(CommandProtocolTest, CanHandlingManagerGetsItsCommandOnlyWhenInstalled)
 }
 
 namespace {
-// The simulated machine, noting whether "ABORT" could reach it while it changes mode.
-class ModeWatchingDriver : public SimulatedDriver
+// The simulated machine, noting what each command hands it and whether "ABORT" could reach it
+// meanwhile.
+class WatchingDriver : public SimulatedDriver
 {
 public:
     using SimulatedDriver::SimulatedDriver;
     bool GoDispense(bool agitate) override
     {
-        abortable << (watcher && watcher->isEnabled());
+        note(QStringLiteral("GoDispense agitate %1").arg(agitate));
         return SimulatedDriver::GoDispense(agitate);
     }
     bool GoStandBy() override
     {
-        abortable << (watcher && watcher->isEnabled());
+        note(QStringLiteral("GoStandBy"));
         return SimulatedDriver::GoStandBy();
     }
+    bool PurgeAll(bool onlyInAlarm, bool silent, int mode) override
+    {
+        note(QStringLiteral("PurgeAll alarm %1 silent %2 mode %3").arg(onlyInAlarm).arg(silent).arg(mode));
+        return SimulatedDriver::PurgeAll(onlyInAlarm, silent, mode);
+    }
+    bool PurgeOne(int circuit, int mode) override
+    {
+        const DriverPurge &p = cTanks().Item(circuit).cPurge(1);
+        note(QStringLiteral("PurgeOne %1 mode %2 advanced %3 cc %4 x%5").arg(circuit).arg(mode).arg(p.isAdvSettings).arg(p.Ml).arg(p.PreTimes));
+        return SimulatedDriver::PurgeOne(circuit, mode);
+    }
+    void note(const QString &call)
+    {
+        calls << call;
+        abortable << (watcher && watcher->isEnabled());
+    }
     const ZOR_FileEvent *watcher = nullptr;
+    QStringList calls;
     QList<bool> abortable;
+};
+
+// The machine's windows, noting which were asked for.
+class WatchingWindows : public QuietDriverWindows
+{
+public:
+    void showTanks(Driver &) override { shown << QStringLiteral("tanks"); }
+    void showManualCommands(Driver &) override { shown << QStringLiteral("manual"); }
+    void showCapMaintenance(Driver &, bool) override { shown << QStringLiteral("cap"); }
+    QStringList shown;
+};
+
+class WatchedCommands : public CommandProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandProtocolTest::SetUp();
+        auto driver = std::make_unique<WatchingDriver>(DriverFamily::Tessaro);
+        ASSERT_TRUE(driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+        DriverParameters &p = driver->cParameters();
+        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = 0;
+        p.CapCleaningDays = 0;
+        driver->watcher = &protocol.FE_Abort();
+        spy = driver.get();
+        app.driver = std::move(driver);
+    }
+    WatchingDriver *spy = nullptr;
+    WatchingWindows windows;
 };
 } // namespace
 
-// A mode change moves the machine like a dose: the abort watcher is on while it runs.
-TEST_F(CommandProtocolTest, ModeChangesCanBeAborted)
+// A mode change moves the machine like a dose: the abort watcher is on while it runs, and the
+// machine only changes its mode (no stirring on the way to dispensing).
+TEST_F(WatchedCommands, ModeChangesGoToTheMachineAndCanBeAborted)
 {
-    auto driver = std::make_unique<ModeWatchingDriver>(DriverFamily::Tessaro);
-    ASSERT_TRUE(driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
-    driver->watcher = &protocol.FE_Abort();
-    ModeWatchingDriver *spy = driver.get();
-    app.driver = std::move(driver);
     silent();
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GOSTANDBYMODE"), {}));
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GODISPENSEMODE"), {}));
+    EXPECT_EQ(spy->calls, (QStringList{QStringLiteral("GoStandBy"), QStringLiteral("GoDispense agitate 0")}));
     EXPECT_EQ(spy->abortable, (QList<bool>{true, true}));
     EXPECT_FALSE(protocol.FE_Abort().isEnabled());
+}
+
+// What the purge commands hand the machine: all circuits or those in alarm, the cap message only
+// on an attended station, and a "PURGEAT" purge of the quantity asked, poured as it was asked
+// (a machine other than the Corvel without its advanced purge settings), the stored values back
+// afterwards.
+TEST_F(WatchedCommands, PurgeCommandsHandTheMachineWhatWasAsked)
+{
+    app.driver->cParameters().ShowCapMessageAfterPurges = true;
+    DriverTanks &tanks = app.driver->cTanks();
+    for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+        DriverPurge &purge = tanks.Item(circuit).cPurge(1);
+        purge.isAdvSettings = true;
+        purge.commit();
+    }
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("cap")}) << "attended";
+    silent();
+    windows.shown.clear();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEIFALARM"), {}));
+    EXPECT_TRUE(windows.shown.isEmpty()) << windows.shown.join(u',').toStdString();
+
+    struct Case
+    {
+        int machineType;
+        const char *call;
+    };
+    for (const Case &c : {Case{MachineFamily::Tessaro, "PurgeOne 2 mode 1 advanced 0 cc 1.5 x3"},
+                          Case{MachineFamily::Corvel, "PurgeOne 2 mode 1 advanced 1 cc 1.5 x3"}}) {
+        SCOPED_TRACE(c.machineType);
+        app.state.MachineType = c.machineType;
+        spy->calls.clear();
+        const double before = tanks.Item(2).CurrentLevel();
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEAT"), {QStringLiteral("2"), QStringLiteral("1.5"), QStringLiteral("3")}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+        EXPECT_EQ(spy->calls, QStringList{QString::fromLatin1(c.call)});
+        EXPECT_NEAR(before - tanks.Item(2).CurrentLevel(), 4.5, 1e-9);
+        const DriverPurge &purge = tanks.Item(2).cPurge(1);
+        EXPECT_TRUE(purge.isAdvSettings);
+        EXPECT_DOUBLE_EQ(purge.Ml, 2.0);
+        EXPECT_EQ(purge.PreTimes, 1);
+    }
+    app.state.MachineType = MachineFamily::Tessaro;
+    spy->calls.clear();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEIFALARM"), {}));
+    EXPECT_EQ(spy->calls, (QStringList{QStringLiteral("PurgeAll alarm 0 silent 1 mode 0"),
+                                       QStringLiteral("PurgeAll alarm 1 silent 1 mode 0")}));
+}
+
+// "CANISTERS" and "MANUAL" open the machine's windows for the operator.
+TEST_F(WatchedCommands, TheWindowCommandsOpenTheMachinesWindows)
+{
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("CANISTERS"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("MANUAL"), {}));
+    EXPECT_EQ(windows.shown, (QStringList{QStringLiteral("tanks"), QStringLiteral("manual")}));
+}
+
+// Another program finds the command folder as soon as the protocol is on, and only then.
+TEST_F(CommandProtocolTest, TheStationMakesItsCommandFolderWhenTheProtocolIsOn)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        app.config->ExtCmdEnable = on;
+        app.config->ExtCmdPath = tmp.path() + (on ? QStringLiteral("/on/cmd") : QStringLiteral("/off/cmd"));
+        protocol.applySettings();
+        EXPECT_EQ(QFileInfo(app.config->ExtCmdPath).isDir(), on);
+    }
 }
