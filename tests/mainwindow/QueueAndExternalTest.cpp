@@ -10,6 +10,8 @@
 #include "outside/driver/Driver.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/CustomRowModel.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/utilities/IniFile.h"
 #include "support/DemoStation.h"
 #include "support/TestFiles.h"
@@ -210,11 +212,16 @@ TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
     bool saves = false;
     w.hooks().formulaEditor = [&](QWidget *, Formula *formula) {
         edited << (formula ? formula->code() : QString());
-        return saves;
+        bool saved = false;
+        return saves && formula && formula->saveAsCustom(*app.db, false, &saved) && saved;
     };
     start(w);
     dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    auto *customList = w.findChild<ZOR_CustomFormulaSel *>(QStringLiteral("FS_Custom"));
+    ASSERT_NE(customList, nullptr);
+    w.selectTab(2);
+    const int customRows = customList->model()->rowCount();
     w.selectTab(3);
     const double before = totalLevel(*app.driver);
 
@@ -230,6 +237,8 @@ TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
     w.DispenseFromQueue();
     EXPECT_EQ(edited.size(), 2);
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    EXPECT_FALSE(w.isTabVisible(3)) << "the saved entry left the queue";
+    EXPECT_EQ(customList->model()->rowCount(), customRows + 1) << "the saved formula is in the custom list";
     EXPECT_EQ(totalLevel(*app.driver), before);
     w.requestQuit();
 }
