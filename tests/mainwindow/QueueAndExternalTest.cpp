@@ -104,6 +104,7 @@ TEST_F(QueueAndExternalTest, UnreadableQueueEntryOffersItsRemoval)
     EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("Unable to load the formula\r\n\r\nRemove formula from queue\r\n")));
     EXPECT_EQ(box.calls().first().style, MsgStyle::YesNo);
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    EXPECT_FALSE(w.isTabVisible(3)) << "the queue's tab went with its last entry";
     w.requestQuit();
 }
 

@@ -262,3 +262,30 @@ TEST_F(QueueDispenseTest, AnEntryWhoseBaseCanIsNotScannedIsNotDosed)
     EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }
+
+// A formula shown from an entry and dosed from its panel counts for the entry: the window goes
+// back to the queue while it holds entries, and stays with the formulas once the last is dosed.
+TEST_F(QueueDispenseTest, AnEntryDosedFromItsPanelCountsForTheEntry)
+{
+    {
+        ZOR_DispenseQueue queue;
+        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
+        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
+    }
+    Frm_Main w(app);
+    w.RefreshDispenseQueue();
+    ASSERT_EQ(w.dispenseQueue()->count(), 2);
+    for (const int left : {1, 0}) {
+        SCOPED_TRACE(left);
+        w.selectTab(3);
+        w.queueView()->setSelectedPosition(1);
+        Q_EMIT w.queueView()->displayRequested();
+        ASSERT_EQ(w.selectedTab(), 1);
+        w.dispenseFromPanel(false);
+        EXPECT_EQ(w.dispenseQueue()->count(), left);
+        EXPECT_EQ(w.tabs()->tabText(2), left ? QStringLiteral("Dispense queue (1)") : QStringLiteral("Dispense queue"));
+        EXPECT_EQ(w.selectedTab(), left ? 3 : 1);
+    }
+    EXPECT_EQ(doseWindow.opened, 2);
+    w.requestQuit();
+}

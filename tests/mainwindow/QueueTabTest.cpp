@@ -4,6 +4,7 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
 #include "outside/file_watch/ZOR_FileEvent.h"
+#include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "support/DemoStation.h"
 
 #include <QDir>
@@ -73,5 +74,22 @@ TEST_F(QueueTab, TheQueuesFolderHoldsItsColumnsAndItsIntake)
     w.RefreshDispenseQueue();
     EXPECT_EQ(QDir::cleanPath(w.queueWatcher()->folder()), intake);
     EXPECT_GT(w.queueWatcher()->interval(), 0);
+    w.requestQuit();
+}
+
+// The operator's "add to the queue" puts the formula shown in the queue, whose tab comes with it.
+TEST_F(QueueTab, TheFormulaShownGoesToTheQueue)
+{
+    Frm_Main w(app);
+    auto *grid = w.findChild<ZOR_FormulaSel *>(QStringLiteral("FS_Std"));
+    ASSERT_TRUE(grid && grid->isLoaded());
+    for (int guard = 0; guard < 10 && !grid->formulaIsCurrent(); ++guard)
+        grid->chooseRow(0);
+    ASSERT_TRUE(grid->formulaIsCurrent());
+    w.selectTab(1);
+    w.rightButtonClicked(4);
+    ASSERT_NE(w.dispenseQueue(), nullptr);
+    EXPECT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Dispense queue (1)"));
     w.requestQuit();
 }
