@@ -9,6 +9,9 @@
 #include "outside/utilities/IniFile.h"
 #include "outside/driver/QuietDriverWindows.h"
 #include "settings/MachineFamily.h"
+#include "dispensing/DispenseJournal.h"
+#include "outside/report_store/ReportStore.h"
+#include "support/ManualClock.h"
 #include "settings/Class_Config.h"
 #include "support/TestFiles.h"
 
@@ -35,7 +38,7 @@ public:
     void minimise() override { calls << QStringLiteral("minimise"); }
     void forgetExternalFormula() override { calls << QStringLiteral("forget"); }
     void quitAfterCommand() override { calls << QStringLiteral("quit"); }
-    bool manualCommandsAllowed() const override { return false; }
+    bool manualCommandsAllowed() const override { return manualAllowed; }
     bool readExternalFormula(Formula &formula, QString *) override
     {
         if (!incoming)
@@ -54,6 +57,7 @@ public:
 
     std::optional<Formula> incoming;
     bool loads = true;
+    bool manualAllowed = false;
     QStringList calls;
 };
 
@@ -322,6 +326,10 @@ TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
         host.incoming = formulaOf({{code1, 10.0}, {missing, 5.0}, {code2, 2.5}});
         ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
         EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("32"));
+        EXPECT_TRUE(lastLog().endsWith((missing == QLatin1String("NOPE") ? QStringLiteral("\tNo tank holds: ")
+                                                                          : QStringLiteral("\tColorants not recognized: "))
+                                       + missing))
+            << lastLog().toStdString();
         EXPECT_DOUBLE_EQ(tanks.Item(1).CurrentLevel(), level1);
         EXPECT_DOUBLE_EQ(tanks.Item(2).CurrentLevel(), level2);
     }
@@ -337,18 +345,23 @@ TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
         const char *name;
         std::function<void()> arrange;
         int result;
+        const char *log; // the activity log's text, the maintainer's reason
     };
     const Case cases[] = {
-        {"no colorant of the formula in a tank", [&] { host.incoming = formulaOf({{QStringLiteral("NOPE"), 1.0}}); }, 8},
-        {"cannot be loaded into the custom window", [&] { host.incoming = formulaOf({{code1, 1.0}}); host.loads = false; }, 8},
-        {"no can", [&] { host.loads = true; app.driver->DrvStatus().simulatePail(false); }, 2},
-        {"a tank runs dry", [&] { app.driver->DrvStatus().simulatePail(true); tanks.Item(1).setCurrentLevel(0.5); tanks.Item(1).setComponentCode(code1); }, 32},
+        {"no formula file", [&] { host.incoming.reset(); }, 8, "\tGETFORMULA\tThe formula file cannot be read:"},
+        {"no colorant of the formula in a tank", [&] { host.incoming = formulaOf({{QStringLiteral("NOPE"), 1.0}}); }, 8,
+         "\tGETFORMULA\tNo tank holds: NOPE"},
+        {"cannot be loaded into the custom window", [&] { host.incoming = formulaOf({{code1, 1.0}}); host.loads = false; }, 8,
+         "\tGETFORMULA\tThe formula could not be loaded"},
+        {"no can", [&] { host.loads = true; app.driver->DrvStatus().simulatePail(false); }, 2, "\tGETFORMULA"},
+        {"a tank runs dry", [&] { app.driver->DrvStatus().simulatePail(true); tanks.Item(1).setCurrentLevel(0.5); tanks.Item(1).setComponentCode(code1); }, 32, "\tGETFORMULA"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
         EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(c.result));
+        EXPECT_TRUE(lastLog().endsWith(QString::fromLatin1(c.log))) << lastLog().toStdString();
     }
 }
 
@@ -424,7 +437,9 @@ public:
     }
     bool PurgeAll(bool onlyInAlarm, bool silent, int mode) override
     {
-        note(QStringLiteral("PurgeAll alarm %1 silent %2 mode %3").arg(onlyInAlarm).arg(silent).arg(mode));
+        const DriverPurge &p = cTanks().Item(1).cPurge(1);
+        note(QStringLiteral("PurgeAll alarm %1 silent %2 mode %3").arg(onlyInAlarm).arg(silent).arg(mode)
+             + (mode == 1 ? QStringLiteral(" advanced %1 cc %2 x%3").arg(p.isAdvSettings).arg(p.Ml).arg(p.PreTimes) : QString()));
         return SimulatedDriver::PurgeAll(onlyInAlarm, silent, mode);
     }
     bool PurgeOne(int circuit, int mode) override
@@ -432,6 +447,18 @@ public:
         const DriverPurge &p = cTanks().Item(circuit).cPurge(1);
         note(QStringLiteral("PurgeOne %1 mode %2 advanced %3 cc %4 x%5").arg(circuit).arg(mode).arg(p.isAdvSettings).arg(p.Ml).arg(p.PreTimes));
         return SimulatedDriver::PurgeOne(circuit, mode);
+    }
+    bool CheckMaintenance(bool onRequest, bool manualAllowed) override
+    {
+        note(QStringLiteral("CheckMaintenance asked %1 manual %2").arg(onRequest).arg(manualAllowed));
+        return SimulatedDriver::CheckMaintenance(onRequest, manualAllowed);
+    }
+    int DoseFormula(const QList<int> &circuits, const QList<double> &quantities) override
+    {
+        const QList<DispenseJournal::Found> found = DispenseJournal(reportFolder).pending();
+        journalled = found.size() == 1 ? found.front().entry : std::nullopt;
+        note(QStringLiteral("DoseFormula"));
+        return outcome ? *outcome : SimulatedDriver::DoseFormula(circuits, quantities);
     }
     void note(const QString &call)
     {
@@ -441,6 +468,9 @@ public:
     const ZOR_FileEvent *watcher = nullptr;
     QStringList calls;
     QList<bool> abortable;
+    QString reportFolder;
+    std::optional<DispenseJournal::Entry> journalled; // the dose's journal as the machine started
+    std::optional<int> outcome; // the dose's answer instead of dosing
 };
 
 // The machine's windows, noting which were asked for.
@@ -465,6 +495,7 @@ protected:
         p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = 0;
         p.CapCleaningDays = 0;
         driver->watcher = &protocol.FE_Abort();
+        driver->reportFolder = app.paths.reportFolder();
         spy = driver.get();
         app.driver = std::move(driver);
     }
@@ -528,6 +559,17 @@ TEST_F(WatchedCommands, PurgeCommandsHandTheMachineWhatWasAsked)
     }
     app.state.MachineType = MachineFamily::Tessaro;
     spy->calls.clear();
+    const double before = tanks.Item(1).CurrentLevel();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALLAT"), {QStringLiteral("1.5"), QStringLiteral("3")}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(spy->calls, QStringList{QStringLiteral("PurgeAll alarm 0 silent 1 mode 1 advanced 0 cc 1.5 x3")});
+    EXPECT_NEAR(before - tanks.Item(1).CurrentLevel(), 4.5, 1e-9);
+    for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+        SCOPED_TRACE(circuit);
+        EXPECT_TRUE(tanks.Item(circuit).cPurge(1).isAdvSettings);
+        EXPECT_DOUBLE_EQ(tanks.Item(circuit).cPurge(1).Ml, 2.0);
+    }
+    spy->calls.clear();
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEIFALARM"), {}));
     EXPECT_EQ(spy->calls, (QStringList{QStringLiteral("PurgeAll alarm 0 silent 1 mode 0"),
@@ -552,4 +594,91 @@ TEST_F(CommandProtocolTest, TheStationMakesItsCommandFolderWhenTheProtocolIsOn)
         protocol.applySettings();
         EXPECT_EQ(QFileInfo(app.config->ExtCmdPath).isDir(), on);
     }
+}
+
+// "MAINTENANCE" asks the machine for its maintenance now, with the manual commands the
+// parameter allows ("1" yes, "0" no), else those the station's rights allow.
+TEST_F(WatchedCommands, MaintenanceIsAskedWithTheManualCommandsTheParameterAllows)
+{
+    struct Case
+    {
+        const char *parameter;
+        bool rightsAllow;
+        bool manual;
+    };
+    for (const Case &c : {Case{"1", false, true}, Case{"0", true, false}, Case{"", true, true}, Case{"", false, false}}) {
+        SCOPED_TRACE(std::string(c.parameter) + (c.rightsAllow ? " allowed" : " not allowed"));
+        host.manualAllowed = c.rightsAllow;
+        spy->calls.clear();
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("MAINTENANCE"), {QString::fromLatin1(c.parameter)}));
+        EXPECT_EQ(spy->calls, QStringList{QStringLiteral("CheckMaintenance asked 1 manual %1").arg(c.manual)});
+    }
+}
+
+// A "GETFORMULA" dose is journalled before the machine starts, with the facts of the dose: one
+// can, the customer, the time, a silent dose. Recorded, it leaves no journal; one the machine
+// did not finish leaves none either.
+TEST_F(WatchedCommands, GetFormulaJournalsItsDoseUntilItIsRecorded)
+{
+    ManualClock clock;
+    clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));
+    silent();
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    const QString code = app.driver->cTanks().Item(1).cComponent()->Code;
+    Formula incoming = formulaOf({{code, 1.0}});
+    incoming.setJobNumber(QStringLiteral("J-7"));
+    incoming.setNumberOfCans(3);
+    host.incoming = incoming;
+    const QString lastDispense = app.paths.reportFolder() + QStringLiteral("LastDispense.txt");
+    auto pending = [&] { return DispenseJournal(app.paths.reportFolder()).pending(); };
+
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    ASSERT_TRUE(spy->journalled);
+    const DispenseJournal::Entry entry = *spy->journalled;
+    EXPECT_FALSE(entry.doseId.isEmpty());
+    EXPECT_EQ(entry.jobNumber, QStringLiteral("J-7"));
+    EXPECT_EQ(entry.cans, 1);
+    EXPECT_EQ(Formula::fromBytes(entry.formulaBytes).numberOfCans(), 1);
+    EXPECT_EQ(entry.customer, QStringLiteral("Rossi"));
+    EXPECT_DOUBLE_EQ(entry.startedOle, FormulaDb::toOleDate(clock.now()));
+    EXPECT_TRUE(entry.silent);
+    EXPECT_FALSE(entry.pouredWhole);
+    EXPECT_TRUE(QFile::exists(lastDispense)) << "recorded";
+    EXPECT_TRUE(pending().isEmpty());
+    {
+        // Recorded as a formula of the database, not as one the operator made by hand.
+        ReportStore store;
+        ASSERT_TRUE(store.open(app.paths.reportFolder()));
+        const QList<ReportRecord> records = store.queryByJobNumber(QStringLiteral("J-7"));
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_FALSE(records.front().manualFormula);
+    }
+
+    spy->outcome = Driver::DoseStopped;
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(CommandProtocol::DoseStopped));
+    EXPECT_TRUE(pending().isEmpty());
+
+    // A station in demonstration mode takes the time a dose would take before it answers.
+    spy->outcome.reset();
+    app.driver->cParameters().DemoMode = true;
+    const QDateTime started = clock.now();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_GE(started.msecsTo(clock.now()), 10000);
+}
+
+// Without its journal the dose is not started: the other program is told the station cannot.
+TEST_F(WatchedCommands, GetFormulaWithoutAJournalDosesNothing)
+{
+    silent();
+    TestFiles::write(DispenseJournal::folderFor(app.paths.reportFolder()).chopped(1), "a file where the journal goes");
+    const QString code = app.driver->cTanks().Item(1).cComponent()->Code;
+    host.incoming = formulaOf({{code, 1.0}});
+    const double level = app.driver->cTanks().Item(1).CurrentLevel();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(CommandProtocol::NotAvailable));
+    EXPECT_TRUE(lastLog().contains(QStringLiteral("\tGETFORMULA\tThe dispense journal cannot be written:"))) << lastLog().toStdString();
+    EXPECT_FALSE(spy->calls.contains(QStringLiteral("DoseFormula")));
+    EXPECT_DOUBLE_EQ(app.driver->cTanks().Item(1).CurrentLevel(), level);
 }
