@@ -308,6 +308,18 @@ TEST_F(CommandProtocolTest, VerySilentCommandsAnswerTheMachineStatus)
     EXPECT_EQ(protocol.ReadyToDispenseStatus(), 0);
     app.driver->DrvStatus().simulateAlarm(true, false, false, true);
     EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    // So is a stuck movement alarm of the cup or of the elevator alone, which a reset is tried
+    // on too; a closed cap is 4.
+    app.driver->DrvStatus().simulateAlarm(false, true, false);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 0);
+    app.driver->DrvStatus().simulateAlarm(false, true, false, true);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    app.driver->DrvStatus().simulateAlarm(false, false, true, true);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    app.driver->DrvStatus().simulateAlarm(false, false, false);
+    app.driver->DrvStatus().simulateCup(false);
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("READYTODISPENSE"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("4"));
 }
 
 TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
@@ -477,7 +489,13 @@ public:
 class WatchingWindows : public QuietDriverWindows
 {
 public:
-    void showTanks(Driver &) override { shown << QStringLiteral("tanks"); }
+    void showTanks(Driver &) override
+    {
+        shown << QStringLiteral("tanks");
+        if (meanwhile)
+            meanwhile();
+    }
+    std::function<void()> meanwhile;
     void showManualCommands(Driver &) override { shown << QStringLiteral("manual"); }
     void showCapMaintenance(Driver &, bool) override { shown << QStringLiteral("cap"); }
     QStringList shown;
@@ -681,4 +699,55 @@ TEST_F(WatchedCommands, GetFormulaWithoutAJournalDosesNothing)
     EXPECT_TRUE(lastLog().contains(QStringLiteral("\tGETFORMULA\tThe dispense journal cannot be written:"))) << lastLog().toStdString();
     EXPECT_FALSE(spy->calls.contains(QStringLiteral("DoseFormula")));
     EXPECT_DOUBLE_EQ(app.driver->cTanks().Item(1).CurrentLevel(), level);
+}
+
+// The command file's watcher: a file put there or written again is a command, taken one at a
+// time and only while the protocol is on; while one runs, the last answer is gone (it answered
+// another command) and a second file waits for its turn.
+TEST_F(WatchedCommands, TheCommandFileIsTakenOneCommandAtATime)
+{
+    const QString file = input();
+    auto event = [&](int kind) { Q_EMIT protocol.FE_ExtCmd().FileEvent(kind, file); };
+    for (const int kind : {int(ZOR_FileEvent::NewFile), int(ZOR_FileEvent::ChangedFile)}) {
+        SCOPED_TRACE(kind);
+        TestFiles::write(input(), "VERSION\r\n");
+        host.calls.clear();
+        event(kind);
+        EXPECT_FALSE(QFile::exists(input()));
+        EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
+        EXPECT_EQ(host.calls.value(0), QStringLiteral("inputs off 1"));
+    }
+
+    bool answerGone = false;
+    windows.meanwhile = [&] {
+        answerGone = !QFile::exists(output());
+        TestFiles::write(input(), "VERSION\r\n");
+        event(ZOR_FileEvent::NewFile);
+    };
+    TestFiles::write(input(), "CANISTERS\r\n");
+    event(ZOR_FileEvent::NewFile);
+    EXPECT_TRUE(answerGone);
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("CANISTERS"));
+    EXPECT_TRUE(QFile::exists(input())) << "the second command waits";
+    windows.meanwhile = {};
+    event(ZOR_FileEvent::ChangedFile);
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
+
+    app.config->ExtCmdEnable = false;
+    TestFiles::write(input(), "VERSION\r\n");
+    host.calls.clear();
+    event(ZOR_FileEvent::NewFile);
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(u',').toStdString();
+    EXPECT_TRUE(QFile::exists(input()));
+}
+
+// "ABORT" reaches the station through its own watcher, written in place or put there.
+TEST_F(WatchedCommands, AnAbortIsTakenHoweverItArrives)
+{
+    for (const int kind : {int(ZOR_FileEvent::NewFile), int(ZOR_FileEvent::ChangedFile)}) {
+        SCOPED_TRACE(kind);
+        TestFiles::write(input(), "ABORT\r\n");
+        Q_EMIT protocol.FE_Abort().FileEvent(kind, input());
+        EXPECT_FALSE(QFile::exists(input()));
+    }
 }
