@@ -1,6 +1,7 @@
 #include "external/QueueIntake.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,4 +91,48 @@ TEST(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.txt")));
     EXPECT_TRUE(QFile::exists(intake + QStringLiteral("/sub/inner.txt")));
     EXPECT_TRUE(QFileInfo(intake + QStringLiteral("/link.txt")).isSymLink());
+}
+
+// A file the queue refuses goes aside without holding up the others of its pass, and a file
+// written again while the pass read it stays for the next pass.
+TEST(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake));
+    ZOR_DispenseQueue queue;
+    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    const QStringList names = {QStringLiteral("good.txt"), QStringLiteral("bad.txt"), QStringLiteral("again.txt")};
+    for (const QString &name : names) {
+        QFile f(intake + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name == QLatin1String("bad.txt") ? "NO FORMULA" : name == QLatin1String("again.txt") ? "CODE=F9\nCANS=1\n" : "CODE=F1\nCANS=1\n");
+    }
+    const QString again = intake + QStringLiteral("/again.txt");
+    queue.setFileCheck([&](const QByteArray &bytes, QString *name, int *cans, QString *error) {
+        if (!bytes.startsWith("CODE=")) {
+            *error = QStringLiteral("not a formula");
+            return false;
+        }
+        // Its program writes it again, as long as before, while the station reads it.
+        if (bytes.startsWith("CODE=F9")) {
+            QFile f(again);
+            if (f.open(QIODevice::ReadWrite)) {
+                f.write("CODE=F2\nCANS=1\n");
+                f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+            }
+        }
+        *name = QStringLiteral("F");
+        *cans = 1;
+        return true;
+    });
+    const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, names);
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(result.refused.size(), 1);
+    EXPECT_TRUE(result.retry.isEmpty()) << result.retry.join(u',').toStdString();
+    EXPECT_EQ(queue.count(), 2);
+    EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/good.txt")));
+    EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/bad.txt")));
+    EXPECT_TRUE(QFile::exists(again)) << "written again: the next pass's formula";
 }
