@@ -7,6 +7,7 @@
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/dispense_queue/ui/ZOR_QueueView.h"
+#include "outside/file_watch/ZOR_FileEvent.h"
 #include "outside/formula_db/ui/ZOR_FormulaSel.h"
 #include "outside/utilities/IniFile.h"
 #include "support/CountingLabelPrinter.h"
