@@ -673,6 +673,16 @@ TEST_F(WatchedCommands, GetFormulaJournalsItsDoseUntilItIsRecorded)
         EXPECT_FALSE(records.front().manualFormula);
     }
 
+    // The report cannot take the dose now (its file's place is taken): it keeps the dose aside
+    // for its next open, and the journal has done its work.
+    ASSERT_TRUE(QFile::remove(lastDispense));
+    ASSERT_TRUE(QFile::remove(app.paths.reportFolder() + QStringLiteral("Report.db")));
+    ASSERT_TRUE(QDir().mkpath(app.paths.reportFolder() + QStringLiteral("Report.db")));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_TRUE(pending().isEmpty());
+    ASSERT_TRUE(QDir(app.paths.reportFolder() + QStringLiteral("Report.db")).removeRecursively());
+
     spy->outcome = Driver::DoseStopped;
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
     EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(CommandProtocol::DoseStopped));
