@@ -32,7 +32,8 @@ protected:
                                               " (21, 0, 'C10', 16, 'Shake the can well.', 0, 0, ''),"
                                               " (22, 4, 'C5>=100', 48, 'Too much Bright Yellow.', 0, 0, ''),"
                                               " (23, 5, 'C12', 0, '', 12, 0, '99:1'),"
-                                              " (24, 5, 'C6', 0, '', 6, 0, '3:1')")));
+                                              " (24, 5, 'C6', 0, '', 6, 0, '3:1'),"
+                                              " (25, 0, 'C4', 0, 'Not a severity.', 0, 0, '')")));
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -80,6 +81,7 @@ TEST_F(DispenseRulesTest, SeveritiesShowTheirBoxesAndDecide)
          {MsgStyle::YesNo | MsgStyle::Exclamation, MsgStyle::Critical}},
         {{{2, 10}}, {}, true, {}},
         {{{10, 1}}, {}, true, {MsgStyle::OkOnly | MsgStyle::Information}},
+        {{{4, 1}}, {}, true, {}}, // a rule without a known severity neither asks nor refuses
         // Lemon Yellow becomes Bright Yellow, and the limit on Bright Yellow judges the result.
         {{{14, 120}}, {}, false, {MsgStyle::Critical}},
     };
