@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 // One pass of the intake folder is one write to the queue: when the store refuses a later file
 // of the pass, the files before it are not in the queue either and none of the pass's files is
 // deleted, so the next pass takes them all once.
@@ -120,6 +122,7 @@ TEST(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
             QFile f(again);
             if (f.open(QIODevice::ReadWrite)) {
                 f.write("CODE=F2\nCANS=1\n");
+                f.flush(); // written before its time is set, or the close would set it again
                 f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
             }
         }
@@ -135,4 +138,36 @@ TEST(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
     EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/good.txt")));
     EXPECT_FALSE(QFile::exists(intake + QStringLiteral("/bad.txt")));
     EXPECT_TRUE(QFile::exists(again)) << "written again: the next pass's formula";
+}
+
+// A file the queue already holds (its delete failed after the last pass, so the very same file
+// is there again) is only removed.
+TEST(QueueIntakePass, AFileTheQueueHoldsAlreadyIsOnlyRemoved)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
+    const QString intake = folder + QStringLiteral("/DBExtToProcess");
+    ASSERT_TRUE(QDir().mkpath(intake));
+    ZOR_DispenseQueue queue;
+    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    const QString file = intake + QStringLiteral("/order.txt");
+    const QString kept = tmp.filePath(QStringLiteral("order.kept"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n");
+    }
+    // A second name of the same file brings it back whole, as an undone delete would.
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()), 0);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 2)
+            ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData()), 0);
+        const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, {QStringLiteral("order.txt")});
+        EXPECT_EQ(result.imported, pass == 1 ? 1 : 0);
+        EXPECT_TRUE(result.refused.isEmpty()) << result.refused.join(u'|').toStdString();
+        EXPECT_EQ(queue.count(), 1);
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*efused*")}, QDir::AllEntries).isEmpty());
+    }
 }
