@@ -13,17 +13,30 @@
 
 #include <unistd.h>
 
-// One pass of the intake folder is one write to the queue: when the store refuses a later file
-// of the pass, the files before it are not in the queue either and none of the pass's files is
-// deleted, so the next pass takes them all once.
-TEST(QueueIntakePass, AFileTheStoreRefusesKeepsTheWholePassForTheNext)
+namespace {
+
+// A station's queue with its intake folder, empty.
+class QueueIntakePass : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(intake));
+        ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+    }
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
     const QString intake = folder + QStringLiteral("/DBExtToProcess");
-    ASSERT_TRUE(QDir().mkpath(intake));
     ZOR_DispenseQueue queue;
-    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
+};
+
+} // namespace
+
+// One pass of the intake folder is one write to the queue: when the store refuses a later file
+// of the pass, the files before it are not in the queue either and none of the pass's files is
+// deleted, so the next pass takes them all once.
+TEST_F(QueueIntakePass, AFileTheStoreRefusesKeepsTheWholePassForTheNext)
+{
     const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt")};
     for (const QString &name : names) {
         QFile f(intake + QLatin1Char('/') + name);
@@ -64,14 +77,9 @@ TEST(QueueIntakePass, AFileTheStoreRefusesKeepsTheWholePassForTheNext)
 
 // Names that are no plain file of the intake folder are refused by name, whatever lies behind
 // them: nothing is imported, moved or deleted.
-TEST(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
+TEST_F(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
 {
-    QTemporaryDir tmp;
-    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
-    const QString intake = folder + QStringLiteral("/DBExtToProcess");
     ASSERT_TRUE(QDir().mkpath(intake + QStringLiteral("/sub")));
-    ZOR_DispenseQueue queue;
-    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
     const QByteArray formula = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n";
     for (const QString &path : {folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/sub/inner.txt"),
                                 intake + QStringLiteral("/real.txt")}) {
@@ -97,14 +105,8 @@ TEST(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
 
 // A file the queue refuses goes aside without holding up the others of its pass, and a file
 // written again while the pass read it stays for the next pass.
-TEST(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
+TEST_F(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
 {
-    QTemporaryDir tmp;
-    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
-    const QString intake = folder + QStringLiteral("/DBExtToProcess");
-    ASSERT_TRUE(QDir().mkpath(intake));
-    ZOR_DispenseQueue queue;
-    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
     const QStringList names = {QStringLiteral("good.txt"), QStringLiteral("bad.txt"), QStringLiteral("again.txt")};
     for (const QString &name : names) {
         QFile f(intake + QLatin1Char('/') + name);
@@ -142,14 +144,8 @@ TEST(QueueIntakePass, ARefusedFileGoesAsideAndARewrittenOneStays)
 
 // A file the queue already holds (its delete failed after the last pass, so the very same file
 // is there again) is only removed.
-TEST(QueueIntakePass, AFileTheQueueHoldsAlreadyIsOnlyRemoved)
+TEST_F(QueueIntakePass, AFileTheQueueHoldsAlreadyIsOnlyRemoved)
 {
-    QTemporaryDir tmp;
-    const QString folder = tmp.filePath(QStringLiteral("DispQueue"));
-    const QString intake = folder + QStringLiteral("/DBExtToProcess");
-    ASSERT_TRUE(QDir().mkpath(intake));
-    ZOR_DispenseQueue queue;
-    ASSERT_TRUE(queue.open(folder)) << queue.lastError().toStdString();
     const QString file = intake + QStringLiteral("/order.txt");
     const QString kept = tmp.filePath(QStringLiteral("order.kept"));
     {

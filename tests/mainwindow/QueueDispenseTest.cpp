@@ -50,10 +50,15 @@ protected:
         p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = p.MsPerWeighing = 0;
         DispenseRulesCheck::resetEngine();
         app.config->AllowManageQueue = true;
+        addEntry(2);
+    }
+    // An entry another program put in the queue before the window opened.
+    void addEntry(int cans = 1)
+    {
         ZOR_DispenseQueue queue;
         ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
         Formula formula = DemoStation::firstFormula(*app.db);
-        formula.setNumberOfCans(2);
+        formula.setNumberOfCans(cans);
         ASSERT_TRUE(queue.add(formula)) << queue.lastError().toStdString();
     }
     void TearDown() override
@@ -131,11 +136,7 @@ TEST_F(QueueDispenseTest, CansCountForTheEntryOnlyWhileItsFormulaIsTheOneShown)
 // One entry dosed, the next one doses too.
 TEST_F(QueueDispenseTest, EntriesAreDosedOneAfterTheOther)
 {
-    {
-        ZOR_DispenseQueue queue;
-        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
-        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
-    }
+    addEntry();
     Frm_Main w(app);
     w.RefreshDispenseQueue();
     ASSERT_EQ(w.dispenseQueue()->count(), 2);
@@ -196,11 +197,7 @@ public:
 TEST_F(QueueDispenseTest, WhileAnEntryIsChosenAndDosedTheStationIsBusyForOtherPrograms)
 {
     ASSERT_TRUE(QDir().mkpath(app.paths.MainPath + QStringLiteral("/DispQueue/DBExtToProcess")));
-    {
-        ZOR_DispenseQueue queue;
-        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
-        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
-    }
+    addEntry();
     Frm_Main w(app);
     app.markers.setProcessingPaths(tmpFile(QStringLiteral("PROCESS.dat")), tmpFile(QStringLiteral("INPUT.dat")));
     const QString busyMarker = tmpFile(QStringLiteral("0.bsy"));
@@ -268,11 +265,7 @@ TEST_F(QueueDispenseTest, AnEntryWhoseBaseCanIsNotScannedIsNotDosed)
 // back to the queue while it holds entries, and stays with the formulas once the last is dosed.
 TEST_F(QueueDispenseTest, AnEntryDosedFromItsPanelCountsForTheEntry)
 {
-    {
-        ZOR_DispenseQueue queue;
-        ASSERT_TRUE(queue.open(app.paths.MainPath + QStringLiteral("/DispQueue")));
-        ASSERT_TRUE(queue.add(DemoStation::firstFormula(*app.db)));
-    }
+    addEntry();
     Frm_Main w(app);
     w.RefreshDispenseQueue();
     ASSERT_EQ(w.dispenseQueue()->count(), 2);
