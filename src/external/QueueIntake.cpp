@@ -44,15 +44,18 @@ Result importFiles(ZOR_DispenseQueue &queue, const QString &folder, const QStrin
             result.refused << name + QStringLiteral(": not a file of the intake folder");
             continue;
         }
+        // The file as it was before it was read: a version written while it was read must not
+        // pass for the one that was read (QFileInfo would only look at the disk when asked).
         const QString path = dir.filePath(name);
-        const QFileInfo info(path);
+        const QFileInfo before(path);
+        const Taken seen{name, path, before.lastModified(), before.size()};
         switch (queue.importDropped(path)) {
         case ZOR_DispenseQueue::Import::Added:
             ++result.imported;
-            taken.append({name, path, info.lastModified(), info.size()});
+            taken.append(seen);
             break;
         case ZOR_DispenseQueue::Import::AlreadyTaken:
-            taken.append({name, path, info.lastModified(), info.size()});
+            taken.append(seen);
             break;
         case ZOR_DispenseQueue::Import::Refused:
             result.refused << name + QStringLiteral(": ") + queue.lastError();

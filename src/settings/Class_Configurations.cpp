@@ -205,11 +205,13 @@ bool Class_Configurations::removeLast(QString *error)
     if (!canRemove(Count()))
         return false;
     const Class_Configuration removed = m_list.takeLast();
+    const qint32 selected = IndexSelected;
     if (IndexSelected > Count())
         IndexSelected = m_active;
     if (SaveOnINI(error))
         return true;
     m_list.append(removed);
+    IndexSelected = selected;
     return false;
 }
 

@@ -25,6 +25,15 @@ protected:
             ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO rules (id, category, query, severity, message,"
                                               " replaced_colorant_id, in_grams, elements) VALUES"
                                               " (20, 5, 'C13', 0, '', 13, 1, '9:2')")));
+            // A notice on Raw Umber, a limit that only the substituted lines reach, and
+            // substitutions into a colorant the database does not know and into one no tank holds.
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO rules (id, category, query, severity, message,"
+                                              " replaced_colorant_id, in_grams, elements) VALUES"
+                                              " (21, 0, 'C10', 16, 'Shake the can well.', 0, 0, ''),"
+                                              " (22, 4, 'C5>=100', 48, 'Too much Bright Yellow.', 0, 0, ''),"
+                                              " (23, 5, 'C12', 0, '', 12, 0, '99:1'),"
+                                              " (24, 5, 'C6', 0, '', 6, 0, '3:1'),"
+                                              " (25, 0, 'C4', 0, 'Not a severity.', 0, 0, '')")));
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -65,6 +74,8 @@ TEST_F(DispenseRulesTest, QueryTextCarriesLinesAndSelectionsWithTheCan)
     entries[1].id = 0;
     formula.setSelections(entries);
     EXPECT_EQ(DispenseRulesCheck::selectionQuery(formula, 3), QString());
+    // A database of one level has no selections to ask about.
+    EXPECT_EQ(DispenseRulesCheck::selectionQuery(withLines({{1, 1.0}}), 1), QString());
 }
 
 TEST_F(DispenseRulesTest, SeveritiesShowTheirBoxesAndDecide)
@@ -76,6 +87,10 @@ TEST_F(DispenseRulesTest, SeveritiesShowTheirBoxesAndDecide)
         {{{11, 1}, {7, 1}, {2, 300}}, {MsgResult::Yes}, false,
          {MsgStyle::YesNo | MsgStyle::Exclamation, MsgStyle::Critical}},
         {{{2, 10}}, {}, true, {}},
+        {{{10, 1}}, {}, true, {MsgStyle::OkOnly | MsgStyle::Information}},
+        {{{4, 1}}, {}, true, {}}, // a rule without a known severity neither asks nor refuses
+        // Lemon Yellow becomes Bright Yellow, and the limit on Bright Yellow judges the result.
+        {{{14, 120}}, {}, false, {MsgStyle::Critical}},
     };
     for (const auto &c : cases) {
         box.clear();
@@ -157,4 +172,71 @@ TEST(DispenseRulesEngine, UnreadableDatabaseFailsToOpen)
     DispenseRulesEngine engine;
     EXPECT_FALSE(engine.open(QStringLiteral("/nonexistent/Main.db")));
     EXPECT_FALSE(engine.evaluate(QStringLiteral("1;1@1;"), true).rulesApply);
+}
+
+// A substitution that cannot be poured is not made: a colorant the database does not know, or
+// one that no tank of the machine holds; the line stays as it was.
+TEST_F(DispenseRulesTest, ASubstitutionThatCannotBePouredIsNotMade)
+{
+    const QString replacement = app.db->colorant(3)->code;
+    for (int circuit : app.driver->cTanks().circuitsFor(replacement))
+        app.driver->cTanks().Item(circuit).IsDisabled = true;
+    for (const qint32 replaced : {12, 6}) {
+        SCOPED_TRACE(replaced);
+        Formula formula = withLines({{replaced, 2.0}});
+        ASSERT_TRUE(CheckDispenseRules(app, formula));
+        ASSERT_EQ(formula.inCan().lineCount(), 1);
+        EXPECT_EQ(formula.inCan().line(0).colorantId, replaced);
+        EXPECT_DOUBLE_EQ(formula.inCan().line(0).cc, 2.0);
+    }
+}
+
+// A dispense the canister check refused asks nothing more; another machine marks no tanks.
+TEST_F(DispenseRulesTest, ARefusedCheckAsksNoMoreAndOtherMachinesMarkNoTanks)
+{
+    const QString code = app.db->colorant(11)->code;
+    for (int circuit : app.driver->cTanks().circuitsFor(code))
+        app.driver->cTanks().Item(circuit).IsDisabled = true;
+    app.config->NotAssociatedCanisterRule = 2;
+    Formula formula = withLines({{11, 1.0}, {7, 1.0}});
+    EXPECT_FALSE(CheckDispenseRules(app, formula));
+    EXPECT_EQ(box.calls().size(), 1) << "the rule on Phthalo Green with Fast Red is not asked";
+
+    app.config->NotAssociatedCanisterRule = 0;
+    app.config->eMachineType = 2;
+    app.state.MachineType = 2;
+    Formula white = withLines({{1, 5.0}});
+    ASSERT_TRUE(CheckDispenseRules(app, white));
+    for (int circuit : app.driver->cTanks().circuitsFor(app.db->colorant(1)->code))
+        EXPECT_FALSE(app.driver->cTanks().Item(circuit).IsMarked) << circuit;
+}
+
+namespace {
+class RulesSwitchedOff : public DispenseRulesTest
+{
+protected:
+    void prepareDatabase(const QString &path) override
+    {
+        DispenseRulesTest::prepareDatabase(path);
+        const QString name = QStringLiteral("rules_off");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE info SET value = '0' WHERE key = 'rules'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+} // namespace
+
+// A database that switched its rules off has none judged, whatever its table holds.
+TEST_F(RulesSwitchedOff, NoRuleIsJudged)
+{
+    ASSERT_FALSE(app.db->rulesEnabled());
+    Formula formula = withLines({{11, 1.0}, {7, 1.0}, {2, 300.0}});
+    EXPECT_TRUE(CheckDispenseRules(app, formula));
+    EXPECT_TRUE(box.calls().isEmpty());
 }

@@ -7,6 +7,11 @@
 #include "outside/driver/SimulatedDriver.h"
 #include "outside/formula_db/Formula.h"
 #include "outside/utilities/IniFile.h"
+#include "outside/driver/QuietDriverWindows.h"
+#include "settings/MachineFamily.h"
+#include "dispensing/DispenseJournal.h"
+#include "outside/report_store/ReportStore.h"
+#include "support/ManualClock.h"
 #include "settings/Class_Config.h"
 #include "support/TestFiles.h"
 
@@ -33,7 +38,7 @@ public:
     void minimise() override { calls << QStringLiteral("minimise"); }
     void forgetExternalFormula() override { calls << QStringLiteral("forget"); }
     void quitAfterCommand() override { calls << QStringLiteral("quit"); }
-    bool manualCommandsAllowed() const override { return false; }
+    bool manualCommandsAllowed() const override { return manualAllowed; }
     bool readExternalFormula(Formula &formula, QString *) override
     {
         if (!incoming)
@@ -52,6 +57,7 @@ public:
 
     std::optional<Formula> incoming;
     bool loads = true;
+    bool manualAllowed = false;
     QStringList calls;
 };
 
@@ -192,13 +198,15 @@ TEST_F(CommandProtocolTest, EveryCommandOutsideVerySilentModeAnswersAsTheTableSa
         {"MAIN", {}, 0, "", "maximise"},
         {"CANISTERS", {}, 0, "", "minimise"},
         {"MANUAL", {}, 0, "", "minimise"},
-        {"RESET", {}, 0, "", "minimise"},
+        {"RESET", {}, 0, "", "forget minimise"},
         {"settings", {}, 0, "", "minimise"},
         {"VERSION", {}, 0, "", "minimise"},
         {"PURGEALL", {}, 0, "Result: 0", "minimise"},
         {"PURGEIFALARM", {}, 0, "Result: 0", "minimise"},
         {"PURGE", {QString(), QStringLiteral("X"), QStringLiteral("99"), QStringLiteral("3")}, 0, "Circuit: 3; Result: 0", "minimise"},
         {"PURGE", {QStringLiteral("99")}, 0, "Circuit: ; Result: 0", "minimise"},
+        {"PURGE", {QStringLiteral("2.5"), QStringLiteral("-0.5")}, 0, "Circuit: ; Result: 0", "minimise"},
+        {"FILLUP", {QStringLiteral("99;10")}, 1, "", "minimise"},
         {"FILLUP", {QStringLiteral("x;1"), QStringLiteral("2;-1")}, 1, "", "minimise"},
         {"GODISPENSEMODE", {}, 1, "Result: 1", "minimise"},
         {"GOSTANDBYMODE", {}, 1, "Result: 1", "minimise"},
@@ -221,7 +229,8 @@ TEST_F(CommandProtocolTest, EveryCommandOutsideVerySilentModeAnswersAsTheTableSa
         EXPECT_EQ(replied(QStringLiteral("DESCRIPTION")),
                   command == QLatin1String("VERSION") ? QStringLiteral("%1.%2.%3").arg(MIXORA_VERSION_MAJOR).arg(MIXORA_VERSION_MINOR).arg(MIXORA_VERSION_REVISION) : QString());
         EXPECT_EQ(reply().hasSection(QStringLiteral("CANISTERS")), command == QLatin1String("settings"));
-        EXPECT_TRUE(host.calls.contains(QString::fromLatin1(c.window))) << host.calls.join(u',').toStdString();
+        for (const QString &call : QString::fromLatin1(c.window).split(u' '))
+            EXPECT_TRUE(host.calls.contains(call)) << host.calls.join(u',').toStdString();
         const QString logText = QString::fromLatin1(c.log);
         EXPECT_TRUE(lastLog().endsWith(QStringLiteral("\tExternalCommand\t") + command.toUpper()
                                        + (logText.isEmpty() ? QString() : QLatin1Char('\t') + logText)))
@@ -299,6 +308,18 @@ TEST_F(CommandProtocolTest, VerySilentCommandsAnswerTheMachineStatus)
     EXPECT_EQ(protocol.ReadyToDispenseStatus(), 0);
     app.driver->DrvStatus().simulateAlarm(true, false, false, true);
     EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    // So is a stuck movement alarm of the cup or of the elevator alone, which a reset is tried
+    // on too; a closed cap is 4.
+    app.driver->DrvStatus().simulateAlarm(false, true, false);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 0);
+    app.driver->DrvStatus().simulateAlarm(false, true, false, true);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    app.driver->DrvStatus().simulateAlarm(false, false, true, true);
+    EXPECT_EQ(protocol.ReadyToDispenseStatus(), 1);
+    app.driver->DrvStatus().simulateAlarm(false, false, false);
+    app.driver->DrvStatus().simulateCup(false);
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("READYTODISPENSE"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("4"));
 }
 
 TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
@@ -317,6 +338,10 @@ TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
         host.incoming = formulaOf({{code1, 10.0}, {missing, 5.0}, {code2, 2.5}});
         ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
         EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("32"));
+        EXPECT_TRUE(lastLog().endsWith((missing == QLatin1String("NOPE") ? QStringLiteral("\tNo tank holds: ")
+                                                                          : QStringLiteral("\tColorants not recognized: "))
+                                       + missing))
+            << lastLog().toStdString();
         EXPECT_DOUBLE_EQ(tanks.Item(1).CurrentLevel(), level1);
         EXPECT_DOUBLE_EQ(tanks.Item(2).CurrentLevel(), level2);
     }
@@ -332,18 +357,23 @@ TEST_F(CommandProtocolTest, GetFormulaDosesTheLinesTheTanksHold)
         const char *name;
         std::function<void()> arrange;
         int result;
+        const char *log; // the activity log's text, the maintainer's reason
     };
     const Case cases[] = {
-        {"no colorant of the formula in a tank", [&] { host.incoming = formulaOf({{QStringLiteral("NOPE"), 1.0}}); }, 8},
-        {"cannot be loaded into the custom window", [&] { host.incoming = formulaOf({{code1, 1.0}}); host.loads = false; }, 8},
-        {"no can", [&] { host.loads = true; app.driver->DrvStatus().simulatePail(false); }, 2},
-        {"a tank runs dry", [&] { app.driver->DrvStatus().simulatePail(true); tanks.Item(1).setCurrentLevel(0.5); tanks.Item(1).setComponentCode(code1); }, 32},
+        {"no formula file", [&] { host.incoming.reset(); }, 8, "\tGETFORMULA\tThe formula file cannot be read:"},
+        {"no colorant of the formula in a tank", [&] { host.incoming = formulaOf({{QStringLiteral("NOPE"), 1.0}}); }, 8,
+         "\tGETFORMULA\tNo tank holds: NOPE"},
+        {"cannot be loaded into the custom window", [&] { host.incoming = formulaOf({{code1, 1.0}}); host.loads = false; }, 8,
+         "\tGETFORMULA\tThe formula could not be loaded"},
+        {"no can", [&] { host.loads = true; app.driver->DrvStatus().simulatePail(false); }, 2, "\tGETFORMULA"},
+        {"a tank runs dry", [&] { app.driver->DrvStatus().simulatePail(true); tanks.Item(1).setCurrentLevel(0.5); tanks.Item(1).setComponentCode(code1); }, 32, "\tGETFORMULA"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
         EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(c.result));
+        EXPECT_TRUE(lastLog().endsWith(QString::fromLatin1(c.log))) << lastLog().toStdString();
     }
 }
 
@@ -401,37 +431,333 @@ TEST_F(CommandProtocolTest, CanHandlingManagerGetsItsCommandOnlyWhenInstalled)
 }
 
 namespace {
-// The simulated machine, noting whether "ABORT" could reach it while it changes mode.
-class ModeWatchingDriver : public SimulatedDriver
+// The simulated machine, noting what each command hands it and whether "ABORT" could reach it
+// meanwhile.
+class WatchingDriver : public SimulatedDriver
 {
 public:
     using SimulatedDriver::SimulatedDriver;
     bool GoDispense(bool agitate) override
     {
-        abortable << (watcher && watcher->isEnabled());
+        note(QStringLiteral("GoDispense agitate %1").arg(agitate));
         return SimulatedDriver::GoDispense(agitate);
     }
     bool GoStandBy() override
     {
-        abortable << (watcher && watcher->isEnabled());
+        note(QStringLiteral("GoStandBy"));
         return SimulatedDriver::GoStandBy();
     }
+    bool PurgeAll(bool onlyInAlarm, bool silent, int mode) override
+    {
+        const DriverPurge &p = cTanks().Item(1).cPurge(1);
+        note(QStringLiteral("PurgeAll alarm %1 silent %2 mode %3").arg(onlyInAlarm).arg(silent).arg(mode)
+             + (mode == 1 ? QStringLiteral(" advanced %1 cc %2 x%3").arg(p.isAdvSettings).arg(p.Ml).arg(p.PreTimes) : QString()));
+        return SimulatedDriver::PurgeAll(onlyInAlarm, silent, mode);
+    }
+    bool PurgeOne(int circuit, int mode) override
+    {
+        const DriverPurge &p = cTanks().Item(circuit).cPurge(1);
+        note(QStringLiteral("PurgeOne %1 mode %2 advanced %3 cc %4 x%5").arg(circuit).arg(mode).arg(p.isAdvSettings).arg(p.Ml).arg(p.PreTimes));
+        return SimulatedDriver::PurgeOne(circuit, mode);
+    }
+    bool CheckMaintenance(bool onRequest, bool manualAllowed) override
+    {
+        note(QStringLiteral("CheckMaintenance asked %1 manual %2").arg(onRequest).arg(manualAllowed));
+        return SimulatedDriver::CheckMaintenance(onRequest, manualAllowed);
+    }
+    int DoseFormula(const QList<int> &circuits, const QList<double> &quantities) override
+    {
+        const QList<DispenseJournal::Found> found = DispenseJournal(reportFolder).pending();
+        journalled = found.size() == 1 ? found.front().entry : std::nullopt;
+        note(QStringLiteral("DoseFormula"));
+        return outcome ? *outcome : SimulatedDriver::DoseFormula(circuits, quantities);
+    }
+    void note(const QString &call)
+    {
+        calls << call;
+        abortable << (watcher && watcher->isEnabled());
+    }
     const ZOR_FileEvent *watcher = nullptr;
+    QStringList calls;
     QList<bool> abortable;
+    QString reportFolder;
+    std::optional<DispenseJournal::Entry> journalled; // the dose's journal as the machine started
+    std::optional<int> outcome; // the dose's answer instead of dosing
+};
+
+// The machine's windows, noting which were asked for.
+class WatchingWindows : public QuietDriverWindows
+{
+public:
+    void showTanks(Driver &) override
+    {
+        shown << QStringLiteral("tanks");
+        if (meanwhile)
+            meanwhile();
+    }
+    std::function<void()> meanwhile;
+    void showManualCommands(Driver &) override { shown << QStringLiteral("manual"); }
+    void showCapMaintenance(Driver &, bool) override { shown << QStringLiteral("cap"); }
+    QStringList shown;
+};
+
+class WatchedCommands : public CommandProtocolTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandProtocolTest::SetUp();
+        auto driver = std::make_unique<WatchingDriver>(DriverFamily::Tessaro);
+        ASSERT_TRUE(driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
+        DriverParameters &p = driver->cParameters();
+        p.MsPerCC = p.MsPerCan = p.MsPerAgitationSecond = 0;
+        p.CapCleaningDays = 0;
+        driver->watcher = &protocol.FE_Abort();
+        driver->reportFolder = app.paths.reportFolder();
+        spy = driver.get();
+        app.driver = std::move(driver);
+    }
+    WatchingDriver *spy = nullptr;
+    WatchingWindows windows;
 };
 } // namespace
 
-// A mode change moves the machine like a dose: the abort watcher is on while it runs.
-TEST_F(CommandProtocolTest, ModeChangesCanBeAborted)
+// A mode change moves the machine like a dose: the abort watcher is on while it runs, and the
+// machine only changes its mode (no stirring on the way to dispensing).
+TEST_F(WatchedCommands, ModeChangesGoToTheMachineAndCanBeAborted)
 {
-    auto driver = std::make_unique<ModeWatchingDriver>(DriverFamily::Tessaro);
-    ASSERT_TRUE(driver->StartConnection(app.paths.DataPath + QStringLiteral("Driver/TESSA")));
-    driver->watcher = &protocol.FE_Abort();
-    ModeWatchingDriver *spy = driver.get();
-    app.driver = std::move(driver);
     silent();
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GOSTANDBYMODE"), {}));
     ASSERT_TRUE(protocol.runCommand(QStringLiteral("GODISPENSEMODE"), {}));
+    EXPECT_EQ(spy->calls, (QStringList{QStringLiteral("GoStandBy"), QStringLiteral("GoDispense agitate 0")}));
     EXPECT_EQ(spy->abortable, (QList<bool>{true, true}));
     EXPECT_FALSE(protocol.FE_Abort().isEnabled());
+}
+
+// What the purge commands hand the machine: all circuits or those in alarm, the cap message only
+// on an attended station, and a "PURGEAT" purge of the quantity asked, poured as it was asked
+// (a machine other than the Corvel without its advanced purge settings), the stored values back
+// afterwards.
+TEST_F(WatchedCommands, PurgeCommandsHandTheMachineWhatWasAsked)
+{
+    app.driver->cParameters().ShowCapMessageAfterPurges = true;
+    DriverTanks &tanks = app.driver->cTanks();
+    for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+        DriverPurge &purge = tanks.Item(circuit).cPurge(1);
+        purge.isAdvSettings = true;
+        purge.commit();
+    }
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("cap")}) << "attended";
+    silent();
+    windows.shown.clear();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEIFALARM"), {}));
+    EXPECT_TRUE(windows.shown.isEmpty()) << windows.shown.join(u',').toStdString();
+
+    struct Case
+    {
+        int machineType;
+        const char *call;
+    };
+    for (const Case &c : {Case{MachineFamily::Tessaro, "PurgeOne 2 mode 1 advanced 0 cc 1.5 x3"},
+                          Case{MachineFamily::Corvel, "PurgeOne 2 mode 1 advanced 1 cc 1.5 x3"}}) {
+        SCOPED_TRACE(c.machineType);
+        app.state.MachineType = c.machineType;
+        spy->calls.clear();
+        const double before = tanks.Item(2).CurrentLevel();
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEAT"), {QStringLiteral("2"), QStringLiteral("1.5"), QStringLiteral("3")}));
+        EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+        EXPECT_EQ(spy->calls, QStringList{QString::fromLatin1(c.call)});
+        EXPECT_NEAR(before - tanks.Item(2).CurrentLevel(), 4.5, 1e-9);
+        const DriverPurge &purge = tanks.Item(2).cPurge(1);
+        EXPECT_TRUE(purge.isAdvSettings);
+        EXPECT_DOUBLE_EQ(purge.Ml, 2.0);
+        EXPECT_EQ(purge.PreTimes, 1);
+    }
+    app.state.MachineType = MachineFamily::Tessaro;
+    spy->calls.clear();
+    const double before = tanks.Item(1).CurrentLevel();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALLAT"), {QStringLiteral("1.5"), QStringLiteral("3")}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_EQ(spy->calls, QStringList{QStringLiteral("PurgeAll alarm 0 silent 1 mode 1 advanced 0 cc 1.5 x3")});
+    EXPECT_NEAR(before - tanks.Item(1).CurrentLevel(), 4.5, 1e-9);
+    for (int circuit = 1; circuit <= tanks.Count(); ++circuit) {
+        SCOPED_TRACE(circuit);
+        EXPECT_TRUE(tanks.Item(circuit).cPurge(1).isAdvSettings);
+        EXPECT_DOUBLE_EQ(tanks.Item(circuit).cPurge(1).Ml, 2.0);
+    }
+    spy->calls.clear();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEALL"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("PURGEIFALARM"), {}));
+    EXPECT_EQ(spy->calls, (QStringList{QStringLiteral("PurgeAll alarm 0 silent 1 mode 0"),
+                                       QStringLiteral("PurgeAll alarm 1 silent 1 mode 0")}));
+}
+
+// "CANISTERS" and "MANUAL" open the machine's windows for the operator.
+TEST_F(WatchedCommands, TheWindowCommandsOpenTheMachinesWindows)
+{
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("CANISTERS"), {}));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("MANUAL"), {}));
+    EXPECT_EQ(windows.shown, (QStringList{QStringLiteral("tanks"), QStringLiteral("manual")}));
+}
+
+// Another program finds the command folder as soon as the protocol is on, and only then.
+TEST_F(CommandProtocolTest, TheStationMakesItsCommandFolderWhenTheProtocolIsOn)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        app.config->ExtCmdEnable = on;
+        app.config->ExtCmdPath = tmp.path() + (on ? QStringLiteral("/on/cmd") : QStringLiteral("/off/cmd"));
+        protocol.applySettings();
+        EXPECT_EQ(QFileInfo(app.config->ExtCmdPath).isDir(), on);
+    }
+}
+
+// "MAINTENANCE" asks the machine for its maintenance now, with the manual commands the
+// parameter allows ("1" yes, "0" no), else those the station's rights allow.
+TEST_F(WatchedCommands, MaintenanceIsAskedWithTheManualCommandsTheParameterAllows)
+{
+    struct Case
+    {
+        const char *parameter;
+        bool rightsAllow;
+        bool manual;
+    };
+    for (const Case &c : {Case{"1", false, true}, Case{"0", true, false}, Case{"", true, true}, Case{"", false, false}}) {
+        SCOPED_TRACE(std::string(c.parameter) + (c.rightsAllow ? " allowed" : " not allowed"));
+        host.manualAllowed = c.rightsAllow;
+        spy->calls.clear();
+        ASSERT_TRUE(protocol.runCommand(QStringLiteral("MAINTENANCE"), {QString::fromLatin1(c.parameter)}));
+        EXPECT_EQ(spy->calls, QStringList{QStringLiteral("CheckMaintenance asked 1 manual %1").arg(c.manual)});
+    }
+}
+
+// A "GETFORMULA" dose is journalled before the machine starts, with the facts of the dose: one
+// can, the customer, the time, a silent dose. Recorded, it leaves no journal; one the machine
+// did not finish leaves none either.
+TEST_F(WatchedCommands, GetFormulaJournalsItsDoseUntilItIsRecorded)
+{
+    ManualClock clock;
+    clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)));
+    silent();
+    app.config->CurrentCustomer = QStringLiteral("Rossi");
+    const QString code = app.driver->cTanks().Item(1).cComponent()->Code;
+    Formula incoming = formulaOf({{code, 1.0}});
+    incoming.setJobNumber(QStringLiteral("J-7"));
+    incoming.setNumberOfCans(3);
+    host.incoming = incoming;
+    const QString lastDispense = app.paths.reportFolder() + QStringLiteral("LastDispense.txt");
+    auto pending = [&] { return DispenseJournal(app.paths.reportFolder()).pending(); };
+
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    ASSERT_TRUE(spy->journalled);
+    const DispenseJournal::Entry entry = *spy->journalled;
+    EXPECT_FALSE(entry.doseId.isEmpty());
+    EXPECT_EQ(entry.jobNumber, QStringLiteral("J-7"));
+    EXPECT_EQ(entry.cans, 1);
+    EXPECT_EQ(Formula::fromBytes(entry.formulaBytes).numberOfCans(), 1);
+    EXPECT_EQ(entry.customer, QStringLiteral("Rossi"));
+    EXPECT_DOUBLE_EQ(entry.startedOle, FormulaDb::toOleDate(clock.now()));
+    EXPECT_TRUE(entry.silent);
+    EXPECT_FALSE(entry.pouredWhole);
+    EXPECT_TRUE(QFile::exists(lastDispense)) << "recorded";
+    EXPECT_TRUE(pending().isEmpty());
+    {
+        // Recorded as a formula of the database, not as one the operator made by hand.
+        ReportStore store;
+        ASSERT_TRUE(store.open(app.paths.reportFolder()));
+        const QList<ReportRecord> records = store.queryByJobNumber(QStringLiteral("J-7"));
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_FALSE(records.front().manualFormula);
+    }
+
+    // The report cannot take the dose now (its file's place is taken): it keeps the dose aside
+    // for its next open, and the journal has done its work.
+    ASSERT_TRUE(QFile::remove(lastDispense));
+    ASSERT_TRUE(QFile::remove(app.paths.reportFolder() + QStringLiteral("Report.db")));
+    ASSERT_TRUE(QDir().mkpath(app.paths.reportFolder() + QStringLiteral("Report.db")));
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QStringLiteral("0"));
+    EXPECT_TRUE(pending().isEmpty());
+    ASSERT_TRUE(QDir(app.paths.reportFolder() + QStringLiteral("Report.db")).removeRecursively());
+
+    spy->outcome = Driver::DoseStopped;
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(CommandProtocol::DoseStopped));
+    EXPECT_TRUE(pending().isEmpty());
+
+    // A station in demonstration mode takes the time a dose would take before it answers.
+    spy->outcome.reset();
+    app.driver->cParameters().DemoMode = true;
+    const QDateTime started = clock.now();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_GE(started.msecsTo(clock.now()), 10000);
+}
+
+// Without its journal the dose is not started: the other program is told the station cannot.
+TEST_F(WatchedCommands, GetFormulaWithoutAJournalDosesNothing)
+{
+    silent();
+    TestFiles::write(DispenseJournal::folderFor(app.paths.reportFolder()).chopped(1), "a file where the journal goes");
+    const QString code = app.driver->cTanks().Item(1).cComponent()->Code;
+    host.incoming = formulaOf({{code, 1.0}});
+    const double level = app.driver->cTanks().Item(1).CurrentLevel();
+    ASSERT_TRUE(protocol.runCommand(QStringLiteral("GETFORMULA"), {}));
+    EXPECT_EQ(replied(QStringLiteral("RESULT")), QString::number(CommandProtocol::NotAvailable));
+    EXPECT_TRUE(lastLog().contains(QStringLiteral("\tGETFORMULA\tThe dispense journal cannot be written:"))) << lastLog().toStdString();
+    EXPECT_FALSE(spy->calls.contains(QStringLiteral("DoseFormula")));
+    EXPECT_DOUBLE_EQ(app.driver->cTanks().Item(1).CurrentLevel(), level);
+}
+
+// The command file's watcher: a file put there or written again is a command, taken one at a
+// time and only while the protocol is on; while one runs, the last answer is gone (it answered
+// another command) and a second file waits for its turn.
+TEST_F(WatchedCommands, TheCommandFileIsTakenOneCommandAtATime)
+{
+    const QString file = input();
+    auto event = [&](int kind) { Q_EMIT protocol.FE_ExtCmd().FileEvent(kind, file); };
+    for (const int kind : {int(ZOR_FileEvent::NewFile), int(ZOR_FileEvent::ChangedFile)}) {
+        SCOPED_TRACE(kind);
+        TestFiles::write(input(), "VERSION\r\n");
+        host.calls.clear();
+        event(kind);
+        EXPECT_FALSE(QFile::exists(input()));
+        EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
+        EXPECT_EQ(host.calls.value(0), QStringLiteral("inputs off 1"));
+    }
+
+    bool answerGone = false;
+    windows.meanwhile = [&] {
+        answerGone = !QFile::exists(output());
+        TestFiles::write(input(), "VERSION\r\n");
+        event(ZOR_FileEvent::NewFile);
+    };
+    TestFiles::write(input(), "CANISTERS\r\n");
+    event(ZOR_FileEvent::NewFile);
+    EXPECT_TRUE(answerGone);
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("CANISTERS"));
+    EXPECT_TRUE(QFile::exists(input())) << "the second command waits";
+    windows.meanwhile = {};
+    event(ZOR_FileEvent::ChangedFile);
+    EXPECT_EQ(replied(QStringLiteral("INPUT")), QStringLiteral("VERSION"));
+
+    app.config->ExtCmdEnable = false;
+    TestFiles::write(input(), "VERSION\r\n");
+    host.calls.clear();
+    event(ZOR_FileEvent::NewFile);
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(u',').toStdString();
+    EXPECT_TRUE(QFile::exists(input()));
+}
+
+// "ABORT" reaches the station through its own watcher, written in place or put there.
+TEST_F(WatchedCommands, AnAbortIsTakenHoweverItArrives)
+{
+    for (const int kind : {int(ZOR_FileEvent::NewFile), int(ZOR_FileEvent::ChangedFile)}) {
+        SCOPED_TRACE(kind);
+        TestFiles::write(input(), "ABORT\r\n");
+        Q_EMIT protocol.FE_Abort().FileEvent(kind, input());
+        EXPECT_FALSE(QFile::exists(input()));
+    }
 }

@@ -1,7 +1,10 @@
 #include "external/QueueIntake.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
 #include "outside/ext_formula/ExtFormulaFormat.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "outside/formula_db/Formula.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -155,4 +158,39 @@ TEST_F(DispenseQueueTest, IntakeDeletesOnlyWhatTheStoreCommittedAndNeverQueuesTw
     ZOR_DispenseQueue again;
     ASSERT_TRUE(again.open(folder));
     EXPECT_EQ(again.count(), 2);
+}
+
+// A formula another program hands over joins the queue under its file's own name (the folder
+// is no part of it), with its cans and the time it came, and keeps the program's own text when
+// asked to (else the station's standard text of the formula); another station reads the same.
+TEST_F(DispenseQueueTest, AFormulaFromAnotherProgramKeepsItsFileItsCansAndItsText)
+{
+    const QString orders = tmp.filePath(QStringLiteral("orders"));
+    ASSERT_TRUE(QDir().mkpath(orders));
+    const QByteArray own = "CODE=F7\nCANS=3\n; the program's own remark\n";
+    writeFile(orders + QStringLiteral("/order.txt"), own);
+    Formula formula;
+    formula.setNumberOfCans(3);
+    const double before = FormulaDb::toOleDate(QDateTime::currentDateTime());
+    ASSERT_TRUE(queue.addExternal(QStringLiteral("C:/somewhere/order.txt"), orders, true, formula));
+    formula.setCode(QStringLiteral("F8"));
+    ASSERT_TRUE(queue.addExternal(QStringLiteral("order.txt"), orders, false, formula));
+    const double after = FormulaDb::toOleDate(QDateTime::currentDateTime());
+
+    ZOR_DispenseQueue again;
+    ASSERT_TRUE(again.open(folder));
+    ASSERT_EQ(again.count(), 2);
+    for (int position : {1, 2}) {
+        SCOPED_TRACE(position);
+        const QueueEntry e = again.entry(position);
+        EXPECT_EQ(e.kind, QueueEntry::External);
+        EXPECT_EQ(e.fileName, QStringLiteral("order.txt"));
+        EXPECT_EQ(e.cans, 3);
+        EXPECT_GE(e.created, before);
+        EXPECT_LE(e.created, after);
+    }
+    EXPECT_EQ(again.entry(1).name, QStringLiteral("order.txt")) << "a formula without a name is named after its file";
+    EXPECT_EQ(again.entry(2).name, QStringLiteral("F8"));
+    EXPECT_EQ(again.fileData(again.entry(1).number), own);
+    EXPECT_EQ(again.fileData(again.entry(2).number), ZOR_ExtFormula::standardText(formula));
 }

@@ -2,6 +2,7 @@
 
 #include "dispensing/CheckDispenseRules.h"
 #include "dispensing/DispenseDialogs.h"
+#include "dispensing/DispenseRequest.h"
 #include "station/Class_ParForm.h"
 #include "mainwindow/ui/Frm_Main.h"
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
@@ -9,7 +10,10 @@
 #include "outside/driver/Driver.h"
 #include "outside/ext_formula/ZOR_ExtFormula.h"
 #include "outside/formula_db/ui/ZOR_CanFormula.h"
+#include "outside/formula_db/ui/CustomRowModel.h"
+#include "outside/formula_db/ui/ZOR_CustomFormulaSel.h"
 #include "outside/utilities/IniFile.h"
+#include "support/DemoStation.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -100,6 +104,7 @@ TEST_F(QueueAndExternalTest, UnreadableQueueEntryOffersItsRemoval)
     EXPECT_TRUE(box.calls().first().text.startsWith(QStringLiteral("Unable to load the formula\r\n\r\nRemove formula from queue\r\n")));
     EXPECT_EQ(box.calls().first().style, MsgStyle::YesNo);
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    EXPECT_FALSE(w.isTabVisible(3)) << "the queue's tab went with its last entry";
     w.requestQuit();
 }
 
@@ -208,11 +213,16 @@ TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
     bool saves = false;
     w.hooks().formulaEditor = [&](QWidget *, Formula *formula) {
         edited << (formula ? formula->code() : QString());
-        return saves;
+        bool saved = false;
+        return saves && formula && formula->saveAsCustom(*app.db, false, &saved) && saved;
     };
     start(w);
     dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    auto *customList = w.findChild<ZOR_CustomFormulaSel *>(QStringLiteral("FS_Custom"));
+    ASSERT_NE(customList, nullptr);
+    w.selectTab(2);
+    const int customRows = customList->model()->rowCount();
     w.selectTab(3);
     const double before = totalLevel(*app.driver);
 
@@ -228,6 +238,8 @@ TEST_F(QueueAndExternalTest, AQueuedFormulaIsSavedThroughTheFormulaEditor)
     w.DispenseFromQueue();
     EXPECT_EQ(edited.size(), 2);
     EXPECT_EQ(w.dispenseQueue()->count(), 0);
+    EXPECT_FALSE(w.isTabVisible(3)) << "the saved entry left the queue";
+    EXPECT_EQ(customList->model()->rowCount(), customRows + 1) << "the saved formula is in the custom list";
     EXPECT_EQ(totalLevel(*app.driver), before);
     w.requestQuit();
 }
@@ -244,5 +256,32 @@ TEST_F(QueueAndExternalTest, AFormulaLoadedForGetFormulaShowsOnTheCustomTab)
     ASSERT_TRUE(reader.readBytes(twoCans, formula));
     ASSERT_TRUE(w.hooks().loadExternalFormula(formula, nullptr));
     EXPECT_EQ(w.selectedTab(), 2);
+    w.requestQuit();
+}
+
+// A queued file shown in the custom panel is the station's own once its entry is gone: its dose
+// leaves the window on the custom tab though the queue holds another entry by then.
+TEST_F(QueueAndExternalTest, AQueuedFileShownAfterItsEntryWentDosesAsTheStationsOwn)
+{
+    Frm_Main w(app);
+    start(w);
+    dropFile(intake() + QStringLiteral("/order.txt"), twoCans);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dispenseQueue() && w.dispenseQueue()->count() == 1; }, 8000));
+    w.selectTab(3);
+    w.queueView()->setSelectedPosition(1);
+    Q_EMIT w.queueView()->displayRequested();
+    ASSERT_EQ(w.selectedTab(), 2);
+    ASSERT_EQ(w.dispenseSource(true), DispenseRequestHost::FromQueue);
+    ASSERT_TRUE(w.dispenseQueue()->remove(1));
+    w.RefreshDispenseQueue();
+    ASSERT_TRUE(w.dispenseQueue()->add(DemoStation::firstFormula(*app.db)));
+    w.RefreshDispenseQueue();
+
+    const double before = totalLevel(*app.driver);
+    w.dispenseFromPanel(true);
+    EXPECT_LT(totalLevel(*app.driver), before);
+    EXPECT_EQ(w.selectedTab(), 2);
+    ASSERT_EQ(w.dispenseQueue()->count(), 1);
+    EXPECT_EQ(w.dispenseQueue()->entry(1).dosedCans, 0);
     w.requestQuit();
 }

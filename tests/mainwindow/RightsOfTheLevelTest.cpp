@@ -3,6 +3,8 @@
 #include "mainwindow/ui/Frm_Main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 
 using RightsOfTheLevelTest = MainWindowFixture;
@@ -32,4 +34,17 @@ TEST_F(RightsOfTheLevelTest, TheWindowShowsWhatTheLoggedInLevelMayDo)
     app.state.MachineType = MachineFamily::NoMachine;
     w.ApplyRights();
     EXPECT_FALSE(w.leftButton(1)->isVisibleTo(&w));
+}
+
+// The busy pointer shown while the rights are applied is the window's own: a busy pointer
+// another job put up before is still there afterwards.
+TEST_F(RightsOfTheLevelTest, ApplyingTheRightsTakesDownOnlyItsOwnBusyPointer)
+{
+    Frm_Main w(app);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    w.ApplyRights();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -349,3 +349,20 @@ TEST(GetMaxFractionsForControls, FollowsShowMoreFraction)
         EXPECT_EQ(c.GetMaxFractionsForControls(), k.expected) << k.show << " " << k.max;
     }
 }
+
+// The file's plain numbers are written with a point whatever the station's language, so they
+// read the same under a locale whose point groups thousands; the money factor follows the
+// locale, grouped or not. A colour that is no number keeps the default.
+TEST_F(ConfigLoad, NumbersReadTheSameUnderALocaleThatGroupsWithAPoint)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    writeSettings("[Settings]\r\nAdvancedFormulaRound=1.250\r\nScaleDetectPercT=1.250\r\nCurrencyFactor=1.234,5\r\n"
+                  "FormulaCustomColor_BackColor=red\r\n"
+                  "[cStandardAdjustment]\r\nCount=1\r\nAdjustment1=1.250\r\n");
+    const auto c = loaded();
+    EXPECT_DOUBLE_EQ(c->AdvancedFormulaRound, 1.25);
+    EXPECT_FLOAT_EQ(c->ScaleDetectPercT, 1.25f);
+    EXPECT_DOUBLE_EQ(c->CurrencyFactor, 1234.5);
+    EXPECT_EQ(c->FormulaCustomColor.BackColor, ColourPair::DefaultBackColor);
+    EXPECT_EQ(c->cStandardAdjustment, QList<double>{1.25});
+}

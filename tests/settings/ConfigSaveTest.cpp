@@ -379,8 +379,22 @@ TEST_F(ConfigSave, UnreadableFileIsNotReplaced)
     EXPECT_FALSE(c->SaveOnINI(&error));
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
     EXPECT_FALSE(storeFile().isEmpty()) << "the other file is still written";
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The settings could not be saved:\r\n") + iniPath() + QStringLiteral(": ")))
-        << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("The settings could not be saved:\r\n") + iniPath()
+                         + QStringLiteral(": it could not be read, so it was left as it was"));
+    EXPECT_FALSE(c->setInfoLine(1, QStringLiteral("Assistenza"))) << "nothing could be written";
+}
+
+// A station that takes commands makes its command folder when its settings are saved, but not
+// the folders above it: a missing parent is a wrong path.
+TEST_F(ConfigSave, TheCommandFolderIsMadeWithTheSave)
+{
+    const auto c = loaded();
+    c->ExtCmdEnable = true;
+    for (const QString &folder : {root() + QStringLiteral("/cmd"), root() + QStringLiteral("/missing/cmd")}) {
+        c->ExtCmdPath = folder;
+        ASSERT_TRUE(c->SaveOnINI());
+        EXPECT_EQ(QFileInfo(folder).isDir(), !folder.contains(QStringLiteral("missing"))) << folder.toStdString();
+    }
 }
 
 // A save that loses the store's identity is said, not reported as done.

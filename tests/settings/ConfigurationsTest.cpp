@@ -225,3 +225,52 @@ TEST_F(Configurations, AFailedCopyIsReportedAndLeavesNoSettingsFile)
     EXPECT_TRUE(error.endsWith(QStringLiteral("ZOR_Config.Ini_3"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(appData() + QStringLiteral("/ZOR_Config.Ini_3")));
 }
+
+// A change the list file cannot take leaves the list as it was, in the station as on the disk;
+// a change that is saved writes the whole list.
+TEST_F(Configurations, AChangeTheFileCannotTakeLeavesTheListAsItWas)
+{
+    writeList(QByteArray(threeConfigurations).replace("bSettings=1\r\n", ""));
+    m_list.LoadFromINI();
+    m_list.IndexSelected = 3;
+    ASSERT_TRUE(m_list.rename(1, QStringLiteral("Front counter")));
+    EXPECT_EQ(names(reloaded()), (QStringList{QStringLiteral("Front counter"), QStringLiteral("Industry"), QStringLiteral("Wood")}));
+    EXPECT_TRUE(listText().contains(QStringLiteral("bSettings=1")));
+    EXPECT_FALSE(m_list.rename(0, QStringLiteral("Nowhere")));
+    EXPECT_FALSE(m_list.rename(4, QStringLiteral("Nowhere")));
+
+    // The list file's place is taken by a folder: nothing can be saved.
+    ASSERT_TRUE(QFile::remove(listFile()));
+    ASSERT_TRUE(QDir().mkpath(listFile()));
+    const QStringList before = names(m_list);
+    QString error;
+    EXPECT_FALSE(m_list.addNamed(QStringLiteral("Metal"), &error));
+    EXPECT_FALSE(m_list.rename(2, QStringLiteral("Industrial"), &error));
+    EXPECT_FALSE(m_list.removeLast(&error));
+    EXPECT_EQ(names(m_list), before);
+    EXPECT_EQ(m_list.IndexSelected, 3);
+    ASSERT_TRUE(QDir(listFile()).removeRecursively());
+
+    // The selection of a removed configuration goes back to the one in use.
+    ASSERT_TRUE(m_list.removeLast());
+    EXPECT_EQ(m_list.IndexSelected, m_list.active());
+    EXPECT_FALSE(m_list.prepareFiles(0));
+    EXPECT_FALSE(m_list.prepareFiles(m_list.Count() + 1));
+}
+
+// What an interrupted copy left under its temporary names is replaced by a whole copy.
+TEST_F(Configurations, TheLeftoversOfAnInterruptedCopyAreReplaced)
+{
+    writeList(threeConfigurations);
+    m_list.LoadFromINI();
+    m_list.bCustom = true;
+    TestFiles::write(appData() + QStringLiteral("/ZOR_Config.Ini"), "[Settings]\r\nFormName=Main shop\r\n");
+    TestFiles::write(mainPath() + QStringLiteral("/Custom/CustomData.db"), "custom formulas");
+    TestFiles::write(appData() + QStringLiteral("/ZOR_Config.Ini_2.partial"), "[Settings]\r\nForm");
+    TestFiles::write(mainPath() + QStringLiteral("/Custom_2.partial/CustomData.db"), "custom");
+    ASSERT_TRUE(m_list.prepareFiles(2));
+    EXPECT_EQ(TestFiles::read(appData() + QStringLiteral("/ZOR_Config.Ini_2")), QByteArray("[Settings]\r\nFormName=Main shop\r\n"));
+    EXPECT_EQ(TestFiles::read(mainPath() + QStringLiteral("/Custom_2/CustomData.db")), QByteArray("custom formulas"));
+    EXPECT_FALSE(QFileInfo::exists(appData() + QStringLiteral("/ZOR_Config.Ini_2.partial")));
+    EXPECT_FALSE(QFileInfo::exists(mainPath() + QStringLiteral("/Custom_2.partial")));
+}

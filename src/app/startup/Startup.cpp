@@ -276,7 +276,8 @@ bool Startup::chooseAndCreateDriver()
     DriverChoiceInput input;
     input.programPath = m_app.paths.ProgramPath;
     input.machineType = m_app.config->eMachineType;
-    DriverChoiceResult result = ChooseDriver(input, installedDriverCreator(m_app.paths.ProgramPath));
+    DriverChoiceResult result = ChooseDriver(input, m_driverCreator ? m_driverCreator
+                                                                    : installedDriverCreator(m_app.paths.ProgramPath));
     m_app.state.TessaPresent = result.tessaPresent;
     m_app.state.CorvelPresent = result.corvelPresent;
     m_app.config->eMachineType = result.machineType;

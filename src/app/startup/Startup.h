@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup/CommandLine.h"
+#include "app/startup/DriverChoice.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class Application;
-class Driver;
 
 // The start-up sequence: from the command line to the moment the main window may be shown.
 // Runs on the user-interface thread before any window exists.
@@ -31,6 +31,8 @@ public:
     void setProgramPath(const QString &folder) { m_programPath = folder; }
     // Older-installation candidates for the import offer (tests replace them).
     void setImportCandidates(const QStringList &folders) { m_importCandidates = folders; m_candidatesSet = true; }
+    // What makes the driver (the simulated machines installed beside the program by default).
+    void setDriverCreator(DriverCreator create) { m_driverCreator = std::move(create); }
 
     Outcome run();
     QString errorText() const { return m_error; }
@@ -55,6 +57,7 @@ private:
     QString m_customFolder; // the custom formula folder of the configuration started on
     QStringList m_importCandidates;
     bool m_candidatesSet = false;
+    DriverCreator m_driverCreator;
     QString m_error;
 };
 

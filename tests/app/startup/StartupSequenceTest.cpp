@@ -1,5 +1,24 @@
 #include "StartupSequenceFixture.h"
 
+#include "outside/driver/SimulatedDriver.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+// A machine whose connection breaks inside the driver instead of answering false.
+class ThrowingDriver : public SimulatedDriver
+{
+public:
+    using SimulatedDriver::SimulatedDriver;
+    bool StartConnection(const QString &) override { throw std::runtime_error("the port vanished"); }
+};
+
+} // namespace
+
 // "/TS" puts the whole station in touch mode, whatever its settings say: the settings object,
 // the machine's windows and the login windows.
 TEST_F(StartupSequence, TheTouchSwitchReachesTheSettingsTheMachineAndTheLogin)
@@ -94,14 +113,31 @@ TEST_F(StartupSequence, AnInvisibleStartAsksNothing)
     EXPECT_TRUE(box.calls().isEmpty());
 }
 
-TEST_F(StartupSequence, ADataFolderThatCannotBeMadeEndsTheStartWithItsName)
+// A data folder the station cannot write in ends the start with its name, before anything is
+// written: a file where the folder goes, and a folder that exists but takes no file (even root
+// cannot make one in /proc).
+TEST_F(StartupSequence, ADataFolderThatCannotBeMadeOrWrittenEndsTheStartWithItsName)
 {
-    TestFiles::write(tmp.filePath(QStringLiteral("home/ORVO_SW")), "a file where the folder goes");
-    Startup startup(app, commandLine);
-    startup.setProgramPath(program());
-    startup.setImportCandidates({});
-    EXPECT_EQ(startup.run(), Startup::Outcome::DataFolderError);
-    EXPECT_TRUE(startup.errorText().contains(QStringLiteral("ORVO_SW"))) << startup.errorText().toStdString();
+    enum class Block { FileInTheWay, FolderTakesNoFile };
+    for (const Block block : {Block::FileInTheWay, Block::FolderTakesNoFile}) {
+        SCOPED_TRACE(block == Block::FileInTheWay ? "a file in the way" : "a folder that takes no file");
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        if (block == Block::FileInTheWay) {
+            TestFiles::write(home.filePath(QStringLiteral("ORVO_SW")), "a file where the folder goes");
+        } else {
+            ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("ORVO_SW/MAIN"))));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), home.filePath(QStringLiteral("ORVO_SW/MAIN/AppData"))));
+        }
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        EXPECT_EQ(startup.run(), Startup::Outcome::DataFolderError);
+        EXPECT_TRUE(startup.errorText().contains(QStringLiteral("ORVO_SW/MAIN/AppData"))) << startup.errorText().toStdString();
+        EXPECT_FALSE(fresh.config);
+        forget();
+    }
 }
 
 // The program speaks the settings' language from the start on, with the shipped dictionary; the
@@ -114,7 +150,11 @@ TEST_F(StartupSequence, TheStartSpeaksTheSettingsLanguageAndFindsTheStoreAndTheC
                             program() + QStringLiteral("Translation/Diz_Main.db")));
     setting("Language", QStringLiteral("Italian"));
     TestFiles::write(data() + QStringLiteral("Driver/TESSA/Local/Store.Ini"), "[Information]\r\nStoreNumber=77\r\n");
-    TestFiles::write(tmp.filePath(QStringLiteral("QBX/ORVO_QBXManager")), "");
+    // The manager is started: it leaves a mark beside itself.
+    const QString started = tmp.filePath(QStringLiteral("QBX/started"));
+    const QString manager = tmp.filePath(QStringLiteral("QBX/ORVO_QBXManager"));
+    TestFiles::write(manager, "#!/bin/sh\n: > '" + started.toUtf8() + "'\n");
+    ASSERT_TRUE(QFile::setPermissions(manager, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_EQ(start(), Startup::Outcome::ShowMainWindow);
     EXPECT_EQ(Translate(105, QStringLiteral("Prices")), QStringLiteral("Prezzi"));
     EXPECT_EQ(app.config->StoreNumber, QStringLiteral("77"));
@@ -122,11 +162,54 @@ TEST_F(StartupSequence, TheStartSpeaksTheSettingsLanguageAndFindsTheStoreAndTheC
     EXPECT_EQ(app.config->QBXDispensedIniFile, data() + QStringLiteral("QBX/Queue/Dispensed.cqi"));
     EXPECT_EQ(app.config->QBXCommandsINIFile, data() + QStringLiteral("QBX/Queue/Command.tci"));
     EXPECT_TRUE(QFileInfo(data() + QStringLiteral("QBX/Queue")).isDir());
+    const QDeadlineTimer patience(20000);
+    while (!QFile::exists(started) && !patience.hasExpired())
+        QThread::msleep(5);
+    EXPECT_TRUE(QFile::exists(started)) << "the can manager was not started";
     // The machine's, the database's and the login's windows speak it too.
     EXPECT_EQ(app.driver->cDrvLanguage().CurrentLanguage, QStringLiteral("Italian"));
     EXPECT_EQ(app.driver->cDrvLanguage().DrvScaleDbLanguagePath, data() + QStringLiteral("Translation/Diz_DrvScale.db"));
     EXPECT_EQ(app.db->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_EQ(app.db->dictionary().path(), data() + QStringLiteral("Translation/Diz_Main.db"));
+    EXPECT_TRUE(app.db->dictionary().isOpen());
     EXPECT_EQ(app.login->dictionary().language(), QStringLiteral("Italian"));
+    EXPECT_EQ(app.login->dictionary().path(), data() + QStringLiteral("Translation/Diz_DrvLogin.db"));
+    // The database reads the station's own database settings, and the command folder is in the
+    // shared data folder.
+    EXPECT_EQ(&app.db->settings(), app.dbSettings.get());
+    EXPECT_EQ(app.config->ExtCmdPath, data() + QStringLiteral("ExtCommands/"));
     EXPECT_TRUE(app.state.TessaPresent);
     EXPECT_TRUE(app.state.CorvelPresent);
+}
+
+// Without a driver the start ends before the machine is touched, the reason shown by the
+// driver's creation; a driver whose connection throws is a machine that did not connect.
+TEST_F(StartupSequence, ADriverThatCannotBeMadeOrConnectedEndsTheStart)
+{
+    {
+        SCOPED_TRACE("a descriptor of another driver, no other family installed");
+        TestFiles::write(tmp.filePath(QStringLiteral("Driver/Tessa/ZOR_MLTessaro.drv")), "[Driver]\r\nTypeName=Other\r\n");
+        ASSERT_TRUE(QFile::remove(tmp.filePath(QStringLiteral("Driver/Corvel_Uxa/ZOR_MLCorvel.drv"))));
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        EXPECT_EQ(startup.run(), Startup::Outcome::EndSilently);
+        EXPECT_FALSE(fresh.driver);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().front().title, QStringLiteral("Tessa Driver"));
+        forget();
+    }
+    {
+        SCOPED_TRACE("a connection that throws");
+        Application fresh;
+        Startup startup(fresh, commandLine);
+        startup.setProgramPath(program());
+        startup.setImportCandidates({});
+        startup.setDriverCreator([](DriverFamily family, QString *) { return std::make_unique<ThrowingDriver>(family); });
+        EXPECT_EQ(startup.run(), Startup::Outcome::DriverNotConnected);
+        EXPECT_EQ(startup.errorText(), QStringLiteral("The dispenser cannot be connected: -"));
+        EXPECT_FALSE(fresh.driver);
+        forget();
+    }
 }

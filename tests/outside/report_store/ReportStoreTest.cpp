@@ -245,3 +245,69 @@ TEST(ReportAdvExporter, SendsSaleDocumentsOnlyWhenEnabled)
     EXPECT_EQ(json.value(QStringLiteral("cans")).toArray().at(0).toObject().value(QStringLiteral("barcode")).toString(),
               QStringLiteral("BC1"));
 }
+
+// A dispense kept aside while the store refused it is stored on the next open with every fact
+// it had: the pending copy loses nothing of the header, its cans or their lines.
+TEST(ReportStore, APendingCopyKeepsEveryFactOfTheDispense)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    ReportHeader h = header(QStringLiteral("J-9"), QStringLiteral("Rossi"), 45001, 2);
+    h.formula.setDescription(QStringLiteral("Sand"));
+    h.rulesNumber = 4;
+    h.time = 0.625;
+    h.manualFormula = true;
+    h.levelName = QStringLiteral("Supervisor");
+    h.extra = 7.5;
+    h.station = QStringLiteral("Counter 2");
+    ReportLine &line = h.cans[1].lines[1];
+    line.requiredGrams = 2.6;
+    line.dispensedGrams = 1.9;
+    line.byScale = true;
+    line.toDose = true;
+    line.leftUndosed = true;
+    for (int i = 0; i < 4; ++i)
+        line.extra[i] = 10.0 + i;
+    {
+        ReportStore refusing;
+        ASSERT_TRUE(refusing.open(folder));
+        refusing.close();
+        EXPECT_FALSE(refusing.save(h));
+        ASSERT_TRUE(refusing.keptPending());
+    }
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    const QList<ReportRecord> records = store.queryByJobNumber(QStringLiteral("J-9"));
+    ASSERT_EQ(records.size(), 1);
+    const ReportRecord &r = records.front();
+    EXPECT_EQ(r.customer, QStringLiteral("Rossi"));
+    EXPECT_EQ(r.operatorName, QStringLiteral("Anna"));
+    EXPECT_EQ(r.levelName, QStringLiteral("Supervisor"));
+    EXPECT_EQ(r.date, 45001);
+    EXPECT_DOUBLE_EQ(r.time, 0.625);
+    EXPECT_TRUE(r.manualFormula);
+    EXPECT_EQ(r.station, QStringLiteral("Counter 2"));
+    EXPECT_EQ(r.formula().description(), QStringLiteral("Sand"));
+    EXPECT_TRUE(store.contains(h.uid));
+    bool ok = false;
+    const QList<ReportCan> cans = store.cans(r.id, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(cans.size(), 2);
+    EXPECT_EQ(cans[1].number, 2);
+    ASSERT_EQ(cans[1].lines.size(), 2);
+    const ReportLine &back = cans[1].lines[1];
+    EXPECT_EQ(back.can, 2);
+    EXPECT_EQ(back.line, 2);
+    EXPECT_EQ(back.colorantId, 3);
+    EXPECT_DOUBLE_EQ(back.requiredCc, 2.0);
+    EXPECT_DOUBLE_EQ(back.requiredGrams, 2.6);
+    EXPECT_DOUBLE_EQ(back.dispensedCc, 1.5);
+    EXPECT_DOUBLE_EQ(back.dispensedGrams, 1.9);
+    EXPECT_DOUBLE_EQ(back.difference, -0.5);
+    EXPECT_DOUBLE_EQ(back.differencePercent, -25.0);
+    EXPECT_TRUE(back.byScale);
+    EXPECT_TRUE(back.toDose);
+    EXPECT_TRUE(back.leftUndosed);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(back.extra[i], 10.0 + i) << i;
+}
