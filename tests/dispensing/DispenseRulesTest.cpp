@@ -51,10 +51,13 @@ protected:
 };
 
 // What a colour match may formulate with: the colorants a substitution replaces whenever they
-// are poured (the demo's Lemon Yellow, the fixture's grams rule on 13), and no other.
+// are poured (the demo's Lemon Yellow, the fixture's rules on 6, 12 and 13, also those whose
+// substitute cannot be poured), and no other.
 TEST_F(DispenseRulesTest, TheColorantsEverySubstitutionReplacesAreKnownBeforeAMatch)
 {
-    EXPECT_EQ(DispenseRulesCheck::alwaysReplaced(app), (QStringList {app.db->colorant(13)->code, app.db->colorant(14)->code}));
+    EXPECT_EQ(DispenseRulesCheck::alwaysReplaced(app),
+              (QStringList {app.db->colorant(6)->code, app.db->colorant(12)->code, app.db->colorant(13)->code,
+                            app.db->colorant(14)->code}));
 }
 
 } // namespace
