@@ -275,3 +275,40 @@ TEST_F(MatchJourney, ClosedWhileMatchingLoadsNothing)
 }
 
 } // namespace
+
+// A correction in the nearest formula's own base, whose can holds another quantity of base than
+// the chosen base's: the window shows the amounts the machine is then given, not the ones worked
+// out for the chosen can.
+TEST_F(MatchJourney, ACorrectionInItsOwnBaseIsDosedAsTheWindowShowsIt)
+{
+    Frm_Main &w = startProgram();
+    std::optional<MatchSession::Offer> chosen;
+    QString card, chosenBase;
+    whenOpened<Frm_Match>([&](Frm_Match &window) {
+        chosenBase = window.baseChoice()->currentText();
+        window.kindChoice()->setCurrentIndex(int(MatchInput::TypedLabD65));
+        window.colourText()->clear();
+        type(window.colourText(), QStringLiteral("L*=45 a*=20 b*=30"));
+        match(window, window.matchButton());
+        if (!window.session().offers(Kind::Corrected).isEmpty()) {
+            card = window.grid(Kind::Corrected)->item(0, 1)->text();
+            chosen = choose(window, Kind::Corrected, 0);
+        }
+        return window.result();
+    });
+    click(w.matchButton());
+    ASSERT_TRUE(allDialogsAnswered());
+    ASSERT_TRUE(chosen && chosen->formula);
+    ASSERT_FALSE(chosenBase.contains(QLatin1Char('(') + chosen->proposal.base + QLatin1Char(')')))
+        << "the correction is in the chosen base: nothing to tell apart";
+    answerCustomer();
+    click(w.customPanel()->doseButton());
+    step(QStringLiteral("dosed"));
+    const DriverFormula &dosed = machineFormula();
+    EXPECT_EQ(dosed.BaseCode, chosen->proposal.base);
+    for (int i = 1; i <= dosed.Count(); ++i) {
+        const QString amount = dosed.Item(i).cComponent.Code + QLatin1Char(' ')
+            + QLocale().toString(dosed.Item(i).QuantityCC, 'f', 2) + QStringLiteral(" cc");
+        EXPECT_TRUE(card.contains(amount)) << amount.toStdString() << " not in the card:\n" << card.toStdString();
+    }
+}

@@ -455,8 +455,16 @@ void Frm_Match::showOffer(QTableWidget *g, int row, const MatchSession::Offer &o
         else
             lines << daylight + QStringLiteral("  ·  ") + others;
         const int perLine = m_touch ? 2 : 3;
+        // What the machine would be given: the formula's own amounts in the can it loads in
+        // (a correction in its own base holds another quantity of base than the chosen can).
+        QList<ColourMatch::Line> shown = offer.proposal.lines;
+        if (offer.formula) {
+            shown.clear();
+            for (const FormulaDb::ColorantLine &line : offer.formula->inCan().lines())
+                shown.append({ line.code, line.cc });
+        }
         QStringList amounts;
-        for (const ColourMatch::Line &line : offer.proposal.lines) {
+        for (const ColourMatch::Line &line : std::as_const(shown)) {
             amounts << line.code + QLatin1Char(' ') + number(line.cc) + QStringLiteral(" cc");
             if (amounts.size() == perLine) {
                 lines << amounts.join(QStringLiteral("  ·  "));
