@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSqlDatabase>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -103,6 +105,10 @@ NearestStep nearestStep(FormulaDbConnection &db, const Request &request)
     const int candidates = std::max(request.nearestCount * 4, 12);
     QList<std::pair<FormulaDb::ColourHit, std::optional<Formula>>> found;
     QList<qint32> baseIds { base->id };
+    if (request.everyBase)
+        for (const FormulaDb::Base &b : db.bases())
+            if (b.productId == base->productId && b.id != base->id)
+                baseIds.append(b.id);
     const int levels = db.databaseInfo().levelCount;
     for (const FormulaDb::ColourHit &hit : db.colourSearch(targetD50, candidates, base->productId)) {
         if (hit.custom)
@@ -216,15 +222,20 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
         }
         return false;
     };
-    QList<Colour::FormulationColorant> allowed;
-    for (const FormulaDb::Colorant &c : db.colorants()) {
-        if (!chosen.colorants.contains(c.code) || !held(c.code))
-            continue;
-        if (!request.allowedColorants.isEmpty() && !request.allowedColorants.contains(c.code))
-            continue;
-        // The smallest dose of the station's machines: a sixtieth of a cc.
-        allowed.append({ c.code, chosen.colorants.value(c.code), 1.0 / 60.0 });
-    }
+    const QList<FormulaDb::Colorant> colorants = db.colorants();
+    auto allowedIn = [&](const BaseOptics &in) {
+        QList<Colour::FormulationColorant> allowed;
+        for (const FormulaDb::Colorant &c : colorants) {
+            if (!in.colorants.contains(c.code) || !held(c.code))
+                continue;
+            if (!request.allowedColorants.isEmpty() && !request.allowedColorants.contains(c.code))
+                continue;
+            // The smallest dose of the station's machines: a sixtieth of a cc.
+            allowed.append({ c.code, in.colorants.value(c.code), 1.0 / 60.0 });
+        }
+        return allowed;
+    };
+    const QList<Colour::FormulationColorant> allowed = allowedIn(chosen);
     if (allowed.isEmpty()) {
         result.error = request.stationColorants
             ? QStringLiteral("The station's tanks hold none of the allowed colorants calibrated in base %1.")
@@ -271,6 +282,21 @@ ColourMatch::Prepared ColourMatch::prepare(FormulaDbConnection &db, const Reques
     formulation.largestCombination = 4;
     prepared.base = base.code;
     prepared.formulation = formulation;
+    if (request.everyBase) {
+        for (const FormulaDb::Base &other : db.bases()) {
+            if (other.productId != base.productId || other.id == base.id)
+                continue;
+            const BaseOptics in = optics.value(opticsKey(step.productCode, other.code));
+            const QList<Colour::FormulationColorant> usable = in.hasBase ? allowedIn(in) : QList<Colour::FormulationColorant>();
+            if (usable.isEmpty())
+                continue;
+            Colour::FormulationRequest there = formulation;
+            there.base = in.base;
+            there.surface = in.surface;
+            there.colorants = usable;
+            prepared.otherBases.append({ other.code, there });
+        }
+    }
     return prepared;
 }
 
@@ -284,7 +310,21 @@ ColourMatch::Result ColourMatch::finish(const Prepared &prepared)
         if (!corrected.isEmpty())
             result.corrected = proposalOf(corrected.first(), prepared.correction.colorants, prepared.correctedBase);
     }
-    for (const Colour::FormulationProposal &p : Colour::formulate(prepared.formulation))
-        result.formulated.append(proposalOf(p, prepared.formulation.colorants, prepared.base));
+    // Best first over every base worked in, a colorant more earning its place by a little as
+    // within one base.
+    QList<std::pair<double, Proposal>> ranked;
+    auto formulateIn = [&ranked](const QString &base, const Colour::FormulationRequest &request) {
+        for (const Colour::FormulationProposal &p : Colour::formulate(request))
+            ranked.append({ p.score + 0.02 * double(p.amounts.size() - 1), proposalOf(p, request.colorants, base) });
+    };
+    formulateIn(prepared.base, prepared.formulation);
+    for (const Prepared::OtherBase &other : prepared.otherBases)
+        formulateIn(other.base, other.formulation);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[rank, proposal] : std::as_const(ranked)) {
+        if (result.formulated.size() >= prepared.formulation.proposals)
+            break;
+        result.formulated.append(proposal);
+    }
     return result;
 }

@@ -27,6 +27,10 @@ struct Request {
     // formulated with. Unset where no station is known (every colorant calibrated in the base).
     std::optional<QStringList> stationColorants;
     double metamerismWeight = 0.0;
+    // New formulations also in the product's other bases with optical data, the best of all
+    // kept: a deep colour is out of a pastel base's reach however it is tinted. Their amounts are
+    // for the request's base volume; a formula made of one scales them to its own base's can.
+    bool everyBase = false;
     int nearestCount = 3;
     int proposals = 3;
 };
@@ -79,6 +83,11 @@ struct Prepared {
     Colour::FormulationRequest correction;
     QString base;
     Colour::FormulationRequest formulation;
+    struct OtherBase {
+        QString base;
+        Colour::FormulationRequest formulation;
+    };
+    QList<OtherBase> otherBases; // with Request::everyBase
 };
 Prepared prepare(FormulaDbConnection &db, const Request &request);
 Result finish(const Prepared &prepared);

@@ -156,6 +156,9 @@ std::optional<ColourMatch::Prepared> MatchSession::prepare(QString *error) const
     request.stationColorants = m_station;
     // With a spectrum, a match that fails under shop light or tungsten is ranked down.
     request.metamerismWeight = m_target->hasSpectrum ? 0.5 : 0.0;
+    // The operator chose the base of the formula on screen, not necessarily one that reaches
+    // the sample: new formulations are looked for in the product's other bases too.
+    request.everyBase = true;
     ColourMatch::Prepared prepared = ColourMatch::prepare(m_db, request);
     if (!prepared.result.ok()) {
         *error = refusalText(prepared.result);

@@ -106,7 +106,9 @@ protected:
         QMap<QString, double> given, proposed;
         for (int i = 1; i <= dosed.Count(); ++i)
             given.insert(dosed.Item(i).cComponent.Code, dosed.Item(i).QuantityCC);
-        for (const ColourMatch::Line &line : offer.proposal.lines)
+        // The amounts of the formula the offer loads: those of its base's can.
+        ASSERT_TRUE(offer.formula);
+        for (const FormulaDb::ColorantLine &line : offer.formula->inCan().lines())
             proposed.insert(line.code, line.cc);
         ASSERT_EQ(given.keys(), proposed.keys());
         for (const QString &code : proposed.keys())
@@ -226,9 +228,10 @@ TEST_F(MatchJourney, ASavedMatchIsMatchedAgainFromItsSample)
             EXPECT_EQ(again->lab, sample->lab);
             EXPECT_EQ(again->spectrum, sample->spectrum);
         }
-        // The same sample in the same base and can: the same best formulation as the first time.
+        // The same sample, now from the saved formula's own base and can: as good a best
+        // formulation as the first time.
         if (!window.session().offers(Kind::Formulated).isEmpty())
-            EXPECT_NEAR(window.session().offers(Kind::Formulated).first().proposal.deltaE, chosen->proposal.deltaE, 1e-6);
+            EXPECT_NEAR(window.session().offers(Kind::Formulated).first().proposal.deltaE, chosen->proposal.deltaE, 0.05);
         click(window.findChild<QPushButton *>(QStringLiteral("Cmd_Cancel")));
         return window.result();
     });

@@ -121,3 +121,26 @@ TEST_F(ColourMatchTest, ABaseWithoutOpticalDataOrRoomIsToldPlainly)
 }
 
 } // namespace
+
+// A deep sample is out of the pastel base's reach: asked to, the match formulates in the
+// product's other bases too and proposes the base that reaches it, first.
+TEST_F(ColourMatchTest, ADeepSampleIsFormulatedInTheBaseThatReachesIt)
+{
+    ColourMatch::Request r = request();
+    r.target = Colour::FormulationTarget::fromLab({ 45.0, 20.0, 30.0 });
+    const ColourMatch::Result pastelOnly = ColourMatch::match(db, r);
+    ASSERT_TRUE(pastelOnly.ok()) << qPrintable(pastelOnly.error);
+    ASSERT_FALSE(pastelOnly.formulated.isEmpty());
+    for (const ColourMatch::Proposal &p : pastelOnly.formulated)
+        EXPECT_EQ(p.base, QStringLiteral("IM-P"));
+
+    r.everyBase = true;
+    const ColourMatch::Result everyBase = ColourMatch::match(db, r);
+    ASSERT_TRUE(everyBase.ok()) << qPrintable(everyBase.error);
+    ASSERT_EQ(everyBase.formulated.size(), 3);
+    EXPECT_NE(everyBase.formulated.first().base, QStringLiteral("IM-P"));
+    EXPECT_LT(everyBase.formulated.first().deltaE, 1.0);
+    EXPECT_GT(pastelOnly.formulated.first().deltaE, 5.0);
+    for (int i = 1; i < everyBase.formulated.size(); ++i)
+        EXPECT_LE(everyBase.formulated.at(i - 1).deltaE, everyBase.formulated.at(i).deltaE + 0.1);
+}

@@ -142,20 +142,21 @@ TEST_F(MatchSessionTest, EachProposalIsPricedPerCanAsThePriceWindowPricesIt)
         ASSERT_FALSE(session.offers(Kind::Formulated).isEmpty());
         ASSERT_FALSE(session.offers(Kind::Nearest).isEmpty());
 
-        // A new formulation, made again by hand in the same base, can and lines.
+        // A new formulation, made again by hand in the same base, can and lines (the base it
+        // is poured in: the pastel base or another of the product that reaches the sample).
         const MatchSession::Offer &offer = session.offers(Kind::Formulated).first();
         ASSERT_TRUE(offer.formula);
         Formula manual;
         manual.prepareManual(db);
-        ASSERT_TRUE(manual.setBase(db, pastel.id));
-        ASSERT_TRUE(manual.selectCan(manual.canPosition(can.id)));
-        for (const ColourMatch::Line &line : offer.proposal.lines)
+        ASSERT_TRUE(manual.setBase(db, offer.formula->inCan().base().id));
+        ASSERT_TRUE(manual.selectCan(manual.canPosition(offer.formula->inCan().can().id)));
+        for (const FormulaDb::ColorantLine &line : offer.formula->inCan().lines())
             ASSERT_TRUE(manual.addColorant(colorantIds.value(line.code), line.cc));
         const float windowTotal = PriceAmounts::from(manual.price(2)).totalPrice;
         EXPECT_TRUE(offer.priced);
         EXPECT_FLOAT_EQ(offer.price, windowTotal);
         EXPECT_EQ(offer.priceText, manual.price(2).format(windowTotal));
-        EXPECT_EQ(offer.formula->inCan().can().id, can.id);
+        EXPECT_EQ(offer.formula->inCan().can().capacityCc, can.capacityCc);
         EXPECT_NE(offer.price, previous) << "the same price in another can";
         previous = offer.price;
 
@@ -183,18 +184,23 @@ TEST_F(MatchSessionTest, TheSampleIsKeptWithTheCustomFormulaItBecomes)
     sample.lab = MatchInput::formulationTarget(sample).lab;
     session.setTarget(sample, QStringLiteral("Wall chip"));
     session.startFrom(nullptr);
-    ASSERT_TRUE(session.setBaseAndCan(pastel.id, session.cans(pastel.id).first().id));
+    const FormulaDb::Can can = session.cans(pastel.id).first();
+    ASSERT_TRUE(session.setBaseAndCan(pastel.id, can.id));
     QString error;
     ASSERT_TRUE(session.run(&error)) << qPrintable(error);
     ASSERT_FALSE(session.offers(Kind::Formulated).isEmpty());
     Formula formula = *session.offers(Kind::Formulated).first().formula;
     const ColourMatch::Proposal &proposal = session.offers(Kind::Formulated).first().proposal;
+    // In the base the proposal is poured in, its amounts in that base's can of the same size (the
+    // same proportions to the base, so the same colour).
+    EXPECT_EQ(formula.inCan().base().code, proposal.base);
+    EXPECT_DOUBLE_EQ(formula.inCan().can().capacityCc, can.capacityCc);
+    const double scale = formula.inCan().baseQuantityCc() / can.baseQuantityCc;
     ASSERT_EQ(formula.inCan().lineCount(), proposal.lines.size());
     for (int i = 0; i < proposal.lines.size(); ++i) {
         EXPECT_EQ(formula.inCan().line(i).code, proposal.lines.at(i).code);
-        EXPECT_DOUBLE_EQ(formula.inCan().line(i).cc, proposal.lines.at(i).cc);
+        EXPECT_NEAR(formula.inCan().line(i).cc, proposal.lines.at(i).cc * scale, 1e-9);
     }
-    EXPECT_EQ(formula.inCan().base().id, pastel.id);
     EXPECT_EQ(formula.code(), QStringLiteral("Wall chip"));
 
     formula.setKey(1, QStringLiteral("Wall chip"));

@@ -440,8 +440,9 @@ void Frm_Match::showOffer(QTableWidget *g, int row, const MatchSession::Offer &o
     swatch->setBackground(offer.predicted ? shownColour(offer.proposal.prediction.lab) : FormulaDb::toQColor(offer.hit.color));
     g->setItem(row, 0, swatch);
     QStringList lines;
-    // A new formulation is always in the chosen base; the others may be in their own.
-    const bool ownBase = offer.kind != Kind::Formulated && !offer.proposal.base.isEmpty();
+    // Each in the base it is poured in: the nearest and the correction in their own, a new
+    // formulation in whichever of the product's bases reaches the sample best.
+    const bool ownBase = !offer.proposal.base.isEmpty();
     lines << (!ownBase ? offer.title : offer.title + QStringLiteral(" (") + offer.proposal.base + QLatin1Char(')'));
     if (offer.predicted) {
         // Lines kept short enough for a third of the small screen in touch-screen sizes.
