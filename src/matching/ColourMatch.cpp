@@ -311,15 +311,18 @@ ColourMatch::Result ColourMatch::finish(const Prepared &prepared)
             result.corrected = proposalOf(corrected.first(), prepared.correction.colorants, prepared.correctedBase);
     }
     // Best first over every base worked in, a colorant more earning its place by a little as
-    // within one base.
+    // within one base, and another base than the chosen one by a difference an eye would see:
+    // a light colour stays in the pastel base the operator chose when a deep base matches it
+    // just as well.
     QList<std::pair<double, Proposal>> ranked;
-    auto formulateIn = [&ranked](const QString &base, const Colour::FormulationRequest &request) {
+    auto formulateIn = [&ranked](const QString &base, const Colour::FormulationRequest &request, double penalty) {
         for (const Colour::FormulationProposal &p : Colour::formulate(request))
-            ranked.append({ p.score + 0.02 * double(p.amounts.size() - 1), proposalOf(p, request.colorants, base) });
+            ranked.append({ p.score + 0.02 * double(p.amounts.size() - 1) + penalty,
+                proposalOf(p, request.colorants, base) });
     };
-    formulateIn(prepared.base, prepared.formulation);
+    formulateIn(prepared.base, prepared.formulation, 0.0);
     for (const Prepared::OtherBase &other : prepared.otherBases)
-        formulateIn(other.base, other.formulation);
+        formulateIn(other.base, other.formulation, 0.5);
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[rank, proposal] : std::as_const(ranked)) {
         if (result.formulated.size() >= prepared.formulation.proposals)

@@ -142,5 +142,12 @@ TEST_F(ColourMatchTest, ADeepSampleIsFormulatedInTheBaseThatReachesIt)
     EXPECT_LT(everyBase.formulated.first().deltaE, 1.0);
     EXPECT_GT(pastelOnly.formulated.first().deltaE, 5.0);
     for (int i = 1; i < everyBase.formulated.size(); ++i)
-        EXPECT_LE(everyBase.formulated.at(i - 1).deltaE, everyBase.formulated.at(i).deltaE + 0.1);
+        EXPECT_LE(everyBase.formulated.at(i - 1).deltaE, everyBase.formulated.at(i).deltaE + 0.6);
+
+    // A sample the pastel base makes stays in it: another base matching it as well is no better.
+    r.target = Colour::FormulationTarget::fromLab({ 62.0, -8.0, -20.0 });
+    const ColourMatch::Result light = ColourMatch::match(db, r);
+    ASSERT_TRUE(light.ok()) << qPrintable(light.error);
+    ASSERT_FALSE(light.formulated.isEmpty());
+    EXPECT_EQ(light.formulated.first().base, QStringLiteral("IM-P"));
 }
