@@ -390,7 +390,9 @@ TEST_F(ConfigSave, TheCommandFolderIsMadeWithTheSave)
 {
     const auto c = loaded();
     c->ExtCmdEnable = true;
-    for (const QString &folder : {root() + QStringLiteral("/cmd"), root() + QStringLiteral("/missing/cmd")}) {
+    // A list of strings, not of string builders: those would hold the dead temporaries of root().
+    const QStringList folders {root() + QStringLiteral("/cmd"), root() + QStringLiteral("/missing/cmd")};
+    for (const QString &folder : folders) {
         c->ExtCmdPath = folder;
         ASSERT_TRUE(c->SaveOnINI());
         EXPECT_EQ(QFileInfo(folder).isDir(), !folder.contains(QStringLiteral("missing"))) << folder.toStdString();
