@@ -81,8 +81,9 @@ TEST_F(QueueIntakePass, NamesThatLeaveTheFolderAreRefused)
 {
     ASSERT_TRUE(QDir().mkpath(intake + QStringLiteral("/sub")));
     const QByteArray formula = "CODE=F1\nBASE=IM-P\nCAN=1 L\nCANS=1\nCOLORANT=WT;1\n";
-    for (const QString &path : {folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/sub/inner.txt"),
-                                intake + QStringLiteral("/real.txt")}) {
+    const QStringList paths {folder + QStringLiteral("/outside.txt"), intake + QStringLiteral("/sub/inner.txt"),
+                             intake + QStringLiteral("/real.txt")};
+    for (const QString &path : paths) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(formula);
