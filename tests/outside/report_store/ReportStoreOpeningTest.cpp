@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char *kInRefusedFile = "00000000-0000-4000-8000-000000000001";
+
 ReportHeader dispense(const QString &job)
 {
     ReportHeader h;
@@ -67,6 +69,9 @@ TEST(ReportStoreOpening, AStoreItCannotUseIsRefusedAndLeftInPlace)
              {
                  ReportStore store;
                  ASSERT_TRUE(store.open(folder));
+                 ReportHeader h = dispense(QStringLiteral("J-0"));
+                 h.uid = QString::fromLatin1(kInRefusedFile);
+                 ASSERT_TRUE(store.save(h));
              }
              onFile(folder + QStringLiteral("Report.db"), QStringLiteral("PRAGMA user_version = 99"));
          }},
@@ -94,8 +99,9 @@ TEST(ReportStoreOpening, AStoreItCannotUseIsRefusedAndLeftInPlace)
         EXPECT_TRUE(store.keptPending());
         EXPECT_EQ(pendingFiles(folder).size(), 1);
         EXPECT_FALSE(store.contains(h.uid));
+        EXPECT_FALSE(store.contains(QString::fromLatin1(kInRefusedFile))) << "nothing is read from a refused file";
         if (QFileInfo(folder + QStringLiteral("Report.db")).isFile()) {
-            EXPECT_EQ(onFile(folder + QStringLiteral("Report.db"), QStringLiteral("SELECT COUNT(*) FROM dispenses")).toInt(), 0)
+            EXPECT_EQ(onFile(folder + QStringLiteral("Report.db"), QStringLiteral("SELECT COUNT(*) FROM dispenses")).toInt(), 1)
                 << "the refused file is not written to";
             EXPECT_EQ(onFile(folder + QStringLiteral("Report.db"), QStringLiteral("PRAGMA user_version")).toInt(), 99);
         }
@@ -197,4 +203,25 @@ TEST(ReportStoreOpening, AnEmptyOrPatternIdNamesNoDispense)
         EXPECT_FALSE(store.holdsPending(QString::fromLatin1(id)));
         EXPECT_FALSE(store.contains(QString::fromLatin1(id)));
     }
+}
+
+// A save the file refuses midway leaves nothing half stored and no transaction behind: the next
+// save goes in.
+TEST(ReportStoreOpening, ASaveRefusedMidwayLeavesTheNextOneFree)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Report/");
+    const QString file = folder + QStringLiteral("Report.db");
+    ReportStore store;
+    ASSERT_TRUE(store.open(folder));
+    onFile(file, QStringLiteral("CREATE TRIGGER refuse_lines BEFORE INSERT ON lines BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ReportHeader refused = dispense(QStringLiteral("J-12"));
+    EXPECT_FALSE(store.save(refused));
+    EXPECT_TRUE(store.lastError().contains(QStringLiteral("refused")));
+    EXPECT_TRUE(store.keptPending());
+    EXPECT_EQ(onFile(file, QStringLiteral("SELECT COUNT(*) FROM dispenses")).toInt(), 0) << "no header without its lines";
+    onFile(file, QStringLiteral("DROP TRIGGER refuse_lines"));
+    ReportHeader next = dispense(QStringLiteral("J-13"));
+    EXPECT_TRUE(store.save(next)) << store.lastError().toStdString();
+    EXPECT_EQ(store.cans(next.id).value(0).lines.size(), 1);
 }
