@@ -175,6 +175,7 @@ TEST(ReportStore, DamagedStoreIsSetAsideAndANewOneTakesThePendingDispenses)
 
     ReportStore plain;
     EXPECT_FALSE(plain.open(folder));
+    EXPECT_FALSE(plain.isOpen());
     EXPECT_EQ(plain.openFailure(), ReportStore::OpenFailure::Damaged);
     plain.close();
 
@@ -185,6 +186,7 @@ TEST(ReportStore, DamagedStoreIsSetAsideAndANewOneTakesThePendingDispenses)
     QFile kept(aside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray(8192, 'x')) << "the damaged file is kept as it was";
+    EXPECT_TRUE(store.lastError().isEmpty());
     EXPECT_EQ(store.queryByJobNumber(QStringLiteral("J-9")).size(), 1);
     EXPECT_EQ(store.pendingCount(), 0);
 
@@ -209,6 +211,7 @@ TEST(ReportStore, NewerStoreIsRefused)
     QSqlDatabase::removeDatabase(name);
     ReportStore store;
     EXPECT_FALSE(store.open(dir.path() + QStringLiteral("/Report")));
+    EXPECT_FALSE(store.isOpen());
     EXPECT_TRUE(store.lastError().contains(QStringLiteral("newer")));
 }
 
@@ -254,6 +257,7 @@ TEST(ReportStore, APendingCopyKeepsEveryFactOfTheDispense)
     const QString folder = dir.path() + QStringLiteral("/Report/");
     ReportHeader h = header(QStringLiteral("J-9"), QStringLiteral("Rossi"), 45001, 2);
     h.formula.setDescription(QStringLiteral("Sand"));
+    h.formula.setCustom(true);
     h.rulesNumber = 4;
     h.time = 0.625;
     h.manualFormula = true;
@@ -288,7 +292,19 @@ TEST(ReportStore, APendingCopyKeepsEveryFactOfTheDispense)
     EXPECT_TRUE(r.manualFormula);
     EXPECT_EQ(r.station, QStringLiteral("Counter 2"));
     EXPECT_EQ(r.formula().description(), QStringLiteral("Sand"));
+    EXPECT_TRUE(r.isCustom);
     EXPECT_TRUE(store.contains(h.uid));
+    {
+        // Facts no listing shows, yet other programs read them from the file.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pending_facts"));
+        db.setDatabaseName(folder + QStringLiteral("Report.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rules_number, extra FROM dispenses")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 4);
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 7.5);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pending_facts"));
     bool ok = false;
     const QList<ReportCan> cans = store.cans(r.id, &ok);
     ASSERT_TRUE(ok);
