@@ -1,4 +1,6 @@
 #include "outside/dispense_queue/ZOR_DispenseQueue.h"
+#include "outside/ext_formula/ZOR_ExtFormula.h"
+#include "outside/formula_db/Formula.h"
 #include "outside/formula_db/FormulaDbTypes.h"
 
 #include <QDateTime>
@@ -125,4 +127,31 @@ TEST_F(QueueDroppedFile, TheCurrentEntryIsTheOneTakenAndNoneAfterIt)
     queue.dispensed(2);
     EXPECT_EQ(queue.count(), 1) << "cans of another dispense counted against an entry nobody took";
     EXPECT_EQ(queue.takeNext(), 1);
+}
+
+// A formula of no database (made by hand) is queued as the text of a formula file, under its
+// title, with its cans, its id value and the time it was put aside; another station reads the same.
+TEST_F(QueueDroppedFile, AFormulaOfNoDatabaseIsQueuedAsItsText)
+{
+    Formula formula;
+    formula.setCode(QStringLiteral("HAND-1"));
+    formula.setNumberOfCans(2);
+    formula.setIdValue(4242);
+    const double before = FormulaDb::toOleDate(QDateTime::currentDateTime());
+    ASSERT_TRUE(queue.add(formula)) << queue.lastError().toStdString();
+    const double after = FormulaDb::toOleDate(QDateTime::currentDateTime());
+
+    ZOR_DispenseQueue again;
+    ASSERT_TRUE(again.open(folder));
+    ASSERT_EQ(again.count(), 1);
+    const QueueEntry e = again.entry(1);
+    EXPECT_EQ(e.kind, QueueEntry::External);
+    EXPECT_EQ(e.fileName, QStringLiteral("Formula.txt"));
+    EXPECT_EQ(e.name, formula.title());
+    EXPECT_FALSE(e.name.isEmpty());
+    EXPECT_EQ(e.cans, 2);
+    EXPECT_EQ(e.idValue, 4242);
+    EXPECT_GE(e.created, before);
+    EXPECT_LE(e.created, after);
+    EXPECT_EQ(again.fileData(e.number), ZOR_ExtFormula::standardText(formula));
 }
