@@ -56,6 +56,10 @@ TEST_F(ShopQueueTake, TakingAnotherEntryLetsGoOfTheOneBefore)
 
     ASSERT_TRUE(a.take(1)) << a.lastError().toStdString();
     EXPECT_FALSE(b.take(1));
+    EXPECT_TRUE(b.entry(1).takenElsewhere) << "the list greys what another station holds";
+    a.release();
+    EXPECT_EQ(a.takeNext(), 1) << "an entry let go of is free for its own station too";
+    EXPECT_FALSE(a.takeLostHold()) << "letting go of an entry is no lost hold";
     ASSERT_TRUE(a.take(2)) << a.lastError().toStdString();
     ASSERT_TRUE(b.take(1)) << "entry 1 is still held by a: " << b.lastError().toStdString();
     EXPECT_EQ(a.takeNext(), 0);
@@ -80,4 +84,37 @@ TEST_F(ShopQueueTake, TheNextEntryMayBeOneThisStationHasNotReadYet)
     EXPECT_EQ(a.entry(1).number, number);
     EXPECT_EQ(a.entry(1).name, QStringLiteral("late.txt"));
     EXPECT_EQ(a.currentPosition(), 1);
+}
+
+// The cans are counted on the entry taken, in the list too; a finished entry leaves it, and one
+// another station removed meanwhile goes from the list when taken, the others staying.
+TEST_F(ShopQueueTake, DispensingCountsOnTheTakenEntryAndAGoneOneLeavesTheList)
+{
+    ZOR_DispenseQueue a;
+    ZOR_DispenseQueue b;
+    ASSERT_TRUE(openStation(a, QStringLiteral("a"))) << a.lastError().toStdString();
+    ASSERT_TRUE(openStation(b, QStringLiteral("b"))) << b.lastError().toStdString();
+    a.setFileCheck([](const QByteArray &, QString *, int *cans, QString *) {
+        *cans = 2;
+        return true;
+    });
+    for (const char *name : {"one.txt", "two.txt", "three.txt", "four.txt"})
+        drop(a, QLatin1String(name));
+    ASSERT_TRUE(b.reload());
+    ASSERT_EQ(b.count(), 4);
+
+    ASSERT_TRUE(a.take(1)) << a.lastError().toStdString();
+    a.dispensed(1);
+    EXPECT_EQ(a.entry(1).dosedCans, 1);
+    EXPECT_EQ(a.entry(3).dosedCans, 0);
+    a.dispensed(1);
+    ASSERT_EQ(a.count(), 3);
+    EXPECT_EQ(a.entry(1).name, QStringLiteral("two.txt"));
+    EXPECT_EQ(a.currentPosition(), 0);
+
+    ASSERT_TRUE(a.remove(1));
+    EXPECT_FALSE(b.take(2)) << "two.txt was removed by a";
+    ASSERT_EQ(b.count(), 3);
+    EXPECT_EQ(b.entry(1).name, QStringLiteral("one.txt"));
+    EXPECT_EQ(b.entry(2).name, QStringLiteral("three.txt"));
 }
