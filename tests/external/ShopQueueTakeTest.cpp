@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,4 +118,35 @@ TEST_F(ShopQueueTake, DispensingCountsOnTheTakenEntryAndAGoneOneLeavesTheList)
     ASSERT_EQ(b.count(), 3);
     EXPECT_EQ(b.entry(1).name, QStringLiteral("one.txt"));
     EXPECT_EQ(b.entry(2).name, QStringLiteral("three.txt"));
+}
+
+// A station switched between the shop's queue and its own store reads the one it is on, and a
+// queue that goes leaves no connection behind.
+TEST_F(ShopQueueTake, SwitchingBetweenTheShopsQueueAndTheStationsOwn)
+{
+    const QStringList before = QSqlDatabase::connectionNames();
+    {
+        ZOR_DispenseQueue queue;
+        const QString own = tmp.filePath(QStringLiteral("own"));
+        ASSERT_TRUE(queue.open(own)) << queue.lastError().toStdString();
+        ASSERT_TRUE(openStation(queue, QStringLiteral("a"))) << queue.lastError().toStdString();
+        EXPECT_TRUE(queue.shared());
+        EXPECT_EQ(queue.folder(), tmp.filePath(QStringLiteral("a")));
+        drop(queue, QStringLiteral("shop.txt"));
+
+        ASSERT_TRUE(queue.open(own)) << queue.lastError().toStdString();
+        EXPECT_FALSE(queue.shared());
+        EXPECT_EQ(queue.count(), 0);
+        drop(queue, QStringLiteral("own.txt"));
+        ZOR_DispenseQueue again;
+        ASSERT_TRUE(again.open(own));
+        ASSERT_EQ(again.count(), 1);
+        EXPECT_EQ(again.entry(1).name, QStringLiteral("own.txt"));
+
+        ZOR_DispenseQueue b;
+        ASSERT_TRUE(openStation(b, QStringLiteral("b"))) << b.lastError().toStdString();
+        ASSERT_EQ(b.count(), 1);
+        EXPECT_EQ(b.entry(1).name, QStringLiteral("shop.txt"));
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
 }
