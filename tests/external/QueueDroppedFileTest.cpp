@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -154,4 +156,41 @@ TEST_F(QueueDroppedFile, AFormulaOfNoDatabaseIsQueuedAsItsText)
     EXPECT_GE(e.created, before);
     EXPECT_LE(e.created, after);
     EXPECT_EQ(again.fileData(e.number), ZOR_ExtFormula::standardText(formula));
+}
+
+// A new entry takes its place by priority among what another program queued, and the intake
+// forgets the files it took a month ago.
+TEST_F(QueueDroppedFile, ANewEntryIsPlacedByPriorityAndOldIntakeRecordsGo)
+{
+    const double monthAgo = FormulaDb::toOleDate(QDateTime::currentDateTime()) - 31;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("queue-program"));
+        other.setDatabaseName(folder + QStringLiteral("/Queue.db"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO entries (kind, name, priority) VALUES (2, 'Whenever', -1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO intake (name, identity, taken) VALUES ('old.txt', 'x', %1)")
+                               .arg(monthAgo, 0, 'f', 6)));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("queue-program"));
+    ASSERT_TRUE(queue.reload());
+    ASSERT_TRUE(queue.importFile(dropped("new.txt", "N")));
+    ASSERT_EQ(queue.count(), 2);
+    EXPECT_EQ(queue.entry(1).name, QStringLiteral("new.txt"));
+    EXPECT_EQ(queue.entry(2).name, QStringLiteral("Whenever"));
+
+    QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("queue-look"));
+    look.setDatabaseName(folder + QStringLiteral("/Queue.db"));
+    ASSERT_TRUE(look.open());
+    QSqlQuery q(look);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM intake ORDER BY name")));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, QStringList {QStringLiteral("new.txt")});
+    q.finish();
+    look.close();
+    look = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("queue-look"));
 }
