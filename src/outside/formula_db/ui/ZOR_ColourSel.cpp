@@ -1,6 +1,7 @@
 #include "outside/formula_db/ui/ZOR_ColourSel.h"
 
 #include "outside/colour/ColourScience.h"
+#include "outside/formula_db/ColourInputText.h"
 #include "outside/formula_db/FormulaDbConnection.h"
 #include "outside/formula_db/ui/SwatchDelegate.h"
 #include "outside/message_box/ui/ModalSeam.h"
@@ -173,25 +174,6 @@ ZOR_ColourSel::Search ZOR_ColourSel::search() const
     return {Cbo_Kind->currentIndex(), Txt_Colour->text(), Cbo_Product->currentData().toInt()};
 }
 
-QString ZOR_ColourSel::problemText(ColourInput::Problem problem) const
-{
-    using ColourInput::Problem;
-    switch (problem) {
-    case Problem::None:
-        return {};
-    case Problem::Empty:
-        return Translate(28710, QStringLiteral("Type a colour, paste a reading or pick a colour."));
-    case Problem::NotHex:
-        return Translate(28711, QStringLiteral("A hex colour has six digits 0-9 and A-F, for example #3A7BD5."));
-    case Problem::NotThreeNumbers:
-        return Translate(28712, QStringLiteral("Three values are needed, for example 58, 123, 213 or L*=52.31 a*=-3.10 b*=18.45."));
-    case Problem::RgbOutOfRange:
-        return Translate(28713, QStringLiteral("Red, green and blue go from 0 to 255."));
-    case Problem::LabOutOfRange:
-        return Translate(28714, QStringLiteral("L* goes from 0 to 100, a* and b* from -200 to 200."));
-    }
-    return {};
-}
 
 bool ZOR_ColourSel::runSearch()
 {
@@ -202,7 +184,7 @@ bool ZOR_ColourSel::runSearch()
     const ColourInput::Result read = ColourInput::parse(Txt_Colour->text(), inputKind);
     m_hits.clear();
     if (!read.ok()) {
-        Lbl_Problem->setText(problemText(read.problem));
+        Lbl_Problem->setText(colourInputProblemText(read.problem));
         showTarget(QColor(), true);
         showHits();
         return false;

@@ -61,7 +61,6 @@ public:
 private:
     void showHits();
     void showTarget(const QColor &colour, bool inGamut);
-    QString problemText(ColourInput::Problem problem) const;
 
     FormulaDbConnection &m_connection;
     QComboBox *Cbo_Kind = nullptr;
