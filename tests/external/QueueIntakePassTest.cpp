@@ -158,8 +158,9 @@ TEST_F(QueueIntakePass, AFileTheQueueHoldsAlreadyIsOnlyRemoved)
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()), 0);
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        if (pass == 2)
+        if (pass == 2) {
             ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(file).constData()), 0);
+        }
         const QueueIntake::Result result = QueueIntake::importFiles(queue, intake, {QStringLiteral("order.txt")});
         EXPECT_EQ(result.imported, pass == 1 ? 1 : 0);
         EXPECT_TRUE(result.refused.isEmpty()) << result.refused.join(u'|').toStdString();
