@@ -181,9 +181,10 @@ protected:
             saveInto(store, 1, count);
         }
         makePrevious(otherFolder);
+        // Read at once, while the background fill has not done (on a quick machine it may have:
+        // then the list table answers, and must answer the same).
         ReportStore store;
         EXPECT_TRUE(store.open(otherFolder));
-        EXPECT_FALSE(store.listComplete());
         return listings(store);
     }
 
