@@ -55,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const FormulaInCan &in = formula.inCan();
         if (!same(quick.baseQuantityCc, in.baseQuantityCc()) || !same(quick.colorantCc, in.totalCc()))
             FuzzSupport::fail("the quick read of a formula's quantities differs from the full read");
+        // A customer's sample kept with the formula is whole or absent, and written out and read
+        // back it is the same sample: a match again from it must not start from another colour.
+        if (const std::optional<MatchTarget> kept = formula.matchTarget()) {
+            if (kept->hasSpectrum)
+                for (double r : kept->spectrum)
+                    if (!(r >= 0.0))
+                        FuzzSupport::fail("a kept sample's spectrum holds a value below 0");
+            bool again = false;
+            const std::optional<MatchTarget> back = Formula::fromBytes(formula.toBytes(), &again).matchTarget();
+            if (!again || !back || back->hasSpectrum != kept->hasSpectrum || !same(back->lab.L, kept->lab.L)
+                || !same(back->lab.a, kept->lab.a) || !same(back->lab.b, kept->lab.b)
+                || (kept->hasSpectrum && back->spectrum != kept->spectrum))
+                FuzzSupport::fail("a kept sample does not read back as it was written");
+        }
     }
 
     QSqlQuery q(QSqlDatabase::database(kConnection, false));
